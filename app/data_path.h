@@ -1,0 +1,30 @@
+// Names of data files as the program writes them ("imagenes\fig 1.bmp ",
+// "usuarios/JUAN.dat") resolved to real files below the program's folder.
+#pragma once
+
+#include <QString>
+
+namespace talvo {
+
+class DataPath {
+public:
+    // The existing file or folder that `name` designates below `base`
+    // (the working directory when empty): "\" and "/" both separate folders,
+    // a trailing blank is ignored and letter case is ignored per component.
+    // An exact match wins over a case-insensitive one. Empty when nothing matches.
+    static QString resolve(const QString &name, const QString &base = QString());
+
+    // Where a write of `name` goes: the existing file it resolves to, else the
+    // name as spelled (separators normalised, trailing blank dropped), placed in
+    // the existing folder its parent resolves to.
+    static QString forWrite(const QString &name, const QString &base = QString());
+
+    static bool exists(const QString &name, const QString &base = QString());
+
+    // True when `name`, coming from a user or a data file, can stand as a
+    // single file-name component inside its folder: not empty, no "/" or "\",
+    // not "." or "..", no control characters and none of <>:"|?*.
+    static bool isSafeComponent(const QString &name);
+};
+
+} // namespace talvo

@@ -1,0 +1,57 @@
+// Every message box, input box, open-file dialog and print dialog goes through
+// this interface: the program uses Qt's dialogs, tests a scripted double.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace talvo {
+
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageIcon { None, Question, Exclamation, Information, Critical };
+enum class MessageAnswer { Ok, Cancel };
+
+struct PrintRequest {
+    bool allPages = true; // false: only fromPage..toPage
+    int fromPage = 0;
+    int toPage = 0;
+    int copies = 1;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MessageAnswer message(const QString &text, const QString &title,
+                                  MessageButtons buttons = MessageButtons::Ok,
+                                  MessageIcon icon = MessageIcon::None) = 0;
+    // Empty optional when cancelled.
+    virtual std::optional<QString> input(const QString &prompt, const QString &title,
+                                         const QString &initial = QString()) = 0;
+    // `filter` in the form "Name (*.ext)|*.ext"; the full path chosen, or empty
+    // optional when cancelled.
+    virtual std::optional<QString> openFile(const QString &title, const QString &filter,
+                                            const QString &initialName) = 0;
+    // The page range offered is minPage..maxPage; empty optional when cancelled.
+    virtual std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) = 0;
+};
+
+// The dialogs in use; the program installs QtDialogs at start, tests their double.
+Dialogs &dialogs();
+void setDialogs(std::shared_ptr<Dialogs> d);
+
+// Qt's own dialogs. The parent is the active window when none is given.
+class QtDialogs : public Dialogs {
+public:
+    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
+                          MessageIcon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &title,
+                                 const QString &initial) override;
+    std::optional<QString> openFile(const QString &title, const QString &filter,
+                                    const QString &initialName) override;
+    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
+};
+
+} // namespace talvo

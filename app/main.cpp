@@ -1,0 +1,27 @@
+#include "dialogs.h"
+#include "launcher.h"
+#include "numeric.h"
+#include "page_output.h"
+#include "startup.h"
+#include "windows.h"
+
+#include "main_window/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Data files are addressed relative to the program's own folder.
+    talvo::enterProgramFolder(QCoreApplication::applicationDirPath());
+    talvo::installFontSubstitutions();
+    talvo::RandomSource::instance().seedFromClock();
+    talvo::setDialogs(std::make_shared<talvo::QtDialogs>());
+    talvo::setLauncher(std::make_shared<talvo::ProcessLauncher>());
+    talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+
+    auto &w = talvo::windows();
+    w.add(QStringLiteral("Form1"), [] { return new Form1; });
+    w.show(QStringLiteral("Form1"));
+    return app.exec();
+}

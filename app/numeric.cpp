@@ -1,0 +1,101 @@
+#include "numeric.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cfenv>
+#include <cmath>
+
+namespace talvo {
+
+int roundHalfEven(double value)
+{
+    // nearbyint follows the current rounding mode; make sure it is to-nearest-even.
+    const int saved = std::fegetround();
+    if (saved != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    if (saved != FE_TONEAREST)
+        std::fesetround(saved);
+    return static_cast<int>(r);
+}
+
+int twipsToPixels(double twips)
+{
+    return roundHalfEven(twips / kTwipsPerPixel);
+}
+
+int pixelsToTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+QColor colorFromBgr(std::uint32_t bbggrr)
+{
+    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
+}
+
+std::uint32_t bgrFromColor(const QColor &color)
+{
+    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8)
+        | (std::uint32_t(color.blue()) << 16);
+}
+
+QString scoreToText(double value)
+{
+    // 'g' with the shortest round-trip precision gives "7.5", "10", "0.5".
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> scoreFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+RandomSource &RandomSource::instance()
+{
+    static RandomSource source;
+    return source;
+}
+
+RandomSource::RandomSource() : state_(0x853c49e6748fea9bULL) {}
+
+void RandomSource::seed(std::uint32_t value)
+{
+    state_ = 0x9E3779B97F4A7C15ULL ^ value;
+}
+
+void RandomSource::seedFromClock()
+{
+    seed(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+}
+
+double RandomSource::next()
+{
+    // splitmix64: small, fast and good enough for drawing questions and inputs.
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return double(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+int RandomSource::between(int low, int high)
+{
+    if (high <= low)
+        return low;
+    const double span = double(high) - double(low) + 1.0;
+    int v = low + int(next() * span);
+    return v > high ? high : v;
+}
+
+} // namespace talvo

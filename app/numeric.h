@@ -1,0 +1,50 @@
+// Small numeric helpers shared by every window: screen units, colours,
+// rounding and the text form of marks.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace talvo {
+
+// Window designs are written in twips; the screen is drawn at 15 twips a pixel.
+constexpr int kTwipsPerPixel = 15;
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+int roundHalfEven(double value);
+
+// Twips to pixels (rounded half to even) and back.
+int twipsToPixels(double twips);
+int pixelsToTwips(int pixels);
+
+// Colours are written as 24-bit &HBBGGRR values: red in the low byte.
+QColor colorFromBgr(std::uint32_t bbggrr);
+std::uint32_t bgrFromColor(const QColor &color);
+
+// A mark as stored and shown: the shortest decimal text of the value with the
+// decimal separator of the regional format (QLocale()), e.g. 7,5 or 10.
+QString scoreToText(double value);
+// Reads a mark back; accepts either "," or "." as the decimal separator, so a
+// file written under another regional format still reads. Empty on anything else.
+std::optional<double> scoreFromText(const QString &text);
+
+// The one source of random numbers. The program seeds it from the clock at
+// start; tests seed it with a fixed value so that draws repeat.
+class RandomSource {
+public:
+    static RandomSource &instance();
+    void seed(std::uint32_t value);
+    void seedFromClock();
+    // A number in [0, 1), like the toolkit's Rnd.
+    double next();
+    // An integer in [low, high], both included.
+    int between(int low, int high);
+
+private:
+    RandomSource();
+    std::uint64_t state_;
+};
+
+} // namespace talvo

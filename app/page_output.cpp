@@ -1,0 +1,88 @@
+#include "page_output.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace talvo {
+
+namespace {
+std::shared_ptr<PageOutput> &current()
+{
+    static std::shared_ptr<PageOutput> p = std::make_shared<PrinterOutput>();
+    return p;
+}
+constexpr double kTwipsPerInch = 1440.0;
+} // namespace
+
+PageOutput &pageOutput()
+{
+    return *current();
+}
+
+void setPageOutput(std::shared_ptr<PageOutput> p)
+{
+    current() = p ? std::move(p) : std::make_shared<PrinterOutput>();
+}
+
+PrinterOutput::PrinterOutput(const QString &pdfFile) : pdfFile_(pdfFile) {}
+
+PrinterOutput::~PrinterOutput()
+{
+    end();
+}
+
+bool PrinterOutput::begin(const QString &documentName, int copies)
+{
+    end();
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setDocName(documentName);
+    printer_->setCopyCount(copies < 1 ? 1 : copies);
+    if (!pdfFile_.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(pdfFile_);
+    }
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        printer_.reset();
+        return false;
+    }
+    // Everything the program prints is placed in twips.
+    const double scale = printer_->resolution() / kTwipsPerInch;
+    painter_->scale(scale, scale);
+    return true;
+}
+
+void PrinterOutput::drawText(double left, double top, const QString &text, const QFont &font)
+{
+    if (!painter_)
+        return;
+    QFont f(font);
+    // Point sizes are 20 twips a point whatever the device.
+    f.setPixelSize(int(font.pointSizeF() > 0 ? font.pointSizeF() * 20 : 240));
+    painter_->setFont(f);
+    painter_->drawText(QPointF(left, top + QFontMetricsF(f).ascent()), text);
+}
+
+void PrinterOutput::drawPicture(double left, double top, double width, double height, const QImage &picture)
+{
+    if (painter_)
+        painter_->drawImage(QRectF(left, top, width, height), picture);
+}
+
+void PrinterOutput::newPage()
+{
+    if (printer_)
+        printer_->newPage();
+}
+
+void PrinterOutput::end()
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+    printer_.reset();
+}
+
+} // namespace talvo

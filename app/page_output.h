@@ -1,0 +1,47 @@
+// The printer as the program uses it: a scale in twips, text and pictures
+// placed on a page, new page and end of document.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QPainter;
+
+namespace talvo {
+
+class PageOutput {
+public:
+    virtual ~PageOutput() = default;
+    virtual bool begin(const QString &documentName, int copies) = 0;
+    // Positions and sizes in twips from the page's top-left corner.
+    virtual void drawText(double left, double top, const QString &text, const QFont &font) = 0;
+    virtual void drawPicture(double left, double top, double width, double height, const QImage &picture) = 0;
+    virtual void newPage() = 0;
+    virtual void end() = 0;
+};
+
+// The page output in use; the program installs a printer, tests a recorder.
+PageOutput &pageOutput();
+void setPageOutput(std::shared_ptr<PageOutput> p);
+
+// Qt's printer (the system printer, or a PDF file when `pdfFile` is given).
+class PrinterOutput : public PageOutput {
+public:
+    explicit PrinterOutput(const QString &pdfFile = QString());
+    ~PrinterOutput() override;
+    bool begin(const QString &documentName, int copies) override;
+    void drawText(double left, double top, const QString &text, const QFont &font) override;
+    void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
+    void newPage() override;
+    void end() override;
+
+private:
+    QString pdfFile_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+} // namespace talvo

@@ -1,0 +1,100 @@
+#include "app/data_path.h"
+#include "tests/support/test_doubles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace talvo;
+using talvo::test::TempWorkDir;
+
+class TestDataPath : public QObject {
+    Q_OBJECT
+private slots:
+    void resolvesNamesAsTheProgramWritesThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // relative to the folder; "" = unresolved
+        QTest::newRow("backslash") << "imagenes\\fig1.bmp" << "imagenes/fig1.bmp";
+        QTest::newRow("slash") << "imagenes/fig1.bmp" << "imagenes/fig1.bmp";
+        QTest::newRow("trailing blank") << "imagenes\\intensificacion representacion2.bmp "
+                                        << "imagenes/intensificacion representacion2.bmp";
+        QTest::newRow("case per component") << "IMAGENES\\FIG1.BMP" << "imagenes/fig1.bmp";
+        QTest::newRow("mixed case folder") << "herramientas\\glosario\\termino_ÁREA.txt"
+                                           << "Herramientas/glosario/Termino_ÁREA.txt";
+        QTest::newRow("doubled separators") << "imagenes\\\\fig1.bmp" << "imagenes/fig1.bmp";
+        QTest::newRow("missing") << "imagenes\\fig2.bmp" << "";
+        QTest::newRow("climbing out") << "imagenes\\..\\..\\etc\\passwd" << "";
+        QTest::newRow("dotdot in middle") << "imagenes/../imagenes/fig1.bmp" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "   " << "";
+    }
+    void resolvesNamesAsTheProgramWritesThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        TempWorkDir dir;
+        dir.write("imagenes/fig1.bmp", "x");
+        dir.write("imagenes/intensificacion representacion2.bmp", "x");
+        dir.write("Herramientas/glosario/Termino_ÁREA.txt", "x");
+        const QString got = DataPath::resolve(name);
+        if (expected.isEmpty())
+            QVERIFY2(got.isEmpty(), qPrintable(got));
+        else
+            QCOMPARE(got, dir.path() + "/" + expected);
+    }
+
+    void exactSpellingWinsOverOtherCase()
+    {
+        TempWorkDir dir;
+        dir.write("a/Uno.txt", "1");
+        dir.write("a/uno.txt", "2");
+        QCOMPARE(DataPath::resolve("a\\uno.txt"), dir.path() + "/a/uno.txt");
+        QCOMPARE(DataPath::resolve("a\\Uno.txt"), dir.path() + "/a/Uno.txt");
+    }
+
+    void writesGoToTheExistingFileElseTheNameAsSpelled()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/Registro.dat", "");
+        QCOMPARE(DataPath::forWrite("USUARIOS\\registro.dat "), dir.path() + "/usuarios/Registro.dat");
+        QCOMPARE(DataPath::forWrite("USUARIOS\\PÉREZ ANA.dat"), dir.path() + "/usuarios/PÉREZ ANA.dat");
+        QCOMPARE(DataPath::forWrite("nuevo\\x.txt"), dir.path() + "/nuevo/x.txt");
+        QVERIFY(DataPath::forWrite("usuarios\\..\\..\\x.dat").isEmpty());
+    }
+
+    void resolvesAgainstAnExplicitBase()
+    {
+        TempWorkDir dir;
+        dir.write("prog/Rutas.txt", "x");
+        QCOMPARE(DataPath::resolve("rutas.txt", dir.path() + "/prog"), dir.path() + "/prog/Rutas.txt");
+    }
+
+    void checksNamesThatMustStayInTheirFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("student") << "PÉREZ GÓMEZ ANA" << true;
+        QTest::newRow("term") << "CONJUNTO DIFUSO" << true;
+        QTest::newRow("dots inside") << "L.A. ZADEH" << true;
+        QTest::newRow("slash") << "A/B" << false;
+        QTest::newRow("backslash") << "..\\registro" << false;
+        QTest::newRow("dotdot") << ".." << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("newline") << "A\nB" << false;
+        QTest::newRow("tab") << "A\tB" << false;
+        QTest::newRow("colon") << "C:X" << false;
+        QTest::newRow("star") << "A*" << false;
+        QTest::newRow("quote") << "A\"B" << false;
+    }
+    void checksNamesThatMustStayInTheirFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(DataPath::isSafeComponent(name), safe);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataPath)
+#include "test_data_path.moc"

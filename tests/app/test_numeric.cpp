@@ -1,0 +1,121 @@
+#include "app/numeric.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace talvo;
+
+class TestNumeric : public QObject {
+    Q_OBJECT
+private slots:
+    void roundsHalfToEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0.5") << 0.5 << 0;
+        QTest::newRow("1.5") << 1.5 << 2;
+        QTest::newRow("2.5") << 2.5 << 2;
+        QTest::newRow("3.5") << 3.5 << 4;
+        QTest::newRow("-0.5") << -0.5 << 0;
+        QTest::newRow("-1.5") << -1.5 << -2;
+        QTest::newRow("-2.5") << -2.5 << -2;
+        QTest::newRow("2.4999") << 2.4999 << 2;
+        QTest::newRow("2.5001") << 2.5001 << 3;
+        QTest::newRow("10575/5") << 10575.0 / 5 << 2115;
+    }
+    void roundsHalfToEven()
+    {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QCOMPARE(roundHalfEven(value), expected);
+    }
+
+    void convertsTwips()
+    {
+        QCOMPARE(twipsToPixels(11880), 792);
+        QCOMPARE(twipsToPixels(7995), 533);
+        QCOMPARE(twipsToPixels(22.5), 2); // 1.5 px rounds to even
+        QCOMPARE(twipsToPixels(37.5), 2); // 2.5 px rounds to even
+        QCOMPARE(pixelsToTwips(705), 10575);
+    }
+
+    void convertsBgrColours()
+    {
+        QCOMPARE(colorFromBgr(0x800000), QColor(0, 0, 128));      // navy
+        QCOMPARE(colorFromBgr(0x0080C0FF), QColor(255, 192, 128)); // light orange
+        QCOMPARE(colorFromBgr(0xFF), QColor(255, 0, 0));
+        QCOMPARE(bgrFromColor(QColor(255, 192, 128)), std::uint32_t(0x0080C0FF));
+    }
+
+    void writesScoresInTheRegionalFormat_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("es half") << "es_ES" << 7.5 << "7,5";
+        QTest::newRow("es whole") << "es_ES" << 10.0 << "10";
+        QTest::newRow("es zero") << "es_ES" << 0.0 << "0";
+        QTest::newRow("es 0.5") << "es_ES" << 0.5 << "0,5";
+        QTest::newRow("en half") << "en_US" << 7.5 << "7.5";
+        QTest::newRow("en whole") << "en_US" << 7.0 << "7";
+    }
+    void writesScoresInTheRegionalFormat()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(scoreToText(value), text);
+        QLocale::setDefault(saved);
+    }
+
+    void readsScoresWithEitherSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "7,5" << true << 7.5;
+        QTest::newRow("point") << "7.5" << true << 7.5;
+        QTest::newRow("whole") << "10" << true << 10.0;
+        QTest::newRow("blanks") << " 6 " << true << 6.0;
+        QTest::newRow("vacio") << "vacio" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("two commas") << "7,5,5" << false << 0.0;
+    }
+    void readsScoresWithEitherSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        const auto got = scoreFromText(text);
+        QCOMPARE(got.has_value(), valid);
+        if (valid)
+            QCOMPARE(*got, value);
+    }
+
+    void randomSourceRepeatsWithItsSeed()
+    {
+        auto &r = RandomSource::instance();
+        r.seed(42);
+        QList<double> first;
+        for (int i = 0; i < 20; ++i)
+            first << r.next();
+        r.seed(42);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(r.next(), first[i]);
+        for (double v : first)
+            QVERIFY(v >= 0.0 && v < 1.0);
+        bool seenLow = false, seenHigh = false;
+        for (int i = 0; i < 2000; ++i) {
+            const int v = r.between(1, 6);
+            QVERIFY(v >= 1 && v <= 6);
+            seenLow |= v == 1;
+            seenHigh |= v == 6;
+        }
+        QVERIFY(seenLow && seenHigh);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNumeric)
+#include "test_numeric.moc"

@@ -1,0 +1,209 @@
+#include "test_doubles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace talvo::test {
+
+namespace {
+const char *kindName(ScriptedDialogs::Kind k)
+{
+    switch (k) {
+    case ScriptedDialogs::Kind::Message: return "message box";
+    case ScriptedDialogs::Kind::Input: return "input box";
+    case ScriptedDialogs::Kind::OpenFile: return "open-file dialog";
+    case ScriptedDialogs::Kind::Print: return "print dialog";
+    }
+    return "dialog";
+}
+} // namespace
+
+std::shared_ptr<ScriptedDialogs> ScriptedDialogs::install()
+{
+    auto d = std::make_shared<ScriptedDialogs>();
+    setDialogs(d);
+    return d;
+}
+
+ScriptedDialogs &ScriptedDialogs::answer(MessageAnswer a)
+{
+    script_.append({Kind::Message, a});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::answerInput(std::optional<QString> text)
+{
+    script_.append({Kind::Input, std::move(text)});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::answerOpenFile(std::optional<QString> path)
+{
+    script_.append({Kind::OpenFile, std::move(path)});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::answerPrint(std::optional<PrintRequest> request)
+{
+    script_.append({Kind::Print, std::move(request)});
+    return *this;
+}
+
+bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out)
+{
+    boxes_.append(box);
+    if (script_.isEmpty() || script_.first().kind != kind) {
+        const QByteArray what = QStringLiteral("unexpected %1 \"%2\": \"%3\"")
+                                    .arg(QString::fromLatin1(kindName(kind)), box.title, box.text)
+                                    .toUtf8();
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+        return false;
+    }
+    *out = script_.takeFirst().answer;
+    return true;
+}
+
+MessageAnswer ScriptedDialogs::message(const QString &text, const QString &title, MessageButtons buttons,
+                                       MessageIcon icon)
+{
+    Answer a;
+    if (!take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}}, &a))
+        return MessageAnswer::Cancel;
+    return std::get<MessageAnswer>(a);
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &initial)
+{
+    Answer a;
+    if (!take(Kind::Input, {Kind::Input, prompt, title, MessageButtons::OkCancel, MessageIcon::None, initial}, &a))
+        return std::nullopt;
+    return std::get<std::optional<QString>>(a);
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
+{
+    Answer a;
+    if (!take(Kind::OpenFile, {Kind::OpenFile, filter, title, MessageButtons::OkCancel, MessageIcon::None, initialName}, &a))
+        return std::nullopt;
+    return std::get<std::optional<QString>>(a);
+}
+
+std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &)
+{
+    Answer a;
+    const QString range = QStringLiteral("%1-%2").arg(minPage).arg(maxPage);
+    if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, {}}, &a))
+        return std::nullopt;
+    return std::get<std::optional<PrintRequest>>(a);
+}
+
+std::shared_ptr<RecordingLauncher> RecordingLauncher::install()
+{
+    auto l = std::make_shared<RecordingLauncher>();
+    setLauncher(l);
+    return l;
+}
+
+bool RecordingLauncher::start(const QString &program, const QString &document)
+{
+    starts.append({program, document});
+    return result;
+}
+
+std::shared_ptr<RecordingPageOutput> RecordingPageOutput::install()
+{
+    auto p = std::make_shared<RecordingPageOutput>();
+    setPageOutput(p);
+    return p;
+}
+
+bool RecordingPageOutput::begin(const QString &documentName, int copies)
+{
+    Item i;
+    i.kind = QStringLiteral("begin");
+    i.text = documentName;
+    i.copies = copies;
+    items.append(i);
+    return true;
+}
+
+void RecordingPageOutput::drawText(double left, double top, const QString &text, const QFont &)
+{
+    Item i;
+    i.kind = QStringLiteral("text");
+    i.left = left;
+    i.top = top;
+    i.text = text;
+    items.append(i);
+}
+
+void RecordingPageOutput::drawPicture(double left, double top, double width, double height, const QImage &)
+{
+    items.append({QStringLiteral("picture"), left, top, width, height, QString(), 0});
+}
+
+void RecordingPageOutput::newPage()
+{
+    items.append({QStringLiteral("newPage"), 0, 0, 0, 0, QString(), 0});
+}
+
+void RecordingPageOutput::end()
+{
+    items.append({QStringLiteral("end"), 0, 0, 0, 0, QString(), 0});
+}
+
+int RecordingPageOutput::pages() const
+{
+    int n = 0;
+    for (const Item &i : items) {
+        if (i.kind == QLatin1String("begin") || i.kind == QLatin1String("newPage"))
+            ++n;
+    }
+    return n;
+}
+
+QString dataTreeDir()
+{
+    return qEnvironmentVariable("TALVO_TREE_DIR");
+}
+
+TempWorkDir::TempWorkDir(bool withTree) : previous_(QDir::currentPath())
+{
+    if (withTree) {
+        const QString tree = dataTreeDir();
+        QDirIterator it(tree, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString rel = QDir(tree).relativeFilePath(src);
+            QDir().mkpath(QFileInfo(dir_.filePath(rel)).path());
+            QFile::copy(src, dir_.filePath(rel));
+            QFile(dir_.filePath(rel)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    QDir::setCurrent(dir_.path());
+}
+
+TempWorkDir::~TempWorkDir()
+{
+    QDir::setCurrent(previous_);
+}
+
+void TempWorkDir::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString path = dir_.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempWorkDir::read(const QString &relative) const
+{
+    QFile f(dir_.filePath(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace talvo::test
