@@ -5,7 +5,11 @@
 #include "startup.h"
 #include "windows.h"
 
+#include "editor/editor_windows.h"
+#include "greenhouse/controller/greenhouse_windows.h"
 #include "main_window/form1.h"
+#include "students/students_windows.h"
+#include "traffic/traffic_windows.h"
 
 #include <QApplication>
 
@@ -22,6 +26,10 @@ int main(int argc, char *argv[])
 
     auto &w = talvo::windows();
     w.add(QStringLiteral("Form1"), [] { return new Form1; });
+    registerStudentsWindows();
+    registerGreenhouseWindows();
+    registerTrafficWindows();
+    registerEditorWindows();
     w.show(QStringLiteral("Form1"));
     return app.exec();
 }

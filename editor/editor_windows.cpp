@@ -1,0 +1,7 @@
+#include "editor_windows.h"
+
+#include "app/windows.h"
+
+void registerEditorWindows()
+{
+}

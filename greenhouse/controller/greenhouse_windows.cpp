@@ -1,0 +1,7 @@
+#include "greenhouse_windows.h"
+
+#include "app/windows.h"
+
+void registerGreenhouseWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "students_windows.h"
+
+#include "app/windows.h"
+
+void registerStudentsWindows()
+{
+}

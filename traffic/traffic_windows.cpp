@@ -1,0 +1,7 @@
+#include "traffic_windows.h"
+
+#include "app/windows.h"
+
+void registerTrafficWindows()
+{
+}
