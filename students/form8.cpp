@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 using namespace talvo;
 
@@ -112,6 +113,8 @@ void Form8::buildWindow()
         Label1[i] = new QLabel(QString::fromUtf8(legend[i]), Frame2);
         setColors(Label1[i], kBack, colorFromBgr(legendColor[i]));
         placeTwips(Label1[i], legendLeft[i], 360, legendWidth[i], 255);
+        // Never narrower than its text in the font at hand.
+        Label1[i]->resize(std::max(Label1[i]->width(), Label1[i]->sizeHint().width()), Label1[i]->height());
     }
     Frame2->hide();
 

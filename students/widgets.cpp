@@ -2,6 +2,7 @@
 
 #include "app/numeric.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -25,7 +26,16 @@ void WrapButton::paintEvent(QPaintEvent *)
     style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    // The free fonts run wider than the ones the design was drawn with: a
+    // caption that would overflow its button is set a little smaller.
+    QFont f = font();
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    while (f.pointSizeF() > 6.0
+           && QFontMetrics(f).boundingRect(area, flags, caption).height() > area.height() + 2) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    p.setFont(f);
+    p.drawText(area, flags, caption);
 }
 
 AnswerOption::AnswerOption(QWidget *parent) : QAbstractButton(parent)
