@@ -106,9 +106,9 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
     QString why;
     if (!UsersFile::ensureExists(&why))
         error(why);
-    if (const auto records = UsersFile::read(&why))
+    else if (const auto records = UsersFile::read(&why))
         num_usuarios = int(records->size());
-    else if (UsersFile::ensureExists())
+    else
         error(why);
     writeCountCaption();
     Command1[0]->setEnabled(true);
@@ -373,7 +373,8 @@ void Form2::Command2_Click(int index)
         error(why);
         return;
     }
-    dialogs().message(QStringLiteral("Su registro se ha realizado con exito.\rNOMBRE: %1\rRecuerde su contraseña")
+    // The line breaks are "\n": a message box shows a lone carriage return as a blank.
+    dialogs().message(QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: %1\nRecuerde su contraseña")
                           .arg(usuario_actual),
                       QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
     for (QLineEdit *t : Text1)
@@ -447,10 +448,18 @@ void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
         marcas_ = *fields;
 }
 
+void Form2::showHeading()
+{
+    // At its designed place, moved left as far as a long name needs to stay on the page.
+    QLabel *h = Label3[0];
+    h->setText(usuario_actual);
+    h->adjustSize();
+    h->move(std::max(0, std::min(twipsToPixels(2040), Frame3->width() - h->width())), 0);
+}
+
 void Form2::muestra_progresion()
 {
-    Label3[0]->setText(usuario_actual);
-    Label3[0]->adjustSize();
+    showHeading();
     Label1[0]->clear();
     if (usuario_actual == kAdministrador) {
         Command4[0]->show();
@@ -502,8 +511,7 @@ void Form2::Combo1_Click()
 
 void Form2::Label3_Click(int)
 {
-    Label3[0]->setText(usuario_actual);
-    Label3[0]->adjustSize();
+    showHeading();
 }
 
 void Form2::logOutIfLoggedIn(const QString &name)

@@ -61,6 +61,7 @@ protected:
 private:
     void buildWindow();
     void writeCountCaption();
+    void showHeading();
     void showMarks(std::array<QLabel *, 9> &labels, const QString &name);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();

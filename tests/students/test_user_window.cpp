@@ -135,7 +135,7 @@ private slots:
         f->Command2[0]->click();
 
         const auto &box = fx.dialogs->last();
-        QCOMPARE(box.text, QStringLiteral("Su registro se ha realizado con exito.\rNOMBRE: GARCÍA  LÓPEZ MARÍA JOSÉ\r"
+        QCOMPARE(box.text, QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: GARCÍA  LÓPEZ MARÍA JOSÉ\n"
                                           "Recuerde su contraseña"));
         QCOMPARE(box.title, QStringLiteral("Registro"));
         QCOMPARE(box.buttons, MessageButtons::Ok);
