@@ -270,6 +270,10 @@ private slots:
         QVERIFY(f->Command10[4]->isEnabled());
         QVERIFY(f->Timer2->isActive());
         QCOMPARE(f->Timer2->interval(), 1000);
+        // The same answers in the same places as during the test.
+        const auto &places = f->cuestionario[0].places;
+        QVERIFY(f->Option1[std::size_t(places[0])]->y() < f->Option1[std::size_t(places[1])]->y());
+        QVERIFY(f->Option1[std::size_t(places[1])]->y() < f->Option1[std::size_t(places[2])]->y());
         const QColor nearBlack = colorFromBgr(12);
         for (auto *o : f->Option1)
             QCOMPARE(o->foreColor(), nearBlack);
