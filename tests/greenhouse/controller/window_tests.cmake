@@ -1,0 +1,3 @@
+talvo_add_test(test_greenhouse_drawing_geometry SOURCES test_drawing_geometry.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_window SOURCES test_form4.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_help SOURCES test_form6.cpp LIBS greenhouse_controller)
