@@ -128,9 +128,16 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     for (const char *t : {"GENERAL", "VARIABLES DEL CONTROLADOR", "ENTRADAS", "GRADO DE ACTIVACIÓN",
                           "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
         TabStrip2->addTab(QString::fromUtf8(t));
-    QFont tabFont = msSans(7);
-    TabStrip2->setFont(tabFont);
     place(TabStrip2, 480, 120, 10095, 600);
+    // The seven tabs share the strip's width: the captions take the largest
+    // size at which they all fit.
+    QFont tabFont = msSans(8.25);
+    for (double points = 8.25; points >= 5.5; points -= 0.25) {
+        tabFont.setPointSizeF(points);
+        TabStrip2->setFont(tabFont);
+        if (TabStrip2->sizeHint().width() <= TabStrip2->width())
+            break;
+    }
     for (int k = 1; k <= 7; ++k) {
         frame10[size_t(k)] = new QFrame(Frame9);
         frame10[size_t(k)]->setFrameShape(QFrame::Box);
@@ -296,9 +303,17 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     Picture16 = new PictureView(p7);
     place(Picture16, 360, 1680, 9375, 2535);
 
-    for (auto *l : findChildren<QLabel *>())
+    for (auto *l : findChildren<QLabel *>()) {
         if (l->font().pointSizeF() < 9)
             l->setFont(body);
+        // A text set in the wider stand-in font takes a smaller size rather
+        // than run out of its box.
+        QFont f = l->font();
+        while (!l->text().isEmpty() && l->heightForWidth(l->width()) > l->height() && f.pointSizeF() > 6.5) {
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+            l->setFont(f);
+        }
+    }
 
     Command4 = new QPushButton(QStringLiteral("Salir"), Frame9);
     place(Command4, 9720, 7320, 1215, 375);
