@@ -71,17 +71,23 @@ double valor_desde_barra(const estado_invernadero &e, int i, int valor_barra)
 
 int valor_aleatorio_barra(const estado_invernadero &e, int j, talvo::RandomSource &fuente)
 {
+    return valor_aleatorio_barra(e, j, fuente.next());
+}
+
+int valor_aleatorio_barra(const estado_invernadero &e, int j, double r_fuente)
+{
     const int minimo = minimo_barra(e, j);
     const auto rango = static_cast<std::int16_t>(maximo_barra(e, j) - minimo);
-    float r = static_cast<float>(fuente.next());
-    // A double just below 1 can round up to 1 in single precision, and a
-    // product just below the range can round up to it: either would draw the
-    // upper limit, which the draw never gives.
+    float r = static_cast<float>(r_fuente);
+    if (r < 0.0f)
+        r = 0.0f;
+    // A double just below 1 can round up to 1 in single precision, which
+    // would draw the upper limit; the draw never gives it.
     if (r >= 1.0f)
         r = std::nextafter(1.0f, 0.0f);
     const float producto = r * static_cast<float>(rango);
     int k = static_cast<int>(std::floor(producto));
-    if (rango > 0 && k >= rango)
+    if (rango > 0 && k >= rango) // kept as a guard should the product ever round up
         k = rango - 1;
     return minimo + k;
 }

@@ -38,6 +38,8 @@ double valor_desde_barra(const estado_invernadero &e, int i, int valor_barra);
 // number in [0, 1) taken in single precision, the product in single
 // precision. The drawn value is never Max itself.
 int valor_aleatorio_barra(const estado_invernadero &e, int j, talvo::RandomSource &fuente);
+// The same for a given r in [0, 1).
+int valor_aleatorio_barra(const estado_invernadero &e, int j, double r);
 
 // The bar value for a click at x (twips of the input graph) on the graph of
 // input m, whose value axis runs from X1 to X2 (single precision). A click

@@ -123,6 +123,48 @@ private slots:
         QVERIFY2(std::abs(valor_grado(r.b) - b) < 1e-9, qPrintable(QString::number(valor_grado(r.b), 'g', 17)));
     }
 
+    // The stepped search lands within a step's rise of the exact height where
+    // the reading's triangle meets the label (the sup-min match), found here
+    // by fine sampling of both sides.
+    void cercaDelCruceExacto_data()
+    {
+        QTest::addColumn<int>("entrada");
+        QTest::addColumn<double>("precision");
+        for (int p = 0; p < kNumEntradas; ++p)
+            for (double w : {1.0, 4.0, 10.0})
+                QTest::addRow("input %d precision %g", p, w) << p << w;
+    }
+    void cercaDelCruceExacto()
+    {
+        QFETCH(int, entrada);
+        QFETCH(double, precision);
+        estado_invernadero e;
+        inicia_limites(e);
+        e.precision_sensor[entrada] = precision;
+        const double lo = limite_inferior(e, entrada), hi = limite_superior(e, entrada);
+        const int muestras = 20000;
+        for (int n = 0; n <= 24; ++n) {
+            const double x0 = lo + (hi - lo) * n / 24.0 + 0.37;
+            e.valor_entrada[entrada] = x0;
+            calcula_grados_antecedentes(e, entrada);
+            for (int k = primera_etiqueta(entrada); k < primera_etiqueta(entrada) + numero_etiquetas(entrada); ++k) {
+                const etiqueta_entrada &et = etiquetas_entrada[k];
+                double exacto = 0;
+                for (int m = 0; m <= muestras; ++m) {
+                    const double d = precision * m / muestras;
+                    double xl = x0 - d, xr = x0 + d;
+                    const double lado = std::max(valor_grado(et.funcion(xl)), valor_grado(et.funcion(xr)));
+                    exacto = std::max(exacto, std::min(1 - d / precision, lado));
+                }
+                const double tolerancia = et.paso_busqueda / precision + et.paso_busqueda / 2 + 0.0006;
+                const double guardado = e.*(et.campo);
+                QVERIFY2(std::abs(guardado - exacto) <= tolerancia,
+                         qPrintable(QStringLiteral("%1 at %2: %3 vs %4").arg(et.abreviatura).arg(x0)
+                                        .arg(guardado).arg(exacto)));
+            }
+        }
+    }
+
     void noTocaOtrasEntradas()
     {
         estado_invernadero e;
