@@ -1,5 +1,7 @@
 #include "drawing_geometry.h"
 
+#include "entradas_invernadero.h"
+
 #include "app/numeric.h"
 
 #include <cmath>
@@ -31,13 +33,9 @@ std::array<Segment, 3> frameLines()
 
 InputAxis eje_entrada(int input)
 {
-    switch (input) {
-    case 0: return {-1000, 2000};
-    case 1: return {-2, 52};
-    case 2: return {20, 75};
-    case 3: return {0, 70};
-    default: return {-20, 400};
-    }
+    // The same axes as a click on the graph reads back.
+    const auto &e = invernadero::eje_entrada.at(size_t(input < 0 || input > 4 ? 4 : input));
+    return {e.inicio, e.amplitud};
 }
 
 float graphX(const GraphFrame &f, int input, double value)

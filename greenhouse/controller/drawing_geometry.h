@@ -49,7 +49,7 @@ InputAxis eje_entrada(int input);
 
 // x(v) of the graph (the sets and the ticks).
 float graphX(const GraphFrame &f, int input, double value);
-// y(m) of the graph; `flatTop` gives the flat tops drawn 30 twips under degree 1.
+// y(m) of the graph.
 float graphY(const GraphFrame &f, double degree);
 
 // The pieces of each label slot of an input, in slot order (at most five
