@@ -48,6 +48,19 @@ void WrapButton::paintEvent(QPaintEvent *)
     p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
+void WrapOption::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QString caption = opt.text;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_RadioButton, &opt, &p, this);
+    const QRect textRect = style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
+}
+
 GreenhouseStages &GreenhouseStages::instance()
 {
     static GreenhouseStages stages;
@@ -542,12 +555,9 @@ void Form4::buildGraph()
     static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa",
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
-        QString caption = QString::fromUtf8(names[i]);
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
-        const int cut = caption.lastIndexOf(QLatin1Char(' '));
-        if (cut > 0 && caption.size() > 12)
-            caption[cut] = QLatin1Char('\n');
-        Option1[size_t(i)] = makeOption(Picture1, caption, 0, 408 * float(i), 1575, 405);
+        Option1[size_t(i)] = new WrapOption(QString::fromUtf8(names[i]), Picture1);
+        placeTwips(Option1[size_t(i)], 0, 408 * float(i), 1575, 405);
         Option1[size_t(i)]->setFont(msSans(7.5));
     }
     Option1[0]->setChecked(true);

@@ -7,6 +7,7 @@
 #include "picture_box.h"
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QWidget>
 #include <array>
@@ -17,7 +18,6 @@
 class QFrame;
 class QGroupBox;
 class QLineEdit;
-class QRadioButton;
 class QScrollBar;
 class QTabBar;
 class Form4;
@@ -40,6 +40,16 @@ class WrapButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// An option button whose caption wraps over several lines.
+class WrapOption : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
 
 protected:
     void paintEvent(QPaintEvent *) override;
