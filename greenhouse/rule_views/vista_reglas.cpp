@@ -127,8 +127,8 @@ std::optional<double> fraccion_etiqueta_grado(int r, int k)
         return std::nullopt;
     if (k == salida_neb || k == salida_pan)
         return 0.5;
-    // The side of the tag is fixed per rule, so that it keeps clear of the
-    // rule's term in the plots where the term stands to the right.
+    // The side of the tag is fixed per rule, not derived from its term: on
+    // the side vents rule 10's 50 % puts it left, rules 6 and 7's right.
     const bool izquierda = (k == salida_vcp || k == salida_vcl)
                                ? (r == 8 || r == 10 || r == 12)
                                : (r == 8 || r == 10 || r == 11 || r == 12 || r == 14);

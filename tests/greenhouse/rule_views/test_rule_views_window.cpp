@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -321,6 +322,36 @@ private slots:
         QCOMPARE(e.grado_activacion[7], 1.0);
         QCOMPARE(w->Linea_vcp2[2]->Y1, 240.0f);
         checkRuleShown(w, 7);
+    }
+
+    // An input change on tab 3 redraws the rule with the degree it gives.
+    void inputChangeRedrawsOnTab3()
+    {
+        Form4 *w = open();
+        w->selectTab(3);
+        w->label_regla_implic_Click(0); // wind FUERTE
+        estado_invernadero &e = w->estado();
+        QScrollBar *wind = w->SCROL_ENTRADA[entrada_velocidad_viento];
+        wind->setValue(wind->maximum() - 1);
+        QCOMPARE(e.grado_activacion[0], 1.0);
+        QCOMPARE(shown(w->Linea_vcl3), QStringLiteral("(360,2160)-(360,240) hidden hidden"));
+        checkRuleShown(w, 0);
+        wind->setValue(wind->minimum());
+        QCOMPARE(e.grado_activacion[0], 0.0);
+        QCOMPARE(shown(w->Linea_vcl3), QStringLiteral("(360,2160)-(360,2160) hidden hidden"));
+        checkRuleShown(w, 0);
+    }
+
+    // Leaving the window and opening it again selects the same rule.
+    void reopeningKeepsTheRule()
+    {
+        Form4 *w = open();
+        w->label_regla_implic_Click(12);
+        talvo::windows().unload(QStringLiteral("Form4"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = open();
+        QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 12"));
+        checkRuleShown(w, 12);
     }
 
     // The page as the user sees it, grabbed for a look.
