@@ -1026,6 +1026,20 @@ void Form4::Form_Load()
     BASE[1]->raise();
     BASE_REGLA[0]->raise();
     TabStrip1->lower();
+    // The implication plots' stacking, from the bottom: frame and term lines,
+    // the selected rule's consequent lines, its degree tag, its implied set
+    // (also over controls a later step added to the plots).
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea)
+            l->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea2)
+            l->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        implicationPlot(k).Label->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea3)
+            l->bringToFront();
     for (int r = 1; r < 15; ++r)
         setBack(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window));
     for (int k = 0; k < 5; ++k) {

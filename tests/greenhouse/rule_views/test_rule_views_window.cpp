@@ -89,6 +89,9 @@ void setLabelDegrees(Form4 *w, double d, int andButton)
         w->Operador_And[size_t(andButton)]->setChecked(true);
 }
 
+// The line a later step adds to each plot at load.
+std::array<LineItem *, 6> g_addedLine{};
+
 } // namespace
 
 class TestRuleViewsWindow : public QObject {
@@ -152,6 +155,15 @@ private slots:
         talvo::installFontSubstitutions();
         registerGreenhouseWindows();
         registerGreenhouseRuleViews();
+        // A later step that adds a line of its own to every plot at load.
+        GreenhouseStages &stages = GreenhouseStages::instance();
+        auto prev = stages.crea_controles;
+        stages.crea_controles = [prev](Form4 &f) {
+            if (prev)
+                prev(f);
+            for (int k = 0; k < 6; ++k)
+                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100);
+        };
         talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
     }
     void init()
@@ -173,6 +185,29 @@ private slots:
         QCOMPARE(w->Label_GDA2[0]->text(), QString::fromUtf8("VENTILACIÓN CENITAL DE PONIENTE 0%"));
         QCOMPARE(w->Option2[4]->text(), QStringLiteral("Option2"));
         QVERIFY(w->Option2[4]->isHidden());
+    }
+
+    // In every plot, from the bottom: frame lines, consequent lines, the
+    // degree tag, the implied set, also over what a later step added.
+    void plotStacking()
+    {
+        Form4 *w = open();
+        for (int k = 0; k < 6; ++k) {
+            const Form4::ImplicationPlot p = w->implicationPlot(k);
+            auto at = [&](const BoxItem *i) { return p.picture->stackIndex(i); };
+            int frameTop = -1;
+            for (const LineItem *l : p.Linea)
+                frameTop = std::max(frameTop, at(l));
+            for (const LabelItem *l : p.Label1)
+                if (l)
+                    QVERIFY(at(l) < frameTop);
+            QVERIFY(frameTop < at(p.Linea2[0]));
+            QVERIFY(at(p.Linea2[0]) < at(p.Linea2[1]) && at(p.Linea2[1]) < at(p.Linea2[2]));
+            QVERIFY(at(p.Linea2[2]) < at(p.Label));
+            QVERIFY(at(p.Label) < at(p.Linea3[0]));
+            QCOMPARE(at(p.Linea3[2]), at(p.Linea3[0]) + 2);
+            QVERIFY(at(g_addedLine[size_t(k)]) < at(p.Linea3[0]));
+        }
     }
 
     // Every rule picked from the page's list on tab 3, with its degrees
