@@ -681,9 +681,15 @@ void Form4::buildImplicationPage()
         const bool vent = k < 4;
         Label_GDA2[size_t(k)] = makeLabel(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
         // The free stand-in font runs taller than the design's: the banner's
-        // font is eased down until its capitals' accents fit the design height.
+        // font is eased down until its accented capitals, centred on the
+        // line, fit the design height.
         QFont bannerFont = msSans(12, true);
-        while (QFontMetrics(bannerFont).height() > Label_GDA2[size_t(k)]->height() && bannerFont.pointSizeF() > 8)
+        auto fits = [&](const QFont &font) {
+            const QFontMetrics m(font);
+            const int overshoot = std::max(0, -m.tightBoundingRect(QString::fromUtf8("ÓÉ")).top() - m.ascent());
+            return m.height() + 2 * overshoot <= Label_GDA2[size_t(k)]->height();
+        };
+        while (!fits(bannerFont) && bannerFont.pointSizeF() > 8)
             bannerFont.setPointSizeF(bannerFont.pointSizeF() - 0.25);
         Label_GDA2[size_t(k)]->setFont(bannerFont);
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
