@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QRadioButton>
+#include <type_traits>
+#include <utility>
 
 using namespace invernadero;
 
@@ -31,62 +33,80 @@ QFont fuente(const char *family, double points, bool bold)
 
 QColor gris() { return talvo::colorFromBgr(0xC0C0C0); }
 
-// The plots' frames and term outlines, and their axis labels. They are the
-// bottom layer of each plot: the rule views draw over them.
-void creaPlots(Form4 &w, ControlesSalidas &c)
-{
-    const QFont etiqueta = fuente("MS Sans Serif", 8.25, true);
-    const auto plots = w.plotOfOutput();
-    for (int k = 0; k < kNumSalidas; ++k) {
-        PictureBox *p = plots[size_t(k)];
-        p->setBackColor(gris());
-        std::vector<BoxItem *> nuevos;
-        const marco_plot m = marco_plot_diseno(k);
-        std::vector<LineItem *> &L = c.Linea_plot[size_t(k)];
-        const bool vent = !salida_todo_nada(k);
-        const float izq = k == salida_pan ? 240 : 360;
-        const float der2 = vent ? 5880 : (k == salida_pan ? 3240 : 3120);
-        const float der3 = vent ? 5880 : 3120;
-        L.push_back(p->addLine(m.x0, 120, m.x0, 2280));
-        L.push_back(p->addLine(m.x1, 120, m.x1, 2280));
-        L.push_back(p->addLine(izq, m.ya, der2, m.ya));
-        L.push_back(p->addLine(izq, m.yt, der3, m.yt, Qt::black, 1, Qt::DotLine));
-        if (vent)
-            for (int i = 4; i <= 20; ++i)
-                L.push_back(p->addLine(0, 0, 0, 2160, Qt::black, 1, Qt::SolidLine, k == salida_vcp && i >= 5));
-        for (LineItem *l : L)
-            nuevos.push_back(l);
+// Whether the window itself holds the controls of its implication plots
+// (implicationPlot(k) with the frame lines and axis labels of plot k).
+template <typename F, typename = void>
+struct ventana_con_plots : std::false_type {};
+template <typename F>
+struct ventana_con_plots<F, std::void_t<decltype(std::declval<F &>().implicationPlot(0))>> : std::true_type {};
 
-        std::vector<LabelItem *> &E = c.Label_plot[size_t(k)];
-        auto label = [&](int indice, const QString &texto, float left, float top, bool visible) {
-            if (int(E.size()) <= indice)
-                E.resize(size_t(indice) + 1, nullptr);
-            LabelItem *l = p->addLabel(texto, left, top, 0, 0, etiqueta, true);
-            l->backColor = gris();
-            l->visible = visible;
-            E[size_t(indice)] = l;
-            nuevos.push_back(l);
-        };
-        if (vent) {
-            label(0, QStringLiteral("0"), 120, 2040, true);
-            label(1, QStringLiteral("1"), 120, 120, true);
-            static const float tick_left[4] = {720, 1440, 3720, 2760};
-            for (int i = 2; i <= 10; ++i)
-                label(i, QStringLiteral("Label8"), tick_left[k], 2280, false);
-        } else if (k == salida_neb) {
-            label(0, QStringLiteral("1"), 120, 120, true);
-            label(2, QStringLiteral("Label8"), 600, 2280, false);
-            label(3, QStringLiteral("Label8"), 2880, 2280, false);
-            label(11, QStringLiteral("0"), 120, 2040, true);
-        } else {
-            label(0, QStringLiteral("1"), 120, 120, true);
-            label(1, QStringLiteral("0"), 120, 2040, true);
-            label(2, QStringLiteral("ON"), 480, 2280, false);
-            label(3, QStringLiteral("OFF"), 2880, 2280, false);
+// The plots' frames, term outlines and axis labels: taken from the window
+// when it holds them, otherwise added here as the bottom layer of each plot,
+// beneath whatever the rule views draw over them.
+template <typename F>
+void enlazaPlots(F &w, ControlesSalidas &c)
+{
+    if constexpr (ventana_con_plots<F>::value) {
+        for (int k = 0; k < kNumSalidas; ++k) {
+            auto p = w.implicationPlot(k);
+            c.Linea_plot[size_t(k)] = p.Linea;
+            c.Label_plot[size_t(k)] = p.Label1;
         }
-        // Beneath whatever the box already holds, in creation order.
-        for (auto it = nuevos.rbegin(); it != nuevos.rend(); ++it)
-            (*it)->sendToBack();
+        return;
+    } else {
+        const QFont etiqueta = fuente("MS Sans Serif", 8.25, true);
+        const auto plots = w.plotOfOutput();
+        for (int k = 0; k < kNumSalidas; ++k) {
+            PictureBox *p = plots[size_t(k)];
+            p->setBackColor(gris());
+            std::vector<BoxItem *> nuevos;
+            const marco_plot m = marco_plot_diseno(k);
+            std::vector<LineItem *> &L = c.Linea_plot[size_t(k)];
+            const bool vent = !salida_todo_nada(k);
+            const float izq = k == salida_pan ? 240 : 360;
+            const float der2 = vent ? 5880 : (k == salida_pan ? 3240 : 3120);
+            const float der3 = vent ? 5880 : 3120;
+            L.push_back(p->addLine(m.x0, 120, m.x0, 2280));
+            L.push_back(p->addLine(m.x1, 120, m.x1, 2280));
+            L.push_back(p->addLine(izq, m.ya, der2, m.ya));
+            L.push_back(p->addLine(izq, m.yt, der3, m.yt, Qt::black, 1, Qt::DotLine));
+            if (vent)
+                for (int i = 4; i <= 20; ++i)
+                    L.push_back(p->addLine(0, 0, 0, 2160, Qt::black, 1, Qt::SolidLine, k == salida_vcp && i >= 5));
+            for (LineItem *l : L)
+                nuevos.push_back(l);
+
+            std::vector<LabelItem *> &E = c.Label_plot[size_t(k)];
+            auto label = [&](int indice, const QString &texto, float left, float top, bool visible) {
+                if (int(E.size()) <= indice)
+                    E.resize(size_t(indice) + 1, nullptr);
+                LabelItem *l = p->addLabel(texto, left, top, 0, 0, etiqueta, true);
+                l->backColor = gris();
+                l->visible = visible;
+                E[size_t(indice)] = l;
+                nuevos.push_back(l);
+            };
+            if (vent) {
+                label(0, QStringLiteral("0"), 120, 2040, true);
+                label(1, QStringLiteral("1"), 120, 120, true);
+                static const float tick_left[4] = {720, 1440, 3720, 2760};
+                for (int i = 2; i <= 10; ++i)
+                    label(i, QStringLiteral("Label8"), tick_left[k], 2280, false);
+            } else if (k == salida_neb) {
+                label(0, QStringLiteral("1"), 120, 120, true);
+                label(2, QStringLiteral("Label8"), 600, 2280, false);
+                label(3, QStringLiteral("Label8"), 2880, 2280, false);
+                label(11, QStringLiteral("0"), 120, 2040, true);
+            } else {
+                label(0, QStringLiteral("1"), 120, 120, true);
+                label(1, QStringLiteral("0"), 120, 2040, true);
+                label(2, QStringLiteral("ON"), 480, 2280, false);
+                label(3, QStringLiteral("OFF"), 2880, 2280, false);
+            }
+            // Beneath whatever the box already holds, in creation order.
+            for (auto it = nuevos.rbegin(); it != nuevos.rend(); ++it)
+                (*it)->sendToBack();
+        }
     }
 }
 
@@ -269,7 +289,7 @@ void registerGreenhouseOutputs()
         if (prev)
             prev(f);
         auto *k = new Contenedor(&f);
-        creaPlots(f, k->c);
+        enlazaPlots(f, k->c);
         creaGrafica(f, k->c);
     };
     s.actualiza_salidas = [](Form4 &f) { actualiza_salidas(f); };

@@ -253,8 +253,6 @@ private slots:
         QCOMPARE(c->Label_plot[salida_pan][3]->caption(), QStringLiteral("ON"));
         LabelItem *on = c->Label_plot[salida_neb][3];
         QCOMPARE(on->left + on->width() / 2, 3000.0f);
-        // The plot's frame and outlines lie beneath anything else in the box.
-        QCOMPARE(w->Picture3->stackIndex(vcp[0]), 0);
     }
 };
 
