@@ -153,6 +153,8 @@ private slots:
         QTest::newRow("NEB B half is ON") << 4 << MIN << B << "4=0.3 5=0.3" << 0.5f << "ON" << true;
         QTest::newRow("NEB A best rule ON") << 4 << MIN << A << "4=0.3 3=0.2 5=0.2" << 1.0f << "ON" << true;
         QTest::newRow("NEB B below half") << 4 << MIN << B << "4=0.3 3=0.2 5=0.2" << float(0.3f / 0.7f) << "OFF" << true;
+        QTest::newRow("NEB B just below half") << 4 << MIN << B << "4=0.4999 5=0.5001" << 0.4999f << "OFF" << true;
+        QTest::newRow("NEB B just above half") << 4 << PROD << B << "6=0.5001 7=0.4999" << 0.5001f << "ON" << true;
         QTest::newRow("NEB B only OFF rules") << 4 << PROD << B << "7=0.4 14=0.9" << 0.0f << "OFF" << true;
         QTest::newRow("NEB B only ON rules") << 4 << PROD << B << "9=0.4 13=0.9" << 1.0f << "ON" << true;
         QTest::newRow("NEB rules 0 to 2 alone") << 4 << PROD << B << "0=1 1=1 2=1" << 0.0f << "OFF" << false;
@@ -163,6 +165,7 @@ private slots:
         QTest::newRow("PAN A 13 and 14 tied") << 5 << MIN << A << "13=0.5 14=0.5" << 1.0f << "ON" << true;
         QTest::newRow("PAN B half") << 5 << MIN << B << "13=0.3 3=0.3" << 0.5f << "ON" << true;
         QTest::newRow("PAN B below half") << 5 << MIN << B << "13=0.3 3=0.2 4=0.2" << float(0.3f / 0.7f) << "OFF" << true;
+        QTest::newRow("PAN B just below half") << 5 << MIN << B << "14=0.4999 12=0.5001" << 0.4999f << "OFF" << true;
         QTest::newRow("PAN B quarter and quarter") << 5 << MIN << B << "13=0.25 14=0.25 5=0.5" << 0.5f << "ON" << true;
     }
     void defuzzification()
