@@ -8,13 +8,17 @@
 #include "app/sequential_file.h"
 #include "app/windows.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -36,6 +40,39 @@ constexpr int kLongitudPregunta = 250;
 constexpr std::uint32_t kFondoVentana = 0x800000;
 constexpr std::uint32_t kColorAviso = 0xC00000;  // prompts, hints, headings
 constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles
+
+// The free fonts that stand in for the designed ones are wider: a caption
+// that would not fit its designed box is drawn a little smaller instead of
+// being cut. The designed size is kept as the starting point of every fit.
+void encaja(QWidget *w, const QString &text, bool wrap)
+{
+    const char *kPuntos = "puntosDiseno";
+    QFont f = w->font();
+    if (!w->property(kPuntos).isValid())
+        w->setProperty(kPuntos, f.pointSizeF());
+    f.setPointSizeF(w->property(kPuntos).toDouble());
+    const int width = w->width() - (qobject_cast<QPushButton *>(w) ? 8 : 0);
+    const int height = w->height() - (qobject_cast<QPushButton *>(w) ? 4 : 0);
+    auto fits = [&](const QFont &font) {
+        const QFontMetrics fm(font);
+        if (wrap) {
+            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                if (fm.horizontalAdvance(word) > width)
+                    return false;
+            }
+            return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() <= height;
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (fm.horizontalAdvance(line) > width)
+                return false;
+        }
+        return fm.lineSpacing() * lines.size() <= height + 2;
+    };
+    while (!fits(f) && f.pointSizeF() > 6.0)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    w->setFont(f);
+}
 
 void place(QWidget *w, int x, int y, int width, int height)
 {
@@ -78,6 +115,7 @@ QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, 
     colorea(l, bgr);
     l->setWordWrap(true);
     place(l, x, y, w, h);
+    encaja(l, text, true);
     return l;
 }
 
@@ -86,6 +124,7 @@ QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, in
     auto *b = new QPushButton(text, parent);
     b->setFont(font);
     place(b, x, y, w, h);
+    encaja(b, text, false);
     return b;
 }
 
@@ -95,7 +134,10 @@ QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine
     t->setFont(fuente(9.75, false));
     place(t, x, y, w, h);
     t->setReadOnly(true);
-    if (!multiLine) {
+    t->setTabChangesFocus(true);
+    if (multiLine) {
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -210,6 +252,9 @@ Form5::Form5(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint
 {
     setWindowTitle(QStringLiteral("Editor de Herramientas de TALVO"));
     crea_controles();
+    // Centred on the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     Form_Load();
 }
 
@@ -330,8 +375,10 @@ void Form5::crea_controles()
         Command3_[i] =
             boton(r, QString::fromUtf16(cmd3[i].caption), cmd3[i].x, cmd3[i].y, cmd3[i].w, cmd3[i].h, botones);
         // The narrow buttons carry their two words on two lines.
-        if (cmd3[i].h == 495)
+        if (cmd3[i].h == 495) {
             Command3_[i]->setText(Command3_[i]->text().replace(QLatin1Char(' '), QLatin1Char('\n')));
+            encaja(Command3_[i], Command3_[i]->text(), false);
+        }
         connect(Command3_[i], &QPushButton::clicked, this, [this, i] { Command3_Click(int(i)); });
     }
     Label3_[0] = etiqueta(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
@@ -358,6 +405,7 @@ void Form5::crea_controles()
     Command1_[3] = boton(q, QStringLiteral("Pregunta\nAnterior"), 4680, 240, 975, 615, botones);
     Label1_[2] = etiquetaFija(q, QString(), 5760, 360, 1695, 300, kColorAviso, titulos);
     Label1_[2]->setAlignment(Qt::AlignCenter);
+    Label1_[2]->setWordWrap(false);
     Command1_[2] = boton(q, QStringLiteral("Pregunta\nSiguiente"), 7680, 240, 975, 615, botones);
     Label1_[3] = etiqueta(q, QStringLiteral("Pregunta:"), 720, 720, kColorCampo, titulos);
     Label1_[4] = etiqueta(q, QStringLiteral("Respuesta Correcta:"), 720, 2040, kColorCampo, titulos);
@@ -739,8 +787,13 @@ void Form5::rellena_referencias()
         aviso(error, kError);
         return;
     }
-    for (const QString &n : *names)
+    int widest = 0;
+    for (const QString &n : *names) {
         anadeOrdenado(Combo3_[0], n);
+        widest = std::max(widest, Combo3_[0]->fontMetrics().horizontalAdvance(n));
+    }
+    // Names longer than the chooser are read whole in its drop-down list.
+    Combo3_[0]->view()->setMinimumWidth(widest + 30);
 }
 
 void Form5::Combo3_Click(int index)
@@ -945,6 +998,7 @@ void Form5::Combo1_Click()
 void Form5::carga_pregunta()
 {
     Label1_[2]->setText(QStringLiteral("Pregunta %1/%2").arg(pregunta_editada_).arg(total_preguntas_));
+    encaja(Label1_[2], Label1_[2]->text(), false);
     Label1_[7]->hide();
     Label1_[8]->hide();
     Label1_[0]->show();
@@ -1004,6 +1058,7 @@ void Form5::Command1_Click(int index)
         break;
     case 1: // "CREAR UNA NUEVA PREGUNTA"
         Label1_[2]->setText(kNuevaPregunta);
+        encaja(Label1_[2], kNuevaPregunta, false);
         Label1_[8]->show();
         Label1_[0]->hide();
         for (auto *b : Command1_)

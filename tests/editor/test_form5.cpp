@@ -763,6 +763,31 @@ private slots:
         QCOMPARE(f->Combo3(0)->count(), 0);
     }
 
+    void damagedFilesAreNamedAndLeftAlone()
+    {
+        QFile::remove(dir_->file(kGlos + "Termino_ALFA-CORTE.txt"));
+        const QByteArray tema4 = quoted({"Q", "A", "B", "C", "Q2"});
+        dir_->write(kTest + "tema4.txt", tema4);
+        Form5 *f = open();
+
+        dialogs_->answer(MessageAnswer::Ok);
+        pickRow(f->List1(0), "ALFA-CORTE");
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Termino_ALFA-CORTE.txt")));
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("ALFA-CORTE"));
+        QVERIFY(f->Text2(1)->toPlainText().isEmpty());
+
+        dialogs_->answer(MessageAnswer::Ok);
+        choose(f->Combo1(), "Tema 4");
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command1(6));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
+        QCOMPARE(read(kTest + "tema4.txt"), tema4);
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+    }
+
     void screenshots()
     {
         const QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
