@@ -494,6 +494,24 @@ private slots:
         QVERIFY(offered(f->Command2(2)) && !shown(f->Command2(3)));
     }
 
+    // A term whose initial is an accented vowel is shown again under its plain letter.
+    void accentedInitialReturnsToItsLetter()
+    {
+        Form5 *f = open();
+        choose(f->Combo2(0), "Z");
+        click(f->Command2(0));
+        type(f->Text2(0), "éxito");
+        type(f->Text2(1), "Resultado feliz.");
+        choose(f->Combo2(1), "40");
+        click(f->Command2(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("E"));
+        QCOMPARE(f->List1(0)->currentItem()->text(), QStringLiteral("ÉXITO"));
+        QVERIFY(shown(f->List1(0)) && !shown(f->Command2(3)));
+        QCOMPARE(read(kGlos + "terminos_pagina_40.txt"), quoted({"ÉXITO"}));
+    }
+
     void termWithoutPageOrDefinitionIsRefused()
     {
         Form5 *f = open();
