@@ -162,7 +162,7 @@ private slots:
             if (prev)
                 prev(f);
             for (int k = 0; k < 6; ++k)
-                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100);
+                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
         };
         talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
     }
