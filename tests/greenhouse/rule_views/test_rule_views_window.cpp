@@ -274,6 +274,26 @@ private slots:
         checkRuleShown(w, 1);
     }
 
+    // A number that is no rule selects nothing and draws nothing new.
+    void noRuleOutsideTheList()
+    {
+        Form4 *w = open();
+        w->Command_regla_Click(6);
+        const QString before = shown(w->Linea_vlp3) + shown(w->Linea_vlp2);
+        for (int n : {-1, 15, 32767}) {
+            w->Command_regla_Click(n);
+            checkRuleShown(w, 6);
+            QCOMPARE(shown(w->Linea_vlp3) + shown(w->Linea_vlp2), before);
+        }
+        // A stored rule outside the list is drawn as rule 0.
+        w->estado().regla_seleccionada = 99;
+        w->dibuja_consecuentes_regla();
+        const double m = w->estado().grado_activacion[0];
+        QCOMPARE(shown(w->Linea_vlp3), expected(lineas_implicacion(frameOf(w, 2), termino_salida::p0, m,
+                                                                   funcion_implicacion::minimo)));
+        QCOMPARE(shown(w->Linea_NEB2), QStringLiteral("hidden hidden hidden"));
+    }
+
     // Rule 0 after rule 13: the ON marks and lines leave the fogging and
     // screen plots.
     void ruleZeroAfterThirteenClearsTheBars()
