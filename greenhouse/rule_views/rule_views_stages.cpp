@@ -81,11 +81,11 @@ void dibuja_consecuentes_regla(Form4 &f)
         }
     }
     for (int k = 0; k < kNumSalidas; ++k) {
-        const consecuente t = tabla_consecuentes[size_t(r)][size_t(k)];
-        if (!t)
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(k)];
+        if (t == termino_salida::ninguno)
             continue;
         const QColor color = f.Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
-        if (LabelItem *l = f.implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(*t))])
+        if (LabelItem *l = f.implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
             l->foreColor = color;
     }
     for (int k = 0; k < kNumSalidas; ++k)

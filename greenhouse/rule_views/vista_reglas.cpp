@@ -9,44 +9,53 @@ namespace {
 bool regla_valida(int r) { return r >= 0 && r < kNumReglas; }
 bool salida_valida(int k) { return k >= 0 && k < kNumSalidas; }
 
-consecuente consecuente_de(int r, int k)
+termino_salida consecuente_de(int r, int k)
 {
     if (!regla_valida(r) || !salida_valida(k))
-        return std::nullopt;
+        return termino_salida::ninguno;
     return tabla_consecuentes[size_t(r)][size_t(k)];
 }
 
 } // namespace
 
+std::vector<int> salidas_de_regla(int r)
+{
+    std::vector<int> out;
+    for (int k = 0; k < kNumSalidas; ++k)
+        if (consecuente_de(r, k) != termino_salida::ninguno)
+            out.push_back(k);
+    return out;
+}
+
 QString texto_opcion_salida(int r, int k)
 {
-    const consecuente t = consecuente_de(r, k);
-    if (!t)
+    const termino_salida t = consecuente_de(r, k);
+    if (t == termino_salida::ninguno)
         return {};
     static const char *nombres[kNumSalidas] = {
         "Ventilación Cenital de Poniente", "Ventilación Cenital de Levante",
         "Ventilación Lateral de Poniente", "Ventilación Lateral de Levante",
         "Nebulización",                    "Pantalla Térmica"};
-    return QString::fromUtf8(nombres[k]) + QStringLiteral(" es ") + nombre_termino(*t);
+    return QString::fromUtf8(nombres[k]) + QStringLiteral(" es ") + nombre_termino(t);
 }
 
 QString texto_banner_consecuente(int r, int k)
 {
-    const consecuente t = consecuente_de(r, k);
-    if (!t)
+    const termino_salida t = consecuente_de(r, k);
+    if (t == termino_salida::ninguno)
         return {};
     static const char *nombres[4] = {"VENTILACIÓN CENITAL DE PONIENTE", "VENTILACIÓN CENITAL DE LEVANTE",
                                      "VENTILACIÓN LATERAL DE PONIENTE", "VENTILACIÓN LATERAL DE LEVANTE"};
     if (k < 4)
-        return QString::fromUtf8(nombres[k]) + QLatin1Char(' ') + nombre_termino(*t);
+        return QString::fromUtf8(nombres[k]) + QLatin1Char(' ') + nombre_termino(t);
     if (k == salida_neb) {
         // The fogging banners are written with a digit zero ("0N", "0FF"),
         // all but rule 7's, which has the letter O.
-        if (*t == termino_salida::on)
+        if (t == termino_salida::on)
             return QString::fromUtf8("NEBULIZACIÓN 0N");
         return QString::fromUtf8(r == 7 ? "NEBULIZACIÓN OFF" : "NEBULIZACIÓN 0FF");
     }
-    return QStringLiteral("PANTALLA TERMICA ") + nombre_termino(*t);
+    return QStringLiteral("PANTALLA TERMICA ") + nombre_termino(t);
 }
 
 QString texto_grado_implicacion(int n, double grado)
@@ -72,17 +81,17 @@ float y_grafico(const marco_grafico &m, double d)
     return float(double(m.ya) + d * double(alto));
 }
 
-lineas_grafico lineas_consecuente(const marco_grafico &m, consecuente t, double grado)
+lineas_grafico lineas_consecuente(const marco_grafico &m, termino_salida t, double grado)
 {
     lineas_grafico l;
-    if (!t)
+    if (t == termino_salida::ninguno)
         return l;
-    const forma_termino s = terminos_salida(*t);
+    const forma_termino s = terminos_salida(t);
     if (s.singleton) {
-        const float x = x_grafico(m, s.pico);
+        const float x = x_grafico(m, s.b);
         l[0] = Segment{x, m.ya, x, m.yb};
     } else {
-        const float xb = x_grafico(m, s.pico);
+        const float xb = x_grafico(m, s.b);
         l[0] = Segment{x_grafico(m, s.a), m.ya, xb, m.yb};
         l[1] = Segment{xb, m.yb, x_grafico(m, s.c), m.ya};
     }
@@ -91,17 +100,17 @@ lineas_grafico lineas_consecuente(const marco_grafico &m, consecuente t, double 
     return l;
 }
 
-lineas_grafico lineas_implicacion(const marco_grafico &m, consecuente t, double grado,
+lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado,
                                   funcion_implicacion f)
 {
     lineas_grafico l;
-    if (!t)
+    if (t == termino_salida::ninguno)
         return l;
-    const forma_termino s = terminos_salida(*t);
+    const forma_termino s = terminos_salida(t);
     const float y0 = m.ya;
     const float ym = y_grafico(m, grado);
     if (s.singleton) {
-        const float x = x_grafico(m, s.pico);
+        const float x = x_grafico(m, s.b);
         l[0] = Segment{x, y0, x, ym};
         return l;
     }
@@ -110,12 +119,12 @@ lineas_grafico lineas_implicacion(const marco_grafico &m, consecuente t, double 
     const double xc = double(m.xa) + s.c * double(ancho);
     if (f == funcion_implicacion::minimo) {
         // Clipped at the degree: rise, plateau, fall.
-        l[0] = Segment{float(xa), y0, float(xa + grado * (s.pico - s.a) * double(ancho)), ym};
-        l[1] = Segment{l[0]->X2, ym, float(xc - grado * (s.c - s.pico) * double(ancho)), ym};
+        l[0] = Segment{float(xa), y0, float(xa + grado * (s.b - s.a) * double(ancho)), ym};
+        l[1] = Segment{l[0]->X2, ym, float(xc - grado * (s.c - s.b) * double(ancho)), ym};
         l[2] = Segment{l[1]->X2, ym, float(xc), y0};
     } else {
         // Scaled by the degree: the peak keeps its place at the degree's height.
-        l[0] = Segment{float(xa), y0, x_grafico(m, s.pico), ym};
+        l[0] = Segment{float(xa), y0, x_grafico(m, s.b), ym};
         l[1] = Segment{l[0]->X2, ym, float(xc), y0};
     }
     return l;
@@ -123,7 +132,7 @@ lineas_grafico lineas_implicacion(const marco_grafico &m, consecuente t, double 
 
 std::optional<double> fraccion_etiqueta_grado(int r, int k)
 {
-    if (!consecuente_de(r, k))
+    if (consecuente_de(r, k) == termino_salida::ninguno)
         return std::nullopt;
     if (k == salida_neb || k == salida_pan)
         return 0.5;
@@ -153,6 +162,7 @@ int miembro_etiqueta_eje(termino_salida t)
     case termino_salida::p100: return 8;
     case termino_salida::off: return 2;
     case termino_salida::on: return 3;
+    case termino_salida::ninguno: break;
     }
     return 2;
 }

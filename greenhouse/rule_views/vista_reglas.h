@@ -5,15 +5,19 @@
 // moves its lines and labels to these values; tests read them directly.
 #pragma once
 
-#include "tabla_consecuentes.h"
-
 #include "greenhouse/controller/drawing_geometry.h"
+#include "greenhouse/outputs/calcula_salida.h"
 
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace invernadero::implicacion {
+
+// The outputs on which rule r has a consequent (tabla_consecuentes), in
+// increasing order: the output buttons and banners the rule shows.
+std::vector<int> salidas_de_regla(int r);
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -57,19 +61,15 @@ using lineas_grafico = std::array<std::optional<Segment>, 3>;
 
 // The consequent layer: line 0 (and 1 for a triangle) draw the term at full
 // height, line 2 is the degree line from xa to xb at y(grado). All hidden
-// when the rule has no consequent on the output.
-lineas_grafico lineas_consecuente(const marco_grafico &m, consecuente t, double grado);
-
-enum class funcion_implicacion : int {
-    minimo = 0,              // "Mínimo": the term clipped at the degree
-    producto_algebraico = 1, // "Producto Algebráico": the term scaled by it
-};
+// when the rule has no consequent on the output (termino_salida::ninguno).
+lineas_grafico lineas_consecuente(const marco_grafico &m, termino_salida t, double grado);
 
 // The implied set of term t at the degree: a singleton becomes a bar of the
 // degree's height (line 0); a triangle a trapezoid of three lines under
-// "Mínimo" and a triangle of two lines under the product. Each line starts
-// where the one before ends.
-lineas_grafico lineas_implicacion(const marco_grafico &m, consecuente t, double grado,
+// "Mínimo" (clipped at the degree) and a triangle of two lines under
+// "Producto Algebráico" (scaled by it). Each line starts where the one
+// before ends.
+lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado,
                                   funcion_implicacion f);
 
 // Where the degree tag of rule r stands on output k's axis (0.15, 0.5 or

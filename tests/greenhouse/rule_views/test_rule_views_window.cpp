@@ -1,8 +1,9 @@
 // The IMPLICACIÓN DIFUSA page of the greenhouse window with the rule views
-// plugged in: selecting a rule shows its consequents, banners, tooltips and
+// and the output stage plugged in, as the program runs it: selecting a rule shows its consequents, banners, tooltips and
 // plots; the output selector follows the rule; a new implication function or
 // AND operator redraws the implied sets with the degree they use.
 #include "greenhouse/rule_views/rule_views_stages.h"
+#include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/vista_reglas.h"
 
 #include "greenhouse/controller/form4.h"
@@ -122,13 +123,14 @@ private:
             const Form4::ImplicationPlot p = w->implicationPlot(k);
             QCOMPARE(p.Label->toolTip, texto_grado_implicacion(n, e.grado_activacion[size_t(n)]));
             const double m = e.grado_activacion[size_t(n)];
-            const consecuente t = tabla_consecuentes[size_t(n)][size_t(k)];
+            const termino_salida t = tabla_consecuentes[size_t(n)][size_t(k)];
+            QCOMPARE(t != termino_salida::ninguno, acts);
             QCOMPARE(shown(p.Linea2), expected(lineas_consecuente(frameOf(w, k), t, m)));
             const auto fn = w->Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                            : funcion_implicacion::producto_algebraico;
             QCOMPARE(shown(p.Linea3), expected(lineas_implicacion(frameOf(w, k), t, m, fn)));
-            QCOMPARE(p.Label->visible, bool(t));
-            if (t) {
+            QCOMPARE(p.Label->visible, acts);
+            if (acts) {
                 QCOMPARE(p.Label->caption(), texto_etiqueta_grado(n));
                 QCOMPARE(p.Label->top + p.Label->height() / 2, p.Linea2[2]->Y1);
                 const float centre = x_grafico(frameOf(w, k), *fraccion_etiqueta_grado(n, k));
@@ -140,7 +142,14 @@ private:
             for (size_t i = 2; i < last; ++i) {
                 if (!p.Label1[i])
                     continue;
-                const bool marked = t && int(i) == miembro_etiqueta_eje(*t);
+                const bool marked = acts && int(i) == miembro_etiqueta_eje(t);
+                if (marked) {
+                    // The caption marked is the one the output's term wears.
+                    QVERIFY(p.Label1[i]->visible);
+                    const QString name = k == salida_neb && t == termino_salida::off ? QStringLiteral("0FF")
+                                                                                      : nombre_termino(t);
+                    QCOMPARE(p.Label1[i]->caption(), name);
+                }
                 QCOMPARE(p.Label1[i]->foreColor, marked ? colour : w->Label_vcp1[1]->foreColor);
                 QCOMPARE(p.Label1[i]->backColor, w->Picture7->backColor());
             }
@@ -155,6 +164,7 @@ private slots:
         talvo::installFontSubstitutions();
         registerGreenhouseWindows();
         registerGreenhouseRuleViews();
+        registerGreenhouseOutputs();
         // A later step that adds a line of its own to every plot at load.
         GreenhouseStages &stages = GreenhouseStages::instance();
         auto prev = stages.crea_controles;

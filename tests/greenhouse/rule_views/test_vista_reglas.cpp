@@ -2,7 +2,6 @@
 // has on each output, the texts of the selector and banners, and the plot
 // geometry of the consequent term, its degree line and tag, and the implied
 // set under either implication function.
-#include "greenhouse/rule_views/tabla_consecuentes.h"
 #include "greenhouse/rule_views/vista_reglas.h"
 
 #include <QLocale>
@@ -20,8 +19,8 @@ QStringList fila(int r)
 {
     QStringList out;
     for (int k = 0; k < kNumSalidas; ++k) {
-        const consecuente t = tabla_consecuentes[size_t(r)][size_t(k)];
-        out << (t ? nombre_termino(*t) : QStringLiteral("-"));
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(k)];
+        out << (t != termino_salida::ninguno ? nombre_termino(t) : QStringLiteral("-"));
     }
     return out;
 }
@@ -79,56 +78,14 @@ private slots:
         QCOMPARE(fila(rule).join(QLatin1Char(' ')), terms);
         const std::vector<int> s = salidas_de_regla(rule);
         QCOMPARE(QList<int>(s.begin(), s.end()), outputs);
-        // Every consequent is a term of its own output's list.
-        for (int k = 0; k < kNumSalidas; ++k)
-            if (const consecuente t = tabla_consecuentes[size_t(rule)][size_t(k)])
-                QVERIFY2(termino_de_salida(k, *t), qPrintable(nombre_termino(*t)));
     }
 
-    void rulesActingOnEachOutput()
+    void noOutputsOutsideTheRules()
     {
-        const std::vector<int> vcp = reglas_de_salida(salida_vcp);
-        QCOMPARE(QList<int>(vcp.begin(), vcp.end()), (QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-        const std::vector<int> vcl = reglas_de_salida(salida_vcl);
-        QCOMPARE(QList<int>(vcl.begin(), vcl.end()), (QList<int>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-        QCOMPARE(reglas_de_salida(salida_vlp).size(), size_t(13));
-        QCOMPARE(reglas_de_salida(salida_pan).size(), size_t(12));
         QVERIFY(salidas_de_regla(15).empty());
         QVERIFY(salidas_de_regla(-1).empty());
-    }
-
-    void termShapes_data()
-    {
-        QTest::addColumn<int>("term");
-        QTest::addColumn<bool>("singleton");
-        QTest::addColumn<double>("a");
-        QTest::addColumn<double>("peak");
-        QTest::addColumn<double>("c");
-        using T = termino_salida;
-        QTest::newRow("0%") << int(T::p0) << true << 0.0 << 0.0 << 0.0;
-        QTest::newRow("15%") << int(T::p15) << false << 0.0 << 0.15 << 0.25;
-        QTest::newRow("25%") << int(T::p25) << false << 0.15 << 0.25 << 0.5;
-        QTest::newRow("50%") << int(T::p50) << false << 0.25 << 0.5 << 0.75;
-        QTest::newRow("75%") << int(T::p75) << false << 0.5 << 0.75 << 0.85;
-        QTest::newRow("85%") << int(T::p85) << false << 0.75 << 0.85 << 1.0;
-        QTest::newRow("100%") << int(T::p100) << true << 1.0 << 1.0 << 1.0;
-        QTest::newRow("OFF") << int(T::off) << true << 0.0 << 0.0 << 0.0;
-        QTest::newRow("ON") << int(T::on) << true << 1.0 << 1.0 << 1.0;
-    }
-    void termShapes()
-    {
-        QFETCH(int, term);
-        QFETCH(bool, singleton);
-        QFETCH(double, a);
-        QFETCH(double, peak);
-        QFETCH(double, c);
-        const forma_termino s = terminos_salida(termino_salida(term));
-        QCOMPARE(s.singleton, singleton);
-        QCOMPARE(s.pico, peak);
-        if (!singleton) {
-            QCOMPARE(s.a, a);
-            QCOMPARE(s.c, c);
-        }
+        QCOMPARE(texto_opcion_salida(15, 0), QString());
+        QVERIFY(!fraccion_etiqueta_grado(-1, 0));
     }
 
     void selectorAndBannerTexts_data()
@@ -216,8 +173,8 @@ private slots:
 
     void consequentOnTheFoggingAndScreenBars()
     {
-        const consecuente neb = tabla_consecuentes[13][salida_neb];
-        const consecuente pan = tabla_consecuentes[13][salida_pan];
+        const termino_salida neb = tabla_consecuentes[13][salida_neb];
+        const termino_salida pan = tabla_consecuentes[13][salida_pan];
         QCOMPARE(texto(lineas_consecuente(kFog, neb, 0.5)),
                  texto({seg(3000, 2160, 3000, 240), std::nullopt, seg(720, 1200, 3000, 1200)}));
         QCOMPARE(texto(lineas_consecuente(kScreen, pan, 0.5)),
@@ -303,15 +260,15 @@ private slots:
             const forma_termino s = terminos_salida(t);
             for (double m : {0.1, 0.3333, 0.5, 0.9}) {
                 const lineas_grafico l = lineas_implicacion(kVent, t, m, funcion_implicacion::minimo);
-                const float left = x_grafico(kVent, s.a + m * (s.pico - s.a));
-                const float right = x_grafico(kVent, s.c - m * (s.c - s.pico));
+                const float left = x_grafico(kVent, s.a + m * (s.b - s.a));
+                const float right = x_grafico(kVent, s.c - m * (s.c - s.b));
                 QVERIFY(qAbs(l[0]->X2 - left) < 0.01f);
                 QVERIFY(qAbs(l[1]->X2 - right) < 0.01f);
                 QVERIFY(l[0]->X2 <= l[1]->X2);
                 QCOMPARE(l[1]->Y1, y_grafico(kVent, m));
                 // Scaling keeps the peak where the term has it.
                 const lineas_grafico p = lineas_implicacion(kVent, t, m, funcion_implicacion::producto_algebraico);
-                QCOMPARE(p[0]->X2, x_grafico(kVent, s.pico));
+                QCOMPARE(p[0]->X2, x_grafico(kVent, s.b));
                 QCOMPARE(p[0]->Y2, y_grafico(kVent, m));
             }
         }
