@@ -105,7 +105,10 @@ void dibuja_grafica(QPainter &p, QSize s, double xmax, const QString &eje, const
     // Axis name and unit at the right end.
     p.setFont(fuente(6.5, true));
     const QString rotulo = eje + QStringLiteral(" (") + unidad + QLatin1Char(')');
-    p.drawText(QRectF(der - 110, abajo - 14, 110, 12), Qt::AlignRight | Qt::AlignVCenter, rotulo);
+    const double ancho_rotulo = p.fontMetrics().horizontalAdvance(rotulo) + 4;
+    const QRectF caja_rotulo(der - ancho_rotulo, abajo - 15, ancho_rotulo, 12);
+    p.fillRect(caja_rotulo, Qt::white);
+    p.drawText(caja_rotulo, Qt::AlignCenter, rotulo);
     // The sets.
     for (const Conjunto &c : conjuntos) {
         p.setPen(QPen(c.color == Qt::yellow ? QColor(220, 190, 0) : c.color, 2));

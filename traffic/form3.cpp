@@ -13,12 +13,34 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
 
 using namespace semaforos;
 
 namespace {
+
+// A command button whose caption wraps over two lines when it is too long
+// for one, as the design's narrow buttons need.
+class BotonMultilinea : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton o;
+        initStyleOption(&o);
+        const QString texto = o.text;
+        o.text.clear();
+        p.drawControl(QStyle::CE_PushButton, o);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    }
+};
 
 const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
 const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
@@ -49,12 +71,12 @@ QLabel *texto(QWidget *padre, const QString &t, double left, double top, double 
     auto *l = new QLabel(t, padre);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (negrita) {
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSizeF(9.75);
-        f.setBold(true);
-        l->setFont(f);
-    }
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(negrita ? 9.75 : 7.5);
+    f.setBold(negrita);
+    // Unhinted, the accents of capitals stay visible at this small size.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    l->setFont(f);
     coloca(l, left, top, width, height);
     return l;
 }
@@ -95,6 +117,9 @@ QLineEdit *casilla(QWidget *padre, double left, double top, double width, double
 QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
 {
     auto *g = new QGroupBox(titulo, padre);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(7.5);
+    g->setFont(f);
     coloca(g, left, top, width, height);
     return g;
 }
@@ -329,7 +354,7 @@ void Form3::construye_paginas()
 
         QWidget *e = frame3_[1];
         const QSize sg(px(3510), px(1800));
-        texto(e, QStringLiteral("Ritmo de llegada de la calle horizontal:"), 480, 120, 3120, 240);
+        texto(e, QStringLiteral("Ritmo de llegada de la calle horizontal:"), 480, 120, 3480, 240);
         texto(e, QStringLiteral("Ritmo de llegada de la calle vertical:"), 3960, 120, 3240, 240);
         texto(e, QStringLiteral("Cola de la calle horizontal:"), 960, 2280, 2640, 240);
         texto(e, QStringLiteral("Cola de la calle vertical:"), 4440, 2280, 2760, 240);
@@ -558,7 +583,7 @@ void Form3::construye_simulacion(QWidget *p)
     tiempo_ = casilla(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
     command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
     coloca(command1_, 2760, 1680, 975, 495);
-    command3_ = new QPushButton(QStringLiteral("Iniciar Simulación"), p);
+    command3_ = new BotonMultilinea(QStringLiteral("Iniciar Simulación"), p);
     coloca(command3_, 2760, 4200, 975, 495);
 
     connect(command1_, &QPushButton::clicked, this, &Form3::Command1_Click);
@@ -668,6 +693,17 @@ void Form3::sincroniza_timers()
     }
 }
 
+namespace {
+// A box shows the beginning of a text too long for it.
+void escribe(QLineEdit *e, const QString &t)
+{
+    if (e->text() != t) {
+        e->setText(t);
+        e->setCursorPosition(0);
+    }
+}
+} // namespace
+
 void Form3::pinta()
 {
     for (int c = 1; c <= kCalles; ++c) {
@@ -684,18 +720,18 @@ void Form3::pinta()
     for (int i = 0; i < 12; ++i)
         picture3_[i]->setVisible(m_.Picture3[i]);
 
-    textritmoh_->setText(m_.textritmoh);
-    textritmov_->setText(m_.textritmov);
-    textopcs_->setText(m_.textopcs);
-    textocolah_->setText(m_.textocolah);
-    textocolav_->setText(m_.textocolav);
+    escribe(textritmoh_, m_.textritmoh);
+    escribe(textritmov_, m_.textritmov);
+    escribe(textopcs_, m_.textopcs);
+    escribe(textocolah_, m_.textocolah);
+    escribe(textocolav_, m_.textocolav);
     for (int i = 0; i < 4; ++i)
-        textotv_[i]->setText(m_.textotv[i]);
+        escribe(textotv_[i], m_.textotv[i]);
     for (int i = 1; i <= 4; ++i) {
-        tiempomedio_[i]->setText(m_.tiempomedio[i]);
-        colamedia_[i]->setText(m_.colamedia[i]);
-        noparan_[i]->setText(m_.noparan[i]);
+        escribe(tiempomedio_[i], m_.tiempomedio[i]);
+        escribe(colamedia_[i], m_.colamedia[i]);
+        escribe(noparan_[i], m_.noparan[i]);
     }
-    tiempo_->setText(m_.tiempo);
+    escribe(tiempo_, m_.tiempo);
     command3_->setText(m_.Command3);
 }
