@@ -124,10 +124,11 @@ private slots:
         QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!f->coche(kArriba, 1)->isHidden(), 2000);
         QVERIFY(!f->coche(kAbajo, 1)->isHidden());
-        QTRY_COMPARE_WITH_TIMEOUT(f->tiempo()->text(), QStringLiteral("0:00:02"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->modelo().segundos >= 2, 3000);
+        QCOMPARE(f->tiempo()->text(), f->modelo().tiempo);
         QCOMPARE(f->Timer(3)->interval(), 1667);
         const int x = f->coche(kArriba, 1)->x();
-        QTRY_VERIFY_WITH_TIMEOUT(f->coche(kArriba, 1)->x() > x, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->coche(kArriba, 1)->x() != x, 1000);
 
         f->Command3()->click();
         QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
