@@ -206,6 +206,8 @@ private slots:
         QVERIFY(shown(f->Frame3(2)) && !shown(f->Frame3(1)));
         foto(f, QStringLiteral("05_reglas"));
         f->TabStrip(2)->setCurrentIndex(2);
+        QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(1)));
+        foto(f, QStringLiteral("06_salida_ninguna"));
         f->TabStrip(3)->setCurrentIndex(3); // "PCS=Alta"
         QVERIFY(shown(f->Picture7(4)) && !shown(f->Picture7(1)));
         foto(f, QStringLiteral("06_salida_alta"));
