@@ -547,6 +547,9 @@ void SimulacionCruce::estadisticas()
                 coche_parado[i][k] = false;
         }
     } else {
+        // CNP counts the cars that crossed without ever having stopped, so a
+        // car that stopped in two cycles, or is still waiting, cannot make it
+        // wrong; the totals are read, never altered here.
         for (int i = 1; i <= kCalles; ++i) {
             tiempomedio[i] = coches_pasados[i] == 0 ? QStringLiteral("0")
                                                     : talvo::texto_numero(tiempo_espera[i] / coches_pasados[i]);
