@@ -709,6 +709,34 @@ private slots:
         QCOMPARE(m.coches_sin_parar[kArriba], 1.0);
     }
 
+    void cocheQueSeParaEnDosCiclos()
+    {
+        // A car stopped at two reds counts as a stop in each, and when it
+        // finally crosses it is no car that passed without stopping.
+        SimulacionCruce m = conLuces(2, 0);
+        ponCoche(m, kArriba, 8110);
+        m.Timer1_Timer();
+        m.estado_controlado = 0; // green for a moment: not long enough to cross
+        m.Timer1_Timer();
+        m.estado_controlado = 2;
+        m.Timer1_Timer();
+        m.Timer1_Timer();
+        QCOMPARE(m.coches_parados[kArriba], 2.0);
+        m.estado_controlado = 0;
+        for (int i = 0; i < 20; ++i)
+            m.Timer1_Timer();
+        QCOMPARE(m.coches_pasados[kArriba], 1.0);
+        QCOMPARE(m.coches_sin_parar[kArriba], 0.0);
+        // Its statistics: MCC 2 stops in one cycle, CNP 0, and the totals keep
+        // one crossed car.
+        m.ciclos = 1;
+        m.estado_controlado = 3;
+        m.Timer2_Timer();
+        QCOMPARE(m.colamedia[1], QStringLiteral("2"));
+        QCOMPARE(m.noparan[1], QStringLiteral("0"));
+        QCOMPARE(m.coches_pasados[kArriba], 1.0);
+    }
+
     void verdeNoSumaEsperaNiParadas()
     {
         SimulacionCruce m = conLuces(0, 2); // top green; left street green
