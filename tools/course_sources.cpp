@@ -19,7 +19,10 @@ QList<QList<Line>> blocks(const QString &content)
 {
     QList<QList<Line>> out;
     QList<Line> current;
-    const QStringList lines = content.split(QLatin1Char('\n'));
+    QString text = content;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString t = lines[i];
         if (t.endsWith(QLatin1Char('\r')))
