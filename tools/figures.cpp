@@ -1,10 +1,732 @@
 #include "figures.h"
 
+#include "membership.h"
+#include "render.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextDocument>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 namespace talvo::datagen {
+
+namespace {
+
+namespace mf = membership;
+
+const QColor kInk(0x10, 0x10, 0x30);
+const QColor kCurve(0x1F, 0x4E, 0xB4);
+const QColor kNew(0xD0, 0x20, 0x20);
+const QColor kSoft(0x9A, 0xA6, 0xC0);
+
+QFont sans(qreal px, bool bold = false, bool italic = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(qMax(1, int(std::lround(px))));
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QFont serif(qreal px, bool italic = false)
+{
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setPixelSize(qMax(1, int(std::lround(px))));
+    f.setItalic(italic);
+    return f;
+}
+
+// Rich text (HTML with <i>, <sub>, <sup>) measured and drawn at a point.
+struct Rich {
+    QTextDocument doc;
+    Rich(const QString &html, const QFont &font, QColor color = kInk)
+    {
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(font);
+        doc.setHtml(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color.name(), html));
+        doc.setTextWidth(-1);
+    }
+    QSizeF size() const { return doc.size(); }
+    void draw(QPainter &p, QPointF at)
+    {
+        p.save();
+        p.translate(at);
+        doc.drawContents(&p);
+        p.restore();
+    }
+};
+
+// ---------------------------------------------------------------- plots
+
+using Interval = std::pair<double, double>;
+
+struct Plot {
+    QImage image;
+    QPainter p;
+    QRectF area;
+    double x0, x1;
+
+    Plot(QSize size, double from, double to) : image(blankPicture(size)), x0(from), x1(to)
+    {
+        p.begin(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        area = QRectF(40, 22, size.width() - 56, size.height() - 22 - 34);
+    }
+    QPointF at(double x, double y) const
+    {
+        return QPointF(area.left() + (x - x0) / (x1 - x0) * area.width(), area.bottom() - y * area.height());
+    }
+    void axes(const QList<std::pair<double, QString>> &ticks, const QString &xName = QStringLiteral("x"),
+              const QString &yName = QStringLiteral("μ(x)"))
+    {
+        p.setPen(QPen(kInk, 1.2));
+        p.drawLine(at(x0, 0), QPointF(area.right() + 8, area.bottom()));
+        p.drawLine(at(x0, 0), QPointF(area.left(), area.top() - 10));
+        // arrow heads
+        p.setBrush(kInk);
+        const QPointF xe(area.right() + 10, area.bottom()), ye(area.left(), area.top() - 12);
+        p.drawPolygon(QPolygonF({xe, xe + QPointF(-7, -3.5), xe + QPointF(-7, 3.5)}));
+        p.drawPolygon(QPolygonF({ye, ye + QPointF(-3.5, 7), ye + QPointF(3.5, 7)}));
+        p.setBrush(Qt::NoBrush);
+        p.setFont(sans(12));
+        p.drawText(QRectF(area.left() - 36, at(0, 1).y() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
+        p.drawText(QRectF(area.left() - 36, area.bottom() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+        p.setPen(QPen(kSoft, 1, Qt::DotLine));
+        p.drawLine(at(x0, 1), at(x1, 1));
+        p.setPen(kInk);
+        p.setFont(serif(15, true));
+        p.drawText(QRectF(area.right() - 10, area.bottom() + 2, 30, 20), Qt::AlignCenter, xName);
+        p.setFont(serif(14, true));
+        p.drawText(QRectF(area.left() + 6, 0, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, yName);
+        p.setFont(serif(14, true));
+        for (const auto &[x, label] : ticks) {
+            p.setPen(QPen(kInk, 1));
+            p.drawLine(at(x, 0), at(x, 0) + QPointF(0, 4));
+            p.drawText(QRectF(at(x, 0).x() - 20, area.bottom() + 5, 40, 18), Qt::AlignCenter, label);
+        }
+    }
+    void guide(double x, double y)
+    {
+        p.setPen(QPen(kSoft, 1, Qt::DashLine));
+        p.drawLine(at(x, 0), at(x, y));
+    }
+    template <typename F>
+    void curve(F f, const QList<Interval> &where, QColor color, qreal width)
+    {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const auto &[a, b] : where) {
+            QPainterPath path;
+            const int steps = qMax(2, int((at(b, 0).x() - at(a, 0).x()) * 2));
+            for (int i = 0; i <= steps; ++i) {
+                const double x = a + (b - a) * i / steps;
+                const QPointF pt = at(x, f(x));
+                i ? path.lineTo(pt) : path.moveTo(pt);
+            }
+            p.drawPath(path);
+        }
+    }
+    void note(const QString &text)
+    {
+        p.setPen(kInk);
+        p.setFont(sans(12));
+        p.drawText(QRectF(area.right() - 260, 2, 270, 18), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    QImage done()
+    {
+        p.end();
+        return image;
+    }
+};
+
+// A membership function with the pieces of its definition.
+struct Figure {
+    double x0, x1;
+    std::function<double(double)> f;
+    QList<QList<Interval>> pieces;              // one per row of the formula
+    QList<std::pair<double, QString>> ticks;
+    QList<std::pair<double, double>> guides;    // dashed verticals at (x, up to y)
+    QString params;                             // the values used
+    QString lhs;                                // left side of the formula
+    QList<std::pair<QString, QString>> rows;    // expression, condition
+};
+
+Figure triangularFigure()
+{
+    const double a = 2, b = 5, c = 8;
+    return {0, 10, [=](double x) { return mf::triangular(x, a, b, c); },
+            {{{0, a}}, {{a, b}}, {{b, c}}, {{c, 10}}},
+            {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}},
+            {{b, 1}},
+            QStringLiteral("a = 2,  b = 5,  c = 8"),
+            QStringLiteral("<i>μ</i>(<i>x</i>; <i>a</i>, <i>b</i>, <i>c</i>) ="),
+            {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
+             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>b</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>b</i>")},
+             {QStringLiteral("(<i>c</i> − <i>x</i>) / (<i>c</i> − <i>b</i>)"), QStringLiteral("si <i>b</i> &lt; <i>x</i> &lt; <i>c</i>")},
+             {QStringLiteral("0"), QStringLiteral("si <i>x</i> ≥ <i>c</i>")}}};
+}
+
+Figure gammaFigure()
+{
+    const double a = 2, k = 0.5;
+    return {0, 10, [=](double x) { return mf::gamma(x, a, k); },
+            {{{0, a}}, {{a, 10}}},
+            {{a, QStringLiteral("a")}},
+            {},
+            QStringLiteral("a = 2,  k = 0,5"),
+            QStringLiteral("<i>Γ</i>(<i>x</i>; <i>a</i>, <i>k</i>) ="),
+            {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
+             {QStringLiteral("<i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup> / (1 + <i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup>)"),
+              QStringLiteral("si <i>x</i> &gt; <i>a</i>")}}};
+}
+
+Figure sFigure()
+{
+    const double a = 2, c = 8, b = 5;
+    return {0, 10, [=](double x) { return mf::sFunction(x, a, c); },
+            {{{0, a}}, {{a, b}}, {{b, c}}, {{c, 10}}},
+            {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}},
+            {{b, 0.5}, {c, 1}},
+            QStringLiteral("a = 2,  c = 8,  b = (a + c) / 2 = 5"),
+            QStringLiteral("<i>S</i>(<i>x</i>; <i>a</i>, <i>c</i>) ="),
+            {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
+             {QStringLiteral("2((<i>x</i> − <i>a</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>b</i>")},
+             {QStringLiteral("1 − 2((<i>x</i> − <i>c</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"), QStringLiteral("si <i>b</i> &lt; <i>x</i> ≤ <i>c</i>")},
+             {QStringLiteral("1"), QStringLiteral("si <i>x</i> &gt; <i>c</i>")}}};
+}
+
+Figure gaussianFigure()
+{
+    const double m = 5, k = 0.5;
+    return {0, 10, [=](double x) { return mf::gaussian(x, m, k); },
+            {{{0, 10}}},
+            {{m, QStringLiteral("m")}},
+            {{m, 1}},
+            QStringLiteral("m = 5,  k = 0,5"),
+            QStringLiteral("<i>G</i>(<i>x</i>; <i>m</i>, <i>k</i>) ="),
+            {{QStringLiteral("<i>e</i><sup>−<i>k</i>(<i>x</i> − <i>m</i>)²</sup>"), QStringLiteral("con <i>k</i> &gt; 0")}}};
+}
+
+Figure pseudoFigure()
+{
+    const double m = 5, k = 2;
+    return {0, 10, [=](double x) { return mf::pseudoExponential(x, m, k); },
+            {{{0, 10}}},
+            {{m, QStringLiteral("m")}},
+            {{m, 1}},
+            QStringLiteral("m = 5,  k = 2"),
+            QStringLiteral("<i>P</i>(<i>x</i>; <i>m</i>, <i>k</i>) ="),
+            {{QStringLiteral("1 / (1 + <i>k</i>(<i>x</i> − <i>m</i>)<sup>2</sup>)"), QStringLiteral("con <i>k</i> &gt; 1")}}};
+}
+
+Figure trapezoidalFigure()
+{
+    const double a = 1, b = 4, c = 6, d = 9;
+    return {0, 10, [=](double x) { return mf::trapezoidal(x, a, b, c, d); },
+            {{{0, a}, {d, 10}}, {{a, b}}, {{b, c}}, {{c, d}}},
+            {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}, {d, QStringLiteral("d")}},
+            {{b, 1}, {c, 1}},
+            QStringLiteral("a = 1,  b = 4,  c = 6,  d = 9"),
+            QStringLiteral("<i>T</i>(<i>x</i>; <i>a</i>, <i>b</i>, <i>c</i>, <i>d</i>) ="),
+            {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i> o <i>x</i> ≥ <i>d</i>")},
+             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>b</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> &lt; <i>b</i>")},
+             {QStringLiteral("1"), QStringLiteral("si <i>b</i> ≤ <i>x</i> ≤ <i>c</i>")},
+             {QStringLiteral("(<i>d</i> − <i>x</i>) / (<i>d</i> − <i>c</i>)"), QStringLiteral("si <i>c</i> &lt; <i>x</i> &lt; <i>d</i>")}}};
+}
+
+// The plot of a figure. step 0: the whole function (the page's picture);
+// step k >= 1: the first k pieces, the k-th one just drawn in red.
+QImage plotFigure(const Figure &fig, QSize size, int step)
+{
+    Plot plot(size, fig.x0, fig.x1);
+    const int shown = step == 0 ? int(fig.pieces.size()) : step;
+    for (const auto &[x, y] : fig.guides)
+        if (step == 0 || step > 1)
+            plot.guide(x, y);
+    plot.axes(fig.ticks);
+    plot.note(fig.params);
+    for (int i = 0; i < shown; ++i) {
+        const bool fresh = step != 0 && i == step - 1;
+        plot.curve(fig.f, fig.pieces[i], fresh ? kNew : kCurve, fresh ? 3.2 : 2.4);
+    }
+    return plot.done();
+}
+
+void drawBrace(QPainter &p, qreal x, qreal top, qreal bottom, qreal width)
+{
+    const qreal mid = (top + bottom) / 2;
+    QPainterPath path;
+    path.moveTo(x + width, top);
+    path.cubicTo(x + width * 0.4, top, x + width * 0.5, mid, x, mid);
+    path.moveTo(x, mid);
+    path.cubicTo(x + width * 0.5, mid, x + width * 0.4, bottom, x + width, bottom);
+    p.setPen(QPen(kInk, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+// The formula of a figure; `highlight` is the row drawn in red (-1: none).
+QImage formulaFigure(const Figure &fig, QSize size, int highlight)
+{
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (qreal px = 17; px >= 9; px -= 0.5) {
+        const QFont font = serif(px);
+        Rich lhs(fig.lhs, font);
+        std::vector<std::unique_ptr<Rich>> exprs, conds;
+        qreal ew = 0, cw = 0, rowH = 0;
+        for (int i = 0; i < fig.rows.size(); ++i) {
+            const QColor c = i == highlight ? kNew : kInk;
+            exprs.push_back(std::make_unique<Rich>(fig.rows[i].first, font, c));
+            conds.push_back(std::make_unique<Rich>(fig.rows[i].second, font, c));
+            ew = qMax(ew, exprs.back()->size().width());
+            cw = qMax(cw, conds.back()->size().width());
+            rowH = qMax(rowH, qMax(exprs.back()->size().height(), conds.back()->size().height()) + 3);
+        }
+        const bool brace = fig.rows.size() > 1;
+        const qreal braceW = brace ? px * 0.6 : 0;
+        const qreal gap = px * 1.2;
+        const qreal width = lhs.size().width() + 6 + braceW + 6 + ew + gap + cw;
+        const qreal height = rowH * fig.rows.size();
+        if ((width > size.width() - 12 || height > size.height() - 8) && px > 9)
+            continue;
+        qreal x = (size.width() - width) / 2;
+        const qreal top = (size.height() - height) / 2;
+        lhs.draw(p, QPointF(x, top + (height - lhs.size().height()) / 2));
+        x += lhs.size().width() + 6;
+        if (brace)
+            drawBrace(p, x, top, top + height, braceW);
+        x += braceW + 6;
+        for (int i = 0; i < fig.rows.size(); ++i) {
+            const qreal y = top + i * rowH;
+            exprs[i]->draw(p, QPointF(x, y + (rowH - exprs[i]->size().height()) / 2));
+            conds[i]->draw(p, QPointF(x + ew + gap, y + (rowH - conds[i]->size().height()) / 2));
+        }
+        break;
+    }
+    p.end();
+    return image;
+}
+
+// A formula written as HTML, centred in its picture at the largest size that fits.
+QImage htmlFormula(const QString &html, QSize size)
+{
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (qreal px = 18; px >= 8; px -= 0.5) {
+        Rich r(html, serif(px));
+        r.doc.setTextWidth(size.width() - 12);
+        r.doc.setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+        // Measure the widest line as laid out without wrapping.
+        Rich probe(html, serif(px));
+        if ((probe.size().width() > size.width() - 12 || r.size().height() > size.height() - 6) && px > 8)
+            continue;
+        r.draw(p, QPointF(6, (size.height() - r.size().height()) / 2));
+        break;
+    }
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- chapter 2
+
+QImage crispAndFuzzy(QSize size)
+{
+    // The left part stays white: the page lays its second text over it.
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int left = size.width() - 390;
+    const double lo = 50, hi = 100;
+    auto panel = [&](QRectF box, const QString &title, auto f, bool crisp) {
+        const QRectF area(box.left() + 30, box.top() + 26, box.width() - 44, box.height() - 62);
+        auto at = [&](double x, double y) {
+            return QPointF(area.left() + (x - lo) / (hi - lo) * area.width(), area.bottom() - y * area.height());
+        };
+        p.setPen(kInk);
+        p.setFont(sans(13, true));
+        p.drawText(QRectF(box.left(), box.top(), box.width(), 20), Qt::AlignCenter, title);
+        p.setPen(QPen(kInk, 1.1));
+        p.drawLine(at(lo, 0), at(hi, 0) + QPointF(6, 0));
+        p.drawLine(at(lo, 0), at(lo, 1) - QPointF(0, 10));
+        p.setFont(sans(11));
+        p.drawText(QRectF(area.left() - 28, at(lo, 1).y() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
+        p.drawText(QRectF(area.left() - 28, area.bottom() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+        for (double x = 50; x <= 100; x += 10) {
+            p.drawLine(at(x, 0), at(x, 0) + QPointF(0, 3));
+            p.drawText(QRectF(at(x, 0).x() - 14, area.bottom() + 4, 28, 14), Qt::AlignCenter, QString::number(int(x)));
+        }
+        p.drawText(QRectF(box.left(), area.bottom() + 18, box.width(), 14), Qt::AlignCenter, QStringLiteral("peso (kg)"));
+        p.setPen(QPen(kCurve, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        const int steps = 400;
+        for (int i = 0; i <= steps; ++i) {
+            const double x = lo + (hi - lo) * i / steps;
+            const QPointF pt = at(x, f(x));
+            if (i && crisp && std::abs(f(x) - f(lo + (hi - lo) * (i - 1) / steps)) > 0.5)
+                path.lineTo(QPointF(pt.x(), at(x, f(lo + (hi - lo) * (i - 1) / steps)).y()));
+            i ? path.lineTo(pt) : path.moveTo(pt);
+        }
+        p.drawPath(path);
+    };
+    const qreal w = (size.width() - left) / 2.0;
+    panel(QRectF(left, 0, w, size.height()), QStringLiteral("Conjunto clásico"),
+          [](double x) { return (x >= 65 && x <= 80) ? 1.0 : 0.0; }, true);
+    panel(QRectF(left + w, 0, w, size.height()), QStringLiteral("Conjunto difuso"),
+          [](double x) { return mf::trapezoidal(x, 57, 67, 78, 88); }, false);
+    p.end();
+    return image;
+}
+
+QImage extendedTrapezoid(QSize size)
+{
+    static const double xs[] = {1, 2.5, 4, 6, 7.5, 9};
+    static const double ys[] = {0, 0.6, 1, 1, 0.35, 0};
+    Plot plot(size, 0, 10);
+    for (int i = 1; i < 5; ++i)
+        plot.guide(xs[i], ys[i]);
+    QList<std::pair<double, QString>> ticks;
+    for (int i = 0; i < 6; ++i)
+        ticks << std::make_pair(xs[i], QStringLiteral("x<%1>").arg(i + 1));
+    plot.axes({});
+    plot.p.setFont(serif(13, true));
+    plot.p.setPen(kInk);
+    for (int i = 0; i < 6; ++i) {
+        const QPointF base = plot.at(xs[i], 0);
+        plot.p.drawLine(base, base + QPointF(0, 4));
+        Rich r(QStringLiteral("<i>x</i><sub>%1</sub>").arg(i + 1), serif(13));
+        r.draw(plot.p, QPointF(base.x() - r.size().width() / 2, base.y() + 5));
+    }
+    plot.curve([](double x) { return mf::polyline(x, xs, ys); }, {{0, 10}}, kCurve, 2.4);
+    plot.p.setBrush(kCurve);
+    plot.p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i)
+        plot.p.drawEllipse(plot.at(xs[i], ys[i]), 3.5, 3.5);
+    plot.note(QStringLiteral("trapecio extendido: puntos (xᵢ, μᵢ) unidos por rectas"));
+    return plot.done();
+}
+
+// ---------------------------------------------------------------- cover
+
+QImage titleArt(QSize size)
+{
+    // Transparent around the letters, so the emblem behind the title shows.
+    QImage image = blankPicture(size, Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont big = sans(size.height() * 0.52, true);
+    big.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+    QLinearGradient g(0, 0, 0, size.height() * 0.6);
+    g.setColorAt(0, QColor(0x10, 0x2A, 0x7A));
+    g.setColorAt(1, QColor(0x20, 0x60, 0xC0));
+    QPainterPath text;
+    text.addText(0, 0, big, QStringLiteral("TALVO"));
+    const QRectF b = text.boundingRect();
+    text.translate((size.width() - b.width()) / 2 - b.left(), size.height() * 0.08 - b.top());
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(g);
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.drawPath(text);
+    QFont sub = sans(size.height() * 0.13, true);
+    p.setFont(sub);
+    p.setPen(QColor(0x10, 0x2A, 0x7A));
+    p.drawText(QRectF(0, size.height() * 0.70, size.width(), size.height() * 0.26), Qt::AlignCenter,
+               QStringLiteral("Conjuntos difusos y control difuso"));
+    p.end();
+    return image;
+}
+
+QImage emblemSets(QSize size)
+{
+    QImage image = blankPicture(size, QColor(0xEE, 0xF3, 0xFB));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width(), h = size.height();
+    auto y = [&](double mu) { return h - 6 - mu * (h - 14); };
+    const QColor colors[] = {QColor(0xC9, 0xD8, 0xF2), QColor(0xD6, 0xE8, 0xD6), QColor(0xF2, 0xDE, 0xC9)};
+    const double centres[] = {0.22, 0.5, 0.78};
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath path;
+        path.moveTo(0, y(0));
+        for (int px = 0; px <= int(w); ++px)
+            path.lineTo(px, y(mf::gaussian(px / w, centres[i], 60)));
+        path.lineTo(w, y(0));
+        path.closeSubpath();
+        p.setPen(QPen(colors[i].darker(115), 1.5));
+        p.setBrush(colors[i]);
+        p.drawPath(path);
+    }
+    p.setPen(QPen(QColor(0xB8, 0xC4, 0xDA), 1));
+    p.drawLine(QPointF(0, y(0)), QPointF(w, y(0)));
+    p.end();
+    return image;
+}
+
+QImage emblemTalvo(QSize size)
+{
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(4, 4, size.width() - 8, size.height() - 8);
+    QRadialGradient g(r.center(), r.width() / 2);
+    g.setColorAt(0, QColor(0x3A, 0x70, 0xD0));
+    g.setColorAt(1, QColor(0x10, 0x2A, 0x7A));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0xF0, 0xC0, 0x80), 3));
+    p.drawEllipse(r);
+    // A bell curve of white with its core in orange.
+    QPainterPath bell;
+    const double x0 = r.left() + 12, x1 = r.right() - 12, base = r.bottom() - r.height() * 0.28, top = r.top() + r.height() * 0.24;
+    for (int i = 0; i <= 100; ++i) {
+        const double x = x0 + (x1 - x0) * i / 100;
+        const double yv = base - (base - top) * mf::gaussian(i / 100.0, 0.5, 18);
+        i ? bell.lineTo(x, yv) : bell.moveTo(x, yv);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(bell);
+    p.setPen(QPen(QColor(0xF0, 0xC0, 0x80), 1.5));
+    p.drawLine(QPointF(x0, base), QPointF(x1, base));
+    p.setPen(Qt::white);
+    p.setFont(sans(size.height() * 0.17, true));
+    p.drawText(QRectF(r.left(), base + 1, r.width(), r.bottom() - base - 6), Qt::AlignCenter, QStringLiteral("TALVO"));
+    p.end();
+    return image;
+}
+
+QImage emblemControl(QSize size)
+{
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(4, 4, size.width() - 8, size.height() - 8);
+    p.setBrush(QColor(0xF7, 0xEE, 0xDD));
+    p.setPen(QPen(QColor(0x10, 0x2A, 0x7A), 3));
+    p.drawRoundedRect(r, 14, 14);
+    // A feedback loop: block, arrow round, summing point.
+    const double cx = r.center().x(), cy = r.center().y();
+    const QRectF block(cx - r.width() * 0.2, cy - r.height() * 0.28, r.width() * 0.4, r.height() * 0.24);
+    p.setBrush(QColor(0x20, 0x60, 0xC0));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(block, 4, 4);
+    p.setPen(Qt::white);
+    p.setFont(sans(size.height() * 0.11, true));
+    p.drawText(block, Qt::AlignCenter, QStringLiteral("REGLAS"));
+    p.setPen(QPen(QColor(0x10, 0x2A, 0x7A), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const double loopY = cy + r.height() * 0.22;
+    QPainterPath loop;
+    loop.moveTo(block.right(), block.center().y());
+    loop.lineTo(r.right() - 10, block.center().y());
+    loop.lineTo(r.right() - 10, loopY);
+    loop.lineTo(r.left() + 10, loopY);
+    loop.lineTo(r.left() + 10, block.center().y());
+    loop.lineTo(block.left() - 4, block.center().y());
+    p.drawPath(loop);
+    p.setBrush(QColor(0x10, 0x2A, 0x7A));
+    const QPointF tip(block.left() - 1, block.center().y());
+    p.drawPolygon(QPolygonF({tip, tip + QPointF(-7, -4), tip + QPointF(-7, 4)}));
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- portrait
+
+QImage portrait(QSize size)
+{
+    // A drawn portrait (not a photograph): a man in his sixties with glasses,
+    // grey hair, jacket and tie, as in the well-known pictures of the field's founder.
+    const double w = size.width(), h = size.height();
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, h);
+    bg.setColorAt(0, QColor(0xE4, 0xEC, 0xF6));
+    bg.setColorAt(1, QColor(0xB8, 0xC8, 0xDE));
+    p.fillRect(QRectF(0, 0, w, h), bg);
+    const QColor line(0x30, 0x28, 0x28);
+    const double cx = w / 2, headTop = h * 0.10, headH = h * 0.40, headW = w * 0.46;
+    const double chin = headTop + headH;
+    // Jacket and shoulders.
+    QPainterPath jacket;
+    jacket.moveTo(0, h);
+    jacket.lineTo(0, h * 0.80);
+    jacket.cubicTo(w * 0.05, h * 0.68, w * 0.25, h * 0.64, cx - w * 0.16, chin + h * 0.06);
+    jacket.lineTo(cx + w * 0.16, chin + h * 0.06);
+    jacket.cubicTo(w * 0.75, h * 0.64, w * 0.95, h * 0.68, w, h * 0.80);
+    jacket.lineTo(w, h);
+    jacket.closeSubpath();
+    p.setPen(QPen(line, 1.2));
+    p.setBrush(QColor(0x4A, 0x52, 0x60));
+    p.drawPath(jacket);
+    // Shirt and tie.
+    QPainterPath shirt;
+    shirt.moveTo(cx - w * 0.15, chin + h * 0.06);
+    shirt.lineTo(cx, h * 0.90);
+    shirt.lineTo(cx + w * 0.15, chin + h * 0.06);
+    shirt.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(shirt);
+    QPainterPath tie;
+    tie.moveTo(cx - w * 0.035, chin + h * 0.07);
+    tie.lineTo(cx + w * 0.035, chin + h * 0.07);
+    tie.lineTo(cx + w * 0.05, h * 0.84);
+    tie.lineTo(cx, h * 0.89);
+    tie.lineTo(cx - w * 0.05, h * 0.84);
+    tie.closeSubpath();
+    p.setBrush(QColor(0x8A, 0x20, 0x28));
+    p.drawPath(tie);
+    // Neck.
+    p.setBrush(QColor(0xE2, 0xB8, 0x98));
+    p.drawRect(QRectF(cx - w * 0.09, chin - h * 0.04, w * 0.18, h * 0.10));
+    // Ears and head.
+    const QColor skin(0xEC, 0xC6, 0xA6);
+    p.setBrush(skin);
+    p.drawEllipse(QRectF(cx - headW / 2 - w * 0.05, headTop + headH * 0.38, w * 0.10, headH * 0.24));
+    p.drawEllipse(QRectF(cx + headW / 2 - w * 0.05, headTop + headH * 0.38, w * 0.10, headH * 0.24));
+    QPainterPath head;
+    head.moveTo(cx, headTop);
+    head.cubicTo(cx + headW * 0.62, headTop, cx + headW * 0.55, chin - headH * 0.25, cx, chin);
+    head.cubicTo(cx - headW * 0.55, chin - headH * 0.25, cx - headW * 0.62, headTop, cx, headTop);
+    p.drawPath(head);
+    // Grey hair, receding, combed back at the sides.
+    QPainterPath hair;
+    hair.moveTo(cx - headW * 0.50, headTop + headH * 0.40);
+    hair.cubicTo(cx - headW * 0.58, headTop - headH * 0.02, cx - headW * 0.1, headTop - headH * 0.08, cx + headW * 0.05, headTop - headH * 0.03);
+    hair.cubicTo(cx + headW * 0.45, headTop - headH * 0.02, cx + headW * 0.6, headTop + headH * 0.15, cx + headW * 0.50, headTop + headH * 0.40);
+    hair.cubicTo(cx + headW * 0.42, headTop + headH * 0.22, cx + headW * 0.25, headTop + headH * 0.12, cx, headTop + headH * 0.13);
+    hair.cubicTo(cx - headW * 0.25, headTop + headH * 0.12, cx - headW * 0.42, headTop + headH * 0.22, cx - headW * 0.50, headTop + headH * 0.40);
+    p.setBrush(QColor(0xB4, 0xB4, 0xB8));
+    p.setPen(QPen(line.lighter(150), 1));
+    p.drawPath(hair);
+    // Eyebrows, glasses and eyes.
+    const double eyeY = headTop + headH * 0.45, eyeDx = headW * 0.21;
+    p.setPen(QPen(QColor(0x60, 0x58, 0x58), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(cx - eyeDx - 9, eyeY - 11), QPointF(cx - eyeDx + 8, eyeY - 13));
+    p.drawLine(QPointF(cx + eyeDx - 8, eyeY - 13), QPointF(cx + eyeDx + 9, eyeY - 11));
+    p.setPen(QPen(line, 1.1));
+    p.setBrush(QColor(0x30, 0x28, 0x28));
+    p.drawEllipse(QPointF(cx - eyeDx, eyeY), 2.4, 2.0);
+    p.drawEllipse(QPointF(cx + eyeDx, eyeY), 2.4, 2.0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.8));
+    const QSizeF lens(headW * 0.34, headH * 0.17);
+    p.drawRoundedRect(QRectF(QPointF(cx - eyeDx - lens.width() / 2, eyeY - lens.height() / 2), lens), 5, 5);
+    p.drawRoundedRect(QRectF(QPointF(cx + eyeDx - lens.width() / 2, eyeY - lens.height() / 2), lens), 5, 5);
+    p.drawLine(QPointF(cx - eyeDx + lens.width() / 2, eyeY - 2), QPointF(cx + eyeDx - lens.width() / 2, eyeY - 2));
+    p.drawLine(QPointF(cx - eyeDx - lens.width() / 2, eyeY - 3), QPointF(cx - headW / 2, eyeY - 5));
+    p.drawLine(QPointF(cx + eyeDx + lens.width() / 2, eyeY - 3), QPointF(cx + headW / 2, eyeY - 5));
+    // Nose, smile and the lines of the face.
+    p.setPen(QPen(line.lighter(130), 1.3, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath nose;
+    nose.moveTo(cx - 1, eyeY + 4);
+    nose.cubicTo(cx - 2, eyeY + 16, cx - 7, eyeY + 22, cx - 3, eyeY + 25);
+    nose.lineTo(cx + 5, eyeY + 24);
+    p.drawPath(nose);
+    QPainterPath mouth;
+    const double my = headTop + headH * 0.80;
+    mouth.moveTo(cx - headW * 0.17, my - 2);
+    mouth.quadTo(cx, my + 6, cx + headW * 0.17, my - 2);
+    p.setPen(QPen(QColor(0x9A, 0x50, 0x50), 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(mouth);
+    p.setPen(QPen(line.lighter(170), 1));
+    p.drawArc(QRectF(cx - headW * 0.36, my - 16, 12, 22), 200 * 16, 80 * 16);
+    p.drawArc(QRectF(cx + headW * 0.36 - 12, my - 16, 12, 22), 260 * 16, 80 * 16);
+    // Name plate.
+    const QRectF plate(6, h - 24, w - 12, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawRoundedRect(plate, 4, 4);
+    p.setPen(kInk);
+    p.setFont(sans(12, true));
+    p.drawText(plate, Qt::AlignCenter, QStringLiteral("Lotfi A. Zadeh"));
+    p.end();
+    return image;
+}
+
+// ---------------------------------------------------------------- registry
+
+void addFigurePage(QHash<QString, Drawer> &d, const QString &name, const Figure &fig)
+{
+    const QString base = QStringLiteral("imagenes/") + name.toLower();
+    d.insert(base + QStringLiteral(".jpg"), [fig](QSize s) { return plotFigure(fig, s, 0); });
+    d.insert(base + QStringLiteral(".gif"), [fig](QSize s) { return formulaFigure(fig, s, -1); });
+    const int frames = int(fig.pieces.size()) + 1;
+    for (int k = 1; k <= frames; ++k) {
+        // The last frame is the page's own picture.
+        const int step = k == frames ? 0 : k;
+        d.insert(base + QStringLiteral(" representacion%1.bmp").arg(k), [fig, step](QSize s) { return plotFigure(fig, s, step); });
+        d.insert(base + QStringLiteral(" representacion%1.gif").arg(k),
+                 [fig, step](QSize s) { return formulaFigure(fig, s, step - 1); });
+    }
+}
+
+void addFormula(QHash<QString, Drawer> &d, const QString &name, const QString &html)
+{
+    d.insert(QStringLiteral("imagenes/") + name.toLower(), [html](QSize s) { return htmlFormula(html, s); });
+}
+
+QHash<QString, Drawer> makeDrawers()
+{
+    QHash<QString, Drawer> d;
+    d.insert(QStringLiteral("textos/0_1.gif"), titleArt);
+    d.insert(QStringLiteral("imagenes/emblema talvo.jpg"), emblemTalvo);
+    d.insert(QStringLiteral("imagenes/emblema conjuntos.jpg"), emblemSets);
+    d.insert(QStringLiteral("imagenes/emblema control.jpg"), emblemControl);
+    d.insert(QStringLiteral("imagenes/zadeh.jpg"), portrait);
+    d.insert(QStringLiteral("imagenes/difusa-clasica.jpg"), crispAndFuzzy);
+    d.insert(QStringLiteral("imagenes/trapecio extendido.jpg"), extendedTrapezoid);
+    addFigurePage(d, QStringLiteral("triangular"), triangularFigure());
+    addFigurePage(d, QStringLiteral("gamma"), gammaFigure());
+    addFigurePage(d, QStringLiteral("funcionS"), sFigure());
+    addFigurePage(d, QStringLiteral("gausiana"), gaussianFigure());
+    addFigurePage(d, QStringLiteral("pseudo"), pseudoFigure());
+    addFigurePage(d, QStringLiteral("trapezoidal"), trapezoidalFigure());
+
+    addFormula(d, QStringLiteral("grado de pertenencia.gif"),
+               QStringLiteral("<i>A</i> = { (<i>x</i>, <i>μ</i><sub><i>A</i></sub>(<i>x</i>)) | <i>x</i> ∈ <i>X</i> },"
+                              "&nbsp;&nbsp; <i>μ</i><sub><i>A</i></sub> : <i>X</i> → [0, 1]"));
+    addFormula(d, QStringLiteral("metodo horizontal.gif"),
+               QStringLiteral("<i>μ</i><sub><i>A</i></sub>(<i>x</i>) = <i>n</i>(<i>x</i>) / <i>N</i><br/>"
+                              "<span style=\"font-size:small\"><i>n</i>(<i>x</i>): respuestas afirmativas a «¿pertenece <i>x</i> a <i>A</i>?»;"
+                              " <i>N</i>: personas consultadas</span>"));
+    addFormula(d, QStringLiteral("metodo comparacion.gif"),
+               QStringLiteral("<i>M</i> = [<i>m</i><sub><i>ij</i></sub>],&nbsp; <i>m</i><sub><i>ij</i></sub> ≈ <i>w</i><sub><i>i</i></sub> / <i>w</i><sub><i>j</i></sub>,"
+                              "&nbsp; <i>m</i><sub><i>ji</i></sub> = 1 / <i>m</i><sub><i>ij</i></sub><br/>"
+                              "<i>M</i> <b>w</b> = <i>λ</i><sub>máx</sub> <b>w</b><br/>"
+                              "<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>w</i><sub><i>i</i></sub> / máx<sub><i>j</i></sub> <i>w</i><sub><i>j</i></sub>"));
+    addFormula(d, QStringLiteral("metodo optimizacion.gif"),
+               QStringLiteral("mín<sub><i>θ</i></sub> <i>E</i>(<i>θ</i>) = Σ<sub><i>i</i>=1</sub><sup><i>n</i></sup> "
+                              "( <i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>; <i>θ</i>) − <i>y</i><sub><i>i</i></sub> )<sup>2</sup>"));
+    addFormula(d, QStringLiteral("algoritmo isodata1.gif"),
+               QStringLiteral("<i>J</i><sub><i>m</i></sub>(<i>U</i>, <i>V</i>) = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> "
+                              "Σ<sub><i>i</i>=1</sub><sup><i>c</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> "
+                              "‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖<sup>2</sup>"));
+    addFormula(d, QStringLiteral("algoritmo isodata2.gif"),
+               QStringLiteral("<i>u</i><sub><i>ik</i></sub> = 1 / Σ<sub><i>j</i>=1</sub><sup><i>c</i></sup> "
+                              "( ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖ / ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>j</i></sub>‖ )"
+                              "<sup>2/(<i>m</i>−1)</sup><br/>"
+                              "<i>v</i><sub><i>i</i></sub> = Σ<sub><i>k</i></sub> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> <i>x</i><sub><i>k</i></sub>"
+                              " / Σ<sub><i>k</i></sub> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup><br/>"
+                              "<span style=\"font-size:small\">con Σ<sub><i>i</i></sub> <i>u</i><sub><i>ik</i></sub> = 1; se repite hasta que <i>U</i> apenas cambia</span>"));
+    return d;
+}
+
+} // namespace
 
 const QHash<QString, Drawer> &figureDrawers()
 {
-    static const QHash<QString, Drawer> drawers;
+    static const QHash<QString, Drawer> drawers = makeDrawers();
     return drawers;
 }
 
