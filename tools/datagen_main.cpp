@@ -36,6 +36,8 @@ namespace {
 // The administrator's first password, installed with the program (the README names it).
 const QString kAdminPassword = QStringLiteral("ZADEH1965");
 
+const QString kCoverTitle = QStringLiteral("textos/0_1.gif");
+
 QTextStream &err()
 {
     static QTextStream s(stderr);
@@ -194,7 +196,9 @@ int main(int argc, char **argv)
 
     writeUsers(hash, &errors);
 
-    // Pictures.
+    // Pictures. With TALVO_DATAGEN_PREVIEW set to a folder, every picture is
+    // also saved there as PNG, for looking at the pages while writing them.
+    const QString preview = qEnvironmentVariable("TALVO_DATAGEN_PREVIEW");
     const auto &drawers = figureDrawers();
     QSet<QString> done;
     int drafts = 0, drawn = 0, texts = 0;
@@ -219,7 +223,14 @@ int main(int argc, char **argv)
                     errors << QStringLiteral("data/textos/%1.html: first line must be <!-- ancho: N --> with N 1..705").arg(base);
                     return;
                 }
-                image = renderHtml(html, width);
+                if (rel == kCoverTitle) {
+                    // The cover's second emblem stands behind the title: the
+                    // title is drawn on the emblem's ground, which is then made
+                    // transparent, so its letters blend into what shows through.
+                    image = keyedOut(renderHtml(html, width, kEmblemGround), kEmblemGround);
+                } else {
+                    image = renderHtml(html, width);
+                }
                 ++texts;
             }
         }
@@ -233,6 +244,10 @@ int main(int argc, char **argv)
         if (image.isNull()) {
             image = drawDraft(e.size, e.page, titles.value(e.page).section(QLatin1Char('-'), 1).trimmed(), what, e.caption);
             ++drafts;
+        }
+        if (!preview.isEmpty()) {
+            QDir().mkpath(preview + QLatin1Char('/') + QFileInfo(rel).path());
+            image.save(preview + QLatin1Char('/') + rel + QStringLiteral(".png"));
         }
         QString why;
         const QByteArray bytes = rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ? metafileOf(image)

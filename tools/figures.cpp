@@ -416,42 +416,16 @@ QImage extendedTrapezoid(QSize size)
 
 // ---------------------------------------------------------------- cover
 
-QImage titleArt(QSize size)
-{
-    // Transparent around the letters, so the emblem behind the title shows.
-    QImage image = blankPicture(size, Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    QFont big = sans(size.height() * 0.52, true);
-    big.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-    QLinearGradient g(0, 0, 0, size.height() * 0.6);
-    g.setColorAt(0, QColor(0x10, 0x2A, 0x7A));
-    g.setColorAt(1, QColor(0x20, 0x60, 0xC0));
-    QPainterPath text;
-    text.addText(0, 0, big, QStringLiteral("TALVO"));
-    const QRectF b = text.boundingRect();
-    text.translate((size.width() - b.width()) / 2 - b.left(), size.height() * 0.08 - b.top());
-    p.setPen(QPen(Qt::white, 3));
-    p.setBrush(g);
-    p.drawPath(text);
-    p.setPen(Qt::NoPen);
-    p.drawPath(text);
-    QFont sub = sans(size.height() * 0.13, true);
-    p.setFont(sub);
-    p.setPen(QColor(0x10, 0x2A, 0x7A));
-    p.drawText(QRectF(0, size.height() * 0.70, size.width(), size.height() * 0.26), Qt::AlignCenter,
-               QStringLiteral("Conjuntos difusos y control difuso"));
-    p.end();
-    return image;
-}
-
 QImage emblemSets(QSize size)
 {
-    QImage image = blankPicture(size, QColor(0xEE, 0xF3, 0xFB));
+    QImage image = blankPicture(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = size.width(), h = size.height();
+    p.setPen(QPen(QColor(0xC0, 0xCC, 0xE0), 1.5));
+    p.setBrush(kEmblemGround);
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 16, 16);
+    p.setClipRect(QRectF(3, 3, w - 6, h - 6));
     auto y = [&](double mu) { return h - 6 - mu * (h - 14); };
     const QColor colors[] = {QColor(0xC9, 0xD8, 0xF2), QColor(0xD6, 0xE8, 0xD6), QColor(0xF2, 0xDE, 0xC9)};
     const double centres[] = {0.22, 0.5, 0.78};
@@ -515,12 +489,12 @@ QImage emblemControl(QSize size)
     p.drawRoundedRect(r, 14, 14);
     // A feedback loop: block, arrow round, summing point.
     const double cx = r.center().x(), cy = r.center().y();
-    const QRectF block(cx - r.width() * 0.2, cy - r.height() * 0.28, r.width() * 0.4, r.height() * 0.24);
+    const QRectF block(cx - r.width() * 0.3, cy - r.height() * 0.28, r.width() * 0.6, r.height() * 0.24);
     p.setBrush(QColor(0x20, 0x60, 0xC0));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(block, 4, 4);
     p.setPen(Qt::white);
-    p.setFont(sans(size.height() * 0.11, true));
+    p.setFont(sans(size.height() * 0.10, true));
     p.drawText(block, Qt::AlignCenter, QStringLiteral("REGLAS"));
     p.setPen(QPen(QColor(0x10, 0x2A, 0x7A), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
@@ -679,7 +653,6 @@ void addFormula(QHash<QString, Drawer> &d, const QString &name, const QString &h
 QHash<QString, Drawer> makeDrawers()
 {
     QHash<QString, Drawer> d;
-    d.insert(QStringLiteral("textos/0_1.gif"), titleArt);
     d.insert(QStringLiteral("imagenes/emblema talvo.jpg"), emblemTalvo);
     d.insert(QStringLiteral("imagenes/emblema conjuntos.jpg"), emblemSets);
     d.insert(QStringLiteral("imagenes/emblema control.jpg"), emblemControl);

@@ -29,7 +29,7 @@ int declaredWidth(const QString &html)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QImage renderHtml(const QString &html, int width)
+QImage renderHtml(const QString &html, int width, QColor background)
 {
     QImage probe = blankPicture(QSize(1, 1));
     QTextDocument doc;
@@ -41,12 +41,25 @@ QImage renderHtml(const QString &html, int width)
     doc.setHtml(html);
     doc.setTextWidth(width);
     const int height = qMax(1, int(std::ceil(doc.size().height())));
-    QImage image = blankPicture(QSize(width, height));
+    QImage image = blankPicture(QSize(width, height), background);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     doc.drawContents(&p);
     p.end();
     return image;
+}
+
+QImage keyedOut(const QImage &image, QColor key)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = key.rgb();
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] | 0xFF000000u) == k)
+                row[x] = 0;
+    }
+    return out;
 }
 
 QImage drawDraft(QSize size, int page, const QString &pageTitle, const QString &what, const QString &caption)

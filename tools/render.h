@@ -17,7 +17,10 @@ int declaredWidth(const QString &html);
 
 // Lays out `html` `width` pixels wide (default font Arial 12 pt, 96 dpi, black
 // on white) and returns the picture, as high as its content.
-QImage renderHtml(const QString &html, int width);
+QImage renderHtml(const QString &html, int width, QColor background = Qt::white);
+
+// The picture with every pixel of exactly `key` made transparent.
+QImage keyedOut(const QImage &image, QColor key);
 
 // A stand-in picture, plainly marked "BORRADOR", that shows what belongs
 // there: the page's title and the picture's caption or role.
