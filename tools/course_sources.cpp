@@ -89,6 +89,12 @@ QList<int> parsePages(const Line &line, const QString &file, QStringList *errors
 
 } // namespace
 
+QString titleText(const QString &title)
+{
+    const int dash = title.indexOf(QLatin1Char('-'));
+    return (dash < 0 ? title : title.mid(dash + 1)).trimmed();
+}
+
 QString readSource(const QString &path, bool *exists)
 {
     QFile f(path);

@@ -34,6 +34,9 @@ QList<GlossaryTerm> parseGlossary(const QString &content, const QString &file, Q
 QList<Reference> parseReferences(const QString &content, const QString &file, QStringList *errors);
 QList<Question> parseQuestions(const QString &content, const QString &file, QStringList *errors);
 
+// A page title without its section number ("3.1.7.-Alfa-corte" -> "Alfa-corte").
+QString titleText(const QString &title);
+
 // Reads a UTF-8 source; a missing file gives an empty optional-like null string.
 QString readSource(const QString &path, bool *exists = nullptr);
 

@@ -242,7 +242,7 @@ int main(int argc, char **argv)
             }
         }
         if (image.isNull()) {
-            image = drawDraft(e.size, e.page, titles.value(e.page).section(QLatin1Char('-'), 1).trimmed(), what, e.caption);
+            image = drawDraft(e.size, e.page, titleText(titles.value(e.page)), what, e.caption);
             ++drafts;
         }
         if (!preview.isEmpty()) {
@@ -278,6 +278,12 @@ int main(int argc, char **argv)
         errors << pdfError;
     if (!writeGlossaryPdf(terms, titles, QStringLiteral("talvo_glosario.PDF"), &pdfError))
         errors << pdfError;
+
+    if (!preview.isEmpty()) {
+        previewPages(readSource(source + QStringLiteral("/manual/manual.html")), source + QStringLiteral("/manual"),
+                     preview + QStringLiteral("/manual"), 9);
+        previewPages(glossaryHtml(terms, titles), QString(), preview + QStringLiteral("/glosario"), 2);
+    }
 
     QDir::setCurrent(QDir::tempPath());
     if (errors.isEmpty())

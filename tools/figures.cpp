@@ -653,9 +653,9 @@ void addFormula(QHash<QString, Drawer> &d, const QString &name, const QString &h
 QHash<QString, Drawer> makeDrawers()
 {
     QHash<QString, Drawer> d;
-    d.insert(QStringLiteral("imagenes/emblema talvo.jpg"), emblemTalvo);
-    d.insert(QStringLiteral("imagenes/emblema conjuntos.jpg"), emblemSets);
-    d.insert(QStringLiteral("imagenes/emblema control.jpg"), emblemControl);
+    d.insert(QStringLiteral("imagenes/emblema1.jpg"), emblemTalvo);
+    d.insert(QStringLiteral("imagenes/emblema2.jpg"), emblemSets);
+    d.insert(QStringLiteral("imagenes/emblema3.jpg"), emblemControl);
     d.insert(QStringLiteral("imagenes/zadeh.jpg"), portrait);
     d.insert(QStringLiteral("imagenes/difusa-clasica.jpg"), crispAndFuzzy);
     d.insert(QStringLiteral("imagenes/trapecio extendido.jpg"), extendedTrapezoid);

@@ -3,7 +3,9 @@
 #include <QCollator>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -33,6 +35,29 @@ bool writeHtmlPdf(const QString &html, const QString &title, const QString &file
         return false;
     }
     return true;
+}
+
+void previewPages(const QString &html, const QString &baseFolder, const QString &prefix, int pages)
+{
+    // A4 at 96 dpi less 20 mm margins.
+    const QSizeF page(794 - 2 * 76, 1123 - 2 * 76);
+    QTextDocument doc;
+    if (!baseFolder.isEmpty())
+        doc.setBaseUrl(QUrl::fromLocalFile(baseFolder + QLatin1Char('/')));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11);
+    doc.setDefaultFont(font);
+    doc.setHtml(html);
+    doc.setPageSize(page);
+    for (int i = 0; i < qMin(pages, doc.pageCount()); ++i) {
+        QImage image(page.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.translate(0, -i * page.height());
+        doc.drawContents(&p, QRectF(0, i * page.height(), page.width(), page.height()));
+        p.end();
+        image.save(QStringLiteral("%1-%2.png").arg(prefix).arg(i + 1));
+    }
 }
 
 bool writeManualPdf(const QString &manualFolder, const QString &file, QString *error)
@@ -89,7 +114,7 @@ QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles
             std::sort(pages.begin(), pages.end());
             QStringList where;
             for (int p : pages) {
-                const QString title = titles.value(p).section(QLatin1Char('-'), 1).trimmed();
+                const QString title = titleText(titles.value(p));
                 where << (title.isEmpty() ? QString::number(p) : QStringLiteral("%1 (%2)").arg(p).arg(title.toHtmlEscaped()));
             }
             html += QStringLiteral("<br/><i>%1: %2</i>")

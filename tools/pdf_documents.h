@@ -13,6 +13,10 @@ namespace talvo::datagen {
 // Lays out `html` on A4 pages and writes the PDF `file`.
 bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error);
 
+// Saves the first `pages` pages of `html`, laid out as in the PDF, as PNG
+// files `prefix`-1.png ... (for looking at a document without a PDF viewer).
+void previewPages(const QString &html, const QString &baseFolder, const QString &prefix, int pages);
+
 // The manual from `manualFolder`/manual.html (images beside it are found
 // through relative <img> sources).
 bool writeManualPdf(const QString &manualFolder, const QString &file, QString *error);

@@ -24,6 +24,8 @@ private slots:
     void badSources_data();
     void badSources();
     void titlesMustBe151();
+    void titleText_data();
+    void titleText();
     void gifKeepsFewColoursExactly();
     void gifMapsManyColoursToNearest();
     void gifKeepsTransparency();
@@ -99,6 +101,22 @@ void TestDatagen::titlesMustBe151()
     lines.removeLast();
     parseTitles(lines.join('\n'), QStringLiteral("t"), &errors);
     QVERIFY(errors.join(' ').contains(QLatin1String("150 titles")));
+}
+
+void TestDatagen::titleText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("section") << "3.1.7.-Alfa-corte y teorema" << "Alfa-corte y teorema";
+    QTest::newRow("blank after dash") << "1- Introducción" << "Introducción";
+    QTest::newRow("no section") << "TALVO" << "TALVO";
+}
+
+void TestDatagen::titleText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QCOMPARE(talvo::datagen::titleText(title), text);
 }
 
 static QImage decode(const QByteArray &gif)
