@@ -1,7 +1,10 @@
 #include "editor_windows.h"
 
+#include "form5.h"
+
 #include "app/windows.h"
 
 void registerEditorWindows()
 {
+    talvo::windows().add(QStringLiteral("Form5"), [] { return new Form5; });
 }

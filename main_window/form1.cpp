@@ -1,42 +1,814 @@
 #include "form1.h"
 
+#include "form7.h"
+#include "keyboard.h"
+
+#include "app/data_path.h"
+#include "app/dialogs.h"
 #include "app/numeric.h"
+#include "app/picture.h"
+#include "app/sequential_file.h"
+#include "app/windows.h"
+#include "lesson_pages/page_builders.h"
+#include "students/test_offers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+using talvo::twipsToPixels;
+using talvo::colorFromBgr;
+namespace pages = talvo::pages;
+
+namespace {
+
+const QString kTitulos = QStringLiteral("textos\\titulos.txt");
+const QString kAdministrador = QStringLiteral("ADMINISTRADOR");
+
+// Designed sizes and places (twips).
+constexpr int kClientWidth = 11880, kClientHeight = 7995;
+constexpr int kStatusHeight = 375, kPanel1Width = 1440;
+constexpr int kListButtonWidth = 1575;
+
+void place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void setColours(QWidget *w, std::uint32_t back, std::uint32_t fore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colorFromBgr(back));
+    p.setColor(QPalette::Base, colorFromBgr(back));
+    p.setColor(QPalette::Button, colorFromBgr(back));
+    p.setColor(QPalette::WindowText, colorFromBgr(fore));
+    p.setColor(QPalette::Text, colorFromBgr(fore));
+    p.setColor(QPalette::ButtonText, colorFromBgr(fore));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFont designFont(const QString &family, double points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// The faces of the previous and next buttons: an arrow pointing the way.
+QIcon arrowIcon(bool right)
+{
+    QPixmap pm(22, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colorFromBgr(0x800000));
+    QPolygonF arrow;
+    if (right)
+        arrow << QPointF(1, 5) << QPointF(12, 5) << QPointF(12, 1) << QPointF(21, 8)
+              << QPointF(12, 15) << QPointF(12, 11) << QPointF(1, 11);
+    else
+        arrow << QPointF(21, 5) << QPointF(10, 5) << QPointF(10, 1) << QPointF(1, 8)
+              << QPointF(10, 15) << QPointF(10, 11) << QPointF(21, 11);
+    p.drawPolygon(arrow);
+    return QIcon(pm);
+}
+
+} // namespace
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("TALVO"));
-    setFixedSize(talvo::twipsToPixels(11880), talvo::twipsToPixels(7995));
     talvo::setMainWindow(this);
+    setWindowTitle(QStringLiteral("TALVO"));
+    setFont(designFont(QStringLiteral("Arial"), 12));
+    buildControls();
+    buildMenus();
+    // A fixed single border: the client area keeps its designed size.
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    if (!talvo::windows().knows(QStringLiteral("Form7")))
+        talvo::windows().add(QStringLiteral("Form7"), [] { return new Form7; });
+    // The window sees every key before its controls.
+    qApp->installEventFilter(this);
+    Form_Load();
 }
 
 Form1::~Form1()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (talvo::mainWindow() == this)
         talvo::setMainWindow(nullptr);
 }
 
-QAction *Form1::menuItem(const QString &, int)
+void Form1::buildControls()
 {
-    return nullptr;
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    client_->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setColours(client_, 0x800000, 0xFFFFFF);
+
+    texto_ = new QLabel(client_);
+    place(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth, pages::PageArea::kHeight);
+    setColours(texto_, 0xFFFFFF, 0x000000);
+    label2_ = new QLabel(client_);
+    place(label2_, 600, 600, 255, 6855);
+    setColours(label2_, 0xFFFFFF, 0x000000);
+
+    titulo_ = new QLabel(client_);
+    titulo_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
+    setColours(titulo_, 0x800000, 0x0080C0FF);
+    titulo_->hide();
+
+    picture1_ = new QWidget(client_);
+    setColours(picture1_, 0xFFFFFF, 0x000000);
+    picture1_->setMouseTracking(true);
+    picture1_->installEventFilter(this);
+    picture1_->hide();
+    // Back to front: index lines, illustrations, text pictures, buttons.
+    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        auto *l = new QLabel(QStringLiteral("indice"), picture1_);
+        setColours(l, 0xFFFFFF, 0x800000);
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+        l->setCursor(Qt::PointingHandCursor);
+        l->hide();
+        indice_[k] = l;
+    }
+    for (int k = 0; k < 6; ++k) {
+        imagen_[k] = new QLabel(picture1_);
+        imagen_[k]->setMouseTracking(true);
+        imagen_[k]->installEventFilter(this);
+        imagen_[k]->hide();
+    }
+    for (int k = 8; k >= 0; --k) {
+        texto1_[k] = new QLabel(picture1_);
+        texto1_[k]->setMouseTracking(true);
+        texto1_[k]->installEventFilter(this);
+        texto1_[k]->hide();
+    }
+    for (QPushButton **b : {&command4_, &command5_}) {
+        *b = new QPushButton(QStringLiteral("Representación"), picture1_);
+        (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
+        (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
+        (*b)->hide();
+    }
+
+    statusBar_ = new QWidget(client_);
+    place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    setColours(statusBar_, 0xC0C0C0, 0x000000);
+    statusBar_->setMouseTracking(true);
+    statusBar_->installEventFilter(this);
+    const char *panelText[] = {"", "Imprimiendo", ""};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(QString::fromUtf8(panelText[i]), statusBar_);
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panels_[i]->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+        panels_[i]->setMouseTracking(true);
+        panels_[i]->installEventFilter(this);
+    }
+    place(panels_[0], 0, 0, kPanel1Width, kStatusHeight);
+    place(panels_[1], kPanel1Width, 0, 1440, kStatusHeight);
+    place(panels_[2], kPanel1Width, 0, kClientWidth - kPanel1Width, kStatusHeight);
+    panels_[1]->hide();
+
+    struct ButtonDesign {
+        const char *caption;
+        int left, width, height;
+        bool visible;
+    };
+    const ButtonDesign design[] = {
+        {"ÍNDICE ", 7800, 1215, 375, false}, {"", 4680, 735, 375, false}, {"", 6600, 735, 390, false},
+        {"ÍNDICE ", 5400, 1215, 375, true},  {"Referencias", 0, kListButtonWidth, 375, false},
+        {"Términos", 0, kListButtonWidth, 375, true},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(design[i].caption), client_);
+        place(b, design[i].left, 0, design[i].width, design[i].height);
+        b->setPalette(QApplication::palette());
+        b->setFont(designFont(QStringLiteral("Arial"), 12, i >= 3));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+        b->setVisible(design[i].visible);
+        command1_[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(b, &QPushButton::released, this, [this, i] { Command1_MouseUp(i); });
+    }
+    command1_[1]->setFont(designFont(QStringLiteral("Comic Sans MS"), 12, true));
+    command1_[1]->setIcon(arrowIcon(false));
+    command1_[1]->setToolTip(QStringLiteral("Página Anterior"));
+    command1_[2]->setIcon(arrowIcon(true));
+    command1_[2]->setToolTip(QStringLiteral("Página Siguiente"));
+    for (int i : {4, 5})
+        setColours(command1_[i], 0x0080C0FF, 0x000000);
+
+    list1_ = new QListWidget(client_);
+    list1_->setSortingEnabled(true);
+    list1_->resize(twipsToPixels(6255), twipsToPixels(1500));
+    list1_->hide();
+    list3_ = new QListWidget(client_);
+    list3_->setSortingEnabled(true);
+    list3_->resize(twipsToPixels(2295), twipsToPixels(1500));
+    list3_->hide();
+    list2_ = new QListWidget(client_);
+    list2_->setSortingEnabled(true);
+    list2_->resize(twipsToPixels(2295), twipsToPixels(330));
+    list2_->hide();
+
+    for (QWidget *w : {static_cast<QWidget *>(list1_), static_cast<QWidget *>(list3_)})
+        w->setPalette(QApplication::palette());
+
+    text2_ = new QTextEdit(client_);
+    text2_->setReadOnly(true);
+    text2_->setFont(designFont(QStringLiteral("Arial"), 12, true));
+    setColours(text2_, 0x800000, 0xFFFFFF);
+    text2_->resize(twipsToPixels(8415), twipsToPixels(390));
+    text1_ = new QTextEdit(client_);
+    text1_->setReadOnly(true);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setColours(text1_, 0x80C0FF, 0x000000);
+    text1_->resize(twipsToPixels(8415), twipsToPixels(1935));
+    command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
+    command7_->setPalette(QApplication::palette());
+    command7_->setFont(designFont(QStringLiteral("Arial"), 12, true));
+    command7_->resize(twipsToPixels(1455), twipsToPixels(375));
+    connect(command7_, &QPushButton::clicked, this, &Form1::Command7_Click);
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(3000);
+}
+
+QAction *Form1::addItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    menuItems_.insert(name, a);
+    return a;
+}
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto submenu = [this](QMenu *parent, const QString &name, const QString &caption) {
+        QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        menuItems_.insert(name, m->menuAction());
+        return m;
+    };
+    Q_UNUSED(bar);
+
+    QMenu *archivo = submenu(nullptr, QStringLiteral("menuarchivo"), QStringLiteral("&Archivo"));
+    connect(addItem(archivo, QStringLiteral("menualumnos"), QStringLiteral("&Control de Usuarios")),
+            &QAction::triggered, this, &Form1::menualumnos_Click);
+    connect(addItem(archivo, QStringLiteral("menuimprimir"), QStringLiteral("Im&primir")),
+            &QAction::triggered, this, &Form1::menuimprimir_Click);
+    connect(addItem(archivo, QStringLiteral("menuArchAcrobat"), QStringLiteral("Ruta Acrobat Reader")),
+            &QAction::triggered, this, &Form1::AbrirRutaAcrobat);
+    menuItems_.insert(QStringLiteral("sep2"), archivo->addSeparator());
+    connect(addItem(archivo, QStringLiteral("menusalir"), QStringLiteral("&Salir")),
+            &QAction::triggered, this, &Form1::menusalir_Click);
+
+    QMenu *herramientas = submenu(nullptr, QStringLiteral("menuherramientas"), QStringLiteral("&Herramientas"));
+    connect(herramientas, &QMenu::aboutToShow, this, &Form1::menuherramientas_Click);
+    QMenu *biblio = submenu(herramientas, QStringLiteral("menubibiliografia"), QStringLiteral("Referencias"));
+    addItem(biblio, QStringLiteral("menubiblio(0)"), QString())->setVisible(false);
+    QMenu *glosario = submenu(herramientas, QStringLiteral("menuglosario"), QStringLiteral("Términos"));
+    // One submenu per initial letter, each with its own item array.
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    for (int i = 0; i < letters.size(); ++i) {
+        const QString l = letters.mid(i, 1);
+        QMenu *m = submenu(glosario, QStringLiteral("menuglosario%1(%2)").arg(l).arg(i), l);
+        menuItems_.insert(QStringLiteral("menuglosario%1").arg(l), m->menuAction());
+        addItem(m, QStringLiteral("menuglosario%10(0)").arg(l), QString())->setVisible(false);
+        if (l == QLatin1String("V"))
+            m->menuAction()->setVisible(false);
+    }
+    // Two designed names are spelled apart from the others.
+    menuItems_.insert(QStringLiteral("menuglosariOF0(0)"), menuItem(QStringLiteral("menuglosarioF0"), 0));
+    menuItems_.insert(QStringLiteral("menuglosariop(16)"), menuItem(QStringLiteral("menuglosarioP"), 16));
+    QMenu *tests = submenu(herramientas, QStringLiteral("menutests"), QStringLiteral("&Tests"));
+    for (int i = 1; i <= 9; ++i) {
+        QAction *a;
+        if (i == 8) {
+            a = tests->addSeparator();
+            menuItems_.insert(QStringLiteral("menutest(8)"), a);
+            continue;
+        }
+        a = addItem(tests, QStringLiteral("menutest(%1)").arg(i),
+                    i == 9 ? QStringLiteral("Test General") : QStringLiteral("Tema %1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { talvo::menutest_Click(*this, i); });
+    }
+    menuItem(QStringLiteral("menutest"), 9)->setEnabled(false);
+    menuItems_.insert(QStringLiteral("sep1"), herramientas->addSeparator());
+    connect(addItem(herramientas, QStringLiteral("menueditor"), QStringLiteral("Editor de Herramientas")),
+            &QAction::triggered, this, &Form1::menueditor_Click);
+
+    QMenu *ejemplos = submenu(nullptr, QStringLiteral("menuejemplos"), QStringLiteral("&Ejemplos"));
+    connect(addItem(ejemplos, QStringLiteral("menusemaforo"),
+                    QStringLiteral("Control Difuso de un Cruce de Semáforos")),
+            &QAction::triggered, this, &Form1::menusemaforo_Click);
+    connect(addItem(ejemplos, QStringLiteral("menuinvernadero"), QStringLiteral("Control Difuso de un Invernadero")),
+            &QAction::triggered, this, &Form1::menuinvernadero_Click);
+
+    QMenu *ayuda = submenu(nullptr, QStringLiteral("menuayuda"), QStringLiteral("&Ayuda"));
+    connect(ayuda, &QMenu::aboutToShow, this, &Form1::menuayuda_Click);
+    connect(addItem(ayuda, QStringLiteral("menuacercade"), QStringLiteral("Acerca de TALVO")),
+            &QAction::triggered, this, &Form1::menuacercade_Click);
+    connect(addItem(ayuda, QStringLiteral("menumanualdeusuario"), QStringLiteral("Manual de Usuario")),
+            &QAction::triggered, this, &Form1::menumanualdeusuario_Click);
+    connect(addItem(ayuda, QStringLiteral("menuglosariopdf"), QStringLiteral("Glosario PDF")),
+            &QAction::triggered, this, &Form1::menuglosariopdf_Click);
+
+    // Locked until a user logs in.
+    for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos"})
+        menuItem(QString::fromLatin1(n))->setEnabled(false);
+}
+
+QAction *Form1::menuItem(const QString &name, int index)
+{
+    const QString key = index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
+    return menuItems_.value(key, nullptr);
+}
+
+void Form1::Form_Load()
+{
+    carga_glosario();
+    ir_a_pagina(0);
+
+    // The navigation buttons stand on the status bar.
+    const int barTop = kClientHeight - kStatusHeight;
+    for (int i : {1, 2, 3, 5, 4})
+        command1_[i]->move(command1_[i]->x(), twipsToPixels(barTop));
+    command1_[5]->move(twipsToPixels(kPanel1Width), command1_[5]->y());
+    command1_[4]->move(command1_[5]->x() + command1_[5]->width(), command1_[4]->y());
+    for (int i : {1, 2, 3, 5, 4})
+        command1_[i]->raise();
+
+    // Each list opens upwards from its button.
+    list1_->move(command1_[5]->x(), twipsToPixels(barTop) - list1_->height());
+    list3_->move(command1_[4]->x(), list3_->y());
+
+    text1_->move(list1_->x(), text1_->y());
+    text2_->move(text1_->x(), text2_->y());
+    text1_->hide();
+    text2_->hide();
+    command7_->hide();
+    command7_->move(text1_->x() + (text2_->width() - command7_->width()) / 2, command7_->y());
+
+    menuItem(QStringLiteral("menueditor"))->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool Form1::isEndPage(int p) const
+{
+    for (int c = 1; c <= 7; ++c)
+        if (p == pages::lastPageOf(c))
+            return true;
+    return false;
+}
+
+void Form1::reportOnce(const QString &key, const QString &text)
+{
+    if (reported_.contains(key))
+        return;
+    reported_.insert(key);
+    talvo::dialogs().message(text, QStringLiteral("Error"), talvo::MessageButtons::Ok,
+                             talvo::MessageIcon::Exclamation);
+}
+
+std::optional<QStringList> Form1::titulos()
+{
+    auto fields = talvo::readAllFields(kTitulos);
+    if (!fields)
+        reportOnce(QStringLiteral("titulos"),
+                   QStringLiteral("No se puede leer la lista de títulos de las páginas (%1). "
+                                  "Las páginas se mostrarán sin título.")
+                       .arg(kTitulos));
+    return fields;
+}
+
+void Form1::ir_a_pagina(int n)
+{
+    pagina_ = n;
+    limpia_pagina();
+
+    linea_titulo_.clear();
+    if (const auto list = titulos()) {
+        if (n < list->size())
+            linea_titulo_ = list->at(n);
+        else
+            reportOnce(QStringLiteral("titulos corta"),
+                       QStringLiteral("La lista de títulos de las páginas (%1) no tiene título para la "
+                                      "página %2 ni las siguientes.")
+                           .arg(kTitulos)
+                           .arg(n));
+    }
+    titulo_->setText(linea_titulo_);
+    titulo_->adjustSize();
+    titulo_->move(titulo_->x(), texto_->y() - titulo_->height());
+
+    if (!imprimiendo())
+        for (int i : {1, 2, 3})
+            command1_[i]->show();
+
+    pages::buildPage(area_, *this, pagina_);
+
+    titulo_->move(texto_->x() + (texto_->width() - titulo_->width()) / 2, titulo_->y());
+    sync();
+}
+
+void Form1::limpia_pagina()
+{
+    texto_->clear();
+    if (!imprimiendo())
+        titulo_->show();
+    titulo_->move(titulo_->x(), texto_->y() - titulo_->height());
+    picture1_->setGeometry(texto_->geometry());
+    picture1_->show();
+    area_.scaleLeft = 0;
+    area_.scaleTop = 0;
+    area_.scaleWidth = pages::PageArea::kWidth;
+    area_.scaleHeight = pages::PageArea::kHeight;
+
+    for (int k = 1; k <= 8; ++k) {
+        area_.texto1[k].visible = false;
+        area_.texto1[k].left = area_.scaleLeft;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        area_.Imagen[k].visible = false;
+        area_.Imagen[k].tooltip.clear();
+    }
+    if (!imprimiendo()) {
+        setStatusPanelText(1, QStringLiteral("Página %1").arg(pagina_));
+        setStatusPanelText(3, usuario_);
+    }
+    indexLayout_.limpia(area_);
+
+    text1_->hide();
+    text2_->hide();
+    command7_->hide();
+
+    timer1_->stop();
+    timer1_->setInterval(3000);
+    for (pages::Element *b : {&area_.Command4, &area_.Command5}) {
+        b->visible = false;
+        b->enabled = true;
+    }
+    pictures_.clear();
+    carga_listas_pagina();
+}
+
+void Form1::compone_indice(int inicio, int cantidad)
+{
+    const QStringList list = titulos().value_or(QStringList());
+    indexLayout_.compone(area_, pagina_, inicio, cantidad, list);
+}
+
+bool Form1::openPicture(const QString &name, QSizeF *sizeTwips)
+{
+    QString error;
+    const talvo::Picture p = talvo::loadPicture(name, &error);
+    if (p.isNull()) {
+        reportOnce(QStringLiteral("imagen:") + name.trimmed().toLower(), error);
+        return false;
+    }
+    pictures_.insert(name, p.image);
+    *sizeTwips = QSizeF(p.widthTwips(), p.heightTwips());
+    return true;
+}
+
+void Form1::hideTitle()
+{
+    titulo_->hide();
+}
+
+void Form1::hideNavigationButton(int index)
+{
+    command1_[index]->hide();
+}
+
+void Form1::sync()
+{
+    auto showElement = [this](QWidget *w, const pages::Element &e, bool isPicture) {
+        if (!e.visible) {
+            w->hide();
+            return;
+        }
+        if (isPicture) {
+            auto *l = static_cast<QLabel *>(w);
+            if (l->property("picture").toString() != e.picture || l->pixmap().isNull()) {
+                l->setPixmap(QPixmap::fromImage(pictures_.value(e.picture)));
+                l->setProperty("picture", e.picture);
+            }
+            l->setToolTip(e.tooltip);
+        } else {
+            w->setEnabled(e.enabled);
+        }
+        w->setGeometry(twipsToPixels(e.left), twipsToPixels(e.top), twipsToPixels(e.width),
+                       twipsToPixels(e.height));
+        w->show();
+    };
+    for (int k = 0; k < 9; ++k)
+        showElement(texto1_[k], area_.texto1[k], true);
+    for (int k = 0; k < 6; ++k)
+        showElement(imagen_[k], area_.Imagen[k], true);
+    showElement(command4_, area_.Command4, false);
+    showElement(command5_, area_.Command5, false);
+    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        const pages::IndexLine &line = area_.indice[k];
+        QLabel *l = indice_[k];
+        if (!line.visible) {
+            l->hide();
+            continue;
+        }
+        l->setText(line.caption);
+        l->setFont(designFont(QStringLiteral("Arial"), line.fontSize, line.bold));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
+        l->setPalette(p);
+        l->setGeometry(twipsToPixels(line.left), twipsToPixels(line.top), twipsToPixels(line.width),
+                       twipsToPixels(line.height));
+        l->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void Form1::Command1_Click(int index)
+{
+    if (usuario_.isEmpty() && pagina_ == 0) {
+        menualumnos_Click();
+        return;
+    }
+    if (index >= 1 && index <= 3 && usuario_ != kAdministrador && isEndPage(pagina_)) {
+        if (talvo::ofrece_test_fin_tema(*this, pagina_))
+            return;
+    }
+    if (!command7_->isHidden())
+        Command7_Click();
+    switch (index) {
+    case 0:
+        for (int i : {1, 2, 3})
+            command1_[i]->setDown(false);
+        break;
+    case 1: ir_a_pagina(pagina_ - 1); break;
+    case 2: ir_a_pagina(pagina_ + 1); break;
+    case 3: ir_a_pagina(1); break;
+    case 4:
+        list3_->show();
+        list3_->raise();
+        text1_->move(text1_->x(), list3_->y() - text1_->height());
+        break;
+    case 5:
+        list1_->show();
+        list1_->raise();
+        text1_->move(text1_->x(), list1_->y() - text1_->height());
+        break;
+    default: break;
+    }
+}
+
+void Form1::Command1_MouseMove(int index)
+{
+    if (index == 4)
+        list1_->hide();
+    else if (index >= 1)
+        list3_->hide();
+}
+
+void Form1::Command1_MouseUp(int index)
+{
+    // Releasing a navigation button first presses the hidden button, whose
+    // click releases the three navigation buttons (and, on the cover before
+    // any login, already opens the user window).
+    if (index >= 1 && index <= 3)
+        Command1_Click(0);
+}
+
+void Form1::indice_Click(int k)
+{
+    if (pagina_ >= 1 && pagina_ <= 7)
+        ir_a_pagina(pages::firstPageOf(pagina_) + k);
+    else if (pagina_ >= 8)
+        ir_a_pagina(pagina_ + k);
+}
+
+void Form1::indice_MouseMove(int k, float x)
+{
+    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
+        pages::IndexLine &line = area_.indice[i];
+        const bool on = i == k;
+        indice_[i]->setProperty("red", on);
+        if (line.bold != on) {
+            line.bold = on;
+            indexLayout_.autosize(line);
+        }
+    }
+    if (x < 0 && area_.indice[k].bold) {
+        area_.indice[k].bold = false;
+        indexLayout_.autosize(area_.indice[k]);
+    }
+    sync();
+}
+
+void Form1::Picture1_MouseMove()
+{
+    oculta_listas();
+    bool changed = false;
+    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
+        pages::IndexLine &line = area_.indice[i];
+        changed = changed || line.bold || indice_[i]->property("red").toBool();
+        indice_[i]->setProperty("red", false);
+        if (line.bold) {
+            line.bold = false;
+            indexLayout_.autosize(line);
+        }
+    }
+    if (changed)
+        sync();
+}
+
+void Form1::oculta_listas()
+{
+    list1_->hide();
+    list3_->hide();
+}
+
+void Form1::Form_KeyDown(int keyCode)
+{
+    if (usuario_.isEmpty())
+        return;
+    using A = talvo::KeyEffect::Action;
+    const talvo::KeyEffect e = talvo::efectoTecla(keyCode);
+    switch (e.action) {
+    case A::Manual: menumanualdeusuario_Click(); break;
+    case A::Previous:
+        if (!command1_[1]->isHidden())
+            Command1_Click(1);
+        break;
+    case A::Next:
+        if (!command1_[2]->isHidden())
+            Command1_Click(2);
+        break;
+    case A::GoTo: ir_a_pagina(e.page); break;
+    case A::Print: menuimprimir_Click(); break;
+    case A::None: break;
+    }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && isVisible()) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            const int code = talvo::keyCodeOf(ke->key(), ke->modifiers());
+            if (!usuario_.isEmpty() && talvo::efectoTecla(code).action != talvo::KeyEffect::Action::None) {
+                Form_KeyDown(code);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == picture1_) {
+            Picture1_MouseMove();
+        } else if (watched == statusBar_ || std::find(panels_.begin(), panels_.end(), watched) != panels_.end()) {
+            oculta_listas();
+        } else if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()) {
+            indice_MouseMove(int(it - indice_.begin()), float(me->position().x()));
+        } else if (auto it = std::find(command1_.begin(), command1_.end(), watched); it != command1_.end()) {
+            Command1_MouseMove(int(it - command1_.begin()));
+        } else if (std::find(texto1_.begin(), texto1_.end(), watched) != texto1_.end()
+                   || std::find(imagen_.begin(), imagen_.end(), watched) != imagen_.end()) {
+            oculta_listas();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()
+            && me->button() == Qt::LeftButton && (*it)->rect().contains(me->position().toPoint())) {
+            indice_Click(int(it - indice_.begin()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::imprimiendo() const
+{
+    return !panels_[1]->isHidden();
+}
+
+void Form1::setImprimiendo(bool on)
+{
+    panels_[1]->setVisible(on);
+    // Panel 3 fills what panels 1 and 2 leave.
+    const int left = twipsToPixels(kPanel1Width) + (on ? panels_[1]->width() : 0);
+    panels_[2]->setGeometry(left, 0, statusBar_->width() - left, panels_[2]->height());
 }
 
 void Form1::setStatusPanelText(int panel, const QString &text)
 {
     if (panel >= 1 && panel <= 3)
-        panels_[panel - 1] = text;
+        panels_[panel - 1]->setText(text);
 }
 
 QString Form1::statusPanelText(int panel) const
 {
-    return (panel >= 1 && panel <= 3) ? panels_[panel - 1] : QString();
+    return (panel >= 1 && panel <= 3) ? panels_[panel - 1]->text() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Menus and other windows
+
+void Form1::menualumnos_Click()
+{
+    // The main window only steps aside when the user window really opened.
+    if (talvo::windows().show(QStringLiteral("Form2")))
+        hide();
+}
+
+void Form1::menueditor_Click()
+{
+    if (talvo::windows().show(QStringLiteral("Form5")))
+        hide();
+}
+
+void Form1::menusemaforo_Click()
+{
+    talvo::windows().show(QStringLiteral("Form3"));
+}
+
+void Form1::menuinvernadero_Click()
+{
+    // The greenhouse window opens exactly over the main window.
+    QWidget *f4 = talvo::windows().load(QStringLiteral("Form4"));
+    if (!f4)
+        return;
+    f4->resize(size());
+    f4->move(pos());
+    talvo::windows().show(QStringLiteral("Form4"));
+}
+
+void Form1::menuacercade_Click()
+{
+    talvo::windows().show(QStringLiteral("Form7"));
+}
+
+void Form1::menusalir_Click()
+{
+    terminaPrograma();
+}
+
+void Form1::terminaPrograma()
+{
+    // Every window goes with the main one; nothing is saved.
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops)
+        if (w != this)
+            w->hide();
+    hide();
+    QCoreApplication::quit();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program with every other window.
     event->accept();
-    QApplication::quit();
+    terminaPrograma();
+}
+
+// The glossary and reference lookup, printing and the PDF documents fill these.
+void Form1::carga_glosario() {}
+void Form1::carga_listas_pagina() {}
+void Form1::menuherramientas_Click()
+{
+    Command7_Click();
+}
+void Form1::menuimprimir_Click() {}
+void Form1::menumanualdeusuario_Click() {}
+void Form1::menuglosariopdf_Click() {}
+void Form1::AbrirRutaAcrobat() {}
+
+void Form1::Command7_Click()
+{
+    text1_->hide();
+    text2_->hide();
+    command7_->hide();
 }

@@ -1,31 +1,146 @@
-// The main window: the program's first window; closing it ends the program.
+// The main window: the program's first window, the lesson pages with their
+// navigation, index and menus. Closing it ends the program.
 #pragma once
 
 #include "app/main_window_api.h"
+#include "index_layout.h"
+#include "lesson_pages/page_area.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
+#include <QSet>
+#include <array>
+#include <optional>
 
-class Form1 : public QMainWindow, public talvo::MainWindowApi {
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+class Form1 : public QMainWindow, public talvo::MainWindowApi, private talvo::pages::PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
+    // What the other windows use.
     QString usuario() const override { return usuario_; }
     void setUsuario(const QString &name) override { usuario_ = name; }
     int tema() const override { return tema_; }
     void setTema(int topic) override { tema_ = topic; }
-    void carga_glosario() override {}
+    void carga_glosario() override;
     QAction *menuItem(const QString &name, int index = -1) override;
     void setStatusPanelText(int panel, const QString &text) override;
     QString statusPanelText(int panel) const override;
     QWidget *window() override { return this; }
 
+    // Page model and navigation.
+    int pagina() const { return pagina_; }
+    void ir_a_pagina(int n);
+    void limpia_pagina();
+    void compone_indice(int inicio, int cantidad) override;
+    void Command1_Click(int index);
+    void Command1_MouseMove(int index);
+    void Command1_MouseUp(int index);
+    void indice_Click(int k);
+    void indice_MouseMove(int k, float x);
+    void Picture1_MouseMove();
+    void oculta_listas();
+    // Form KeyDown: `keyCode` as keyCodeOf() gives it.
+    void Form_KeyDown(int keyCode);
+
+    // Print mode: status panel 2 ("Imprimiendo") visible.
+    bool imprimiendo() const;
+    void setImprimiendo(bool on);
+
+    // Menu handlers.
+    void menualumnos_Click();
+    void menueditor_Click();
+    void menusemaforo_Click();
+    void menuinvernadero_Click();
+    void menuacercade_Click();
+    void menusalir_Click();
+    void menuayuda_Click() {}
+    // Filled by the glossary, printing and PDF work.
+    void menuherramientas_Click();
+    void menuimprimir_Click();
+    void menumanualdeusuario_Click();
+    void menuglosariopdf_Click();
+    void AbrirRutaAcrobat();
+    void carga_listas_pagina();
+    void Command7_Click();
+
+    // The page area as built, in twips, and the controls, for the window's
+    // neighbours and tests.
+    const talvo::pages::PageArea &area() const { return area_; }
+    QLabel *titulo() const { return titulo_; }
+    QPushButton *Command1(int index) const { return command1_[index]; }
+    QPushButton *Command4() const { return command4_; }
+    QPushButton *Command5() const { return command5_; }
+    QPushButton *Command7() const { return command7_; }
+    QLabel *indice(int k) const { return indice_[k]; }
+    QLabel *texto1(int k) const { return texto1_[k]; }
+    QLabel *Imagen(int k) const { return imagen_[k]; }
+    QWidget *Picture1() const { return picture1_; }
+    QWidget *StatusBar1() const { return statusBar_; }
+    QListWidget *List1() const { return list1_; }
+    QListWidget *List3() const { return list3_; }
+    QTimer *Timer1() const { return timer1_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // PageHost
+    bool openPicture(const QString &name, QSizeF *sizeTwips) override;
+    void hideTitle() override;
+    void hideNavigationButton(int index) override;
+
+    void Form_Load();
+    void buildControls();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+    // Shows a message about a data file once per run.
+    void reportOnce(const QString &key, const QString &text);
+    std::optional<QStringList> titulos();
+    // Puts the widgets where the page model says.
+    void sync();
+    void terminaPrograma();
+    bool isEndPage(int p) const;
+
+    talvo::pages::PageArea area_;
+    talvo::IndexLayout indexLayout_;
+    int pagina_ = 0;
+    QString linea_titulo_;
     QString usuario_;
     int tema_ = 0;
-    QString panels_[3];
+
+    QWidget *client_ = nullptr;
+    QLabel *texto_ = nullptr;
+    QLabel *label2_ = nullptr;
+    QLabel *titulo_ = nullptr;
+    QWidget *picture1_ = nullptr;
+    std::array<QLabel *, 9> texto1_{};
+    std::array<QLabel *, 6> imagen_{};
+    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indice_{};
+    QPushButton *command4_ = nullptr;
+    QPushButton *command5_ = nullptr;
+    QWidget *statusBar_ = nullptr;
+    std::array<QLabel *, 3> panels_{};
+    std::array<QPushButton *, 6> command1_{};
+    QListWidget *list1_ = nullptr;
+    QListWidget *list2_ = nullptr;
+    QListWidget *list3_ = nullptr;
+    QTextEdit *text1_ = nullptr;
+    QTextEdit *text2_ = nullptr;
+    QPushButton *command7_ = nullptr;
+    QTimer *timer1_ = nullptr;
+
+    QHash<QString, QAction *> menuItems_;
+    QHash<QString, QImage> pictures_;
+    QSet<QString> reported_;
 };

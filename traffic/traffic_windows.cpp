@@ -1,7 +1,10 @@
 #include "traffic_windows.h"
 
+#include "form3.h"
+
 #include "app/windows.h"
 
 void registerTrafficWindows()
 {
+    talvo::windows().add(QStringLiteral("Form3"), [] { return new Form3; });
 }

@@ -1,0 +1,26 @@
+#include "page_area.h"
+
+namespace talvo::pages {
+
+PageArea::PageArea()
+{
+    for (Element *b : {&Command4, &Command5}) {
+        b->width = kButtonWidth;
+        b->height = kButtonHeight;
+    }
+}
+
+void loadInto(Element &e, const QString &name, PageHost &host)
+{
+    QSizeF size;
+    e.picture = name;
+    if (host.openPicture(name, &size)) {
+        e.width = float(size.width());
+        e.height = float(size.height());
+    } else {
+        e.width = 0;
+        e.height = 0;
+    }
+}
+
+} // namespace talvo::pages

@@ -1,0 +1,141 @@
+#include "form7.h"
+
+#include "app/numeric.h"
+#include "app/picture.h"
+#include "app/windows.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+
+using talvo::colorFromBgr;
+using talvo::twipsToPixels;
+
+namespace {
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QFont designFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// The program's emblem: three fuzzy sets over an axis, and its name.
+QPixmap emblem(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int w = size.width(), h = size.height();
+    const int base = h - 22, top = 34;
+    p.setPen(QPen(colorFromBgr(0x800000), 2));
+    p.drawLine(10, base, w - 10, base);
+    const QColor colours[] = {colorFromBgr(0xFF0000), colorFromBgr(0x0080FF), colorFromBgr(0x008000)};
+    for (int i = 0; i < 3; ++i) {
+        const int x0 = 14 + i * (w - 28) / 4;
+        const int x1 = x0 + (w - 28) / 4;
+        const int x2 = x1 + (w - 28) / 4;
+        p.setPen(QPen(colours[i], 3));
+        p.drawPolyline(QPolygon({QPoint(x0, base), QPoint(x1, top), QPoint(x2, base)}));
+    }
+    p.setPen(colorFromBgr(0x800000));
+    p.setFont(designFont(QStringLiteral("Comic Sans MS"), 16, true));
+    p.drawText(QRect(0, 0, w, top - 4), Qt::AlignCenter, QStringLiteral("TALVO"));
+    return pm;
+}
+
+} // namespace
+
+Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Acerca de TALVO"));
+    setFixedSize(twipsToPixels(8505), twipsToPixels(6330));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colorFromBgr(0x00C0E0FF));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    picture2_ = new QLabel(this);
+    place(picture2_, 2520, -240, 3015, 1575);
+    picture2_->setPixmap(emblem(picture2_->size()));
+
+    struct LabelDesign {
+        int index;
+        const char *text;
+        int left, top, width, height;
+        bool heading;
+    };
+    const LabelDesign design[] = {
+        {1, "Programa de enseñanza de los conjuntos difusos y del control difuso, realizado como "
+            "proyecto fin de carrera en el Departamento de Ingeniería de Sistemas y Automática",
+         360, 1440, 7575, 855, true},
+        {0, "REALIZADO POR:", 360, 2400, 2895, 375, true},
+        {7, "Equipo TALVO", 2400, 2400, 3495, 375, false},
+        {13, "FECHA: ", 5520, 2400, 3975, 375, true},
+        {12, "ENERO 2009", 6720, 2400, 3975, 375, false},
+        {15, "DIRIGIDO POR:", 360, 2760, 2895, 375, true},
+        {14, "Dirección del proyecto", 2400, 2760, 3495, 375, false},
+        {11, "VERSIÓN:", 5520, 2760, 3975, 375, true},
+        {10, "1.00", 6720, 2760, 3975, 375, false},
+        {2, "TITULACIÓN:", 1560, 3120, 3975, 375, true},
+        {3, "Ingeniería Técnica Industrial", 3360, 3120, 7455, 375, false},
+        {8, "ESPECIALIDAD: ", 1560, 3480, 3975, 375, true},
+        {9, "Electrónica Industrial", 3360, 3480, 3975, 375, false},
+        {4, "Escuela Técnica Superior de Ingeniería", 5160, 4320, 3015, 615, true},
+        {5, "Universidad", 5160, 4680, 1935, 615, true},
+        {6, "Departamento de Ingeniería de Sistemas y Automática", 5160, 5040, 2895, 615, true},
+    };
+    for (const LabelDesign &d : design) {
+        auto *l = new QLabel(QString::fromUtf8(d.text), this);
+        place(l, d.left, d.top, d.width, d.height);
+        const bool maker = d.index >= 4 && d.index <= 6;
+        l->setFont(maker ? designFont(QStringLiteral("MS Sans Serif"), 9.75, true)
+                         : designFont(QStringLiteral("Comic Sans MS"), 9.75, true));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
+        l->setPalette(p);
+        l->setWordWrap(maker || d.index == 1);
+        if (d.index == 1)
+            l->setAlignment(Qt::AlignCenter);
+        label1_[d.index] = l;
+    }
+
+    // The makers' logos, stretched to their frames; the same pictures as the cover's emblems.
+    const struct {
+        int index, left, width;
+        const char *file;
+    } logos[] = {{1, 960, 1245, "imagenes\\emblema1.jpg"},
+                 {0, 2400, 1155, "imagenes\\emblema2.jpg"},
+                 {2, 3720, 915, "imagenes\\emblema3.jpg"}};
+    for (const auto &d : logos) {
+        auto *l = new QLabel(this);
+        place(l, d.left, 4200, d.width, 975);
+        l->setScaledContents(true);
+        const talvo::Picture pic = talvo::loadPicture(QString::fromUtf8(d.file));
+        if (!pic.isNull())
+            l->setPixmap(QPixmap::fromImage(pic.image));
+        image1_[d.index] = l;
+    }
+
+    command1_ = new QPushButton(QStringLiteral("ACEPTAR"), this);
+    place(command1_, 2040, 5280, 1815, 495);
+    command1_->setFont(designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
+    connect(command1_, &QPushButton::clicked, this, &Form7::Command1_Click);
+}
+
+void Form7::Command1_Click()
+{
+    talvo::windows().unload(QStringLiteral("Form7"));
+}

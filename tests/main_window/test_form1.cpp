@@ -1,0 +1,434 @@
+// The main window driven as a user drives it: start-up on the cover, the
+// user window before login, navigation by buttons, keys and index lines,
+// the menus before and after login, and the windows the menus open.
+#include "course_fixture.h"
+#include "test_doubles.h"
+
+#include "app/startup.h"
+#include "app/windows.h"
+#include "editor/editor_windows.h"
+#include "editor/form5.h"
+#include "lesson_pages/page_builders.h"
+#include "main_window/form1.h"
+#include "main_window/form7.h"
+#include "traffic/form3.h"
+#include "traffic/traffic_windows.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using talvo::test::ScriptedDialogs;
+using talvo::test::TempWorkDir;
+
+namespace {
+
+// Stands in for the windows other folders build.
+class StubWindow : public QWidget {
+public:
+    explicit StubWindow(const QString &name) : QWidget(nullptr, Qt::Window) { setObjectName(name); }
+};
+
+void registerDoubles()
+{
+    for (const char *n : {"Form2", "Form8", "Form4"}) {
+        const QString name = QString::fromLatin1(n);
+        talvo::windows().add(name, [name] { return new StubWindow(name); });
+    }
+    registerTrafficWindows();
+    registerEditorWindows();
+}
+
+bool shown(QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+bool enabled(QAction *a)
+{
+    return a && a->isEnabled();
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> dir_;
+    std::shared_ptr<ScriptedDialogs> dialogs_;
+    Form1 *form_ = nullptr;
+
+    // The fixture's cover metafile cannot be read until the metafile reader
+    // is complete; the window then says so once.
+    void expectCoverMessage()
+    {
+        if (!talvo::test::fixtureMetafileReadable())
+            dialogs_->answer(talvo::MessageAnswer::Ok);
+    }
+
+    Form1 *start()
+    {
+        expectCoverMessage();
+        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
+        form_->show();
+        return form_;
+    }
+
+    void login(const QString &user = QStringLiteral("JUAN"))
+    {
+        form_->setUsuario(user);
+        form_->setStatusPanelText(3, user);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
+    }
+
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        talvo::test::writeCourseFixture(*dir_);
+        dialogs_ = ScriptedDialogs::install();
+        registerDoubles();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(dialogs_->pending(), 0);
+        talvo::windows().unloadAll();
+        form_ = nullptr;
+        dir_.reset();
+    }
+
+    void startUp_showsTheCover()
+    {
+        Form1 *f = start();
+        QCOMPARE(f->windowTitle(), QStringLiteral("TALVO"));
+        QCOMPARE(f->centralWidget()->size(), QSize(792, 533));
+        QCOMPARE(f->pagina(), 0);
+        QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 0"));
+        QCOMPARE(f->statusPanelText(3), QString());
+        QVERIFY(!f->imprimiendo());
+        QVERIFY(!shown(f->titulo()));
+        QVERIFY(!shown(f->Command1(1)));
+        QVERIFY(shown(f->Command1(2)));
+        QVERIFY(shown(f->Command1(3)));
+        QVERIFY(!shown(f->Command1(0)));
+        // The buttons stand on the status bar, in their designed row.
+        const int barTop = f->StatusBar1()->y();
+        for (int i : {1, 2, 3, 4, 5})
+            QCOMPARE(f->Command1(i)->y(), barTop);
+        QCOMPARE(f->Command1(5)->x(), 96);
+        QCOMPARE(f->Command1(4)->x(), 96 + 105);
+        QCOMPARE(f->Command1(1)->x(), 312);
+        QCOMPARE(f->Command1(3)->x(), 360);
+        QCOMPARE(f->Command1(2)->x(), 440);
+        QCOMPARE(f->List1()->y() + f->List1()->height(), barTop);
+        QCOMPARE(f->Command1(2)->toolTip(), QStringLiteral("Página Siguiente"));
+        QCOMPARE(f->Command1(3)->text(), QStringLiteral("ÍNDICE "));
+        // The cover: two text pictures and three emblems, no index line.
+        const auto &a = f->area();
+        QVERIFY(a.texto1[1].visible && a.texto1[2].visible);
+        QCOMPARE(a.texto1[1].top, 0.f);
+        QCOMPARE(a.texto1[2].top, a.texto1[1].top + a.texto1[1].height);
+        for (int k = 1; k <= 3; ++k) {
+            QVERIFY(a.Imagen[k].visible);
+            QVERIFY(!a.Imagen[k].tooltip.isEmpty());
+        }
+        for (const auto &l : a.indice)
+            QVERIFY(!l.visible);
+        QVERIFY(!enabled(f->menuItem(QStringLiteral("menueditor"))));
+    }
+
+    void beforeLogin_keysIgnoredAndButtonsOpenTheUserWindow()
+    {
+        Form1 *f = start();
+        for (int key : {int(Qt::Key_PageDown), int(Qt::Key_3), int(Qt::Key_Right)})
+            QTest::keyClick(f, Qt::Key(key));
+        f->Form_KeyDown(50);
+        QCOMPARE(f->pagina(), 0);
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
+
+        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(f->isHidden());
+        QCOMPARE(f->pagina(), 0);
+    }
+
+    void beforeLogin_releaseAloneOpensTheUserWindow()
+    {
+        Form1 *f = start();
+        f->Command1_MouseUp(3); // the hidden button's click, before the button's own
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(f->isHidden());
+    }
+
+    void afterLogin_navigation()
+    {
+        Form1 *f = start();
+        login();
+        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(f->pagina(), 1);
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
+        QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
+        QCOMPARE(f->statusPanelText(3), QStringLiteral("JUAN"));
+        QVERIFY(shown(f->titulo()));
+        QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(1));
+        QVERIFY(shown(f->Command1(1)));
+        // The title stands centred just above the sheet.
+        QCOMPARE(f->titulo()->y() + f->titulo()->height(), 40);
+        QVERIFY(qAbs(f->titulo()->x() + f->titulo()->width() / 2 - (56 + 705 / 2)) <= 1);
+
+        QTest::mouseClick(f->Command1(1), Qt::LeftButton);
+        QCOMPARE(f->pagina(), 0);
+        QVERIFY(!shown(f->Command1(1)));
+        QVERIFY(!shown(f->titulo()));
+        QTest::keyClick(f, Qt::Key_PageUp); // the previous button is hidden on the cover
+        QCOMPARE(f->pagina(), 0);
+
+        const int firsts[] = {0, 8, 14, 34, 64, 79, 86, 138};
+        for (int d = 7; d >= 0; --d) {
+            QTest::keyClick(f, Qt::Key(Qt::Key_0 + d));
+            QCOMPARE(f->pagina(), firsts[d]);
+        }
+        QTest::keyClick(f, Qt::Key_7, Qt::KeypadModifier);
+        QCOMPARE(f->pagina(), 138);
+        for (int p = 139; p <= 150; ++p) {
+            QTest::keyClick(f, Qt::Key_PageDown);
+            QCOMPARE(f->pagina(), p);
+        }
+        QVERIFY(!shown(f->Command1(2)));
+        QTest::keyClick(f, Qt::Key_PageDown);
+        QTest::keyClick(f, Qt::Key_Right);
+        QCOMPARE(f->pagina(), 150);
+        QTest::keyClick(f, Qt::Key_Left);
+        QCOMPARE(f->pagina(), 149);
+        QVERIFY(shown(f->Command1(2)));
+
+        QTest::mouseClick(f->Command1(3), Qt::LeftButton);
+        QCOMPARE(f->pagina(), 1);
+    }
+
+    void everyPageByButtons()
+    {
+        Form1 *f = start();
+        login(QStringLiteral("ADMINISTRADOR")); // no test offers on the way
+        for (int p = 1; p <= 150; ++p) {
+            f->Command1_Click(2);
+            QCOMPARE(f->pagina(), p);
+            QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(p));
+            QVERIFY(f->area().texto1[1].visible == (p >= 9 || p == 0));
+        }
+        for (int p = 149; p >= 0; --p)
+            f->Command1_Click(1);
+        QCOMPARE(f->pagina(), 0);
+    }
+
+    void indexLines_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("target");
+        QTest::newRow("contents 2, line 5") << 2 << 5 << 19;
+        QTest::newRow("contents 2, line 0") << 2 << 0 << 14;
+        QTest::newRow("contents 7, line 12") << 7 << 12 << 150;
+        QTest::newRow("section 18, line 3") << 18 << 3 << 21;
+        QTest::newRow("chapter 8, line 5") << 8 << 5 << 13;
+        QTest::newRow("section 95, line 12") << 95 << 12 << 107;
+    }
+    void indexLines()
+    {
+        QFETCH(int, page);
+        QFETCH(int, line);
+        QFETCH(int, target);
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(page);
+        QLabel *l = f->indice(line);
+        QVERIFY(shown(l));
+        QCOMPARE(l->text(), talvo::test::fixtureTitle(target));
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(f->pagina(), target);
+    }
+
+    void indexHighlight()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(3);
+        f->indice_MouseMove(4, 5);
+        QVERIFY(f->area().indice[4].bold);
+        f->indice_MouseMove(6, 5);
+        QVERIFY(!f->area().indice[4].bold);
+        QVERIFY(f->area().indice[6].bold);
+        QCOMPARE(f->indice(6)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(f->indice(4)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        f->Command1_Click(5);
+        QVERIFY(shown(f->List1()));
+        f->Picture1_MouseMove();
+        QVERIFY(!shown(f->List1()));
+        QVERIFY(!f->area().indice[6].bold);
+    }
+
+    void menus_beforeAndAfterLogin()
+    {
+        Form1 *f = start();
+        auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
+        for (const char *n : {"menuarchivo", "menualumnos", "menuArchAcrobat", "menusalir", "menuayuda",
+                              "menuacercade", "menumanualdeusuario", "menuglosariopdf"})
+            QVERIFY2(enabled(item(n)), n);
+        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menueditor"})
+            QVERIFY2(!enabled(item(n)), n);
+        QVERIFY(!enabled(item("menutest", 9)));
+        for (int i = 1; i <= 7; ++i)
+            QCOMPARE(item("menutest", i)->text(), QStringLiteral("Tema %1").arg(i));
+        QVERIFY(item("menutest", 8)->isSeparator());
+        QCOMPARE(item("menutest", 9)->text(), QStringLiteral("Test General"));
+        QCOMPARE(item("menuimprimir")->text(), QStringLiteral("Im&primir"));
+        QVERIFY(f->menuItem(QStringLiteral("menuglosarioÑ"), 14) && item("menuglosarioZ", 26));
+        QVERIFY(!item("menuglosarioV", 22)->isVisible());
+        QVERIFY(item("menuglosarioW", 23)->isVisible());
+        QVERIFY(item("menubiblio", 0));
+        QVERIFY(!item("nosuchmenu"));
+
+        // What a student's login sets, by the names the user window uses.
+        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda", "menutests"})
+            item(n)->setEnabled(true);
+        item("menueditor")->setVisible(false);
+        login();
+        QVERIFY(enabled(item("menuherramientas")));
+        QVERIFY(!item("menueditor")->isVisible());
+        QCOMPARE(item("menusemaforo")->text(), QStringLiteral("Control Difuso de un Cruce de Semáforos"));
+    }
+
+    void menus_openTheOtherWindows()
+    {
+        Form1 *f = start();
+        login(QStringLiteral("ADMINISTRADOR"));
+        f->move(30, 20);
+
+        f->menuItem(QStringLiteral("menusemaforo"))->trigger();
+        auto *f3 = talvo::windows().find<Form3>(QStringLiteral("Form3"));
+        QVERIFY(shown(f3));
+        QVERIFY(shown(f));
+        QCOMPARE(f3->windowTitle(), QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
+        f3->Command4()->click();
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QVERIFY(shown(f));
+
+        f->menuItem(QStringLiteral("menuinvernadero"))->trigger();
+        QWidget *f4 = talvo::windows().find(QStringLiteral("Form4"));
+        QVERIFY(shown(f4));
+        QCOMPARE(f4->size(), f->size());
+        QCOMPARE(f4->pos(), f->pos());
+        QVERIFY(shown(f));
+
+        f->menuItem(QStringLiteral("menuacercade"))->trigger();
+        auto *f7 = talvo::windows().find<Form7>(QStringLiteral("Form7"));
+        QVERIFY(shown(f7));
+        QCOMPARE(f7->windowTitle(), QStringLiteral("Acerca de TALVO"));
+        QCOMPARE(f7->Label1(12)->text(), QStringLiteral("ENERO 2009"));
+        QCOMPARE(f7->Label1(10)->text(), QStringLiteral("1.00"));
+        f->ir_a_pagina(20);
+        f7->Command1()->click();
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form7")));
+        QCOMPARE(f->pagina(), 20);
+
+        f->menuItem(QStringLiteral("menueditor"))->setEnabled(true);
+        f->menuItem(QStringLiteral("menueditor"))->trigger();
+        auto *f5 = talvo::windows().find<Form5>(QStringLiteral("Form5"));
+        QVERIFY(shown(f5));
+        QVERIFY(f->isHidden());
+        QCOMPARE(f5->windowTitle(), QStringLiteral("Editor de Herramientas de TALVO"));
+        f5->Command4()->click();
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QVERIFY(shown(f));
+        QCOMPARE(f->pagina(), 20);
+
+        f->menuItem(QStringLiteral("menualumnos"))->trigger();
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(f->isHidden());
+    }
+
+    void salir_endsWithEveryWindow()
+    {
+        Form1 *f = start();
+        login();
+        f->menusemaforo_Click();
+        f->menuinvernadero_Click();
+        f->menuacercade_Click();
+        f->menuItem(QStringLiteral("menusalir"))->trigger();
+        QVERIFY(f->isHidden());
+        for (const char *n : {"Form3", "Form4", "Form7"})
+            QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
+    }
+
+    void pageChange_closesTheDefinitionBoxAndStopsTheTimer()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(19);
+        f->Command7()->show();
+        f->Timer1()->setInterval(1000);
+        f->Timer1()->start();
+        f->Command1_Click(2);
+        QCOMPARE(f->pagina(), 20);
+        QVERIFY(f->Command7()->isHidden());
+        QVERIFY(!f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 3000);
+    }
+
+    void missingTitleList_saysSoOnce()
+    {
+        QFile::remove(dir_->file(QStringLiteral("textos/titulos.txt")));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        Form1 *f = start();
+        QVERIFY(dialogs_->boxes().first().text.contains(QStringLiteral("textos\\titulos.txt")));
+        const int boxes = int(dialogs_->boxes().size());
+        login();
+        f->ir_a_pagina(2); // the index reads the list too
+        f->ir_a_pagina(18);
+        QCOMPARE(int(dialogs_->boxes().size()), boxes);
+        QCOMPARE(f->titulo()->text(), QString());
+        QCOMPARE(f->pagina(), 18);
+    }
+
+    void shortTitleList_saysSoOnce()
+    {
+        talvo::test::writeCourseFixture(*dir_, 20);
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(19);
+        QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(19));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f->ir_a_pagina(20);
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos\\titulos.txt")));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("20")));
+        f->ir_a_pagina(21);
+        QCOMPARE(f->titulo()->text(), QString());
+        QVERIFY(f->area().texto1[1].visible);
+    }
+
+    void missingPicture_saysSoOnceAndBuildsTheRest()
+    {
+        QFile::remove(dir_->file(QStringLiteral("textos/40_1.gif")));
+        Form1 *f = start();
+        login();
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f->ir_a_pagina(40);
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos\\40_1.gif")));
+        QCOMPARE(f->pagina(), 40);
+        f->ir_a_pagina(41);
+        f->ir_a_pagina(40);
+        QCOMPARE(f->area().texto1[1].width, 0.f);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
