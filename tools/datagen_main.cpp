@@ -252,9 +252,19 @@ int main(int argc, char **argv)
         QString why;
         const QByteArray bytes = rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ? metafileOf(image)
                                                                                           : encodePicture(rel, image, &why);
-        if (bytes.isEmpty() && !rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
-            errors << QStringLiteral("%1: %2").arg(rel, why);
+        if (bytes.isEmpty()) {
+            errors << QStringLiteral("%1: %2").arg(rel, why.isEmpty() ? QStringLiteral("the metafile writer wrote nothing") : why);
             return;
+        }
+        if (rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
+            // The program plays it with its own reader: it must come back whole.
+            const QImage back = talvo::readWmf(bytes, &why);
+            if (back.size() != image.size()) {
+                errors << QStringLiteral("%1 does not read back (%2)").arg(rel, why);
+                return;
+            }
+            if (!preview.isEmpty())
+                back.save(preview + QLatin1Char('/') + rel + QStringLiteral(".readback.png"));
         }
         saveBytes(rel, bytes, &errors);
     };

@@ -187,8 +187,6 @@ void TestDataTree::coverMetafileReadsBack()
 {
     const QString path = DataPath::resolve(QStringLiteral("textos\\0_2.wmf"));
     QVERIFY2(!path.isEmpty(), "textos\\0_2.wmf is missing");
-    if (WmfWriter(15, 15).finish().isEmpty())
-        QSKIP("the metafile writer is not in this build yet; 0_2.wmf is empty until it lands");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QString error;
