@@ -158,17 +158,18 @@ struct Figure {
 
 Figure triangularFigure()
 {
-    const double a = 2, b = 5, c = 8;
-    return {0, 10, [=](double x) { return mf::triangular(x, a, b, c); },
-            {{{0, a}}, {{a, b}}, {{b, c}}, {{c, 10}}},
-            {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}},
-            {{b, 1}},
-            QStringLiteral("a = 2,  b = 5,  c = 8"),
-            QStringLiteral("<i>μ</i>(<i>x</i>; <i>a</i>, <i>b</i>, <i>c</i>) ="),
+    // a < m < b, the vertex at m.
+    const double a = 2, m = 5, b = 8;
+    return {0, 10, [=](double x) { return mf::triangular(x, a, m, b); },
+            {{{0, a}}, {{a, m}}, {{m, b}}, {{b, 10}}},
+            {{a, QStringLiteral("a")}, {m, QStringLiteral("m")}, {b, QStringLiteral("b")}},
+            {{m, 1}},
+            QStringLiteral("a = 2,  m = 5,  b = 8"),
+            QStringLiteral("<i>μ</i>(<i>x</i>; <i>a</i>, <i>m</i>, <i>b</i>) ="),
             {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
-             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>b</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>b</i>")},
-             {QStringLiteral("(<i>c</i> − <i>x</i>) / (<i>c</i> − <i>b</i>)"), QStringLiteral("si <i>b</i> &lt; <i>x</i> &lt; <i>c</i>")},
-             {QStringLiteral("0"), QStringLiteral("si <i>x</i> ≥ <i>c</i>")}}};
+             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>m</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>m</i>")},
+             {QStringLiteral("(<i>b</i> − <i>x</i>) / (<i>b</i> − <i>m</i>)"), QStringLiteral("si <i>m</i> &lt; <i>x</i> &lt; <i>b</i>")},
+             {QStringLiteral("0"), QStringLiteral("si <i>x</i> ≥ <i>b</i>")}}};
 }
 
 Figure gammaFigure()
@@ -221,7 +222,7 @@ Figure pseudoFigure()
             {{m, 1}},
             QStringLiteral("m = 5,  k = 2"),
             QStringLiteral("<i>P</i>(<i>x</i>; <i>m</i>, <i>k</i>) ="),
-            {{QStringLiteral("1 / (1 + <i>k</i>(<i>x</i> − <i>m</i>)<sup>2</sup>)"), QStringLiteral("con <i>k</i> &gt; 1")}}};
+            {{QStringLiteral("1 / (1 + <i>k</i>(<i>x</i> − <i>m</i>)<sup>2</sup>)"), QStringLiteral("con <i>k</i> &gt; 0")}}};
 }
 
 Figure trapezoidalFigure()
@@ -378,10 +379,13 @@ QImage crispAndFuzzy(QSize size)
         p.drawPath(path);
     };
     const qreal w = (size.width() - left) / 2.0;
+    // The numbers of the lesson: the classic set is 70 to 80 kg; the fuzzy one
+    // is a bell centred on 75 kg that gives 82 kg the degree 0,7.
+    const double k = std::log(1 / 0.7) / ((82.0 - 75.0) * (82.0 - 75.0));
     panel(QRectF(left, 0, w, size.height()), QStringLiteral("Conjunto clásico"),
-          [](double x) { return (x >= 65 && x <= 80) ? 1.0 : 0.0; }, true);
+          [](double x) { return (x >= 70 && x <= 80) ? 1.0 : 0.0; }, true);
     panel(QRectF(left + w, 0, w, size.height()), QStringLiteral("Conjunto difuso"),
-          [](double x) { return mf::trapezoidal(x, 57, 67, 78, 88); }, false);
+          [k](double x) { return mf::gaussian(x, 75, k); }, false);
     p.end();
     return image;
 }
@@ -666,32 +670,30 @@ QHash<QString, Drawer> makeDrawers()
     addFigurePage(d, QStringLiteral("pseudo"), pseudoFigure());
     addFigurePage(d, QStringLiteral("trapezoidal"), trapezoidalFigure());
 
+    // The formulas of chapter 2, in the notation of their lessons.
     addFormula(d, QStringLiteral("grado de pertenencia.gif"),
-               QStringLiteral("<i>A</i> = { (<i>x</i>, <i>μ</i><sub><i>A</i></sub>(<i>x</i>)) | <i>x</i> ∈ <i>X</i> },"
-                              "&nbsp;&nbsp; <i>μ</i><sub><i>A</i></sub> : <i>X</i> → [0, 1]"));
+               QStringLiteral("<i>A</i> = { (<i>x</i>, <i>μ</i><sub><i>A</i></sub>(<i>x</i>)) | <i>x</i> ∈ <i>X</i> }"));
     addFormula(d, QStringLiteral("metodo horizontal.gif"),
-               QStringLiteral("<i>μ</i><sub><i>A</i></sub>(<i>x</i>) = <i>n</i>(<i>x</i>) / <i>N</i><br/>"
-                              "<span style=\"font-size:small\"><i>n</i>(<i>x</i>): respuestas afirmativas a «¿pertenece <i>x</i> a <i>A</i>?»;"
-                              " <i>N</i>: personas consultadas</span>"));
+               QStringLiteral("<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>n</i>(<i>x</i><sub><i>i</i></sub>) / <i>N</i><br/>"
+                              "<span style=\"font-size:small\"><i>n</i>(<i>x</i><sub><i>i</i></sub>): respuestas «sí»;&nbsp; <i>N</i>: expertos consultados</span>"));
     addFormula(d, QStringLiteral("metodo comparacion.gif"),
-               QStringLiteral("<i>M</i> = [<i>m</i><sub><i>ij</i></sub>],&nbsp; <i>m</i><sub><i>ij</i></sub> ≈ <i>w</i><sub><i>i</i></sub> / <i>w</i><sub><i>j</i></sub>,"
-                              "&nbsp; <i>m</i><sub><i>ji</i></sub> = 1 / <i>m</i><sub><i>ij</i></sub><br/>"
-                              "<i>M</i> <b>w</b> = <i>λ</i><sub>máx</sub> <b>w</b><br/>"
+               QStringLiteral("<i>P</i> = [<i>p</i><sub><i>ij</i></sub>],&nbsp; <i>p</i><sub><i>ij</i></sub> ≈ <i>μ</i><sub><i>i</i></sub> / <i>μ</i><sub><i>j</i></sub>,"
+                              "&nbsp; <i>p</i><sub><i>ii</i></sub> = 1,&nbsp; <i>p</i><sub><i>ji</i></sub> = 1 / <i>p</i><sub><i>ij</i></sub><br/>"
+                              "<i>P</i> · <b>w</b> = <i>λ</i><sub>máx</sub> · <b>w</b>,&nbsp;&nbsp; <b>w</b> = (<i>w</i><sub>1</sub>, …, <i>w</i><sub><i>n</i></sub>)<br/>"
                               "<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>w</i><sub><i>i</i></sub> / máx<sub><i>j</i></sub> <i>w</i><sub><i>j</i></sub>"));
     addFormula(d, QStringLiteral("metodo optimizacion.gif"),
-               QStringLiteral("mín<sub><i>θ</i></sub> <i>E</i>(<i>θ</i>) = Σ<sub><i>i</i>=1</sub><sup><i>n</i></sup> "
-                              "( <i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>; <i>θ</i>) − <i>y</i><sub><i>i</i></sub> )<sup>2</sup>"));
+               QStringLiteral("<b>p</b>* = arg mín<sub><b>p</b></sub> <i>E</i>(<b>p</b>),&nbsp;&nbsp; <i>E</i>(<b>p</b>) = Σ<sub><i>k</i>=1</sub><sup><i>N</i></sup> "
+                              "( <i>μ</i>(<i>x</i><sub><i>k</i></sub>; <b>p</b>) − <i>y</i><sub><i>k</i></sub> )<sup>2</sup>"));
     addFormula(d, QStringLiteral("algoritmo isodata1.gif"),
                QStringLiteral("<i>J</i><sub><i>m</i></sub>(<i>U</i>, <i>V</i>) = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> "
                               "Σ<sub><i>i</i>=1</sub><sup><i>c</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> "
                               "‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖<sup>2</sup>"));
     addFormula(d, QStringLiteral("algoritmo isodata2.gif"),
-               QStringLiteral("<i>u</i><sub><i>ik</i></sub> = 1 / Σ<sub><i>j</i>=1</sub><sup><i>c</i></sup> "
-                              "( ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖ / ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>j</i></sub>‖ )"
-                              "<sup>2/(<i>m</i>−1)</sup><br/>"
-                              "<i>v</i><sub><i>i</i></sub> = Σ<sub><i>k</i></sub> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> <i>x</i><sub><i>k</i></sub>"
-                              " / Σ<sub><i>k</i></sub> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup><br/>"
-                              "<span style=\"font-size:small\">con Σ<sub><i>i</i></sub> <i>u</i><sub><i>ik</i></sub> = 1; se repite hasta que <i>U</i> apenas cambia</span>"));
+               QStringLiteral("Paso 2:&nbsp; <i>v</i><sub><i>i</i></sub> = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> <i>x</i><sub><i>k</i></sub>"
+                              " / Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup><br/><br/>"
+                              "Paso 3:&nbsp; <i>u</i><sub><i>ik</i></sub> = 1 / Σ<sub><i>j</i>=1</sub><sup><i>c</i></sup> "
+                              "( <i>d</i><sub><i>ik</i></sub> / <i>d</i><sub><i>jk</i></sub> )<sup>2/(<i>m</i>−1)</sup>,&nbsp;&nbsp; "
+                              "<i>d</i><sub><i>ik</i></sub> = ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖"));
     return d;
 }
 
