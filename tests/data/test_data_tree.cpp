@@ -1,5 +1,6 @@
 // The generated data tree against the list of files the pages name
 // (data/paginas.txt) and against the counts the course needs.
+#include "tools/figures.h"
 #include "tools/page_manifest.h"
 
 #include "app/data_path.h"
@@ -56,6 +57,9 @@ private slots:
     void everyNamedPictureIsInstalled_data();
     void everyNamedPictureIsInstalled();
     void coverMetafileReadsBack();
+    void firstChaptersHaveNoDrafts();
+    void lastFrameIsThePagePicture_data();
+    void lastFrameIsThePagePicture();
     void titles();
     void listsOfEveryPage();
     void everyListedTermHasItsDefinition();
@@ -194,6 +198,62 @@ void TestDataTree::coverMetafileReadsBack()
     QVERIFY2(!image.isNull(), qPrintable(error));
     QVERIFY(image.width() <= kPageWidth && image.height() <= kPageHeight);
     QVERIFY(image.width() > 100 && image.height() > 20);
+}
+
+// The cover and chapters 1 and 2 are finished: every picture they name is
+// drawn by the generator or laid out from a text source, none is a draft.
+void TestDataTree::firstChaptersHaveNoDrafts()
+{
+    const auto &drawers = datagen::figureDrawers();
+    for (const auto &e : manifest().entries) {
+        if (e.page > 33)
+            continue;
+        for (const QString &name : e.fileNames()) {
+            const QString rel = datagen::installedPath(name);
+            const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/")
+                                   + QFileInfo(rel).completeBaseName() + QStringLiteral(".html");
+            const bool real = drawers.contains(rel.toLower())
+                              || (e.kind == ManifestEntry::Kind::Text && QFile::exists(source));
+            QVERIFY2(real, qPrintable(QStringLiteral("page %1: %2 is only a draft").arg(e.page).arg(name)));
+        }
+    }
+}
+
+void TestDataTree::lastFrameIsThePagePicture_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("19") << "triangular" << 5;
+    QTest::newRow("20") << "gamma" << 3;
+    QTest::newRow("21") << "funcionS" << 5;
+    QTest::newRow("22") << "gausiana" << 2;
+    QTest::newRow("23") << "pseudo" << 2;
+    QTest::newRow("24") << "trapezoidal" << 5;
+}
+
+// The animation ends by putting the page's own pictures back: its last frame
+// must show the same figure, so that nothing jumps.
+void TestDataTree::lastFrameIsThePagePicture()
+{
+    QFETCH(QString, figure);
+    QFETCH(int, frames);
+    const QString base = QStringLiteral("imagenes/") + figure;
+    const QImage formula(base + QStringLiteral(".gif"));
+    const QImage lastFormula(base + QStringLiteral(" representacion%1.gif").arg(frames));
+    QVERIFY(!formula.isNull());
+    QCOMPARE(lastFormula.convertToFormat(QImage::Format_RGB32), formula.convertToFormat(QImage::Format_RGB32));
+    // The plot is a JPEG, its frames BMP: the same drawing up to compression.
+    const QImage plot = QImage(base + QStringLiteral(".jpg")).convertToFormat(QImage::Format_RGB32);
+    const QImage lastPlot = QImage(base + QStringLiteral(" representacion%1.bmp").arg(frames)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(lastPlot.size(), plot.size());
+    double diff = 0;
+    for (int y = 0; y < plot.height(); ++y)
+        for (int x = 0; x < plot.width(); ++x)
+            diff += qAbs(qGray(plot.pixel(x, y)) - qGray(lastPlot.pixel(x, y)));
+    QVERIFY2(diff / (plot.width() * plot.height()) < 2.0, qPrintable(QString::number(diff / (plot.width() * plot.height()))));
+    // An earlier frame is a different picture.
+    const QImage first(base + QStringLiteral(" representacion1.bmp"));
+    QVERIFY(first.convertToFormat(QImage::Format_RGB32) != lastPlot);
 }
 
 void TestDataTree::titles()
