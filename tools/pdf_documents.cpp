@@ -15,7 +15,8 @@
 
 namespace talvo::datagen {
 
-bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error)
+bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error,
+                  const QString &baseFolder)
 {
     QPdfWriter writer(file);
     writer.setTitle(title);
@@ -24,12 +25,14 @@ bool writeHtmlPdf(const QString &html, const QString &title, const QString &file
     writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     writer.setResolution(300);
     QTextDocument doc;
+    if (!baseFolder.isEmpty())
+        doc.setBaseUrl(QUrl::fromLocalFile(baseFolder + QLatin1Char('/')));
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(11);
     doc.setDefaultFont(font);
     doc.setHtml(html);
     doc.print(&writer);
-    if (!QFile::exists(file) || QFile(file).size() == 0) {
+    if (QFile(file).size() == 0) {
         if (error)
             *error = QStringLiteral("%1: the PDF was not written").arg(file);
         return false;
@@ -70,25 +73,7 @@ bool writeManualPdf(const QString &manualFolder, const QString &file, QString *e
             *error = QStringLiteral("%1: missing").arg(source);
         return false;
     }
-    QPdfWriter writer(file);
-    writer.setTitle(QStringLiteral("TALVO — Manual de usuario"));
-    writer.setCreator(QStringLiteral("TALVO"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    QTextDocument doc;
-    doc.setBaseUrl(QUrl::fromLocalFile(manualFolder + QLatin1Char('/')));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11);
-    doc.setDefaultFont(font);
-    doc.setHtml(html);
-    doc.print(&writer);
-    if (QFile(file).size() == 0) {
-        if (error)
-            *error = QStringLiteral("%1: the PDF was not written").arg(file);
-        return false;
-    }
-    return true;
+    return writeHtmlPdf(html, QStringLiteral("TALVO — Manual de usuario"), file, error, manualFolder);
 }
 
 QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles)

@@ -10,8 +10,10 @@
 
 namespace talvo::datagen {
 
-// Lays out `html` on A4 pages and writes the PDF `file`.
-bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error);
+// Lays out `html` on A4 pages and writes the PDF `file`; relative image
+// sources are found in `baseFolder`.
+bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error,
+                  const QString &baseFolder = QString());
 
 // Saves the first `pages` pages of `html`, laid out as in the PDF, as PNG
 // files `prefix`-1.png ... (for looking at a document without a PDF viewer).

@@ -3,6 +3,7 @@
 #include "tools/course_sources.h"
 #include "tools/data_files.h"
 #include "tools/gif_writer.h"
+#include "tools/membership.h"
 #include "tools/page_manifest.h"
 #include "tools/render.h"
 
@@ -38,6 +39,9 @@ private slots:
     void manifestLines_data();
     void manifestLines();
     void manifestFrames();
+    void membershipFunctions_data();
+    void membershipFunctions();
+    void sFunctionIsSmooth();
 };
 
 void TestDatagen::glossaryParses()
@@ -293,6 +297,56 @@ void TestDatagen::manifestFrames()
     QCOMPARE(m.entries.first().fileNames(),
              (QStringList{"imagenes\\necesidad1.bmp", "imagenes\\necesidad2.bmp", "imagenes\\necesidad3.bmp", "imagenes\\necesidad4.bmp"}));
     QCOMPARE(installedPath(QStringLiteral("imagenes\\principio de extensiÓn.gif ")), QStringLiteral("imagenes/principio de extensiÓn.gif"));
+}
+
+void TestDatagen::membershipFunctions_data()
+{
+    namespace mf = talvo::datagen::membership;
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("triangular at a") << mf::triangular(2, 2, 5, 8) << 0.0;
+    QTest::newRow("triangular rising") << mf::triangular(3.5, 2, 5, 8) << 0.5;
+    QTest::newRow("triangular vertex") << mf::triangular(5, 2, 5, 8) << 1.0;
+    QTest::newRow("triangular falling") << mf::triangular(7, 2, 5, 8) << 1.0 / 3;
+    QTest::newRow("triangular beyond") << mf::triangular(9, 2, 5, 8) << 0.0;
+    QTest::newRow("gamma at a") << mf::gamma(2, 2, 0.5) << 0.0;
+    QTest::newRow("gamma k(x-a)^2 = 1") << mf::gamma(4, 2, 0.25) << 0.5;
+    QTest::newRow("S at a") << mf::sFunction(2, 2, 8) << 0.0;
+    QTest::newRow("S crossover") << mf::sFunction(5, 2, 8) << 0.5;
+    QTest::newRow("S first arc") << mf::sFunction(3.5, 2, 8) << 0.125;
+    QTest::newRow("S second arc") << mf::sFunction(6.5, 2, 8) << 0.875;
+    QTest::newRow("S at c") << mf::sFunction(8, 2, 8) << 1.0;
+    QTest::newRow("gaussian centre") << mf::gaussian(5, 5, 0.5) << 1.0;
+    QTest::newRow("gaussian") << mf::gaussian(7, 5, 0.5) << std::exp(-2.0);
+    QTest::newRow("pseudo centre") << mf::pseudoExponential(5, 5, 2) << 1.0;
+    QTest::newRow("pseudo") << mf::pseudoExponential(6, 5, 2) << 1.0 / 3;
+    QTest::newRow("trapezoid rising") << mf::trapezoidal(2.5, 1, 4, 6, 9) << 0.5;
+    QTest::newRow("trapezoid plateau") << mf::trapezoidal(5, 1, 4, 6, 9) << 1.0;
+    QTest::newRow("trapezoid falling") << mf::trapezoidal(8, 1, 4, 6, 9) << 1.0 / 3;
+    QTest::newRow("trapezoid outside") << mf::trapezoidal(0.5, 1, 4, 6, 9) << 0.0;
+    static const double xs[] = {1, 2, 4};
+    static const double ys[] = {0, 0.6, 0.2};
+    QTest::newRow("polyline on a point") << mf::polyline(2, xs, ys) << 0.6;
+    QTest::newRow("polyline between") << mf::polyline(3, xs, ys) << 0.4;
+    QTest::newRow("polyline outside") << mf::polyline(5, xs, ys) << 0.0;
+}
+
+void TestDatagen::membershipFunctions()
+{
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    QVERIFY2(std::abs(value - expected) < 1e-12, qPrintable(QStringLiteral("%1 != %2").arg(value).arg(expected)));
+}
+
+// The two arcs of the S function meet at b without a jump or a kink.
+void TestDatagen::sFunctionIsSmooth()
+{
+    namespace mf = talvo::datagen::membership;
+    const double h = 1e-6;
+    QVERIFY(std::abs(mf::sFunction(5 - h, 2, 8) - mf::sFunction(5 + h, 2, 8)) < 1e-5);
+    const double left = (mf::sFunction(5, 2, 8) - mf::sFunction(5 - h, 2, 8)) / h;
+    const double right = (mf::sFunction(5 + h, 2, 8) - mf::sFunction(5, 2, 8)) / h;
+    QVERIFY(std::abs(left - right) < 1e-4);
 }
 
 QTEST_MAIN(TestDatagen)
