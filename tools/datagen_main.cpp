@@ -242,6 +242,20 @@ int main(int argc, char **argv)
             }
         }
         if (image.isNull()) {
+            // An illustration drawn in SVG: data/imagenes/<installed name>.svg,
+            // drawn at the size the page list gives it.
+            const QString svg = source + QStringLiteral("/imagenes/") + file + QStringLiteral(".svg");
+            if (QFile::exists(svg)) {
+                QString why;
+                image = renderSvg(svg, e.size, &why);
+                if (image.isNull()) {
+                    errors << why;
+                    return;
+                }
+                ++drawn;
+            }
+        }
+        if (image.isNull()) {
             image = drawDraft(e.size, e.page, titleText(titles.value(e.page)), what, e.caption);
             ++drafts;
         }

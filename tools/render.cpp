@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTextDocument>
 
 namespace talvo::datagen {
@@ -45,6 +46,22 @@ QImage renderHtml(const QString &html, int width, QColor background)
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     doc.drawContents(&p);
+    p.end();
+    return image;
+}
+
+QImage renderSvg(const QString &path, QSize size, QString *error)
+{
+    QSvgRenderer svg(path);
+    if (!svg.isValid()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a readable SVG drawing").arg(path);
+        return QImage();
+    }
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(0, 0, size.width(), size.height()));
     p.end();
     return image;
 }

@@ -22,6 +22,10 @@ QImage renderHtml(const QString &html, int width, QColor background = Qt::white)
 // The picture with every pixel of exactly `key` made transparent.
 QImage keyedOut(const QImage &image, QColor key);
 
+// Draws the SVG file `path` onto a white picture of `size`; null (with
+// `error`) when the file is not a drawing Qt can read.
+QImage renderSvg(const QString &path, QSize size, QString *error);
+
 // A stand-in picture, plainly marked "BORRADOR", that shows what belongs
 // there: the page's title and the picture's caption or role.
 QImage drawDraft(QSize size, int page, const QString &pageTitle, const QString &what, const QString &caption);

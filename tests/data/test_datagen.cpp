@@ -31,6 +31,7 @@ private slots:
     void gifMapsManyColoursToNearest();
     void gifKeepsTransparency();
     void htmlRendersAtItsWidth();
+    void svgIsDrawnAtTheListedSize();
     void declaredWidth_data();
     void declaredWidth();
     void glossaryFilesAsTheProgramReadsThem();
@@ -195,6 +196,23 @@ void TestDatagen::htmlRendersAtItsWidth()
     QVERIFY(dark);
     // 12 point at 96 dpi: a line is about 16 to 22 pixels.
     QVERIFY(one.height() >= 16 + 8 && one.height() <= 22 + 8 + 30);
+}
+
+void TestDatagen::svgIsDrawnAtTheListedSize()
+{
+    test::TempWorkDir dir;
+    dir.write(QStringLiteral("a.svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\">"
+              "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/></svg>");
+    QString error;
+    const QImage image = renderSvg(dir.file(QStringLiteral("a.svg")), QSize(200, 100), &error);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QCOMPARE(image.size(), QSize(200, 100));
+    QCOMPARE(image.pixel(50, 50), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(150, 50), qRgb(255, 0, 0));
+    dir.write(QStringLiteral("b.svg"), "not a drawing");
+    QVERIFY(renderSvg(dir.file(QStringLiteral("b.svg")), QSize(10, 10), &error).isNull());
+    QVERIFY(error.contains(QLatin1String("b.svg")));
 }
 
 void TestDatagen::declaredWidth_data()
