@@ -7,6 +7,7 @@
 
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/form6.h"
+#include "greenhouse/outputs/outputs_stages.h"
 
 #include "app/numeric.h"
 #include "app/startup.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
-#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -37,23 +37,6 @@ QImage fit(const QImage &image, const QSize &box)
     if (out.width() > box.width() || out.height() > box.height())
         out = out.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return out;
-}
-
-// A picture of a step that the program does not compute yet.
-QImage draft(QImage image)
-{
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(image.height() / 3);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(200, 0, 0, 170));
-    p.translate(image.width() / 2.0, image.height() / 2.0);
-    p.rotate(-12);
-    p.drawText(QRectF(-image.width() / 2.0, -image.height() / 2.0, image.width(), image.height()),
-               Qt::AlignCenter, QStringLiteral("BORRADOR"));
-    return image;
 }
 
 void settle()
@@ -95,6 +78,7 @@ int main(int argc, char *argv[])
     }
     talvo::installFontSubstitutions();
     talvo::RandomSource::instance().seed(2026);
+    registerGreenhouseOutputs();
 
     bool ok = true;
     auto save = [&](int n, const QImage &image) {
@@ -149,12 +133,12 @@ int main(int argc, char *argv[])
     save(11, fit(pageArea(w), kBoxPage5));
 
     // Page 6, aggregation and defuzzification of the east roof vent by both
-    // methods: drafts until the output stage draws its chart.
+    // methods.
     w.opcion_salida[1]->setChecked(true);
     w.selectTab(4);
-    save(12, draft(fit(pageArea(w), kBoxPage6)));
+    save(12, fit(pageArea(w), kBoxPage6));
     w.opcion_concresion[1]->setChecked(true);
-    save(13, draft(fit(pageArea(w), kBoxPage6)));
+    save(13, fit(pageArea(w), kBoxPage6));
 
     // Page 7, the greenhouse: a mild day with the vents half open and the
     // fogging on, then a hot one with every vent open and the screen drawn.

@@ -1,6 +1,7 @@
 // The tool that renders the help window's pictures from the greenhouse
-// window: fifteen readable BMP files, each within the box that shows it, the
-// two aggregation pictures marked as drafts.
+// window: fifteen readable BMP files, each within the box that shows it, none
+// of them marked as a draft; the two aggregation pictures show the two
+// defuzzification methods.
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ QSize boxOf(int n)
     }
 }
 
-// Pixels of the draft mark's red.
+// Pixels of a draft mark's red.
 int reddish(const QImage &image)
 {
     int count = 0;
@@ -48,6 +49,7 @@ private slots:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QImage aggregation[2];
         for (int n = 1; n <= 15; ++n) {
             const QString name = dir.filePath(QStringLiteral("imagenes/ayuda_invernadero_%1.bmp").arg(n));
             QImage image(name, "BMP");
@@ -56,10 +58,13 @@ private slots:
             QVERIFY2(image.width() <= box.width() && image.height() <= box.height(),
                      qPrintable(QStringLiteral("picture %1 is %2 x %3").arg(n).arg(image.width()).arg(image.height())));
             QVERIFY(image.width() > box.width() / 3);
-            const bool draft = n == 12 || n == 13;
-            QVERIFY2((reddish(image) > image.width() * image.height() / 50) == draft,
+            QVERIFY2(reddish(image) <= image.width() * image.height() / 50,
                      qPrintable(QStringLiteral("picture %1").arg(n)));
+            if (n == 12 || n == 13)
+                aggregation[n - 12] = image;
         }
+        // Grupo A and Grupo B put the crisp line at different places.
+        QVERIFY(aggregation[0] != aggregation[1]);
     }
 
     void refusesWithoutAFolder()

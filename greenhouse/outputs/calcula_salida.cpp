@@ -1,0 +1,370 @@
+#include "calcula_salida.h"
+
+#include "app/numeric.h"
+
+namespace invernadero {
+
+namespace {
+using T = termino_salida;
+constexpr T N = T::ninguno;
+} // namespace
+
+const std::array<std::array<termino_salida, kNumSalidas>, kNumReglas> tabla_consecuentes = {{
+    //  VCP      VCL      VLP      VLL      NEB     PAN
+    {T::p0, T::p0, T::p0, T::p0, N, N},                       // 0
+    {N, T::p0, N, N, N, N},                                   // 1
+    {T::p0, N, N, N, N, N},                                   // 2
+    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},             // 3
+    {T::p25, T::p25, T::p25, T::p25, T::on, T::off},          // 4
+    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},             // 5
+    {T::p25, T::p25, T::p50, T::p50, T::on, T::off},          // 6
+    {T::p50, T::p50, T::p50, T::p50, T::off, T::off},         // 7
+    {T::p100, T::p100, T::p100, T::p100, T::off, T::off},     // 8
+    {T::p0, T::p0, T::p0, T::p0, T::on, T::off},              // 9
+    {T::p85, T::p85, T::p50, T::p50, T::on, T::off},          // 10
+    {T::p50, T::p50, T::p100, T::p100, T::off, T::off},       // 11
+    {T::p100, T::p100, T::p100, T::p100, T::off, T::off},     // 12
+    {T::p0, T::p0, T::p0, T::p0, T::on, T::on},               // 13
+    {T::p15, T::p15, T::p75, T::p75, T::off, T::on},          // 14
+}};
+
+const std::array<std::uint32_t, kNumReglas> colores_regla = {
+    0x000080, 0x800000, 0x0000C0, 0x004040, 0x400040, 0x004080, 0xFF0000, 0x00FFFF,
+    0xFFFF00, 0x00FF00, 0x0040C0, 0xC000C0, 0x400000, 0x008000, 0x0080FF,
+};
+
+forma_termino terminos_salida(termino_salida t)
+{
+    auto singleton = [](double p) {
+        forma_termino f;
+        f.singleton = true;
+        f.a = f.b = f.c = p;
+        return f;
+    };
+    auto triangulo = [](double a, double b, double c, double subida, double bajada) {
+        forma_termino f;
+        f.singleton = false;
+        f.a = a;
+        f.b = b;
+        f.c = c;
+        f.ancho_subida = subida;
+        f.ancho_bajada = bajada;
+        return f;
+    };
+    switch (t) {
+    case T::p0:
+    case T::off:
+        return singleton(0);
+    case T::p100:
+    case T::on:
+        return singleton(1);
+    case T::p15: return triangulo(0, 0.15, 0.25, 0.15, 0.1);
+    case T::p25: return triangulo(0.15, 0.25, 0.5, 0.1, 0.25);
+    case T::p50: return triangulo(0.25, 0.5, 0.75, 0.25, 0.25);
+    case T::p75: return triangulo(0.5, 0.75, 0.85, 0.25, 0.1);
+    case T::p85: return triangulo(0.75, 0.85, 1, 0.1, 0.15);
+    case T::ninguno: break;
+    }
+    return singleton(0);
+}
+
+QString nombre_termino(termino_salida t)
+{
+    switch (t) {
+    case T::p0: return QStringLiteral("0%");
+    case T::p15: return QStringLiteral("15%");
+    case T::p25: return QStringLiteral("25%");
+    case T::p50: return QStringLiteral("50%");
+    case T::p75: return QStringLiteral("75%");
+    case T::p85: return QStringLiteral("85%");
+    case T::p100: return QStringLiteral("100%");
+    case T::off: return QStringLiteral("OFF");
+    case T::on: return QStringLiteral("ON");
+    case T::ninguno: break;
+    }
+    return QString();
+}
+
+std::vector<int> reglas_que_actuan(int salida)
+{
+    std::vector<int> out;
+    for (int r = 0; r < kNumReglas; ++r)
+        if (tabla_consecuentes[size_t(r)][size_t(salida)] != N)
+            out.push_back(r);
+    return out;
+}
+
+QString abreviatura_salida(int salida)
+{
+    static const char *const nombres[kNumSalidas] = {"VCP", "VCL", "VLP", "VLL", "NEB", "PAN"};
+    return QString::fromLatin1(nombres[salida]);
+}
+
+bool salida_todo_nada(int salida)
+{
+    return salida == salida_neb || salida == salida_pan;
+}
+
+std::vector<marca_eje> marcas_salida(int salida)
+{
+    if (salida == salida_vcp || salida == salida_vcl)
+        return {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25}, {QStringLiteral("15%"), 0.15},
+                {QStringLiteral("50%"), 0.5}, {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
+    if (salida == salida_vlp || salida == salida_vll)
+        return {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25}, {QStringLiteral("50%"), 0.5},
+                {QStringLiteral("75%"), 0.75}, {QStringLiteral("100%"), 1}};
+    // The on/off charts keep the percentage axis; their OFF and ON ticks
+    // stand between the marks, not under the bars.
+    return {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25}, {QStringLiteral("50%"), 0.5},
+            {QStringLiteral("ON"), 0.75}, {QStringLiteral("100%"), 1}};
+}
+
+std::array<medida, kNumReglas> tam_etiquetas_diseno()
+{
+    std::array<medida, kNumReglas> t{};
+    for (int r = 0; r < kNumReglas; ++r)
+        t[size_t(r)] = {r < 10 ? 705.0f : 810.0f, 240.0f};
+    return t;
+}
+
+int porcentaje_de(float valor)
+{
+    // The exact product of the single value and 100, not cut back to single.
+    return talvo::roundHalfEven(double(valor) * 100.0);
+}
+
+namespace {
+
+struct ejes {
+    float X0, X100, Y0, Ytop;
+    float dx, dy; // formed in single precision
+    explicit ejes(const marco_grafica &m)
+        : X0(m.X0), X100(m.X100), Y0(m.Y0), Ytop(m.Ytop), dx(m.X100 - m.X0), dy(m.Ytop - m.Y0)
+    {
+    }
+    float x(double f) const { return float(double(X0) + f * double(dx)); }
+    float y(double m) const { return float(double(Y0) + m * double(dy)); }
+};
+
+// The ranking passes of the stacking step. The roof vents run 1001 passes at
+// k / 1000 (k = 1000 .. 0); the other outputs lower an accumulated threshold
+// from 1 by 0.001 while it stays at or above 0, 1000 passes with no pass at 0.
+std::array<int, kNumReglas> ranking(const std::array<double, kNumReglas> &g, bool techo)
+{
+    std::array<int, kNumReglas> orden{};
+    orden.fill(15);
+    int n = 14;
+    auto pasada = [&](double t) {
+        for (int r = 0; r < kNumReglas; ++r)
+            if (g[size_t(r)] > t && orden[size_t(r)] == 15)
+                orden[size_t(r)] = n--;
+    };
+    if (techo) {
+        for (int k = 1000; k >= 0; --k)
+            pasada(double(k) / 1000.0);
+    } else {
+        for (double t = 1.0; t >= 0.0; t -= 0.001)
+            pasada(t);
+    }
+    return orden;
+}
+
+} // namespace
+
+resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
+{
+    grafica_salida local;
+    grafica_salida &gr = grafica ? *grafica : local;
+    gr = grafica_salida();
+    const ejes e(d.marco);
+    const bool minimo = d.implicacion == funcion_implicacion::minimo;
+    const std::vector<int> actuan = reglas_que_actuan(salida);
+
+    // Ticks.
+    const std::vector<marca_eje> marcas = marcas_salida(salida);
+    for (size_t k = 0; k < marcas.size(); ++k) {
+        const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
+        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
+                             float(double(e.Y0) + 0.1 * t.height)});
+    }
+
+    // Implied sets, one line per segment in rule order, and the rule tags.
+    for (int r : actuan) {
+        const double m = d.grados[size_t(r)];
+        const bool visible = m > 0;
+        const forma_termino f = terminos_salida(tabla_consecuentes[size_t(r)][size_t(salida)]);
+        const medida tag = d.tam_etiquetas[size_t(r)];
+        etiqueta_regla &et = gr.etiquetas[size_t(r)];
+        et.colocada = true;
+        auto segmento = [&](float x1, float y1, float x2, float y2) {
+            gr.lineas_regla[size_t(r)].push_back(int(gr.segmentos.size()));
+            gr.segmentos.push_back({x1, y1, x2, y2, visible, r});
+            return gr.segmentos.back();
+        };
+        const float ym = e.y(m);
+        if (f.singleton) {
+            const float xp = f.a == 0 ? e.X0 : e.X100;
+            segmento(xp, e.Y0, xp, ym);
+            et.pos.top = float(double(ym) - tag.height / 2.0);
+            et.pos.left = float(double(xp) - 1.1 * tag.width);
+        } else if (minimo) {
+            const float xa = e.x(f.a);
+            const linea_grafica subida =
+                segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
+            const linea_grafica meseta = segmento(
+                subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
+            et.pos.top = float(double(ym) - tag.height);
+            et.pos.left = meseta.X1;
+            segmento(meseta.X2, ym, e.x(f.c), e.Y0);
+        } else {
+            segmento(e.x(f.a), e.Y0, e.x(f.b), ym);
+            const linea_grafica bajada = segmento(e.x(f.b), ym, e.x(f.c), e.Y0);
+            et.pos.top = float(double(ym) - tag.height);
+            et.pos.left = bajada.X1;
+        }
+    }
+
+    // Stacking: the most activated rule comes forward first, so the least
+    // activated ends on top.
+    gr.orden_regla = ranking(d.grados, salida == salida_vcp || salida == salida_vcl);
+    for (int n = 14; n >= 0; --n)
+        for (int r = 0; r < kNumReglas; ++r)
+            if (gr.orden_regla[size_t(r)] == n)
+                for (int linea : gr.lineas_regla[size_t(r)])
+                    gr.al_frente.push_back(linea);
+
+    // Tags of the rules that fire; a rule without a consequent shows none.
+    for (int r = 0; r < kNumReglas; ++r)
+        gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
+
+    // Point of maximum of an acting rule.
+    auto punto_maximo = [&](int r) -> float {
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
+        const forma_termino f = terminos_salida(t);
+        if (f.singleton)
+            return float(f.a);
+        if (t == T::p50)
+            return 0.5f;
+        if (!minimo)
+            return float(f.b);
+        // The middle of the rule's plateau, read back from the chart.
+        const linea_grafica &meseta = gr.segmentos[size_t(gr.lineas_regla[size_t(r)][1])];
+        const float mid = (meseta.X2 - meseta.X1) / 2.0f + meseta.X1;
+        return (mid - e.X0) / (e.X100 - e.X0);
+    };
+
+    resultado_salida res;
+    float valor = 0.0f;
+    if (d.metodo == metodo_concresion::grupo_a) {
+        int elegida = 15;
+        double mayor = 0;
+        for (int r : actuan)
+            if (d.grados[size_t(r)] > mayor) {
+                mayor = d.grados[size_t(r)];
+                elegida = r;
+            }
+        if (elegida != 15) {
+            res.disparada = true;
+            valor = punto_maximo(elegida);
+        }
+    } else {
+        float suma = 0.0f, pesos = 0.0f;
+        for (int r : actuan) {
+            const float peso = float(d.grados[size_t(r)]);
+            const float producto = punto_maximo(r) * peso;
+            suma = suma + producto;
+            pesos = pesos + peso;
+        }
+        if (pesos > 0.0f) {
+            res.disparada = true;
+            valor = suma / pesos;
+        }
+    }
+
+    // An output none of whose rules fires rests at 0 ("0%" or "OFF"): it takes
+    // nothing from the output computed before it.
+    res.valor_concresion = res.disparada ? valor : 0.0f;
+    if (salida_todo_nada(salida)) {
+        res.encendida = res.disparada && res.valor_concresion >= 0.5f;
+        res.porcentaje = 0;
+        res.texto = res.encendida ? QStringLiteral("ON") : QStringLiteral("OFF");
+    } else {
+        res.porcentaje = porcentaje_de(res.valor_concresion);
+        res.texto = QString::number(res.porcentaje) + QLatin1Char('%');
+    }
+
+    // Crisp line and the output's abbreviation centred on it.
+    const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
+    gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
+    gr.abreviatura = abreviatura_salida(salida);
+    gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
+    return res;
+}
+
+void publica_salida(estado_invernadero &e, int salida, const resultado_salida &r)
+{
+    e.valor_concresion = r.valor_concresion;
+    switch (salida) {
+    case salida_vcp: e.porcentaje_vcp = std::int16_t(r.porcentaje); break;
+    case salida_vcl: e.porcentaje_vcl = std::int16_t(r.porcentaje); break;
+    case salida_vlp: e.porcentaje_vlp = std::int16_t(r.porcentaje); break;
+    case salida_vll: e.porcentaje_vll = std::int16_t(r.porcentaje); break;
+    case salida_neb: e.nebulizacion_on = r.encendida; break;
+    case salida_pan: e.pantalla_on = r.encendida; break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+marco_plot marco_plot_diseno(int salida)
+{
+    if (salida == salida_neb)
+        return {720, 3000, 2160, 240};
+    if (salida == salida_pan)
+        return {600, 3000, 2160, 240};
+    return {360, 5880, 2160, 240};
+}
+
+std::vector<linea_grafica> lineas_conjuntos(int salida, const marco_plot &m)
+{
+    std::vector<linea_grafica> out;
+    if (salida_todo_nada(salida))
+        return out;
+    const double ancho = double(m.x1) - double(m.x0);
+    auto x = [&](double f) { return float(double(m.x0) + f * ancho); };
+    const bool techo = salida == salida_vcp || salida == salida_vcl;
+    const std::vector<T> terminos = techo ? std::vector<T>{T::p0, T::p15, T::p25, T::p50, T::p85, T::p100}
+                                          : std::vector<T>{T::p0, T::p25, T::p50, T::p75, T::p100};
+    for (T t : terminos) {
+        const forma_termino f = terminos_salida(t);
+        if (f.singleton) {
+            const float xp = f.a == 0 ? m.x0 : m.x1;
+            out.push_back({xp, m.ya, xp, m.yt, true, -1});
+        } else {
+            const linea_grafica subida{x(f.a), m.ya, x(f.b), m.yt, true, -1};
+            out.push_back(subida);
+            out.push_back({subida.X2, m.yt, x(f.c), m.ya, true, -1});
+        }
+    }
+    return out;
+}
+
+std::vector<marca_plot> marcas_plot(int salida)
+{
+    if (salida == salida_neb)
+        return {{2, QStringLiteral("0FF"), 0}, {3, QStringLiteral("ON"), 1}};
+    if (salida == salida_pan)
+        return {{2, QStringLiteral("OFF"), 0}, {3, QStringLiteral("ON"), 1}};
+    return {{2, QStringLiteral("0%"), 0},     {3, QStringLiteral("15%"), 0.15}, {4, QStringLiteral("25%"), 0.25},
+            {5, QStringLiteral("50%"), 0.5},  {6, QStringLiteral("75%"), 0.75}, {7, QStringLiteral("85%"), 0.85},
+            {8, QStringLiteral("100%"), 1}};
+}
+
+float izquierda_marca_plot(const marco_plot &m, double f, float width)
+{
+    const double x = double(m.x0) + f * (double(m.x1) - double(m.x0));
+    return float(double(float(x)) - width / 2.0);
+}
+
+} // namespace invernadero

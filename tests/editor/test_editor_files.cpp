@@ -1,0 +1,342 @@
+// The editor's files without a window: cleaning of typed texts, the order of
+// the sorted lists, the refusal of names that cannot be file names, and the
+// glossary, reference and question files byte for byte after each change.
+#include "test_doubles.h"
+
+#include "app/sequential_file.h"
+#include "editor/editor_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using talvo::test::TempWorkDir;
+
+namespace {
+
+// Quoted fields, one a line, CR LF, Windows-1252: what every list holds.
+QByteArray quoted(const QStringList &fields)
+{
+    QByteArray out;
+    for (const QString &f : fields)
+        out += '"' + *talvo::Cp1252::encode(f) + "\"\r\n";
+    return out;
+}
+
+const QString kGlos = QStringLiteral("Herramientas/glosario/");
+const QString kBib = QStringLiteral("Herramientas/bibliografia/");
+const QString kTest = QStringLiteral("Herramientas/test/");
+
+} // namespace
+
+class TestEditorFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> dir_;
+
+    QByteArray read(const QString &relative) const { return dir_->read(relative); }
+    bool exists(const QString &relative) const { return QFile::exists(dir_->file(relative)); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        QDir(dir_->path()).mkpath(kGlos);
+        QDir(dir_->path()).mkpath(kBib);
+        QDir(dir_->path()).mkpath(kTest);
+    }
+    void cleanup() { dir_.reset(); }
+
+    void cleaning_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("plain") << "abc" << "abc" << "abc";
+        QTest::newRow("lf from a text box") << "uno\ndos" << "uno" << "uno";
+        QTest::newRow("cr lf") << "uno\r\ndos\r\n" << "uno" << "uno";
+        QTest::newRow("quotes and blanks") << "  \"con\" comillas  " << "  \"con\" comillas  " << "con comillas";
+        QTest::newRow("quotes only") << " \"\" " << " \"\" " << "";
+        QTest::newRow("break first") << "\nsegunda" << "" << "";
+        QTest::newRow("tab kept inside") << "a\tb " << "a\tb " << "a\tb";
+    }
+    void cleaning()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, cleaned);
+        QCOMPARE(editor::primera_linea(typed), firstLine);
+        QCOMPARE(editor::sin_blancos(editor::sin_comillas(editor::primera_linea(typed))), cleaned);
+    }
+
+    void capitalsKeepSpanishLetters()
+    {
+        QCOMPARE(editor::mayusculas(QStringLiteral("ñandú, árbol y pingüino")),
+                 QStringLiteral("ÑANDÚ, ÁRBOL Y PINGÜINO"));
+    }
+
+    void lineBreaksStoredAsCrLf()
+    {
+        QCOMPARE(editor::aTextoGuardado(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
+        QCOMPARE(editor::aTextoMostrado(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+    }
+
+    void sortedOrderIsSpanish()
+    {
+        const QStringList typed = {"ZETA", "ÑANDÚ", "NUEVO", "OLA", "ÁRBOL", "ALFA", "abeja", "Ñ", "N", "O"};
+        QStringList sorted;
+        for (const QString &t : typed)
+            sorted.insert(editor::posicionOrdenada(sorted, t), t);
+        QCOMPARE(sorted, (QStringList{"abeja", "ALFA", "ÁRBOL", "N", "NUEVO", "Ñ", "ÑANDÚ", "O", "OLA", "ZETA"}));
+
+        QStringList pages;
+        for (const char *p : {"2", "100", "10", "2"})
+            pages.insert(editor::posicionOrdenada(pages, p), p);
+        QCOMPARE(pages, (QStringList{"10", "100", "2", "2"}));
+    }
+
+    void namesThatCannotBeFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << "CONJUNTO DIFUSO" << true;
+        QTest::newRow("accents, euro, dots inside") << "ÁRBOL Ñ € V.2" << true;
+        QTest::newRow("slash") << "ENTRADA/SALIDA" << false;
+        QTest::newRow("backslash") << "..\\..\\usuarios\\X" << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("colon") << "C:X" << false;
+        QTest::newRow("star") << "A*" << false;
+        QTest::newRow("question") << "¿QUÉ?" << false;
+        QTest::newRow("pipe") << "A|B" << false;
+        QTest::newRow("angle") << "A<B>" << false;
+        QTest::newRow("tab") << "A\tB" << false;
+        QTest::newRow("not windows-1252") << "ŁÓDŹ" << false;
+        QTest::newRow("too long for a file name") << QString(250, QLatin1Char('X')) << false;
+        QTest::newRow("long but fits") << QString(200, QLatin1Char('X')) << true;
+    }
+    void namesThatCannotBeFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(editor::problemaNombre(name, QStringLiteral("Termino_")).isEmpty(), accepted);
+    }
+
+    void letters_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("plain") << "BORROSO" << "B";
+        QTest::newRow("acute A") << "ÁRBOL" << "A";
+        QTest::newRow("acute U") << "ÚLTIMO" << "U";
+        QTest::newRow("eñe") << "ÑANDÚ" << "Ñ";
+        QTest::newRow("digit") << "3D" << "";
+        QTest::newRow("dieresis") << "ÜBER" << "";
+        QTest::newRow("small letter") << "alfa" << "";
+    }
+    void letters()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, letter);
+        QCOMPARE(editor::letraDe(term), letter);
+    }
+
+    void letterListsItsAccentedVowel()
+    {
+        const QStringList terms = {"ÁRBOL", "ALFA", "alfa", "NORMA", "ÑANDÚ", "ÉXITO", "3D"};
+        QCOMPARE(editor::terminosDeLetra(terms, "A"), (QStringList{"ÁRBOL", "ALFA"}));
+        QCOMPARE(editor::terminosDeLetra(terms, "N"), QStringList{"NORMA"});
+        QCOMPARE(editor::terminosDeLetra(terms, "Ñ"), QStringList{"ÑANDÚ"});
+        QCOMPARE(editor::terminosDeLetra(terms, "E"), QStringList{"ÉXITO"});
+        QCOMPARE(editor::terminosDeLetra(terms, "Z"), QStringList{});
+    }
+
+    void newTermAppendedEverywhere()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
+        dir_->write(kGlos + "terminos_pagina_10.txt", QByteArray());
+        QString error;
+        QVERIFY2(editor::glosario().anade("ÑANDÚ", "Ave corredora, de América", {"10", "3"}, &error),
+                 qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), QByteArray("\"ALFA\"\r\n\"BETA\"\r\n\"\xD1" "AND\xDA\"\r\n"));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"BETA", "ÑANDÚ"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"ÑANDÚ"}));
+        QCOMPARE(read(kGlos + "Termino_ÑANDÚ.txt"), QByteArray("\"Ave corredora, de Am\xE9rica\"\r\n"));
+        QCOMPARE(*editor::glosario().texto("ÑANDÚ"), QStringLiteral("Ave corredora, de América"));
+    }
+
+    void deletionRemovesEveryRecordAndKeepsTheOrder()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA", "GAMMA", "BETA", "DELTA"}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"GAMMA", "BETA", "ALFA"}));
+        dir_->write(kGlos + "terminos_pagina_5.txt", quoted({"BETA", "beta", "BETA "}));
+        dir_->write(kGlos + "terminos_pagina_7.txt", quoted({"BETA"}));
+        dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra"}));
+        const QByteArray page7 = read(kGlos + "terminos_pagina_7.txt");
+
+        const QStringList pages = editor::glosario().paginas("BETA");
+        QCOMPARE(pages, (QStringList{"3", "5", "7"}));
+        // Only the pages named are rewritten.
+        QVERIFY(editor::glosario().elimina("BETA", {"3", "5"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA", "DELTA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"GAMMA", "ALFA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"beta", "BETA "}));
+        QCOMPARE(read(kGlos + "terminos_pagina_7.txt"), page7);
+        QVERIFY(!exists(kGlos + "Termino_BETA.txt"));
+    }
+
+    void renameMovesTheTermToTheEnd()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA", "GAMMA"}));
+        dir_->write(kGlos + "terminos_pagina_1.txt", quoted({"ALFA", "BETA"}));
+        dir_->write(kGlos + "terminos_pagina_2.txt", quoted({"BETA", "GAMMA"}));
+        dir_->write(kGlos + "terminos_pagina_9.txt", quoted({"GAMMA"}));
+        dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        const auto g = editor::glosario();
+        const QStringList old = g.paginas("ALFA");
+        QCOMPARE(old, QStringList{"1"});
+        QVERIFY(g.elimina("ALFA", old));
+        QVERIFY(g.anade("AA", "Nueva", {"2", "9"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA", "AA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_1.txt"), quoted({"BETA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), quoted({"BETA", "GAMMA", "AA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_9.txt"), quoted({"GAMMA", "AA"}));
+        QVERIFY(!exists(kGlos + "Termino_ALFA.txt"));
+        QCOMPARE(read(kGlos + "Termino_AA.txt"), quoted({"Nueva"}));
+    }
+
+    void pagesAreScannedExactly()
+    {
+        dir_->write(kGlos + "terminos_pagina_0.txt", quoted({"X"}));
+        dir_->write(kGlos + "terminos_pagina_2.txt", quoted({"X", "X"}));
+        dir_->write(kGlos + "terminos_pagina_10.txt", quoted({"x"}));
+        dir_->write(kGlos + "terminos_pagina_100.txt", quoted({"Y", "X"}));
+        dir_->write(kGlos + "Terminos_pagina_150.txt", quoted({"X"}));
+        dir_->write(kGlos + "terminos_pagina_151.txt", quoted({"X"}));
+        QCOMPARE(editor::glosario().paginas("X"), (QStringList{"2", "2", "100", "150"}));
+    }
+
+    void staleTemporaryFileIsNeverMerged()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir_->write(kGlos + "Auxiliar.txt", quoted({"RESTO DE UN CORTE"}));
+        QVERIFY(editor::glosario().elimina("ALFA", {}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
+    }
+
+    void textOfANewNameReplacesALeftOverFile()
+    {
+        dir_->write(kGlos + "glosario.txt", QByteArray());
+        dir_->write(kGlos + "Termino_X.txt", quoted({"Antigua"}));
+        QVERIFY(editor::glosario().anade("X", "Nueva", {}));
+        QCOMPARE(read(kGlos + "Termino_X.txt"), quoted({"Nueva"}));
+    }
+
+    void refusedTextWritesNothing()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA"}));
+        dir_->write(kGlos + "terminos_pagina_4.txt", QByteArray());
+        QString error;
+        QVERIFY(!editor::glosario().anade("BETA", "Łódź", {"4"}, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
+        QVERIFY(!exists(kGlos + "Termino_BETA.txt"));
+    }
+
+    void missingListReadsEmptyAndIsCreated()
+    {
+        QCOMPARE(*editor::bibliografia().nombres(), QStringList());
+        QVERIFY(editor::bibliografia().anade("ZADEH", "Fuzzy sets", {"12"}));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
+        QCOMPARE(read(kBib + "biblio_pagina_12.txt"), quoted({"ZADEH"}));
+    }
+
+    void referenceTextKeepsItsLineBreaks()
+    {
+        dir_->write(kBib + "bibliografia.txt", quoted({"KLIR"}));
+        QVERIFY(editor::bibliografia().anade("MAMDANI", "Linea uno\r\nLinea dos", {"3"}));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"KLIR", "MAMDANI"}));
+        QCOMPARE(read(kBib + "biblio_MAMDANI.txt"), QByteArray("\"Linea uno\r\nLinea dos\"\r\n"));
+        QCOMPARE(*editor::bibliografia().texto("MAMDANI"), QStringLiteral("Linea uno\r\nLinea dos"));
+    }
+
+    void referenceTextFoundWhateverItsCapitals()
+    {
+        dir_->write(kBib + "bibliografia.txt", quoted({"KLIR", "ZADEH"}));
+        dir_->write(kBib + "Biblio_KLIR.txt", quoted({"Fuzzy sets and fuzzy logic"}));
+        dir_->write(kBib + "biblio_pagina_8.txt", quoted({"ZADEH", "KLIR"}));
+        QCOMPARE(*editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
+        QVERIFY(editor::bibliografia().elimina("KLIR", {"8"}));
+        QVERIFY(!exists(kBib + "Biblio_KLIR.txt"));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
+        QCOMPARE(read(kBib + "biblio_pagina_8.txt"), quoted({"ZADEH"}));
+    }
+
+    void questionsByteForByte()
+    {
+        const QStringList q1 = {"¿Qué es?", "Un conjunto, difuso", "Nada", "Todo"};
+        const QStringList q2 = {"P2", "C2", "I2a", "I2b"};
+        const QStringList q3 = {"P3", "C3", "I3a", "I3b"};
+        dir_->write(kTest + "tema3.txt", quoted(q1 + q2 + q3));
+        const editor::ArchivoPreguntas file(3);
+        QCOMPARE(file.nombre(), QStringLiteral("Herramientas\\test\\tema3.txt"));
+        auto all = file.lee();
+        QVERIFY(all);
+        QCOMPARE(int(all->size()), 3);
+        QCOMPARE(all->at(0).campos[1], QStringLiteral("Un conjunto, difuso"));
+
+        editor::Pregunta q4{{"P4", "C4", "I4a", "Ñ4"}};
+        QVERIFY(file.anade(q4));
+        QCOMPARE(read(kTest + "tema3.txt"), quoted(q1 + q2 + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
+
+        editor::Pregunta changed{{"P2b", "C2b", "I2c", "I2d"}};
+        QVERIFY(file.cambia(2, changed));
+        QCOMPARE(read(kTest + "tema3.txt"),
+                 quoted(q1 + QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
+
+        QVERIFY(file.elimina(1));
+        QCOMPARE(read(kTest + "tema3.txt"),
+                 quoted(QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
+        QVERIFY(!file.elimina(4));
+        QVERIFY(!file.cambia(0, changed));
+    }
+
+    void deletingTheOnlyQuestionLeavesAnEmptyFile()
+    {
+        dir_->write(kTest + "tema1.txt", quoted({"P", "C", "I1", "I2"}));
+        QVERIFY(editor::ArchivoPreguntas(1).elimina(1));
+        QVERIFY(exists(kTest + "tema1.txt"));
+        QCOMPARE(read(kTest + "tema1.txt"), QByteArray());
+        QCOMPARE(int(editor::ArchivoPreguntas(1).lee()->size()), 0);
+    }
+
+    void incompleteQuestionFileIsNotRewritten()
+    {
+        const QByteArray bytes = quoted({"P", "C", "I1", "I2", "P2", "C2"});
+        dir_->write(kTest + "tema5.txt", bytes);
+        const editor::ArchivoPreguntas file(5);
+        QString problem;
+        const auto all = file.lee(&problem);
+        QCOMPARE(int(all->size()), 1);
+        QVERIFY(problem.contains("tema5.txt"));
+        QString error;
+        QVERIFY(!file.anade(editor::Pregunta{{"a", "b", "c", "d"}}, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!file.cambia(1, editor::Pregunta{{"a", "b", "c", "d"}}));
+        QVERIFY(!file.elimina(1));
+        QCOMPARE(read(kTest + "tema5.txt"), bytes);
+    }
+
+    void missingQuestionFileIsAnEmptyTopic()
+    {
+        const editor::ArchivoPreguntas file(7);
+        QCOMPARE(int(file.lee()->size()), 0);
+        QVERIFY(file.anade(editor::Pregunta{{"a", "b", "c", "d"}}));
+        QCOMPARE(read(kTest + "tema7.txt"), quoted({"a", "b", "c", "d"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditorFiles)
+#include "test_editor_files.moc"

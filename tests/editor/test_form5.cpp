@@ -1,0 +1,834 @@
+// The tools editor driven as the administrator drives it: the load, the tab
+// strip, the question, term and reference editors with their boxes, and
+// leaving the editor, which makes the main window rebuild its menus.
+#include "test_doubles.h"
+
+#include "app/main_window_api.h"
+#include "app/sequential_file.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "editor/editor_windows.h"
+#include "editor/form5.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+using talvo::MessageAnswer;
+using talvo::MessageButtons;
+using talvo::test::ScriptedDialogs;
+using talvo::test::TempWorkDir;
+
+namespace {
+
+QByteArray quoted(const QStringList &fields)
+{
+    QByteArray out;
+    for (const QString &f : fields)
+        out += '"' + *talvo::Cp1252::encode(f) + "\"\r\n";
+    return out;
+}
+
+const QString kGlos = QStringLiteral("Herramientas/glosario/");
+const QString kBib = QStringLiteral("Herramientas/bibliografia/");
+const QString kTest = QStringLiteral("Herramientas/test/");
+const QString kAtencion = QStringLiteral("¡¡¡ATENCIÓN!!!");
+const QString kVacio = QStringLiteral("El contenido de alguno o varios campos está vacio. Repita la operación.");
+const QString kCorrecta = QStringLiteral("La operación se ha realizado correctamente.");
+
+// The main window as the editor sees it.
+class FakeMain : public QWidget, public talvo::MainWindowApi {
+public:
+    FakeMain() : QWidget(nullptr, Qt::Window) {}
+    QString usuario() const override { return QStringLiteral("ADMINISTRADOR"); }
+    void setUsuario(const QString &) override {}
+    int tema() const override { return 8; }
+    void setTema(int) override {}
+    void carga_glosario() override { ++cargas; }
+    QAction *menuItem(const QString &, int) override { return nullptr; }
+    void setStatusPanelText(int, const QString &) override {}
+    QString statusPanelText(int) const override { return QString(); }
+    QWidget *window() override { return this; }
+    int cargas = 0;
+};
+
+bool shown(const QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+bool offered(const QPushButton *b)
+{
+    return shown(b) && b->isEnabled();
+}
+
+QStringList entries(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out.append(l->item(i)->text());
+    return out;
+}
+
+QStringList entries(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out.append(c->itemText(i));
+    return out;
+}
+
+// What the administrator does with the mouse and the keyboard.
+void choose(QComboBox *c, const QString &text)
+{
+    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(i >= 0, qPrintable(text));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+void pickRow(QListWidget *l, const QString &text)
+{
+    const auto items = l->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    l->setCurrentItem(items.first());
+    emit l->itemClicked(items.first());
+}
+
+void type(QPlainTextEdit *t, const QString &text)
+{
+    QVERIFY(!t->isReadOnly());
+    t->setPlainText(text);
+}
+
+void click(QPushButton *b)
+{
+    QVERIFY2(offered(b), qPrintable(b->text()));
+    b->click();
+}
+
+} // namespace
+
+class TestForm5 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> dir_;
+    std::shared_ptr<ScriptedDialogs> dialogs_;
+    FakeMain *main_ = nullptr;
+
+    QByteArray read(const QString &relative) const { return dir_->read(relative); }
+    bool exists(const QString &relative) const { return QFile::exists(dir_->file(relative)); }
+
+    // A small glossary, reference list and question bank, every page list present.
+    void writeData()
+    {
+        for (const QString &f : {kGlos, kBib, kTest})
+            QDir(dir_->path()).mkpath(f);
+        for (int n = 0; n <= 150; ++n) {
+            dir_->write(kGlos + QStringLiteral("terminos_pagina_%1.txt").arg(n), QByteArray());
+            dir_->write(kBib + QStringLiteral("biblio_pagina_%1.txt").arg(n), QByteArray());
+        }
+        dir_->write(kGlos + "glosario.txt", quoted({"BORROSO", "AGREGACIÓN", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
+        dir_->write(kGlos + "Termino_BORROSO.txt", quoted({"Difuso."}));
+        dir_->write(kGlos + "Termino_AGREGACIÓN.txt", quoted({"Combina las salidas."}));
+        dir_->write(kGlos + "Termino_ÁRBOL DE DECISIÓN.txt", quoted({"Un árbol."}));
+        dir_->write(kGlos + "Termino_ALFA-CORTE.txt", quoted({"Conjunto de nivel."}));
+        dir_->write(kGlos + "terminos_pagina_0.txt", quoted({"AGREGACIÓN"}));
+        dir_->write(kGlos + "terminos_pagina_2.txt", quoted({"AGREGACIÓN"}));
+        dir_->write(kGlos + "terminos_pagina_10.txt", quoted({"BORROSO", "AGREGACIÓN"}));
+        dir_->write(kGlos + "terminos_pagina_100.txt", quoted({"AGREGACIÓN"}));
+
+        dir_->write(kBib + "bibliografia.txt", quoted({"ZADEH 1965", "KLIR Y YUAN"}));
+        dir_->write(kBib + "Biblio_ZADEH 1965.txt", quoted({"Fuzzy sets."}));
+        dir_->write(kBib + "biblio_KLIR Y YUAN.txt", QByteArray("\"Fuzzy sets and fuzzy logic.\r\nPrentice Hall.\"\r\n"));
+        dir_->write(kBib + "biblio_pagina_2.txt", quoted({"KLIR Y YUAN"}));
+        dir_->write(kBib + "biblio_pagina_100.txt", quoted({"ZADEH 1965", "KLIR Y YUAN"}));
+        dir_->write(kBib + "biblio_pagina_10.txt", quoted({"KLIR Y YUAN"}));
+
+        dir_->write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b", "P3, con coma",
+                                                  "C3", "I3a", "I3b"}));
+        dir_->write(kTest + "tema2.txt", QByteArray());
+        for (int n = 3; n <= 7; ++n)
+            dir_->write(kTest + QStringLiteral("tema%1.txt").arg(n), quoted({"Q", "A", "B", "C"}));
+    }
+
+    Form5 *open()
+    {
+        talvo::windows().show(QStringLiteral("Form1"));
+        auto *f = talvo::windows().load<Form5>(QStringLiteral("Form5"));
+        f->show();
+        main_->hide();
+        return f;
+    }
+
+private slots:
+    void initTestCase() { talvo::installFontSubstitutions(); }
+
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        writeData();
+        dialogs_ = ScriptedDialogs::install();
+        talvo::windows().add(QStringLiteral("Form1"), [this] {
+            main_ = new FakeMain;
+            talvo::setMainWindow(main_);
+            return main_;
+        });
+        registerEditorWindows();
+    }
+
+    void cleanup()
+    {
+        talvo::windows().unloadAll();
+        talvo::setMainWindow(nullptr);
+        main_ = nullptr;
+        QCOMPARE(dialogs_->pending(), 0);
+        dir_.reset();
+    }
+
+    void loadFillsEveryTab()
+    {
+        Form5 *f = open();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Editor de Herramientas de TALVO"));
+        QCOMPARE(f->TabStrip1()->currentIndex(), 0);
+        QVERIFY(shown(f->Frame1(1)));
+        QVERIFY(!shown(f->Frame1(2)));
+        QVERIFY(!shown(f->Frame1(3)));
+
+        // Topic 1, its first question.
+        QCOMPARE(f->Combo1()->currentText(), QStringLiteral("Tema 1"));
+        QCOMPARE(f->Combo1()->count(), 7);
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/3"));
+        QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P1"));
+        QCOMPARE(f->Text1(3)->toPlainText(), QStringLiteral("I1b"));
+
+        // The 27 initials, "Ñ" between "N" and "O"; "A" lists "Á" too.
+        const QStringList letters = entries(f->Combo2(0));
+        QCOMPARE(letters.size(), 27);
+        QCOMPARE(letters.indexOf("Ñ"), letters.indexOf("N") + 1);
+        QCOMPARE(letters.indexOf("O"), letters.indexOf("Ñ") + 1);
+        QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("A"));
+        QCOMPARE(entries(f->List1(0)), (QStringList{"AGREGACIÓN", "ALFA-CORTE", "ÁRBOL DE DECISIÓN"}));
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
+        QCOMPARE(f->Text2(1)->toPlainText(), QStringLiteral("Combina las salidas."));
+        // Page 0 is never listed; pages read in text order.
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "100", "2"}));
+        QVERIFY(offered(f->Command2(0)) && offered(f->Command2(1)) && offered(f->Command2(2)));
+        QVERIFY(!shown(f->Command2(3)) && !shown(f->Combo2(1)));
+
+        // The page choosers offer 1 to 150.
+        QCOMPARE(f->Combo2(1)->count(), 150);
+        QCOMPARE(f->Combo2(1)->itemText(0), QStringLiteral("1"));
+        QCOMPARE(f->Combo3(1)->itemText(149), QStringLiteral("150"));
+
+        // The alphabetically first reference, its text with its line break, pages in page order.
+        QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("KLIR Y YUAN"));
+        QCOMPARE(f->Text3(1)->toPlainText(), QStringLiteral("Fuzzy sets and fuzzy logic.\nPrentice Hall."));
+        QCOMPARE(entries(f->List2()), (QStringList{"2", "10", "100"}));
+    }
+
+    void secondOpeningStartsAfresh()
+    {
+        Form5 *f = open();
+        choose(f->Combo1(), "Tema 4");
+        choose(f->Combo2(0), "B");
+        f->TabStrip1()->setCurrentIndex(2);
+        QVERIFY(shown(f->Frame1(3)));
+        click(f->Command4());
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        f = open();
+        QVERIFY(shown(f->Frame1(1)));
+        QCOMPARE(f->Combo1()->currentText(), QStringLiteral("Tema 1"));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/3"));
+        QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("A"));
+    }
+
+    void leavingRebuildsTheMainMenus()
+    {
+        Form5 *f = open();
+        QVERIFY(main_->isHidden());
+        click(f->Command4());
+        // The exit button and the unload each rebuild the menus.
+        QCOMPARE(main_->cargas, 2);
+        QVERIFY(shown(main_));
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+
+        f = open();
+        QPointer<Form5> guard(f);
+        main_->cargas = 0;
+        f->close(); // the close box
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main_->cargas, 1);
+        QVERIFY(shown(main_));
+        QVERIFY(guard.isNull());
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+    }
+
+    void tabSwitchKeepsAnEditHalfDone()
+    {
+        Form5 *f = open();
+        click(f->Command2(0));
+        type(f->Text2(0), "medio hecho");
+        f->TabStrip1()->setCurrentIndex(1);
+        QVERIFY(!shown(f->Frame1(1)) && shown(f->Frame1(2)));
+        f->TabStrip1()->setCurrentIndex(0);
+        QVERIFY(shown(f->Frame1(1)));
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("medio hecho"));
+        QVERIFY(shown(f->Label2(6)) && offered(f->Command2(3)));
+    }
+
+    // ---- Questions
+
+    void emptyTopicOffersOnlyCreation()
+    {
+        Form5 *f = open();
+        choose(f->Combo1(), "Tema 2");
+        QCOMPARE(f->tema_editado(), 2);
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 0/0"));
+        QVERIFY(offered(f->Command1(1)));
+        QVERIFY(shown(f->Command1(0)) && !f->Command1(0)->isEnabled());
+        QVERIFY(shown(f->Command1(6)) && !f->Command1(6)->isEnabled());
+        QVERIFY(!shown(f->Command1(2)) && !shown(f->Command1(3)));
+        for (int k = 0; k < 4; ++k)
+            QVERIFY(f->Text1(k)->toPlainText().isEmpty());
+    }
+
+    void moveButtonsFollowThePosition()
+    {
+        Form5 *f = open();
+        QVERIFY(shown(f->Command1(3)) && !f->Command1(3)->isEnabled());
+        click(f->Command1(2));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 2/3"));
+        QVERIFY(offered(f->Command1(3)) && offered(f->Command1(2)));
+        click(f->Command1(2));
+        QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P3, con coma"));
+        QVERIFY(shown(f->Command1(2)) && !f->Command1(2)->isEnabled());
+        choose(f->Combo1(), "Tema 3");
+        QVERIFY(!f->Command1(2)->isEnabled() && !f->Command1(3)->isEnabled());
+    }
+
+    void addChangeAndDeleteAQuestion()
+    {
+        Form5 *f = open();
+        const QByteArray tema1 = read(kTest + "tema1.txt");
+        choose(f->Combo1(), "Tema 3");
+
+        // Create, with the typing an administrator may leave behind.
+        click(f->Command1(1));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Nueva Pregunta"));
+        QVERIFY(shown(f->Label1(8)) && !shown(f->Command1(1)));
+        type(f->Text1(0), "  ¿Qué mide el \"grado\" de pertenencia?\nsegunda línea");
+        type(f->Text1(1), "Cuánto pertenece, de 0 a 1");
+        type(f->Text1(2), "La altura");
+        type(f->Text1(3), "\"El soporte\" ");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(dialogs_->last().text, kCorrecta);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
+        QCOMPARE(dialogs_->last().icon, talvo::MessageIcon::None);
+        const QStringList created = {"¿Qué mide el grado de pertenencia?", "Cuánto pertenece, de 0 a 1", "La altura",
+                                     "El soporte"};
+        QCOMPARE(read(kTest + "tema3.txt"), quoted(QStringList{"Q", "A", "B", "C"} + created));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 2/2"));
+        QCOMPARE(f->Text1(0)->toPlainText(), created[0]);
+        QVERIFY(f->Text1(0)->isReadOnly());
+
+        // Change the first one: the record keeps its place.
+        click(f->Command1(3));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(0));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("¿Está seguro de que desea modificar esta pregunta?"));
+        QCOMPARE(dialogs_->last().title, kAtencion);
+        QCOMPARE(dialogs_->last().buttons, MessageButtons::OkCancel);
+        QVERIFY(!f->Combo1()->isEnabled());
+        QVERIFY(shown(f->Label1(7)));
+        type(f->Text1(2), "Otra incorrecta");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("La modificación se ha realizado correctamente."));
+        QCOMPARE(read(kTest + "tema3.txt"), quoted(QStringList{"Q", "A", "Otra incorrecta", "C"} + created));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/2"));
+        QVERIFY(f->Combo1()->isEnabled());
+
+        // A deletion answered with Cancel changes nothing.
+        dialogs_->answer(MessageAnswer::Cancel);
+        click(f->Command1(6));
+        QCOMPARE(read(kTest + "tema3.txt"), quoted(QStringList{"Q", "A", "Otra incorrecta", "C"} + created));
+
+        // Delete the first: the one that followed takes its position.
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command1(6));
+        QCOMPARE(dialogs_->boxes().at(dialogs_->boxes().size() - 2).text,
+                 QStringLiteral("¿Está seguro de que desea eliminar esta pregunta?"));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("La eliminación se ha realizado correctamente."));
+        QCOMPARE(read(kTest + "tema3.txt"), quoted(created));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+        QCOMPARE(f->Text1(3)->toPlainText(), QStringLiteral("El soporte"));
+
+        // Delete the last one: an empty, existing file.
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command1(6));
+        QVERIFY(exists(kTest + "tema3.txt"));
+        QCOMPARE(read(kTest + "tema3.txt"), QByteArray());
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 0/0"));
+        QCOMPARE(read(kTest + "tema1.txt"), tema1);
+    }
+
+    void deletingTheLastQuestionShowsTheNewLast()
+    {
+        Form5 *f = open();
+        click(f->Command1(2));
+        click(f->Command1(2));
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command1(6));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 2/2"));
+        QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P2"));
+        QCOMPARE(read(kTest + "tema1.txt"), quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+    }
+
+    void emptyFieldKeepsTheEditAndWritesNothing()
+    {
+        Form5 *f = open();
+        const QByteArray before = read(kTest + "tema1.txt");
+        click(f->Command1(1));
+        type(f->Text1(0), "Pregunta");
+        type(f->Text1(1), " \"\" ");
+        type(f->Text1(2), "x");
+        type(f->Text1(3), "y");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(dialogs_->last().text, kVacio);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(f->Text1(1)->toPlainText(), QString());
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Nueva Pregunta"));
+        QVERIFY(offered(f->Command1(4)));
+        QCOMPARE(read(kTest + "tema1.txt"), before);
+
+        // Cancel puts back the question shown before.
+        click(f->Command1(5));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/3"));
+        QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P1"));
+        QVERIFY(f->Text1(0)->isReadOnly());
+    }
+
+    void creationGoesToTheTopicChosenLast()
+    {
+        Form5 *f = open();
+        click(f->Command1(1));
+        type(f->Text1(0), "Nueva");
+        type(f->Text1(1), "Bien");
+        type(f->Text1(2), "Mal");
+        type(f->Text1(3), "Peor");
+        choose(f->Combo1(), "Tema 2");
+        QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("Nueva"));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Nueva Pregunta"));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(read(kTest + "tema2.txt"), quoted({"Nueva", "Bien", "Mal", "Peor"}));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+    }
+
+    void questionBoxesHoldAtMost250Characters()
+    {
+        Form5 *f = open();
+        click(f->Command1(1));
+        f->Text1(0)->setPlainText(QString(300, QLatin1Char('x')));
+        QCOMPARE(f->Text1(0)->toPlainText().size(), 250);
+        click(f->Command1(5));
+    }
+
+    // ---- Terms
+
+    void addATermAndAssignItToPages()
+    {
+        Form5 *f = open();
+        click(f->Command2(0));
+        QVERIFY(shown(f->Label2(6)) && !shown(f->Label2(9)));
+        QVERIFY(!shown(f->List1(0)) && !shown(f->Combo2(0)));
+        QVERIFY(f->List1(1)->count() == 0);
+        QCOMPARE(f->Combo2(1)->currentText(), QStringLiteral("1"));
+        QVERIFY(offered(f->Command2(6)) && !f->Command2(5)->isEnabled());
+        QVERIFY(!f->Command2(0)->isEnabled() && !f->Command2(1)->isEnabled());
+
+        type(f->Text2(0), "  ñandú \"difuso\"\nresto");
+        type(f->Text2(1), "Ave \"corredora\" de América. \nsegunda línea");
+        for (const char *page : {"2", "10", "150"}) {
+            choose(f->Combo2(1), page);
+            click(f->Command2(6));
+            QVERIFY(!f->Command2(6)->isEnabled() && offered(f->Command2(5)));
+        }
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "150", "2"}));
+        // A page clicked in the list becomes the chosen page, and can be removed.
+        pickRow(f->List1(1), "150");
+        QCOMPARE(f->Combo2(1)->currentText(), QStringLiteral("150"));
+        click(f->Command2(5));
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "2"}));
+
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(dialogs_->last().text, kCorrecta);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
+        const QString name = QStringLiteral("ÑANDÚ DIFUSO");
+        QCOMPARE(read(kGlos + "glosario.txt"),
+                 quoted({"BORROSO", "AGREGACIÓN", "ÁRBOL DE DECISIÓN", "ALFA-CORTE", name}));
+        QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), quoted({"AGREGACIÓN", name}));
+        QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO", "AGREGACIÓN", name}));
+        QCOMPARE(read(kGlos + "terminos_pagina_150.txt"), QByteArray());
+        QCOMPARE(read(kGlos + "Termino_ÑANDÚ DIFUSO.txt"), quoted({"Ave corredora de América."}));
+
+        // Back to browsing on the saved term, under "Ñ".
+        QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("Ñ"));
+        QCOMPARE(f->List1(0)->currentItem()->text(), name);
+        QCOMPARE(f->Text2(1)->toPlainText(), QStringLiteral("Ave corredora de América."));
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "2"}));
+        QVERIFY(f->Text2(0)->isReadOnly());
+        QVERIFY(offered(f->Command2(2)) && !shown(f->Command2(3)));
+    }
+
+    // A term whose initial is an accented vowel is shown again under its plain letter.
+    void accentedInitialReturnsToItsLetter()
+    {
+        Form5 *f = open();
+        choose(f->Combo2(0), "Z");
+        click(f->Command2(0));
+        type(f->Text2(0), "éxito");
+        type(f->Text2(1), "Resultado feliz.");
+        choose(f->Combo2(1), "40");
+        click(f->Command2(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("E"));
+        QCOMPARE(f->List1(0)->currentItem()->text(), QStringLiteral("ÉXITO"));
+        QVERIFY(shown(f->List1(0)) && !shown(f->Command2(3)));
+        QCOMPARE(read(kGlos + "terminos_pagina_40.txt"), quoted({"ÉXITO"}));
+    }
+
+    void termWithoutPageOrDefinitionIsRefused()
+    {
+        Form5 *f = open();
+        const QByteArray before = read(kGlos + "glosario.txt");
+        click(f->Command2(0));
+        type(f->Text2(0), "nuevo");
+        type(f->Text2(1), "   ");
+        choose(f->Combo2(1), "7");
+        click(f->Command2(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(dialogs_->last().text, kVacio);
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("NUEVO"));
+        QCOMPARE(f->Text2(1)->toPlainText(), QString());
+        type(f->Text2(1), "Definición");
+        click(f->Command2(5));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(dialogs_->last().text, kVacio);
+        QCOMPARE(read(kGlos + "glosario.txt"), before);
+        QVERIFY(offered(f->Command2(3)));
+    }
+
+    void unsafeOrDuplicateTermNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("path") << "../../usuarios/registro"
+                              << "El nombre «../../USUARIOS/REGISTRO» no se puede usar: no puede ser «.» ni «..» "
+                                 "ni contener los caracteres \\ / : * ? < > | ni caracteres de control.";
+        QTest::newRow("existing") << "borroso" << "Ya existe el término BORROSO.";
+        QTest::newRow("digit") << "3 reglas" << "El término debe empezar por una letra de la A a la Z, la Ñ o una vocal con tilde.";
+        QTest::newRow("not storable") << "łódź" << "El texto contiene el carácter «Ł», que no se puede guardar.";
+    }
+    void unsafeOrDuplicateTermNamesAreRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Form5 *f = open();
+        const QByteArray before = read(kGlos + "glosario.txt");
+        const QStringList filesBefore = QDir(dir_->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList glosBefore = QDir(dir_->file(kGlos)).entryList(QDir::Files);
+        click(f->Command2(0));
+        type(f->Text2(0), typed);
+        type(f->Text2(1), "Algo");
+        click(f->Command2(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(dialogs_->last().text, message);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(read(kGlos + "glosario.txt"), before);
+        QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files), glosBefore);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), filesBefore);
+        QVERIFY(offered(f->Command2(3)));
+    }
+
+    void modifyARenamedTerm()
+    {
+        Form5 *f = open();
+        pickRow(f->List1(0), "AGREGACIÓN");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(2));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("¿Está seguro de que desea modificar el término AGREGACIÓN?"));
+        QCOMPARE(dialogs_->last().title, kAtencion);
+        QVERIFY(shown(f->Label2(9)) && !shown(f->Label2(6)));
+        QCOMPARE(entries(f->List1(2)), (QStringList{"10", "100", "2"}));
+        type(f->Text2(0), "Agregado");
+        type(f->Text2(1), "Unión de las salidas.");
+        choose(f->Combo2(1), "100");
+        click(f->Command2(5));
+        choose(f->Combo2(1), "5");
+        click(f->Command2(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "ÁRBOL DE DECISIÓN", "ALFA-CORTE", "AGREGADO"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"AGREGACIÓN"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), quoted({"AGREGADO"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"AGREGADO"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO", "AGREGADO"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_100.txt"), QByteArray());
+        QVERIFY(!exists(kGlos + "Termino_AGREGACIÓN.txt"));
+        QCOMPARE(read(kGlos + "Termino_AGREGADO.txt"), quoted({"Unión de las salidas."}));
+        QCOMPARE(f->List1(0)->currentItem()->text(), QStringLiteral("AGREGADO"));
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "2", "5"}));
+    }
+
+    void modifyKeepingTheNameRewritesIt()
+    {
+        Form5 *f = open();
+        pickRow(f->List1(0), "ALFA-CORTE");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(2));
+        choose(f->Combo2(1), "3");
+        click(f->Command2(6));
+        type(f->Text2(1), "Nivel alfa.");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(3));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "AGREGACIÓN", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"ALFA-CORTE"}));
+        QCOMPARE(read(kGlos + "Termino_ALFA-CORTE.txt"), quoted({"Nivel alfa."}));
+    }
+
+    void deleteATermAndCancel()
+    {
+        Form5 *f = open();
+        // Cancel at the question changes nothing.
+        dialogs_->answer(MessageAnswer::Cancel);
+        click(f->Command2(1));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("¿Está seguro de que desea eliminar el término AGREGACIÓN?"));
+        QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO", "AGREGACIÓN"}));
+
+        // A later "Nuevo Término" cancelled shows the term named in that question.
+        pickRow(f->List1(0), "ÁRBOL DE DECISIÓN");
+        click(f->Command2(0));
+        click(f->Command2(4));
+        QCOMPARE(f->List1(0)->currentItem()->text(), QStringLiteral("AGREGACIÓN"));
+        QVERIFY(f->Text2(0)->isReadOnly());
+
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command2(1));
+        QCOMPARE(dialogs_->last().text, kCorrecta);
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"AGREGACIÓN"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), QByteArray());
+        QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO"}));
+        QVERIFY(!exists(kGlos + "Termino_AGREGACIÓN.txt"));
+        QCOMPARE(entries(f->List1(0)), (QStringList{"ALFA-CORTE", "ÁRBOL DE DECISIÓN"}));
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("ALFA-CORTE"));
+    }
+
+    void letterWithoutTerms()
+    {
+        Form5 *f = open();
+        choose(f->Combo2(0), "Q");
+        QCOMPARE(f->List1(0)->count(), 0);
+        QVERIFY(!shown(f->Text2(0)) && !shown(f->List1(1)));
+        QVERIFY(offered(f->Command2(0)));
+        QVERIFY(shown(f->Command2(1)) && !f->Command2(1)->isEnabled());
+        QVERIFY(shown(f->Command2(2)) && !f->Command2(2)->isEnabled());
+    }
+
+    // ---- References
+
+    void addChangeAndDeleteAReference()
+    {
+        Form5 *f = open();
+        f->TabStrip1()->setCurrentIndex(1);
+        click(f->Command3(0));
+        QVERIFY(shown(f->Label3(5)) && !shown(f->Combo3(0)));
+        type(f->Text3(0), "mamdani 1975\nsobra");
+        type(f->Text3(1), "  An experiment in \"linguistic\" synthesis.\nInt. J. Man-Machine Studies. ");
+        for (const char *p : {"20", "3"}) {
+            choose(f->Combo3(1), p);
+            click(f->Command3(6));
+        }
+        QCOMPARE(entries(f->List2()), (QStringList{"20", "3"}));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(dialogs_->last().text, kCorrecta);
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "KLIR Y YUAN", "MAMDANI 1975"}));
+        QCOMPARE(read(kBib + "biblio_pagina_3.txt"), quoted({"MAMDANI 1975"}));
+        QCOMPARE(read(kBib + "biblio_pagina_20.txt"), quoted({"MAMDANI 1975"}));
+        QCOMPARE(read(kBib + "biblio_MAMDANI 1975.txt"),
+                 QByteArray("\"An experiment in linguistic synthesis.\r\nInt. J. Man-Machine Studies.\"\r\n"));
+        QCOMPARE(entries(f->Combo3(0)), (QStringList{"KLIR Y YUAN", "MAMDANI 1975", "ZADEH 1965"}));
+        QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("MAMDANI 1975"));
+        QCOMPARE(entries(f->List2()), (QStringList{"3", "20"}));
+
+        // Rename it and drop page 3.
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(1));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("¿Está seguro de que desea modificar esta referencia?"));
+        QVERIFY(shown(f->Label3(6)));
+        type(f->Text3(0), "Mamdani y Assilian");
+        pickRow(f->List2(), "3");
+        QCOMPARE(f->Combo3(1)->currentText(), QStringLiteral("3"));
+        click(f->Command3(5));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "KLIR Y YUAN", "MAMDANI Y ASSILIAN"}));
+        QCOMPARE(read(kBib + "biblio_pagina_3.txt"), QByteArray());
+        QCOMPARE(read(kBib + "biblio_pagina_20.txt"), quoted({"MAMDANI Y ASSILIAN"}));
+        QVERIFY(!exists(kBib + "biblio_MAMDANI 1975.txt"));
+        QVERIFY(exists(kBib + "biblio_MAMDANI Y ASSILIAN.txt"));
+
+        // Delete the first in sorted order.
+        choose(f->Combo3(0), "KLIR Y YUAN");
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command3(2));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "MAMDANI Y ASSILIAN"}));
+        QCOMPARE(read(kBib + "biblio_pagina_2.txt"), QByteArray());
+        QCOMPARE(read(kBib + "biblio_pagina_100.txt"), quoted({"ZADEH 1965"}));
+        QVERIFY(!exists(kBib + "biblio_KLIR Y YUAN.txt"));
+        QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("MAMDANI Y ASSILIAN"));
+    }
+
+    void referenceRefusals()
+    {
+        Form5 *f = open();
+        const QByteArray before = read(kBib + "bibliografia.txt");
+        click(f->Command3(0));
+        type(f->Text3(0), "C:\\TEMP\\X");
+        type(f->Text3(1), "Texto");
+        click(f->Command3(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("El nombre «C:\\TEMP\\X» no se puede usar")));
+        type(f->Text3(0), "zadeh 1965");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("Ya existe la referencia ZADEH 1965."));
+        type(f->Text3(1), "  ");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(dialogs_->last().text, kVacio);
+        QCOMPARE(read(kBib + "bibliografia.txt"), before);
+        // Cancel writes nothing and shows the reference still chosen.
+        click(f->Command3(4));
+        QCOMPARE(f->Text3(0)->toPlainText(), QStringLiteral("KLIR Y YUAN"));
+        QVERIFY(f->Text3(0)->isReadOnly());
+        QCOMPARE(read(kBib + "bibliografia.txt"), before);
+    }
+
+    void deletingEveryReferenceLeavesOnlyNew()
+    {
+        Form5 *f = open();
+        for (int i = 0; i < 2; ++i) {
+            dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+            click(f->Command3(2));
+        }
+        QCOMPARE(read(kBib + "bibliografia.txt"), QByteArray());
+        QCOMPARE(f->Combo3(0)->count(), 0);
+        QVERIFY(f->Text3(0)->toPlainText().isEmpty());
+        QVERIFY(offered(f->Command3(0)));
+        QVERIFY(shown(f->Command3(1)) && !f->Command3(1)->isEnabled());
+        QVERIFY(shown(f->Command3(2)) && !f->Command3(2)->isEnabled());
+    }
+
+    // A term question answered on the other tab does not change which
+    // reference a modification left open there removes.
+    void eachTabKeepsItsOldName()
+    {
+        Form5 *f = open();
+        f->TabStrip1()->setCurrentIndex(1);
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(1)); // KLIR Y YUAN
+        f->TabStrip1()->setCurrentIndex(0);
+        dialogs_->answer(MessageAnswer::Cancel);
+        click(f->Command2(1)); // "eliminar el término AGREGACIÓN?" -> Cancel
+        f->TabStrip1()->setCurrentIndex(1);
+        type(f->Text3(0), "KLIR 1995");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "KLIR 1995"}));
+        QCOMPARE(read(kBib + "biblio_pagina_100.txt"), quoted({"ZADEH 1965", "KLIR 1995"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "AGREGACIÓN", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
+    }
+
+    void missingFilesGiveAnEmptyEditor()
+    {
+        QDir(dir_->file("Herramientas")).removeRecursively();
+        QDir(dir_->path()).mkpath(kGlos);
+        Form5 *f = open(); // no box: nothing stored yet
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 0/0"));
+        QCOMPARE(f->List1(0)->count(), 0);
+        QCOMPARE(f->Combo3(0)->count(), 0);
+    }
+
+    void damagedFilesAreNamedAndLeftAlone()
+    {
+        QFile::remove(dir_->file(kGlos + "Termino_ALFA-CORTE.txt"));
+        const QByteArray tema4 = quoted({"Q", "A", "B", "C", "Q2"});
+        dir_->write(kTest + "tema4.txt", tema4);
+        Form5 *f = open();
+
+        dialogs_->answer(MessageAnswer::Ok);
+        pickRow(f->List1(0), "ALFA-CORTE");
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Termino_ALFA-CORTE.txt")));
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("ALFA-CORTE"));
+        QVERIFY(f->Text2(1)->toPlainText().isEmpty());
+
+        dialogs_->answer(MessageAnswer::Ok);
+        choose(f->Combo1(), "Tema 4");
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        click(f->Command1(6));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
+        QCOMPARE(read(kTest + "tema4.txt"), tema4);
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
+    }
+
+    void screenshots()
+    {
+        const QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set TALVO_SHOT_DIR to save the tabs as pictures");
+        Form5 *f = open();
+        for (int tab = 0; tab < 3; ++tab) {
+            f->TabStrip1()->setCurrentIndex(tab);
+            QVERIFY(f->grab().save(QStringLiteral("%1/form5_tab%2.png").arg(out).arg(tab + 1)));
+        }
+        f->TabStrip1()->setCurrentIndex(0);
+        click(f->Command2(0));
+        QVERIFY(f->grab().save(out + "/form5_new_term.png"));
+        click(f->Command2(4));
+        f->TabStrip1()->setCurrentIndex(1);
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(1));
+        QVERIFY(f->grab().save(out + "/form5_modify_reference.png"));
+        f->TabStrip1()->setCurrentIndex(2);
+        click(f->Command1(1));
+        QVERIFY(f->grab().save(out + "/form5_new_question.png"));
+    }
+};
+
+QTEST_MAIN(TestForm5)
+#include "test_form5.moc"

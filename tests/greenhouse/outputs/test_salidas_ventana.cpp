@@ -1,0 +1,260 @@
+// The output stage in the greenhouse window, offscreen: the driver publishes
+// every output and leaves the chosen output's chart; an input change on the
+// AGREGACIÓN/CONCRESIÓN or SALIDAS tab recomputes the results and the
+// greenhouse drawing; an output with no firing rule rests; the output plots
+// are drawn at load.
+#include "greenhouse/outputs/calcula_salida.h"
+#include "greenhouse/outputs/outputs_stages.h"
+
+#include "greenhouse/controller/drawing_geometry.h"
+#include "greenhouse/controller/form4.h"
+#include "greenhouse/controller/greenhouse_windows.h"
+
+#include "app/numeric.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "tests/support/test_doubles.h"
+
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace invernadero;
+
+namespace {
+
+void setInput(Form4 *w, int i, double value)
+{
+    const int scale = w->estado().escala_entrada[size_t(i)];
+    w->SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
+}
+
+// A daytime reading that fires several rules.
+void calmDay(Form4 *w)
+{
+    setInput(w, 0, 420);
+    setInput(w, 1, 24.5);
+    setInput(w, 2, 62);
+    setInput(w, 3, 14);
+    setInput(w, 4, 250);
+}
+
+// The results the model gives for the window's current degrees and options.
+std::array<resultado_salida, kNumSalidas> expected(Form4 *w)
+{
+    std::array<resultado_salida, kNumSalidas> out;
+    for (int k = 0; k < kNumSalidas; ++k) {
+        datos_salida d;
+        d.grados = w->estado().grado_activacion;
+        d.implicacion = w->Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+                                                        : funcion_implicacion::producto_algebraico;
+        d.metodo = w->opcion_concresion[0]->isChecked() ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
+        d.tam_etiquetas = tam_etiquetas_diseno();
+        out[size_t(k)] = calcula_salida(k, d);
+    }
+    return out;
+}
+
+void verifyPublished(Form4 *w)
+{
+    const auto exp = expected(w);
+    const estado_invernadero &e = w->estado();
+    for (int k = 0; k < kNumSalidas; ++k)
+        QCOMPARE(w->Label_salida[size_t(k)]->text(), exp[size_t(k)].texto);
+    QCOMPARE(int(e.porcentaje_vcp), exp[0].porcentaje);
+    QCOMPARE(int(e.porcentaje_vcl), exp[1].porcentaje);
+    QCOMPARE(int(e.porcentaje_vlp), exp[2].porcentaje);
+    QCOMPARE(int(e.porcentaje_vll), exp[3].porcentaje);
+    QCOMPARE(e.nebulizacion_on, exp[4].encendida);
+    QCOMPARE(e.pantalla_on, exp[5].encendida);
+}
+
+void verifyDrawing(Form4 *w)
+{
+    const estado_invernadero &e = w->estado();
+    QCOMPARE(w->Label8[0]->caption(),
+             QStringLiteral("Ventilación Cenital de Poniente es %1%").arg(e.porcentaje_vcp));
+    QCOMPARE(w->Label8[3]->caption(),
+             QStringLiteral("Ventilación Lateral de Levante es %1%").arg(e.porcentaje_vll));
+    QCOMPARE(w->Label8[4]->caption(), e.nebulizacion_on ? QStringLiteral("Nebulización es ON")
+                                                         : QStringLiteral("Nebulización es OFF"));
+    QCOMPARE(w->Label8[5]->caption(), e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON")
+                                                     : QStringLiteral("Pantalla Térmica es OFF"));
+    {
+        namespace gd = greenhouse_drawing;
+        gd::Outputs out;
+        out.porcentaje_vcp = e.porcentaje_vcp;
+        out.porcentaje_vcl = e.porcentaje_vcl;
+        out.porcentaje_vlp = e.porcentaje_vlp;
+        out.porcentaje_vll = e.porcentaje_vll;
+        out.nebulizacion_on = e.nebulizacion_on;
+        out.pantalla_on = e.pantalla_on;
+        const gd::GreenhousePose pose = gd::greenhousePose(gd::ActuatorRest(), out);
+        QCOMPARE(w->ventana_vcp->X1, pose.ventana_vcp.X1);
+        QCOMPARE(w->ventana_vcp->Y1, pose.ventana_vcp.Y1);
+        QCOMPARE(w->ventana_vlp->X1, pose.ventana_vlp.X1);
+        QCOMPARE(w->Shape3[0]->visible, e.nebulizacion_on);
+    }
+}
+
+} // namespace
+
+class TestSalidasVentana : public QObject {
+    Q_OBJECT
+private:
+    Form4 *open()
+    {
+        auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
+        w->show();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        registerGreenhouseWindows();
+        registerGreenhouseOutputs();
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+    }
+    void init()
+    {
+        estado_invernadero::instancia() = estado_invernadero{};
+        talvo::RandomSource::instance().seed(7);
+    }
+    void cleanup() { talvo::windows().unloadAll(); }
+
+    // An input change while tab 4 or 5 is shown recomputes every output, the
+    // shown chart and the greenhouse drawing.
+    void inputChangeOnOutputTabs_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("AGREGACIÓN/CONCRESIÓN") << 4;
+        QTest::newRow("SALIDAS") << 5;
+    }
+    void inputChangeOnOutputTabs()
+    {
+        QFETCH(int, tab);
+        Form4 *w = open();
+        w->selectTab(tab);
+        calmDay(w);
+        const estado_invernadero &e = w->estado();
+        verifyPublished(w);
+        verifyDrawing(w);
+        QVERIFY2(e.porcentaje_vcp > 0, "the calm day opens the west roof vent");
+        const float openX = w->ventana_vcp->X1;
+
+        // Strong wind: only rule 0 fires, every vent shuts, fogging and screen rest.
+        setInput(w, 3, 65);
+        QCOMPARE(e.M_VVF, 1.0);
+        verifyPublished(w);
+        verifyDrawing(w);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(w->Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
+        QCOMPARE(w->Label_salida[4]->text(), QStringLiteral("OFF"));
+        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("OFF"));
+        QVERIFY(w->ventana_vcp->X1 != openX);
+        QCOMPARE(w->ventana_vcp->X1, 4200.0f);
+    }
+
+    // The driver leaves the chosen output's chart and every output's result.
+    void chartOfTheChosenOutput()
+    {
+        Form4 *w = open();
+        calmDay(w);
+        w->selectTab(4);
+        ControlesSalidas *c = controlesSalidas(*w);
+        QVERIFY(c);
+        QCOMPARE(c->Label9->caption(), QStringLiteral("VCP"));
+        w->opcion_salida[3]->setChecked(true);
+        QCOMPARE(c->Label9->caption(), QStringLiteral("VLL"));
+        QVERIFY(!w->Picture9[0]->isHidden());
+        verifyPublished(w);
+        // The side vents' five ticks; no spare frame line shows.
+        QCOMPARE(c->Label6VCP[2]->caption(), QStringLiteral("50%"));
+        QVERIFY(c->Label6VCP[4]->visible && !c->Label6VCP[5]->visible);
+        for (size_t i = 4; i < c->Linea_agreg_ref.size(); ++i)
+            QVERIFY(!c->Linea_agreg_ref[i]->visible);
+        // The shown segments are those of the side vents' firing rules.
+        const auto &g = w->estado().grado_activacion;
+        int fired = 0;
+        for (int r : reglas_que_actuan(salida_vll))
+            if (g[size_t(r)] > 0)
+                ++fired;
+        QVERIFY(fired > 0);
+        for (int r = 0; r < 15; ++r)
+            QCOMPARE(c->Label5VCP[size_t(r)]->visible, r != 1 && r != 2 && g[size_t(r)] > 0);
+        // The crisp line stands on the published value.
+        const float v = w->estado().valor_concresion;
+        QCOMPARE(c->Linea_concre_vcp->X1, 960.0f + v * 6600.0f);
+        QVERIFY(c->Linea_concre_vcp->visible);
+
+        // Fogging chart: the bars carry the rules' colours.
+        w->opcion_salida[4]->setChecked(true);
+        QCOMPARE(c->Label9->caption(), QStringLiteral("NEB"));
+        for (int r = 3; r < 15; ++r)
+            QCOMPARE(c->Linea_agreg_vcp[size_t(r - 3)]->color, talvo::colorFromBgr(colores_regla[size_t(r)]));
+        // A new defuzzification method recomputes the results and the drawing.
+        w->opcion_concresion[1]->setChecked(true);
+        verifyPublished(w);
+        verifyDrawing(w);
+    }
+
+    // No result is carried over from another output or from the call before.
+    void restStateAcrossCalls()
+    {
+        Form4 *w = open();
+        estado_invernadero &e = w->estado();
+        w->opcion_salida[5]->setChecked(true);
+        e.grado_activacion = {};
+        e.grado_activacion[14] = 1;
+        w->actualiza_salidas();
+        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("ON"));
+        QCOMPARE(e.valor_concresion, 1.0f);
+        e.grado_activacion = {};
+        w->actualiza_salidas();
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(w->Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
+        QCOMPARE(w->Label_salida[4]->text(), QStringLiteral("OFF"));
+        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("OFF"));
+        QCOMPARE(int(e.porcentaje_vcp), 0);
+        QVERIFY(!e.pantalla_on);
+        QCOMPARE(e.valor_concresion, 0.0f);
+        ControlesSalidas *c = controlesSalidas(*w);
+        QVERIFY(!c->Linea_concre_vcp->visible);
+        QCOMPARE(c->Label9->caption(), QStringLiteral("PAN"));
+    }
+
+    // The output plots as the window opens.
+    void outputPlotsAtLoad()
+    {
+        Form4 *w = open();
+        ControlesSalidas *c = controlesSalidas(*w);
+        QVERIFY(c);
+        const auto &vcp = c->Linea_plot[salida_vcp];
+        QCOMPARE(int(vcp.size()), 21);
+        for (int i = 4; i <= 13; ++i)
+            QVERIFY(vcp[size_t(i)]->visible);
+        for (int i = 14; i <= 20; ++i)
+            QVERIFY(!vcp[size_t(i)]->visible);
+        QCOMPARE(vcp[5]->X2, 1188.0f);
+        const auto &vlp = c->Linea_plot[salida_vlp];
+        QVERIFY(vlp[11]->visible && !vlp[12]->visible);
+        QCOMPARE(vlp[11]->X1, 5880.0f);
+        const QStringList ticks = {"0%", "15%", "25%", "50%", "75%", "85%", "100%"};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 7; ++i) {
+                LabelItem *l = c->Label_plot[size_t(k)][size_t(i + 2)];
+                QCOMPARE(l->caption(), ticks[i]);
+                QVERIFY(l->visible);
+            }
+        QCOMPARE(c->Label_plot[salida_neb][2]->caption(), QStringLiteral("0FF"));
+        QCOMPARE(c->Label_plot[salida_pan][2]->caption(), QStringLiteral("OFF"));
+        QCOMPARE(c->Label_plot[salida_pan][3]->caption(), QStringLiteral("ON"));
+        LabelItem *on = c->Label_plot[salida_neb][3];
+        QCOMPARE(on->left + on->width() / 2, 3000.0f);
+    }
+};
+
+QTEST_MAIN(TestSalidasVentana)
+#include "test_salidas_ventana.moc"
