@@ -1,0 +1,24 @@
+// The course's own illustrations, drawn by small programs: plots computed
+// from the membership functions they show, their formulas, the cover's title
+// art and emblems and the portrait of chapter 1.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace talvo::datagen {
+
+using Drawer = std::function<QImage(QSize)>;
+
+// The ground colour of the cover emblem that stands behind the title.
+inline const QColor kEmblemGround(0xEE, 0xF3, 0xFB);
+
+// Every picture we can draw, keyed by its installed path in lower case
+// ("imagenes/triangular.jpg", "imagenes/triangular representacion3.bmp").
+const QHash<QString, Drawer> &figureDrawers();
+
+} // namespace talvo::datagen

@@ -1,0 +1,16 @@
+// GIF files of the course pictures, written with giflib.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace talvo::datagen {
+
+// Encodes `image` as a GIF. A picture of at most 256 colours keeps them
+// exactly; otherwise the 256 most frequent colours form the palette and every
+// other colour takes its nearest. Fully transparent pixels of an image with an
+// alpha channel become the GIF's transparent colour. Empty on failure.
+QByteArray encodeGif(const QImage &image, QString *error = nullptr);
+
+} // namespace talvo::datagen
