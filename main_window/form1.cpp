@@ -164,6 +164,8 @@ void Form1::buildControls()
         (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
         (*b)->hide();
     }
+    connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(command5_, &QPushButton::clicked, this, &Form1::Command5_Click);
 
     statusBar_ = new QWidget(client_);
     place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
@@ -249,6 +251,7 @@ void Form1::buildControls()
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(3000);
+    connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
 }
 
 QAction *Form1::addItem(QMenu *menu, const QString &name, const QString &caption)
@@ -461,12 +464,8 @@ void Form1::limpia_pagina()
     text2_->hide();
     command7_->hide();
 
-    timer1_->stop();
-    timer1_->setInterval(3000);
-    for (pages::Element *b : {&area_.Command4, &area_.Command5}) {
-        b->visible = false;
-        b->enabled = true;
-    }
+    animacion_.stop(area_);
+    syncTimer(false);
     pictures_.clear();
     carga_listas_pagina();
 }
@@ -503,6 +502,8 @@ void Form1::hideNavigationButton(int index)
 void Form1::sync()
 {
     auto showElement = [this](QWidget *w, const pages::Element &e, bool isPicture) {
+        if (!isPicture)
+            w->setEnabled(e.enabled);
         if (!e.visible) {
             w->hide();
             return;
@@ -514,8 +515,6 @@ void Form1::sync()
                 l->setProperty("picture", e.picture);
             }
             l->setToolTip(e.tooltip);
-        } else {
-            w->setEnabled(e.enabled);
         }
         w->setGeometry(twipsToPixels(e.left), twipsToPixels(e.top), twipsToPixels(e.width),
                        twipsToPixels(e.height));
@@ -805,6 +804,36 @@ void Form1::menuimprimir_Click() {}
 void Form1::menumanualdeusuario_Click() {}
 void Form1::menuglosariopdf_Click() {}
 void Form1::AbrirRutaAcrobat() {}
+
+void Form1::syncTimer(bool restart)
+{
+    timer1_->setInterval(animacion_.interval);
+    if (!animacion_.timerEnabled)
+        timer1_->stop();
+    else if (restart || !timer1_->isActive())
+        timer1_->start();
+}
+
+void Form1::Command4_Click()
+{
+    animacion_.Command4_Click(area_, *this, pagina_);
+    syncTimer(true);
+    sync();
+}
+
+void Form1::Command5_Click()
+{
+    animacion_.Command5_Click(area_, *this, pagina_);
+    syncTimer(true);
+    sync();
+}
+
+void Form1::Timer1_Timer()
+{
+    animacion_.Timer1_Timer(area_, *this, pagina_);
+    syncTimer(false);
+    sync();
+}
 
 void Form1::Command7_Click()
 {

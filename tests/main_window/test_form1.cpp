@@ -384,6 +384,41 @@ private slots:
         QCOMPARE(f->Timer1()->interval(), 3000);
     }
 
+    void animation_runsOnTheTimerAndStopsOnAPageChange()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(53);
+        QVERIFY(shown(f->Command4()));
+        QVERIFY(!shown(f->Command5()));
+        QTest::mouseClick(f->Command4(), Qt::LeftButton);
+        QVERIFY(f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 1000);
+        QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion1.bmp"));
+        f->Timer1_Timer();
+        f->Timer1_Timer();
+        QCOMPARE(f->paso_animacion(), 3);
+        QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion3.bmp "));
+        const QSize frame = talvo::test::fixturePictureSize(QStringLiteral("imagenes\\minmax representacion3.bmp "));
+        QCOMPARE(f->Imagen(1)->pixmap().size(), frame);
+        QCOMPARE(f->Imagen(1)->size(), frame);
+
+        f->ir_a_pagina(61);
+        QVERIFY(!f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 3000);
+        f->Command4()->click();
+        QVERIFY(!f->Command5()->isEnabled());
+        QTest::keyClick(f, Qt::Key_PageUp); // a page change in the middle of the figure
+        QCOMPARE(f->pagina(), 60);
+        QVERIFY(!f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 3000);
+        QVERIFY(!shown(f->Command4()) && !shown(f->Command5()));
+        QVERIFY(f->Command4()->isEnabled() && f->Command5()->isEnabled());
+        f->ir_a_pagina(61);
+        QCOMPARE(f->area().Imagen[3].picture, QStringLiteral("imagenes\\posibilidad3.bmp"));
+        QVERIFY(shown(f->Command5()) && f->Command5()->isEnabled());
+    }
+
     void missingTitleList_saysSoOnce()
     {
         QFile::remove(dir_->file(QStringLiteral("textos/titulos.txt")));
