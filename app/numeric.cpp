@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace talvo {
 
@@ -16,6 +17,12 @@ int roundHalfEven(double value)
     const double r = std::nearbyint(value);
     if (saved != FE_TONEAREST)
         std::fesetround(saved);
+    // Out-of-range values (never meaningful positions or marks) saturate
+    // instead of overflowing the conversion.
+    if (!(r >= double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (r > double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
     return static_cast<int>(r);
 }
 

@@ -1,35 +1,1012 @@
 #include "wmf.h"
 
+#include "numeric.h"
+#include "sequential_file.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace talvo {
 
-QImage readWmf(const QByteArray &, QString *error)
+namespace {
+
+constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
+constexpr int kPlaceableSize = 22; // bytes of the Aldus header
+constexpr int kHeaderWords = 9;    // words of the metafile header
+constexpr int kScreenDpi = 96;
+// A bitmap inside a metafile is decoded whole before it is stretched; these
+// bound what a damaged size field can make us allocate.
+constexpr qint64 kMaxDibSide = 16384;
+constexpr qint64 kMaxDibPixels = qint64(4096) * 4096;
+
+// Record functions (low byte the function, high byte a size hint).
+enum : quint16 {
+    kEof = 0x0000,
+    kSetBkColor = 0x0201,
+    kSetBkMode = 0x0102,
+    kSetTextColor = 0x0209,
+    kSetWindowOrg = 0x020B,
+    kSetWindowExt = 0x020C,
+    kMoveTo = 0x0214,
+    kLineTo = 0x0213,
+    kPolyline = 0x0325,
+    kPolygon = 0x0324,
+    kRectangle = 0x041B,
+    kEllipse = 0x0418,
+    kTextOut = 0x0521,
+    kExtTextOut = 0x0A32,
+    kStretchDib = 0x0F43,
+    kDibStretchBlt = 0x0B41,
+    kSelectObject = 0x012D,
+    kDeleteObject = 0x01F0,
+    kCreatePenIndirect = 0x02FA,
+    kCreateBrushIndirect = 0x02FC,
+    kCreateFontIndirect = 0x02FB,
+    // Objects we do not draw with but that still take a slot of the table.
+    kCreatePalette = 0x00F7,
+    kCreatePatternBrush = 0x01F9,
+    kDibCreatePatternBrush = 0x0142,
+    kCreateRegion = 0x06FF,
+};
+
+constexpr quint16 kTransparent = 1;
+constexpr quint16 kEtoOpaque = 0x0002;
+constexpr quint16 kEtoClipped = 0x0004;
+constexpr quint32 kSrcCopy = 0x00CC0020;
+constexpr int kFaceBytes = 32;
+
+// The parameters of one record, read with bounds checks done once per record.
+class Params {
+public:
+    Params(const uchar *data, qsizetype size) : data_(data), size_(size) {}
+    qsizetype size() const { return size_; }
+    bool has(qsizetype bytes) const { return bytes >= 0 && bytes <= size_; }
+    // Callers check has() first.
+    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(data_ + at); }
+    qint16 i16(qsizetype at) const { return qFromLittleEndian<qint16>(data_ + at); }
+    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(data_ + at); }
+    qint32 i32(qsizetype at) const { return qFromLittleEndian<qint32>(data_ + at); }
+    const uchar *at(qsizetype at) const { return data_ + at; }
+    QRgb color(qsizetype at) const { return qRgb(data_[at], data_[at + 1], data_[at + 2]); }
+
+private:
+    const uchar *data_;
+    qsizetype size_;
+};
+
+struct LogPen {
+    int style = 0; // PS_SOLID
+    int width = 0;
+    QRgb color = qRgb(0, 0, 0);
+};
+
+struct LogFont {
+    int height = 0;
+    int weight = 0;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    QString face;
+};
+
+struct GdiObject {
+    enum Kind { Empty, Pen, Brush, Font, Other } kind = Empty;
+    LogPen pen;
+    QBrush brush;
+    LogFont font;
+};
+
+// Decodes a device-independent bitmap (BITMAPINFOHEADER, colour table, bits)
+// into an RGB image. Empty optional with `error` set when the bitmap is damaged;
+// a null image (no error) when it is of a kind we do not draw.
+std::optional<QImage> decodeDib(const uchar *data, qsizetype size, QString *error)
 {
-    if (error)
-        *error = QStringLiteral("metarchivo no admitido");
-    return QImage();
+    const Params p(data, size);
+    if (!p.has(40)) {
+        *error = QStringLiteral("mapa de bits truncado");
+        return std::nullopt;
+    }
+    const quint32 headerSize = p.u32(0);
+    if (headerSize < 40 || !p.has(headerSize)) {
+        *error = QStringLiteral("cabecera de mapa de bits no válida");
+        return std::nullopt;
+    }
+    const qint64 width = p.i32(4);
+    const qint64 rawHeight = p.i32(8);
+    const int bitCount = p.u16(14);
+    const quint32 compression = p.u32(16);
+    const quint32 colorsUsed = p.u32(32);
+    const bool topDown = rawHeight < 0;
+    const qint64 height = topDown ? -rawHeight : rawHeight;
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide
+        || width * height > kMaxDibPixels) {
+        *error = QStringLiteral("dimensiones de mapa de bits no válidas");
+        return std::nullopt;
+    }
+    const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    if ((!indexed && bitCount != 24 && bitCount != 32) || compression != 0)
+        return QImage(); // a bitmap kind we leave undrawn
+    qint64 tableEntries = 0;
+    if (indexed) {
+        const qint64 most = qint64(1) << bitCount;
+        if (colorsUsed > most) {
+            *error = QStringLiteral("paleta de mapa de bits no válida");
+            return std::nullopt;
+        }
+        tableEntries = colorsUsed ? colorsUsed : most;
+    } else if (colorsUsed <= 256) {
+        tableEntries = colorsUsed; // an optional palette hint before the bits
+    } else {
+        *error = QStringLiteral("paleta de mapa de bits no válida");
+        return std::nullopt;
+    }
+    const qint64 tableAt = headerSize;
+    const qint64 bitsAt = tableAt + 4 * tableEntries;
+    const qint64 stride = ((width * bitCount + 31) / 32) * 4;
+    if (!p.has(bitsAt) || stride * height > size - bitsAt) {
+        *error = QStringLiteral("mapa de bits truncado");
+        return std::nullopt;
+    }
+    QVector<QRgb> palette;
+    if (indexed) {
+        palette.reserve(int(tableEntries));
+        for (qint64 i = 0; i < tableEntries; ++i) {
+            const uchar *q = p.at(tableAt + 4 * i); // blue, green, red, reserved
+            palette.append(qRgb(q[2], q[1], q[0]));
+        }
+    }
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        *error = QStringLiteral("sin memoria para el mapa de bits");
+        return std::nullopt;
+    }
+    for (qint64 row = 0; row < height; ++row) {
+        const uchar *src = p.at(bitsAt + stride * row);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(topDown ? row : height - 1 - row)));
+        for (qint64 x = 0; x < width; ++x) {
+            if (indexed) {
+                const qint64 bit = x * bitCount;
+                const int shift = 8 - bitCount - int(bit % 8);
+                const int index = (src[bit / 8] >> shift) & ((1 << bitCount) - 1);
+                // An index past the palette shows black rather than reading beyond it.
+                dst[x] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+            } else {
+                const uchar *q = src + x * (bitCount / 8);
+                dst[x] = qRgb(q[2], q[1], q[0]);
+            }
+        }
+    }
+    return image;
+}
+
+// Plays the records of one metafile onto a painter, keeping the state a
+// Windows device context keeps while a metafile is played.
+class Player {
+public:
+    Player(QPainter &painter, const QRect &bounds, const QSize &size)
+        : painter_(painter), size_(size), org_(bounds.topLeft()), ext_(bounds.size())
+    {
+        // The defaults of a fresh device context: black pen, white brush,
+        // black text on an opaque white background.
+        brush_ = QBrush(Qt::white);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+
+    // False with `error` set at the first damaged record.
+    bool play(const uchar *data, qsizetype size, QString *error);
+
+private:
+    bool fail(const QString &why)
+    {
+        error_ = why;
+        return false;
+    }
+    bool incomplete(quint16 function)
+    {
+        return fail(QStringLiteral("registro 0x%1 incompleto").arg(function, 4, 16, QLatin1Char('0')));
+    }
+    bool record(quint16 function, const Params &p);
+    bool create(const GdiObject &object);
+    bool objectIndex(const Params &p, quint16 function, int *index);
+
+    double sx() const { return double(size_.width()) / ext_.width(); }
+    double sy() const { return double(size_.height()) / ext_.height(); }
+    QPointF map(int x, int y) const { return QPointF((x - org_.x()) * sx(), (y - org_.y()) * sy()); }
+    QRectF mapRect(int left, int top, int right, int bottom) const
+    {
+        return QRectF(map(left, top), map(right, bottom)).normalized();
+    }
+    QPen realPen() const;
+    QFont realFont() const;
+    void useShapeTools();
+    bool points(const Params &p, quint16 function, QPolygonF *out);
+    void drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx);
+    bool drawDib(const Params &p, quint16 function);
+
+    QPainter &painter_;
+    QSize size_;
+    QPoint org_;
+    QSize ext_;
+    QVector<GdiObject> table_;
+    LogPen pen_;
+    QBrush brush_;
+    LogFont font_;
+    QRgb textColor_ = qRgb(0, 0, 0);
+    QRgb bkColor_ = qRgb(255, 255, 255);
+    bool transparent_ = false;
+    QPointF position_;
+    QString error_;
+};
+
+bool Player::play(const uchar *data, qsizetype size, QString *error)
+{
+    // The object table's size comes from the metafile header.
+    const Params header(data, size);
+    table_.resize(header.u16(10));
+    qsizetype pos = kHeaderWords * 2;
+    for (;;) {
+        if (size - pos < 6) {
+            *error = QStringLiteral("metarchivo truncado");
+            return false;
+        }
+        const qint64 words = qFromLittleEndian<quint32>(data + pos);
+        const quint16 function = qFromLittleEndian<quint16>(data + pos + 4);
+        if (words < 3) {
+            *error = QStringLiteral("registro de tamaño no válido");
+            return false;
+        }
+        if (words * 2 > size - pos) {
+            *error = QStringLiteral("metarchivo truncado");
+            return false;
+        }
+        if (function == kEof)
+            return true;
+        if (!record(function, Params(data + pos + 6, qsizetype(words * 2 - 6)))) {
+            *error = error_;
+            return false;
+        }
+        pos += qsizetype(words * 2);
+    }
+}
+
+bool Player::create(const GdiObject &object)
+{
+    // A new object takes the lowest free slot of the table.
+    for (GdiObject &slot : table_) {
+        if (slot.kind == GdiObject::Empty) {
+            slot = object;
+            return true;
+        }
+    }
+    return fail(QStringLiteral("tabla de objetos llena"));
+}
+
+bool Player::objectIndex(const Params &p, quint16 function, int *index)
+{
+    if (!p.has(2))
+        return incomplete(function);
+    *index = p.u16(0);
+    if (*index >= table_.size() || table_[*index].kind == GdiObject::Empty)
+        return fail(QStringLiteral("objeto %1 inexistente").arg(*index));
+    return true;
+}
+
+QPen Player::realPen() const
+{
+    Qt::PenStyle style;
+    switch (pen_.style & 0x0F) {
+    case 1: style = Qt::DashLine; break;
+    case 2: style = Qt::DotLine; break;
+    case 3: style = Qt::DashDotLine; break;
+    case 4: style = Qt::DashDotDotLine; break;
+    case 5: return QPen(Qt::NoPen);
+    default: style = Qt::SolidLine; break; // solid, inside frame and the rest
+    }
+    // A width under one device pixel draws one pixel wide, as on screen.
+    const double width = std::min(pen_.width * std::abs(sx()), double(kWmfMaxSide));
+    QPen pen(QColor(pen_.color), width < 1.5 ? 0.0 : width, style, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
+QFont Player::realFont() const
+{
+    QFont font(font_.face.isEmpty() ? QFont().family() : font_.face);
+    // Heights are in logical units: negative is the character height, positive
+    // the whole cell, zero a default size.
+    const double scale = std::abs(sy());
+    double em = font_.height == 0 ? 16.0 : std::abs(font_.height) * scale;
+    em = std::clamp(em, 1.0, double(kWmfMaxSide));
+    font.setPixelSize(std::max(1, roundHalfEven(em)));
+    if (font_.height > 0) {
+        const QFontMetricsF fm(font);
+        const double cell = fm.ascent() + fm.descent();
+        if (cell > 0)
+            font.setPixelSize(std::max(1, roundHalfEven(std::clamp(em * em / cell, 1.0, double(kWmfMaxSide)))));
+    }
+    const int weight = font_.weight <= 0 ? 400 : std::clamp(font_.weight, 1, 1000);
+    font.setWeight(QFont::Weight(weight));
+    font.setItalic(font_.italic);
+    font.setUnderline(font_.underline);
+    font.setStrikeOut(font_.strikeOut);
+    return font;
+}
+
+void Player::useShapeTools()
+{
+    painter_.setPen(realPen());
+    painter_.setBrush(brush_);
+    painter_.setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    painter_.setBackground(QBrush(QColor(bkColor_)));
+}
+
+bool Player::points(const Params &p, quint16 function, QPolygonF *out)
+{
+    if (!p.has(2))
+        return incomplete(function);
+    const int count = p.i16(0);
+    if (count < 0 || !p.has(2 + 4 * qsizetype(count)))
+        return incomplete(function);
+    out->reserve(count);
+    for (int i = 0; i < count; ++i)
+        out->append(map(p.i16(2 + 4 * i), p.i16(4 + 4 * i)));
+    return true;
+}
+
+void Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx)
+{
+    const QString text = Cp1252::decode(bytes);
+    const QFont font = realFont();
+    painter_.setFont(font);
+    painter_.setPen(QColor(textColor_));
+    painter_.setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    painter_.setBackground(QBrush(QColor(bkColor_)));
+    // The reference point is the top left corner of the text cell.
+    const QPointF origin = map(x, y) + QPointF(0, QFontMetricsF(font).ascent());
+    if (dx.isEmpty()) {
+        painter_.drawText(origin, text);
+        return;
+    }
+    // Explicit advances place each character on its own.
+    double advance = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        painter_.drawText(origin + QPointF(advance, 0), QString(text[i]));
+        if (i < dx.size())
+            advance += dx[i] * sx();
+    }
+}
+
+bool Player::drawDib(const Params &p, quint16 function)
+{
+    // StretchDIB: raster operation, colour usage, source and destination
+    // rectangles (last field first), then the bitmap. DIBStretchBlt: the same
+    // without the colour usage.
+    const bool stretchDib = function == kStretchDib;
+    const qsizetype fields = stretchDib ? 6 : 4;
+    const qsizetype bitmapAt = fields + 16;
+    if (!p.has(bitmapAt))
+        return incomplete(function);
+    if (!stretchDib && p.size() == bitmapAt)
+        return true; // the form without a bitmap fills with the brush pattern; not drawn
+    if (stretchDib && p.u16(4) != 0)
+        return true; // colours given as indexes into a logical palette; not drawn
+    const int srcHeight = p.i16(fields);
+    const int srcWidth = p.i16(fields + 2);
+    const int ySrc = p.i16(fields + 4);
+    const int xSrc = p.i16(fields + 6);
+    const int destHeight = p.i16(fields + 8);
+    const int destWidth = p.i16(fields + 10);
+    const int yDest = p.i16(fields + 12);
+    const int xDest = p.i16(fields + 14);
+    QString why;
+    const std::optional<QImage> dib = decodeDib(p.at(bitmapAt), p.size() - bitmapAt, &why);
+    if (!dib)
+        return fail(why);
+    if (dib->isNull() || srcWidth == 0 || srcHeight == 0 || destWidth == 0 || destHeight == 0)
+        return true;
+    // The source rectangle of StretchDIB counts rows from the bottom of a
+    // bottom-up bitmap; DIBStretchBlt counts them from the top.
+    const bool bottomUp = qFromLittleEndian<qint32>(p.at(bitmapAt + 8)) > 0;
+    QRectF source(xSrc, stretchDib && bottomUp ? dib->height() - ySrc - srcHeight : ySrc, srcWidth, srcHeight);
+    source = source.normalized().intersected(QRectF(dib->rect()));
+    if (source.isEmpty())
+        return true;
+    QImage picture = dib->copy(source.toRect());
+    // Negative extents mirror the picture, as they do on screen.
+    const QPointF a = map(xDest, yDest);
+    const QPointF b = map(xDest + destWidth, yDest + destHeight);
+    const bool mirrorX = (b.x() < a.x()) != (srcWidth < 0);
+    const bool mirrorY = (b.y() < a.y()) != (srcHeight < 0);
+    if (mirrorX || mirrorY)
+        picture = picture.mirrored(mirrorX, mirrorY);
+    // Every raster operation is played as a copy of the source.
+    painter_.drawImage(QRectF(a, b).normalized(), picture);
+    return true;
+}
+
+bool Player::record(quint16 function, const Params &p)
+{
+    switch (function) {
+    case kSetWindowOrg:
+        if (!p.has(4))
+            return incomplete(function);
+        org_ = QPoint(p.i16(2), p.i16(0));
+        return true;
+    case kSetWindowExt:
+        if (!p.has(4))
+            return incomplete(function);
+        if (p.i16(0) == 0 || p.i16(2) == 0)
+            return fail(QStringLiteral("extensión de ventana nula"));
+        ext_ = QSize(p.i16(2), p.i16(0));
+        return true;
+    case kSetBkColor:
+    case kSetTextColor:
+        if (!p.has(4))
+            return incomplete(function);
+        (function == kSetBkColor ? bkColor_ : textColor_) = p.color(0);
+        return true;
+    case kSetBkMode:
+        if (!p.has(2))
+            return incomplete(function);
+        transparent_ = p.u16(0) == kTransparent;
+        return true;
+    case kCreatePenIndirect: {
+        if (!p.has(10))
+            return incomplete(function);
+        GdiObject o;
+        o.kind = GdiObject::Pen;
+        o.pen.style = p.u16(0);
+        o.pen.width = std::abs(int(p.i16(2)));
+        o.pen.color = p.color(6);
+        return create(o);
+    }
+    case kCreateBrushIndirect: {
+        if (!p.has(8))
+            return incomplete(function);
+        GdiObject o;
+        o.kind = GdiObject::Brush;
+        const QColor color(p.color(2));
+        switch (p.u16(0)) {
+        case 0: o.brush = QBrush(color); break;
+        case 2: {
+            static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                     Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+            const quint16 hatch = p.u16(6);
+            o.brush = QBrush(color, hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
+            break;
+        }
+        default: o.brush = QBrush(Qt::NoBrush); break; // null and pattern styles
+        }
+        return create(o);
+    }
+    case kCreateFontIndirect: {
+        if (!p.has(18))
+            return incomplete(function);
+        GdiObject o;
+        o.kind = GdiObject::Font;
+        o.font.height = p.i16(0);
+        o.font.weight = p.i16(8);
+        o.font.italic = *p.at(10) != 0;
+        o.font.underline = *p.at(11) != 0;
+        o.font.strikeOut = *p.at(12) != 0;
+        const qsizetype faceBytes = std::min<qsizetype>(kFaceBytes, p.size() - 18);
+        const QByteArray face(reinterpret_cast<const char *>(p.at(18)), faceBytes);
+        const int end = face.indexOf('\0');
+        o.font.face = Cp1252::decode(end < 0 ? face : face.left(end));
+        return create(o);
+    }
+    case kCreatePalette:
+    case kCreatePatternBrush:
+    case kDibCreatePatternBrush:
+    case kCreateRegion: {
+        GdiObject o;
+        o.kind = GdiObject::Other;
+        return create(o);
+    }
+    case kSelectObject: {
+        int index;
+        if (!objectIndex(p, function, &index))
+            return false;
+        const GdiObject &o = table_[index];
+        if (o.kind == GdiObject::Pen)
+            pen_ = o.pen;
+        else if (o.kind == GdiObject::Brush)
+            brush_ = o.brush;
+        else if (o.kind == GdiObject::Font)
+            font_ = o.font;
+        return true;
+    }
+    case kDeleteObject: {
+        int index;
+        if (!objectIndex(p, function, &index))
+            return false;
+        // What is selected stays in use; only the slot is freed.
+        table_[index] = GdiObject();
+        return true;
+    }
+    case kMoveTo:
+        if (!p.has(4))
+            return incomplete(function);
+        position_ = map(p.i16(2), p.i16(0));
+        return true;
+    case kLineTo: {
+        if (!p.has(4))
+            return incomplete(function);
+        const QPointF to = map(p.i16(2), p.i16(0));
+        useShapeTools();
+        painter_.drawLine(position_, to);
+        position_ = to;
+        return true;
+    }
+    case kPolyline:
+    case kPolygon: {
+        QPolygonF polygon;
+        if (!points(p, function, &polygon))
+            return false;
+        useShapeTools();
+        if (function == kPolyline)
+            painter_.drawPolyline(polygon);
+        else
+            painter_.drawPolygon(polygon);
+        return true;
+    }
+    case kRectangle:
+    case kEllipse: {
+        if (!p.has(8))
+            return incomplete(function);
+        const QRectF r = mapRect(p.i16(6), p.i16(4), p.i16(2), p.i16(0));
+        useShapeTools();
+        if (function == kRectangle)
+            painter_.drawRect(r);
+        else
+            painter_.drawEllipse(r);
+        return true;
+    }
+    case kTextOut: {
+        if (!p.has(2))
+            return incomplete(function);
+        const int length = p.i16(0);
+        const qsizetype padded = (qsizetype(length) + 1) / 2 * 2;
+        if (length < 0 || !p.has(2 + padded + 4))
+            return incomplete(function);
+        const QByteArray bytes(reinterpret_cast<const char *>(p.at(2)), length);
+        drawText(p.i16(2 + padded + 2), p.i16(2 + padded), bytes, {});
+        return true;
+    }
+    case kExtTextOut: {
+        if (!p.has(8))
+            return incomplete(function);
+        const int y = p.i16(0);
+        const int x = p.i16(2);
+        const int length = p.i16(4);
+        const quint16 options = p.u16(6);
+        qsizetype at = 8;
+        QRectF rect;
+        const bool withRect = options & (kEtoOpaque | kEtoClipped);
+        if (withRect) {
+            if (!p.has(at + 8))
+                return incomplete(function);
+            rect = mapRect(p.i16(at), p.i16(at + 2), p.i16(at + 4), p.i16(at + 6));
+            at += 8;
+        }
+        const qsizetype padded = (qsizetype(length) + 1) / 2 * 2;
+        if (length < 0 || !p.has(at + length))
+            return incomplete(function);
+        const QByteArray bytes(reinterpret_cast<const char *>(p.at(at)), length);
+        at += padded;
+        QVector<int> dx;
+        if (length > 0 && p.has(at + 2 * qsizetype(length))) {
+            dx.reserve(length);
+            for (int i = 0; i < length; ++i)
+                dx.append(p.i16(at + 2 * i));
+        }
+        painter_.save();
+        if (options & kEtoOpaque)
+            painter_.fillRect(rect, QColor(bkColor_));
+        if (options & kEtoClipped)
+            painter_.setClipRect(rect);
+        drawText(x, y, bytes, dx);
+        painter_.restore();
+        return true;
+    }
+    case kStretchDib:
+    case kDibStretchBlt:
+        return drawDib(p, function);
+    default:
+        return true; // a record we do not play
+    }
+}
+
+// Little-endian output for the writer.
+void put16(QByteArray &out, int value)
+{
+    const quint16 v = quint16(value);
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, int(value & 0xFFFF));
+    put16(out, int(value >> 16));
+}
+
+quint16 coord(int value)
+{
+    return quint16(qint16(std::clamp(value, -32768, 32767)));
+}
+
+QVector<quint16> colorWords(QRgb color)
+{
+    return {quint16(qRed(color) | (qGreen(color) << 8)), quint16(qBlue(color))};
+}
+
+QByteArray cp1252Bytes(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const std::optional<QByteArray> b = Cp1252::encode(QString(c));
+        out.append(b ? *b : QByteArray("?"));
+    }
+    return out;
+}
+
+// A device-independent bitmap of `image`, bottom-up, 8-bit with its palette
+// when the image is indexed, 24-bit otherwise.
+QByteArray dibBytes(const QImage &source)
+{
+    const bool indexed = source.format() == QImage::Format_Indexed8 && source.colorCount() > 0
+        && source.colorCount() <= 256;
+    const QImage image = indexed ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int bits = indexed ? 8 : 24;
+    const int width = image.width();
+    const int height = image.height();
+    const int stride = ((width * bits + 31) / 32) * 4;
+    const QVector<QRgb> table = indexed ? image.colorTable() : QVector<QRgb>();
+    QByteArray out;
+    put32(out, 40);
+    put32(out, quint32(width));
+    put32(out, quint32(height));
+    put16(out, 1);
+    put16(out, bits);
+    put32(out, 0); // uncompressed
+    put32(out, quint32(stride * height));
+    put32(out, 3780); // 96 dpi
+    put32(out, 3780);
+    put32(out, quint32(table.size()));
+    put32(out, 0);
+    for (const QRgb c : table) {
+        out.append(char(qBlue(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qRed(c)));
+        out.append('\0');
+    }
+    for (int row = height - 1; row >= 0; --row) {
+        QByteArray line(stride, '\0');
+        const uchar *src = image.constScanLine(row);
+        for (int x = 0; x < width; ++x) {
+            if (indexed) {
+                line[x] = char(src[x]);
+            } else {
+                const QRgb c = reinterpret_cast<const QRgb *>(src)[x];
+                line[3 * x] = char(qBlue(c));
+                line[3 * x + 1] = char(qGreen(c));
+                line[3 * x + 2] = char(qRed(c));
+            }
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+} // namespace
+
+QImage readWmf(const QByteArray &data, QString *error)
+{
+    QString why;
+    auto failed = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return QImage();
+    };
+    const Params header(reinterpret_cast<const uchar *>(data.constData()), data.size());
+    if (!header.has(kPlaceableSize) || header.u32(0) != kPlaceableKey)
+        return failed(QStringLiteral("no es un metarchivo de Windows con cabecera colocable"));
+    const int left = header.i16(6);
+    const int top = header.i16(8);
+    const int right = header.i16(10);
+    const int bottom = header.i16(12);
+    const int unitsPerInch = header.u16(14);
+    if (right <= left || bottom <= top || unitsPerInch == 0)
+        return failed(QStringLiteral("dimensiones del metarchivo no válidas"));
+    const double width = double(right - left) * kScreenDpi / unitsPerInch;
+    const double height = double(bottom - top) * kScreenDpi / unitsPerInch;
+    if (width > kWmfMaxSide || height > kWmfMaxSide)
+        return failed(QStringLiteral("dimensiones del metarchivo no válidas"));
+    const QSize size(roundHalfEven(width), roundHalfEven(height));
+    if (size.isEmpty())
+        return failed(QStringLiteral("dimensiones del metarchivo no válidas"));
+
+    const uchar *body = reinterpret_cast<const uchar *>(data.constData()) + kPlaceableSize;
+    const qsizetype bodySize = data.size() - kPlaceableSize;
+    const Params meta(body, bodySize);
+    if (!meta.has(kHeaderWords * 2))
+        return failed(QStringLiteral("metarchivo truncado"));
+    const quint16 type = meta.u16(0);
+    if ((type != 1 && type != 2) || meta.u16(2) != kHeaderWords)
+        return failed(QStringLiteral("cabecera del metarchivo no válida"));
+    if (qint64(meta.u32(6)) * 2 > bodySize)
+        return failed(QStringLiteral("metarchivo truncado"));
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return failed(QStringLiteral("sin memoria para el metarchivo"));
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Player player(painter, QRect(QPoint(left, top), QSize(right - left, bottom - top)), size);
+    const bool ok = player.play(body, bodySize, &why);
+    painter.end();
+    if (!ok)
+        return failed(why);
+    return image;
 }
 
 WmfWriter::WmfWriter(int width, int height, int unitsPerInch)
-    : width_(width), height_(height), unitsPerInch_(unitsPerInch) {}
-void WmfWriter::setWindow(int, int, int, int) {}
-int WmfWriter::createPen(int, int, QRgb) { return 0; }
-int WmfWriter::createBrush(int, QRgb) { return 0; }
-int WmfWriter::createFont(int, int, bool, const QString &) { return 0; }
-void WmfWriter::selectObject(int) {}
-void WmfWriter::deleteObject(int) {}
-void WmfWriter::setTextColor(QRgb) {}
-void WmfWriter::setBkMode(bool) {}
-void WmfWriter::moveTo(int, int) {}
-void WmfWriter::lineTo(int, int) {}
-void WmfWriter::rectangle(int, int, int, int) {}
-void WmfWriter::ellipse(int, int, int, int) {}
-void WmfWriter::polyline(const QVector<QPoint> &) {}
-void WmfWriter::polygon(const QVector<QPoint> &) {}
-void WmfWriter::textOut(int, int, const QString &) {}
-void WmfWriter::extTextOut(int, int, const QString &) {}
-void WmfWriter::stretchDib(int, int, int, int, const QImage &) {}
-QByteArray WmfWriter::finish() const { return QByteArray(); }
-void WmfWriter::record(quint16, const QVector<quint16> &) {}
-void WmfWriter::recordBytes(quint16, const QByteArray &) {}
+    : width_(std::clamp(width, 1, 32767)), height_(std::clamp(height, 1, 32767)),
+      unitsPerInch_(std::clamp(unitsPerInch, 1, 65535))
+{
+    setWindow(0, 0, width_, height_);
+}
+
+void WmfWriter::setWindow(int x, int y, int w, int h)
+{
+    record(kSetWindowOrg, {coord(y), coord(x)});
+    record(kSetWindowExt, {coord(h), coord(w)});
+}
+
+int WmfWriter::addObject()
+{
+    // The reader puts each new object in the lowest free slot; so do we.
+    int index = int(slots_.indexOf(false));
+    if (index < 0) {
+        index = int(slots_.size());
+        slots_.append(true);
+    } else {
+        slots_[index] = true;
+    }
+    objects_ = std::max(objects_, int(slots_.size()));
+    return index;
+}
+
+bool WmfWriter::isObject(int index) const
+{
+    if (index >= 0 && index < slots_.size() && slots_[index])
+        return true;
+    qWarning("WmfWriter: no object %d", index);
+    return false;
+}
+
+int WmfWriter::createPen(int style, int width, QRgb color)
+{
+    record(kCreatePenIndirect, QVector<quint16>{quint16(style), coord(width), 0} + colorWords(color));
+    return addObject();
+}
+
+int WmfWriter::createBrush(int style, QRgb color)
+{
+    record(kCreateBrushIndirect, QVector<quint16>{quint16(style)} + colorWords(color) + QVector<quint16>{0});
+    return addObject();
+}
+
+int WmfWriter::createFont(int height, int weight, bool italic, const QString &face)
+{
+    QByteArray p;
+    put16(p, coord(height));
+    put16(p, 0); // width: the face's own
+    put16(p, 0); // escapement
+    put16(p, 0); // orientation
+    put16(p, weight);
+    p.append(char(italic ? 1 : 0));
+    p.append('\0'); // underline
+    p.append('\0'); // strike-out
+    p.append('\0'); // ANSI character set
+    p.append(4, '\0'); // precisions, quality, pitch and family
+    QByteArray name = cp1252Bytes(face).left(kFaceBytes - 1);
+    name.append(QByteArray(kFaceBytes - name.size(), '\0'));
+    p.append(name);
+    recordBytes(kCreateFontIndirect, p);
+    return addObject();
+}
+
+void WmfWriter::selectObject(int index)
+{
+    if (isObject(index))
+        record(kSelectObject, {quint16(index)});
+}
+
+void WmfWriter::deleteObject(int index)
+{
+    if (!isObject(index))
+        return;
+    record(kDeleteObject, {quint16(index)});
+    slots_[index] = false;
+}
+
+void WmfWriter::setTextColor(QRgb color)
+{
+    record(kSetTextColor, colorWords(color));
+}
+
+void WmfWriter::setBkColor(QRgb color)
+{
+    record(kSetBkColor, colorWords(color));
+}
+
+void WmfWriter::setBkMode(bool transparent)
+{
+    record(kSetBkMode, {quint16(transparent ? 1 : 2), 0});
+}
+
+void WmfWriter::moveTo(int x, int y)
+{
+    record(kMoveTo, {coord(y), coord(x)});
+}
+
+void WmfWriter::lineTo(int x, int y)
+{
+    record(kLineTo, {coord(y), coord(x)});
+}
+
+void WmfWriter::rectangle(int left, int top, int right, int bottom)
+{
+    record(kRectangle, {coord(bottom), coord(right), coord(top), coord(left)});
+}
+
+void WmfWriter::ellipse(int left, int top, int right, int bottom)
+{
+    record(kEllipse, {coord(bottom), coord(right), coord(top), coord(left)});
+}
+
+void WmfWriter::polyline(const QVector<QPoint> &points)
+{
+    QVector<quint16> p{quint16(std::min<qsizetype>(points.size(), 32767))};
+    for (qsizetype i = 0; i < p[0]; ++i)
+        p << coord(points[i].x()) << coord(points[i].y());
+    record(kPolyline, p);
+}
+
+void WmfWriter::polygon(const QVector<QPoint> &points)
+{
+    QVector<quint16> p{quint16(std::min<qsizetype>(points.size(), 32767))};
+    for (qsizetype i = 0; i < p[0]; ++i)
+        p << coord(points[i].x()) << coord(points[i].y());
+    record(kPolygon, p);
+}
+
+void WmfWriter::textOut(int x, int y, const QString &text)
+{
+    const QByteArray bytes = cp1252Bytes(text).left(32767);
+    QByteArray p;
+    put16(p, int(bytes.size()));
+    p.append(bytes);
+    if (p.size() % 2)
+        p.append('\0');
+    put16(p, coord(y));
+    put16(p, coord(x));
+    recordBytes(kTextOut, p);
+}
+
+void WmfWriter::extTextOut(int x, int y, const QString &text)
+{
+    const QByteArray bytes = cp1252Bytes(text).left(32767);
+    QByteArray p;
+    put16(p, coord(y));
+    put16(p, coord(x));
+    put16(p, int(bytes.size()));
+    put16(p, 0); // no options, so no rectangle; no advances either
+    p.append(bytes);
+    recordBytes(kExtTextOut, p);
+}
+
+void WmfWriter::stretchDib(int x, int y, int w, int h, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    QByteArray p;
+    put32(p, kSrcCopy);
+    put16(p, 0); // colours are RGB values
+    put16(p, coord(image.height()));
+    put16(p, coord(image.width()));
+    put16(p, 0);
+    put16(p, 0);
+    put16(p, coord(h));
+    put16(p, coord(w));
+    put16(p, coord(y));
+    put16(p, coord(x));
+    p.append(dibBytes(image));
+    recordBytes(kStretchDib, p);
+}
+
+void WmfWriter::dibStretchBlt(int x, int y, int w, int h, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    QByteArray p;
+    put32(p, kSrcCopy);
+    put16(p, coord(image.height()));
+    put16(p, coord(image.width()));
+    put16(p, 0);
+    put16(p, 0);
+    put16(p, coord(h));
+    put16(p, coord(w));
+    put16(p, coord(y));
+    put16(p, coord(x));
+    p.append(dibBytes(image));
+    recordBytes(kDibStretchBlt, p);
+}
+
+QByteArray WmfWriter::finish() const
+{
+    QByteArray out;
+    // Aldus placeable header; the checksum is the XOR of its first ten words.
+    QByteArray placeable;
+    put32(placeable, kPlaceableKey);
+    put16(placeable, 0); // no handle
+    put16(placeable, 0);
+    put16(placeable, 0);
+    put16(placeable, width_);
+    put16(placeable, height_);
+    put16(placeable, unitsPerInch_);
+    put32(placeable, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
+    put16(placeable, checksum);
+    out.append(placeable);
+
+    const quint32 eofWords = 3;
+    const quint32 totalWords = kHeaderWords + quint32(records_.size() / 2) + eofWords;
+    put16(out, 1); // in memory
+    put16(out, kHeaderWords);
+    put16(out, 0x0300);
+    put32(out, totalWords);
+    put16(out, objects_);
+    put32(out, std::max(maxRecord_, eofWords));
+    put16(out, 0);
+    out.append(records_);
+    put32(out, eofWords);
+    put16(out, kEof);
+    return out;
+}
+
+void WmfWriter::record(quint16 function, const QVector<quint16> &params)
+{
+    QByteArray bytes;
+    for (const quint16 w : params)
+        put16(bytes, w);
+    recordBytes(function, bytes);
+}
+
+void WmfWriter::recordBytes(quint16 function, const QByteArray &params)
+{
+    QByteArray p = params;
+    if (p.size() % 2)
+        p.append('\0');
+    const quint32 words = 3 + quint32(p.size() / 2);
+    put32(records_, words);
+    put16(records_, function);
+    records_.append(p);
+    maxRecord_ = std::max(maxRecord_, words);
+}
 
 } // namespace talvo

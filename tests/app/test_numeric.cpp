@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <limits>
 
 using namespace talvo;
 
@@ -22,6 +23,8 @@ private slots:
         QTest::newRow("2.4999") << 2.4999 << 2;
         QTest::newRow("2.5001") << 2.5001 << 3;
         QTest::newRow("10575/5") << 10575.0 / 5 << 2115;
+        QTest::newRow("huge saturates") << 1e12 << std::numeric_limits<int>::max();
+        QTest::newRow("-huge saturates") << -1e12 << std::numeric_limits<int>::min();
     }
     void roundsHalfToEven()
     {

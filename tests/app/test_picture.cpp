@@ -1,0 +1,198 @@
+#include "app/picture.h"
+#include "app/wmf.h"
+#include "tests/support/test_doubles.h"
+
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+#include <gif_lib.h>
+
+using namespace talvo;
+using talvo::test::TempWorkDir;
+
+namespace {
+
+// Every test picture is 30 x 20 pixels: left half red, right half blue.
+constexpr int kWidth = 30;
+constexpr int kHeight = 20;
+
+QImage halves()
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            image.setPixel(x, y, x < kWidth / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return image;
+}
+
+// Qt reads GIF but does not write it; the data tree's GIFs come from giflib too.
+void writeGif(const QString &path)
+{
+    int error = 0;
+    GifFileType *gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+    QVERIFY(gif);
+    GifColorType colors[2] = {{255, 0, 0}, {0, 0, 255}};
+    ColorMapObject *map = GifMakeMapObject(2, colors);
+    QCOMPARE(EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map), GIF_OK);
+    QCOMPARE(EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr), GIF_OK);
+    for (int y = 0; y < kHeight; ++y) {
+        GifPixelType line[kWidth];
+        for (int x = 0; x < kWidth; ++x)
+            line[x] = x < kWidth / 2 ? 0 : 1;
+        QCOMPARE(EGifPutLine(gif, line, kWidth), GIF_OK);
+    }
+    QCOMPARE(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(map);
+}
+
+QByteArray metafile()
+{
+    WmfWriter w(kWidth * 15, kHeight * 15, 1440);
+    w.selectObject(w.createPen(5, 0, 0));
+    w.selectObject(w.createBrush(0, qRgb(255, 0, 0)));
+    w.rectangle(0, 0, kWidth * 15 / 2, kHeight * 15);
+    w.selectObject(w.createBrush(0, qRgb(0, 0, 255)));
+    w.rectangle(kWidth * 15 / 2, 0, kWidth * 15, kHeight * 15);
+    return w.finish();
+}
+
+// Writes the test picture as `format` ("gif", "jpg", "bmp", "wmf") to `file`.
+void writePicture(const TempWorkDir &dir, const QString &file, const QString &format)
+{
+    dir.write(file, QByteArray()); // makes the folders
+    if (format == QLatin1String("gif"))
+        writeGif(dir.file(file));
+    else if (format == QLatin1String("wmf"))
+        dir.write(file, metafile());
+    else
+        QVERIFY(halves().save(dir.file(file), format.toLatin1().constData(), 100));
+}
+
+// A BMP header that promises 60000 x 60000 pixels and holds none.
+QByteArray absurdBmp()
+{
+    QByteArray b(54, '\0');
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, b.data() + at); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 60000);
+    put32(22, 60000);
+    put16(26, 1);
+    put16(28, 24);
+    return b;
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsEachFormatByItsDataName_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("gif") << "gif" << "textos/8_1.gif" << "textos\\8_1.gif" << 0;
+        QTest::newRow("jpeg") << "jpg" << "imagenes/emblema 1.jpg" << "imagenes\\emblema 1.jpg" << 40;
+        QTest::newRow("bmp") << "bmp" << "imagenes/fig.bmp" << "imagenes/fig.bmp" << 0;
+        QTest::newRow("wmf") << "wmf" << "textos/0_2.wmf" << "textos\\0_2.wmf" << 0;
+        QTest::newRow("other letter case") << "bmp" << "imagenes/Fig Dos.BMP" << "IMAGENES\\fig dos.bmp" << 0;
+        QTest::newRow("trailing blank") << "bmp" << "imagenes/intensificacion representacion2.bmp"
+                                        << "imagenes\\intensificacion representacion2.bmp " << 0;
+        QTest::newRow("accented, case and blank") << "gif" << "imagenes/función.gif"
+                                                  << "imagenes\\FUNCIÓN.GIF " << 0;
+        QTest::newRow("metafile with capital extension") << "wmf" << "textos/0_2.WMF" << "Textos\\0_2.wmf" << 0;
+        QTest::newRow("content decides over extension") << "wmf" << "imagenes/dibujo.bmp"
+                                                        << "imagenes\\dibujo.bmp" << 0;
+    }
+    void loadsEachFormatByItsDataName()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(int, tolerance);
+        TempWorkDir dir;
+        writePicture(dir, file, format);
+        QString error;
+        const Picture p = loadPicture(name, &error);
+        QVERIFY2(!p.isNull(), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(p.naturalSize, QSize(kWidth, kHeight));
+        QCOMPARE(p.widthTwips(), kWidth * 15);
+        QCOMPARE(p.heightTwips(), kHeight * 15);
+        QVERIFY(near(p.image.pixelColor(5, 10), Qt::red, tolerance));
+        QVERIFY(near(p.image.pixelColor(25, 10), Qt::blue, tolerance));
+    }
+
+    void failureGivesEmptyPictureAndNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QByteArray none;
+        QTest::newRow("missing file") << "" << none << "imagenes\\nada.gif "
+                                      << "No se encuentra la imagen imagenes\\nada.gif.";
+        QTest::newRow("missing folder") << "" << none << "otra\\fig.gif" << "No se encuentra la imagen otra\\fig.gif.";
+        QTest::newRow("a folder") << "imagenes/fig.gif" << QByteArray("x") << "imagenes"
+                                  << "No se encuentra la imagen imagenes.";
+        QTest::newRow("no name") << "" << none << "" << "No se encuentra la imagen .";
+        QTest::newRow("empty file") << "imagenes/vacia.gif" << QByteArray("") << "imagenes\\vacia.gif"
+                                    << "La imagen imagenes\\vacia.gif no se puede mostrar";
+        QTest::newRow("not a picture") << "imagenes/texto.jpg" << QByteArray("esto no es una imagen")
+                                       << "imagenes\\texto.jpg" << "La imagen imagenes\\texto.jpg no se puede mostrar";
+        QTest::newRow("damaged metafile") << "textos/0_2.wmf" << metafile().left(60) << "textos\\0_2.wmf"
+                                          << "La imagen textos\\0_2.wmf no se puede mostrar (metarchivo truncado).";
+        QTest::newRow("metafile name, other content") << "textos/0_2.wmf" << QByteArray("GIF89a")
+                                                      << "textos\\0_2.wmf"
+                                                      << "La imagen textos\\0_2.wmf no se puede mostrar (no es";
+        QTest::newRow("absurd size") << "imagenes/enorme.bmp" << absurdBmp() << "imagenes\\enorme.bmp"
+                                     << "La imagen imagenes\\enorme.bmp no se puede mostrar";
+    }
+    void failureGivesEmptyPictureAndNamesTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TempWorkDir dir;
+        if (!file.isEmpty())
+            dir.write(file, content);
+        QString error;
+        const Picture p = loadPicture(name, &error);
+        QVERIFY(p.isNull());
+        QCOMPARE(p.naturalSize, QSize(0, 0));
+        QCOMPARE(p.widthTwips(), 0);
+        QCOMPARE(p.heightTwips(), 0);
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+    }
+
+    void unreadableFileIsReported()
+    {
+        TempWorkDir dir;
+        writePicture(dir, "imagenes/fig.bmp", "bmp");
+        QFile::setPermissions(dir.file("imagenes/fig.bmp"), QFileDevice::Permissions());
+        QFile probe(dir.file("imagenes/fig.bmp"));
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        QString error;
+        const Picture p = loadPicture("imagenes\\fig.bmp", &error);
+        QVERIFY(p.isNull());
+        QCOMPARE(p.naturalSize, QSize(0, 0));
+        QCOMPARE(error, QStringLiteral("No se puede leer la imagen imagenes\\fig.bmp."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "test_picture.moc"

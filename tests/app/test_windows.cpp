@@ -1,0 +1,151 @@
+#include "app/windows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace talvo;
+
+namespace {
+
+// A window whose constructor plays the load procedure: it counts how often it
+// runs, and how many windows are alive.
+class CountingWindow : public QWidget {
+    Q_OBJECT
+public:
+    CountingWindow()
+    {
+        ++loads;
+        ++alive;
+    }
+    ~CountingWindow() override { --alive; }
+    static int loads;
+    static int alive;
+};
+int CountingWindow::loads = 0;
+int CountingWindow::alive = 0;
+
+void flushDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        CountingWindow::loads = 0;
+        CountingWindow::alive = 0;
+        windows().add("Form1", [] { return new CountingWindow; });
+        windows().add("Form5", [] { return new CountingWindow; });
+    }
+    void cleanup()
+    {
+        windows().unloadAll();
+        flushDeferredDeletes();
+        QCOMPARE(CountingWindow::alive, 0);
+    }
+
+    void loadCreatesOnce()
+    {
+        QCOMPARE(windows().find("Form5"), nullptr);
+        QWidget *first = windows().load("Form5");
+        QVERIFY(first);
+        QCOMPARE(windows().load("Form5"), first);
+        QCOMPARE(windows().show("Form5"), first);
+        QCOMPARE(windows().find("Form5"), first);
+        QCOMPARE(windows().find<CountingWindow>("Form5"), first);
+        QCOMPARE(CountingWindow::loads, 1);
+    }
+
+    void unloadDestroysAndNextLoadCreatesAnew()
+    {
+        QPointer<QWidget> first = windows().show("Form5");
+        QVERIFY(first && first->isVisible());
+        windows().unload("Form5");
+        QCOMPARE(windows().find("Form5"), nullptr);
+        QVERIFY(first->isHidden());
+        flushDeferredDeletes();
+        QVERIFY(first.isNull());
+        QCOMPARE(CountingWindow::alive, 0);
+
+        QWidget *second = windows().load("Form5");
+        QVERIFY(second);
+        QCOMPARE(CountingWindow::loads, 2); // the load procedure ran again
+        QCOMPARE(CountingWindow::alive, 1);
+        QVERIFY(second->isHidden()); // loading does not show
+    }
+
+    void unloadOfAWindowNotLoadedDoesNothing()
+    {
+        windows().unload("Form5");
+        windows().unload("Nada");
+        QCOMPARE(CountingWindow::loads, 0);
+    }
+
+    void hideKeepsTheWindowLoaded()
+    {
+        QWidget *w = windows().show("Form5");
+        windows().hide("Form5");
+        QVERIFY(w->isHidden());
+        QCOMPARE(windows().find("Form5"), w);
+        QCOMPARE(windows().show("Form5"), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(CountingWindow::loads, 1);
+    }
+
+    void closeBoxUnloadsEveryWindowButTheMainOne()
+    {
+        QPointer<QWidget> secondary = windows().show("Form5");
+        QPointer<QWidget> main = windows().show("Form1");
+        QVERIFY(secondary->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(!main->testAttribute(Qt::WA_DeleteOnClose));
+        secondary->close();
+        flushDeferredDeletes();
+        QVERIFY(secondary.isNull());
+        QCOMPARE(windows().find("Form5"), nullptr);
+        QVERIFY(windows().load("Form5"));
+        QCOMPARE(CountingWindow::loads, 3);
+    }
+
+    void unknownNamesGiveNothing()
+    {
+        QVERIFY(!windows().knows("Form9"));
+        QCOMPARE(windows().load("Form9"), nullptr);
+        QCOMPARE(windows().show("Form9"), nullptr);
+        QCOMPARE(windows().find("Form9"), nullptr);
+        windows().hide("Form9");
+        QCOMPARE(windows().load("form5"), nullptr); // names are exact
+        QCOMPARE(CountingWindow::loads, 0);
+    }
+
+    void laterRegistrationReplacesTheWindow()
+    {
+        int doubles = 0;
+        windows().add("Form5", [&doubles] {
+            ++doubles;
+            return new QWidget;
+        });
+        QWidget *w = windows().load("Form5");
+        QVERIFY(w);
+        QCOMPARE(doubles, 1);
+        QCOMPARE(CountingWindow::loads, 0);
+        QCOMPARE(windows().find<CountingWindow>("Form5"), nullptr);
+    }
+
+    void unloadAllDestroysAtOnce()
+    {
+        QPointer<QWidget> a = windows().load("Form1");
+        QPointer<QWidget> b = windows().load("Form5");
+        windows().unloadAll();
+        QVERIFY(a.isNull());
+        QVERIFY(b.isNull());
+        QCOMPARE(windows().find("Form1"), nullptr);
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "test_windows.moc"

@@ -1,0 +1,5 @@
+talvo_add_test(test_greenhouse_labels SOURCES test_etiquetas_entrada.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_fuzzification SOURCES test_fuzzificacion.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_rule_activation SOURCES test_activacion_reglas.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_inputs SOURCES test_entradas_invernadero.cpp LIBS greenhouse_controller)
+talvo_add_test(test_greenhouse_controller_logic SOURCES test_controlador_invernadero.cpp LIBS greenhouse_controller)
