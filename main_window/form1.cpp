@@ -56,6 +56,19 @@ void setColours(QWidget *w, std::uint32_t back, std::uint32_t fore)
     w->setAutoFillBackground(true);
 }
 
+// The toolkit's own colours, set role by role so that they win over the
+// navy of the window behind.
+void setStandardColours(QWidget *w)
+{
+    const QPalette app = QApplication::palette();
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                      QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, role, app.color(group, role));
+    w->setPalette(p);
+}
+
 QFont designFont(const QString &family, double points, bool bold = false)
 {
     QFont f(family);
@@ -169,7 +182,8 @@ void Form1::buildControls()
 
     statusBar_ = new QWidget(client_);
     place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
-    setColours(statusBar_, 0xC0C0C0, 0x000000);
+    setStandardColours(statusBar_);
+    statusBar_->setAutoFillBackground(true);
     statusBar_->setMouseTracking(true);
     statusBar_->installEventFilter(this);
     const char *panelText[] = {"", "Imprimiendo", ""};
@@ -198,7 +212,7 @@ void Form1::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(design[i].caption), client_);
         place(b, design[i].left, 0, design[i].width, design[i].height);
-        b->setPalette(QApplication::palette());
+        setStandardColours(b);
         b->setFont(designFont(QStringLiteral("Arial"), 12, i >= 3));
         b->setFocusPolicy(Qt::NoFocus);
         b->setMouseTracking(true);
@@ -230,7 +244,7 @@ void Form1::buildControls()
     list2_->hide();
 
     for (QWidget *w : {static_cast<QWidget *>(list1_), static_cast<QWidget *>(list3_)})
-        w->setPalette(QApplication::palette());
+        setStandardColours(w);
 
     text2_ = new QTextEdit(client_);
     text2_->setReadOnly(true);
@@ -244,7 +258,7 @@ void Form1::buildControls()
     setColours(text1_, 0x80C0FF, 0x000000);
     text1_->resize(twipsToPixels(8415), twipsToPixels(1935));
     command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
-    command7_->setPalette(QApplication::palette());
+    setStandardColours(command7_);
     command7_->setFont(designFont(QStringLiteral("Arial"), 12, true));
     command7_->resize(twipsToPixels(1455), twipsToPixels(375));
     connect(command7_, &QPushButton::clicked, this, &Form1::Command7_Click);
