@@ -172,12 +172,13 @@ private slots:
     void afterLogin_navigation()
     {
         Form1 *f = start();
-        login();
+        // The administrator gets no test offers on the chapters' last pages.
+        login(QStringLiteral("ADMINISTRADOR"));
         QTest::mouseClick(f->Command1(2), Qt::LeftButton);
         QCOMPARE(f->pagina(), 1);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
-        QCOMPARE(f->statusPanelText(3), QStringLiteral("JUAN"));
+        QCOMPARE(f->statusPanelText(3), QStringLiteral("ADMINISTRADOR"));
         QVERIFY(shown(f->titulo()));
         QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(1));
         QVERIFY(shown(f->Command1(1)));
