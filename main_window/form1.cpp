@@ -103,6 +103,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     talvo::setMainWindow(this);
     setWindowTitle(QStringLiteral("TALVO"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(designFont(QStringLiteral("Arial"), 12));
     buildControls();
     buildMenus();

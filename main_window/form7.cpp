@@ -60,6 +60,7 @@ QPixmap emblem(QSize size)
 Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Acerca de TALVO"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(twipsToPixels(8505), twipsToPixels(6330));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colorFromBgr(0x00C0E0FF));

@@ -4,6 +4,7 @@
 #include "course_fixture.h"
 #include "test_doubles.h"
 
+#include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "editor/editor_windows.h"
@@ -275,6 +276,30 @@ private slots:
         f->Picture1_MouseMove();
         QVERIFY(!shown(f->List1()));
         QVERIFY(!f->area().indice[6].bold);
+    }
+
+    // What the page model says is what the window shows, text pictures drawn
+    // over illustrations and the buttons over both.
+    void widgetsFollowThePage()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(17);
+        const auto &a = f->area();
+        for (int k = 1; k <= 2; ++k) {
+            QVERIFY(shown(f->texto1(k)));
+            QCOMPARE(f->texto1(k)->geometry(),
+                     QRect(talvo::twipsToPixels(a.texto1[k].left), talvo::twipsToPixels(a.texto1[k].top),
+                           talvo::twipsToPixels(a.texto1[k].width), talvo::twipsToPixels(a.texto1[k].height)));
+        }
+        QCOMPARE(f->Imagen(1)->toolTip(), a.Imagen[1].tooltip);
+        QCOMPARE(f->Imagen(1)->pos(), f->texto1(2)->pos());
+        const auto stack = f->Picture1()->children();
+        QVERIFY(stack.indexOf(f->texto1(2)) > stack.indexOf(f->Imagen(1)));
+        QVERIFY(stack.indexOf(f->Imagen(0)) > stack.indexOf(f->indice(52)));
+        QVERIFY(stack.indexOf(f->Command4()) > stack.indexOf(f->texto1(0)));
+        f->ir_a_pagina(16);
+        QVERIFY(!shown(f->texto1(2)) && !shown(f->Imagen(1)));
     }
 
     void menus_beforeAndAfterLogin()
