@@ -395,6 +395,18 @@ private slots:
             QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
     }
 
+    void closingTheMainWindow_endsWithEveryWindow()
+    {
+        Form1 *f = start();
+        login();
+        f->menusemaforo_Click();
+        f->menuinvernadero_Click();
+        f->close();
+        QVERIFY(f->isHidden());
+        for (const char *n : {"Form3", "Form4"})
+            QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
+    }
+
     void pageChange_closesTheDefinitionBoxAndStopsTheTimer()
     {
         Form1 *f = start();
