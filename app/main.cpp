@@ -7,6 +7,8 @@
 
 #include "editor/editor_windows.h"
 #include "greenhouse/controller/greenhouse_windows.h"
+#include "greenhouse/outputs/outputs_stages.h"
+#include "greenhouse/rule_views/rule_views_stages.h"
 #include "main_window/form1.h"
 #include "students/students_windows.h"
 #include "traffic/traffic_windows.h"
@@ -28,6 +30,8 @@ int main(int argc, char *argv[])
     w.add(QStringLiteral("Form1"), [] { return new Form1; });
     registerStudentsWindows();
     registerGreenhouseWindows();
+    registerGreenhouseRuleViews();
+    registerGreenhouseOutputs();
     registerTrafficWindows();
     registerEditorWindows();
     w.show(QStringLiteral("Form1"));

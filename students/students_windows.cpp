@@ -1,7 +1,13 @@
 #include "students_windows.h"
 
+#include "form2.h"
+#include "form8.h"
+
 #include "app/windows.h"
 
 void registerStudentsWindows()
 {
+    auto &w = talvo::windows();
+    w.add(QStringLiteral("Form2"), [] { return new Form2; });
+    w.add(QStringLiteral("Form8"), [] { return new Form8; });
 }

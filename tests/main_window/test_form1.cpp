@@ -209,7 +209,13 @@ private slots:
         QTest::keyClick(f, Qt::Key_PageDown);
         QTest::keyClick(f, Qt::Key_Right);
         QCOMPARE(f->pagina(), 150);
+        // Leaving the last page of chapter 7 offers its test; declining it
+        // (no general offer: no topic has a mark yet) lets the key go on.
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
         QTest::keyClick(f, Qt::Key_Left);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 7")));
         QCOMPARE(f->pagina(), 149);
         QVERIFY(shown(f->Command1(2)));
 

@@ -1,0 +1,223 @@
+// The greenhouse simulation window: five sensor inputs, their fuzzy sets and
+// label degrees, the fifteen rules' activation, the implication and output
+// pages and the drawing of the greenhouse, one tab per step of the inference.
+#pragma once
+
+#include "estado_invernadero.h"
+#include "picture_box.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QScrollBar;
+class QTabBar;
+class Form4;
+namespace invernadero { struct ganchos_invernadero; }
+
+// A label that takes clicks, as the window's rule lists and input captions do.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+// A command button whose caption wraps over several lines.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// An option button whose caption wraps over several lines.
+class WrapOption : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The later steps of the inference (the selected rule's view, the implied-set
+// charts and the output stage) live in their own folders and plug into the
+// window here. A step that is not plugged in does nothing.
+struct GreenhouseStages {
+    std::function<void(Form4 &)> dibuja_consecuentes_regla;
+    std::function<void(Form4 &)> dibuja_implicacion_regla;
+    std::function<void(Form4 &, int)> Command_regla_Click;
+    std::function<void(Form4 &)> actualiza_salidas;
+    std::function<void(Form4 &)> dibuja_conjuntos_salida;
+    // Runs while the window loads, after its controls exist: adds the later
+    // steps' own controls (plot lines, chart lines) to their picture boxes.
+    std::function<void(Form4 &)> crea_controles;
+    static GreenhouseStages &instance();
+};
+
+// The eighteen antecedent degrees in the order the degree display writes them.
+enum GradoMostrado : int {
+    G_RN, G_RD, G_TM, G_TBN, G_TAN, G_TBD, G_TAD, G_HMN, G_HBN, G_HAN, G_HBD, G_HAD,
+    G_VVL, G_VVM, G_VVF, G_VVNF, G_DVL, G_DVP, kNumGradosMostrados
+};
+
+class Form4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form4(QWidget *parent = nullptr);
+    ~Form4() override;
+
+    invernadero::estado_invernadero &estado() const;
+
+    // The client area the controls need: the window never gets smaller.
+    static QSize designMinimumSize();
+
+    // ---- Handlers (the user's actions; tests call them too)
+    void SCROL_ENTRADA_Change(int i);
+    void BOTON_ALEATORIO_Click(int i);
+    void BOTON_MAS_Click(int i);
+    void BOTON_MENOS_Click(int i);
+    void Picture2_MouseDown(Qt::MouseButton button, float x, float y);
+    void Entrada_Click(int i);
+    void Option1_Click(int i);
+    void Command2_Click(int i);
+    void Command1_Click(int index);
+    void TabStrip1_Click();
+    void Operador_And_Click(int i);
+    void Implicacion_Click(int i);
+    void opcion_concresion_Click(int i);
+    void opcion_salida_Click(int i);
+    void label_regla_Click(int r);
+    void Label3_Click(int r);
+    void label_regla_implic_Click(int r);
+    void Option2_Click(int o);
+    void Command3_Click();
+    void Command5_Click();
+
+    // ---- Procedures
+    void calcula_grados_antecedentes(int p);
+    void muestra_grados_antecedentes(int p);
+    void calcula_grados_activacion();
+    void dibuja_invernadero();
+    // Later steps (see GreenhouseStages).
+    void dibuja_consecuentes_regla();
+    void dibuja_implicacion_regla();
+    void Command_regla_Click(int n);
+    void actualiza_salidas();
+    void dibuja_conjuntos_salida();
+
+    // Index (1 to 5) of the selected tab.
+    int selectedTab() const;
+    // Selects tab k (1 to 5), running the tab switch as a user's click does.
+    void selectTab(int k);
+
+    // ---- Controls, named as designed
+    QGroupBox *Frame4 = nullptr, *Frame5 = nullptr;
+    std::array<QLabel *, 2> Label1{};
+    std::array<ClickLabel *, 5> Entrada{};
+    std::array<QLabel *, 5> valor{};
+    std::array<QScrollBar *, 5> SCROL_ENTRADA{};
+    std::array<QPushButton *, 6> BOTON_ALEATORIO{};
+    std::array<QPushButton *, 5> BOTON_MAS{}, BOTON_MENOS{};
+    std::array<QLineEdit *, 5> TEXTO_PRECISION{};
+    std::array<QGroupBox *, 2> Frame1{};
+    std::array<QRadioButton *, 3> Operador_And{};
+    QGroupBox *Frame8 = nullptr;
+    std::array<QRadioButton *, 2> Implicacion{};
+    QGroupBox *Frame3 = nullptr;
+    std::array<QRadioButton *, 2> opcion_concresion{};
+    QPushButton *Command3 = nullptr, *Command5 = nullptr;
+
+    QFrame *s0 = nullptr;
+    QTabBar *TabStrip1 = nullptr;
+    std::array<QFrame *, 6> BASE{}; // 1 to 5
+
+    // ENTRADAS
+    std::array<QPushButton *, 2> Command2{};
+    std::array<QPushButton *, 7> Command1{};
+    QFrame *Frame6 = nullptr;
+    PictureBox *Picture2 = nullptr;
+    QWidget *Picture1 = nullptr;
+    std::array<QRadioButton *, 5> Option1{};
+    std::array<LineItem *, 4> Linea_dif{};
+    // Linea_dif1 ... Linea_dif5: the set pieces of label slots 0 to 4.
+    std::array<std::array<LineItem *, 6>, 5> Linea_difSlot{};
+    // Linea_dif_rad, _tem, _hum, _vel, _dir: the sensor triangles.
+    std::array<std::array<LineItem *, 3>, 5> Linea_difTriangulo{};
+    std::array<LineItem *, 5> Linea_act{};
+    std::array<LabelItem *, 5> Label_act{};
+    std::array<LabelItem *, 11> Label6{};
+    std::array<LabelItem *, 5> Label7{};
+    std::array<LabelItem *, 2> Label4{};
+    // The label_grado_* caption arrays and the value captions (NOCHE, DIA ...)
+    // of each degree, indexed by GradoMostrado.
+    std::array<std::vector<QLabel *>, kNumGradosMostrados> label_grado{};
+    std::array<std::array<QLabel *, 2>, kNumGradosMostrados> valor_grado{};
+
+    // GRADO DE ACTIVACIÓN
+    std::array<ClickLabel *, 15> label_regla{};
+    std::array<QFrame *, 15> BASE_REGLA{};
+    std::array<QLabel *, 15> label_regla1{};
+    std::array<ClickLabel *, 15> Label3{};
+    std::array<QLabel *, 15> label_activacion{};
+    std::array<std::vector<QLabel *>, 15> cons_regla{};
+    std::vector<QLabel *> Label2;
+
+    // IMPLICACIÓN DIFUSA
+    std::array<ClickLabel *, 15> label_regla_implic{};
+    QGroupBox *Frame7 = nullptr;
+    std::array<QRadioButton *, 6> Option2{};
+    QLabel *LABEL_GDA1 = nullptr;
+    std::array<QLabel *, 6> Label_GDA2{};
+    PictureBox *Picture3 = nullptr, *Picture4 = nullptr, *Picture5 = nullptr, *Picture6 = nullptr,
+               *Picture7 = nullptr, *Picture8 = nullptr;
+    // The plot of each output, in indice_salida order.
+    std::array<PictureBox *, 6> plotOfOutput() const;
+    std::array<QPushButton *, 15> Command_regla{};
+    std::array<QLabel *, 15> Label_gda{};
+
+    // AGREGACIÓN/CONCRESIÓN
+    QGroupBox *Frame2 = nullptr;
+    std::array<QRadioButton *, 6> opcion_salida{};
+    std::array<QLabel *, 6> Label_salida{};
+    std::array<PictureBox *, 1> Picture9{};
+
+    // SALIDAS
+    PictureBox *Picture10 = nullptr;
+    LineItem *ventana_vcp = nullptr, *ventana_vcl = nullptr, *ventana_vlp = nullptr,
+             *ventana_vll = nullptr, *pantalla_termica = nullptr;
+    std::array<ShapeItem *, 12> Shape3{};
+    std::array<ShapeItem *, 2> Shape2{};
+    std::array<LabelItem *, 6> Label8{};
+
+private:
+    void buildTopPanel();
+    void buildInputsPage();
+    void buildGraph();
+    void buildActivationPage();
+    void buildImplicationPage();
+    void buildOutputsPage();
+    void buildGreenhouse();
+    void connectHandlers();
+    void Form_Load();
+    int selectedAnd() const;
+
+    bool loading_ = false;
+    // What the controller's steps call back into this window.
+    std::unique_ptr<invernadero::ganchos_invernadero> ganchos_;
+};

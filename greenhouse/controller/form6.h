@@ -1,0 +1,83 @@
+// The help window of the greenhouse simulation: seven pages of text and
+// pictures; page 2 has five sub-pages, pages 3 to 7 alternate two pictures
+// every five seconds.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+// A box that shows a picture at its own size from its top left corner,
+// clipped to the box.
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setPicture(const QImage &image);
+    const QImage &picture() const { return image_; }
+    // The file last loaded into the box ("" when none).
+    QString loadedName;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QImage image_;
+};
+
+class Form6 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form6(QWidget *parent = nullptr);
+    ~Form6() override;
+
+    // Handlers.
+    void TabStrip2_Click();
+    void TabStrip3_Click();
+    void Timer1_Timer();
+    void Command4_Click();
+
+    // Selects page k (1 to 7) or sub-page j (1 to 5), running the switch as a
+    // user's click does.
+    void selectPage(int k);
+    void selectSubPage(int j);
+
+    // The picture file of picture n (1 to 15).
+    static QString pictureName(int n);
+    // The help text of sub-page j (1 to 5) of page 2.
+    static QString subPageText(int j);
+
+    // 0 while the shown page's first picture is on display, -1 for its second.
+    std::int16_t fase_presentacion = 0;
+
+    QFrame *Frame9 = nullptr;
+    QTabBar *TabStrip2 = nullptr;
+    std::array<QFrame *, 8> frame10{}; // 1 to 7
+    PictureView *Picture11 = nullptr;
+    QTabBar *TabStrip3 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label10 = nullptr;
+    PictureView *Picture12 = nullptr, *Picture13 = nullptr, *Picture14 = nullptr,
+                *Picture15 = nullptr, *Picture16 = nullptr;
+    std::array<QLabel *, 5> Label9{};
+    std::array<QLabel *, 6> Label11{};
+    std::array<QLabel *, 4> Label12{};
+    std::array<QLabel *, 4> Label13{};
+    std::array<QLabel *, 3> Label14{};
+    QLabel *Label15 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // The slideshow box of page k (3 to 7).
+    PictureView *slideBox(int k) const;
+
+private:
+    void loadInto(PictureView *box, int n);
+};

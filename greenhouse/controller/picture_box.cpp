@@ -1,0 +1,294 @@
+#include "picture_box.h"
+
+#include "app/numeric.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+namespace {
+constexpr double kPx = 1.0 / talvo::kTwipsPerPixel;
+}
+
+void BoxItem::setVisible(bool v)
+{
+    if (visible == v)
+        return;
+    visible = v;
+    changed();
+}
+
+void BoxItem::bringToFront()
+{
+    if (box_)
+        box_->bringToFront(this);
+}
+
+void BoxItem::sendToBack()
+{
+    if (box_)
+        box_->sendToBack(this);
+}
+
+void BoxItem::changed()
+{
+    if (box_)
+        box_->update();
+}
+
+void LineItem::set(float x1, float y1, float x2, float y2)
+{
+    X1 = x1;
+    Y1 = y1;
+    X2 = x2;
+    Y2 = y2;
+    changed();
+}
+
+void LineItem::paint(QPainter &p) const
+{
+    QPen pen(color);
+    pen.setWidthF(borderWidth);
+    pen.setStyle(borderWidth > 1 ? Qt::SolidLine : style);
+    pen.setCapStyle(borderWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(X1 * kPx, Y1 * kPx), QPointF(X2 * kPx, Y2 * kPx));
+}
+
+void ShapeItem::paint(QPainter &p) const
+{
+    if (bordered) {
+        QPen pen(borderColor);
+        pen.setWidthF(borderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+    } else {
+        p.setPen(Qt::NoPen);
+    }
+    p.setBrush(filled ? QBrush(fillColor) : Qt::NoBrush);
+    // The outline is drawn inside the shape's rectangle, as the toolkit does.
+    const double inset = bordered ? borderWidth / 2.0 : 0.0;
+    const QRectF r(left * kPx + inset, top * kPx + inset, width * kPx - 2 * inset,
+                   height * kPx - 2 * inset);
+    if (kind == Oval)
+        p.drawEllipse(r);
+    else
+        p.drawRect(r);
+}
+
+void LabelItem::setCaption(const QString &text)
+{
+    caption_ = text;
+    fit();
+    changed();
+}
+
+void LabelItem::setSize(float w, float h)
+{
+    width_ = w;
+    height_ = h;
+    changed();
+}
+
+void LabelItem::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fit();
+    changed();
+}
+
+void LabelItem::setFont(const QFont &f)
+{
+    font = f;
+    fit();
+    changed();
+}
+
+void LabelItem::fit()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetricsF m(font);
+    const double w = std::ceil(m.horizontalAdvance(caption_));
+    const double h = std::ceil(m.height());
+    width_ = float(talvo::pixelsToTwips(int(w)));
+    height_ = float(talvo::pixelsToTwips(int(h)));
+}
+
+bool LabelItem::contains(float x, float y) const
+{
+    return x >= left && x < left + width_ && y >= top && y < top + height_;
+}
+
+void LabelItem::paint(QPainter &p) const
+{
+    const QRectF r(left * kPx, top * kPx, width_ * kPx, height_ * kPx);
+    if (opaque)
+        p.fillRect(r, backColor);
+    p.setPen(foreColor);
+    p.setFont(font);
+    p.drawText(r, int(alignment) | Qt::TextWordWrap, caption_);
+}
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(false);
+}
+
+PictureBox::~PictureBox() = default;
+
+LineItem *PictureBox::addLine(float x1, float y1, float x2, float y2, QColor color, int width,
+                              Qt::PenStyle style, bool visible)
+{
+    auto l = std::make_unique<LineItem>();
+    l->X1 = x1;
+    l->Y1 = y1;
+    l->X2 = x2;
+    l->Y2 = y2;
+    l->color = color;
+    l->borderWidth = width;
+    l->style = style;
+    l->visible = visible;
+    l->box_ = this;
+    LineItem *raw = l.get();
+    items_.push_back(std::move(l));
+    update();
+    return raw;
+}
+
+ShapeItem *PictureBox::addShape(ShapeItem::Kind kind, float left, float top, float width, float height)
+{
+    auto s = std::make_unique<ShapeItem>();
+    s->kind = kind;
+    s->left = left;
+    s->top = top;
+    s->width = width;
+    s->height = height;
+    s->box_ = this;
+    ShapeItem *raw = s.get();
+    items_.push_back(std::move(s));
+    update();
+    return raw;
+}
+
+LabelItem *PictureBox::addLabel(const QString &caption, float left, float top, float width,
+                                float height, const QFont &font, bool autoSize)
+{
+    auto l = std::make_unique<LabelItem>();
+    l->left = left;
+    l->top = top;
+    l->setSize(width, height);
+    l->font = font;
+    l->box_ = this;
+    l->setAutoSize(autoSize);
+    l->setCaption(caption);
+    LabelItem *raw = l.get();
+    items_.push_back(std::move(l));
+    update();
+    return raw;
+}
+
+int PictureBox::stackIndex(const BoxItem *item) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item)
+            return int(i);
+    return -1;
+}
+
+void PictureBox::bringToFront(BoxItem *item)
+{
+    const int i = stackIndex(item);
+    if (i < 0)
+        return;
+    auto owned = std::move(items_[size_t(i)]);
+    items_.erase(items_.begin() + i);
+    items_.push_back(std::move(owned));
+    update();
+}
+
+void PictureBox::sendToBack(BoxItem *item)
+{
+    const int i = stackIndex(item);
+    if (i < 0)
+        return;
+    auto owned = std::move(items_[size_t(i)]);
+    items_.erase(items_.begin() + i);
+    items_.insert(items_.begin(), std::move(owned));
+    update();
+}
+
+void PictureBox::setBackColor(const QColor &c)
+{
+    back_ = c;
+    update();
+}
+
+void PictureBox::placeTwips(float left, float top, float width, float height)
+{
+    ::placeTwips(this, left, top, width, height);
+}
+
+QImage PictureBox::render() const
+{
+    return const_cast<PictureBox *>(this)->grab().toImage();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), back_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto &item : items_)
+        if (item->visible)
+            item->paint(p);
+    if (bordered) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+LabelItem *PictureBox::labelAt(float x, float y) const
+{
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        auto *l = dynamic_cast<LabelItem *>(it->get());
+        if (l && l->visible && l->contains(x, y))
+            return l;
+    }
+    return nullptr;
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *e)
+{
+    const float x = float(e->position().x() * talvo::kTwipsPerPixel);
+    const float y = float(e->position().y() * talvo::kTwipsPerPixel);
+    if (LabelItem *l = labelAt(x, y))
+        emit labelClicked(l);
+    emit mousePressed(e->button(), x, y);
+}
+
+bool PictureBox::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *h = static_cast<QHelpEvent *>(e);
+        const LabelItem *l = labelAt(float(h->pos().x() * talvo::kTwipsPerPixel),
+                                     float(h->pos().y() * talvo::kTwipsPerPixel));
+        if (l && !l->toolTip.isEmpty())
+            QToolTip::showText(h->globalPos(), l->toolTip, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void placeTwips(QWidget *w, float left, float top, float width, float height)
+{
+    w->setGeometry(talvo::twipsToPixels(left), talvo::twipsToPixels(top),
+                   talvo::twipsToPixels(width), talvo::twipsToPixels(height));
+}

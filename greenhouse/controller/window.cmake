@@ -1,0 +1,12 @@
+# The greenhouse window, its help window and the drawing geometry they paint from.
+target_sources(greenhouse_controller PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/picture_box.h
+  ${CMAKE_CURRENT_LIST_DIR}/picture_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form4.h
+  ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form6.h
+  ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
+)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/help_pictures ${CMAKE_CURRENT_BINARY_DIR}/help_pictures)

@@ -1,0 +1,7 @@
+#include "outputs_stages.h"
+
+#include "greenhouse/controller/form4.h"
+
+void registerGreenhouseOutputs()
+{
+}

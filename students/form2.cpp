@@ -1,0 +1,699 @@
+#include "form2.h"
+
+#include "marks.h"
+#include "user_files.h"
+#include "widgets.h"
+
+#include "app/dialogs.h"
+#include "app/main_window_api.h"
+#include "app/numeric.h"
+#include "app/windows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <algorithm>
+
+using namespace talvo;
+
+namespace {
+
+const QColor kWindowBack = colorFromBgr(0x80C0FF);
+const QColor kPageBack = colorFromBgr(0xC00000);
+const QColor kCaptionFore = colorFromBgr(0x80FF);
+
+QFont captionFont()
+{
+    QFont f(QStringLiteral("Comic Sans MS"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+QFont headingFont()
+{
+    QFont f(QStringLiteral("Comic Sans MS"));
+    f.setPointSizeF(14.25);
+    return f;
+}
+
+// A caption on a page, sized to its text, its left edge at `left`.
+QLabel *caption(QWidget *page, const QString &text, int left, int top, const QFont &font = captionFont())
+{
+    auto *l = new QLabel(text, page);
+    l->setFont(font);
+    setColors(l, kPageBack, kCaptionFore);
+    l->move(twipsToPixels(left), twipsToPixels(top));
+    l->adjustSize();
+    return l;
+}
+
+// A caption sized to its text whose right edge stands just left of `right`
+// (the box or mark it names), so it never runs into it whatever the font.
+QLabel *captionBefore(QWidget *page, const QString &text, int right, int top)
+{
+    QLabel *l = caption(page, text, 0, top);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->move(std::max(0, twipsToPixels(right) - 4 - l->width()), twipsToPixels(top));
+    return l;
+}
+
+QFrame *page(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::NoFrame);
+    setColors(f, kPageBack, kCaptionFore);
+    placeTwips(f, left, top, width, height);
+    return f;
+}
+
+QLineEdit *box(QWidget *parent, int left, int top, int width, int height, bool secret)
+{
+    auto *t = new QLineEdit(parent);
+    placeTwips(t, left, top, width, height);
+    if (secret) {
+        t->setEchoMode(QLineEdit::Password);
+        t->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
+    return t;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height)
+{
+    auto *b = new WrapButton(text, parent);
+    placeTwips(b, left, top, width, height);
+    return b;
+}
+
+void sortNames(QStringList &names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+}
+
+} // namespace
+
+Form2::Form2(QWidget *parent) : QWidget(parent)
+{
+    buildWindow();
+
+    // Load: the users file exists from now on, and its records are counted.
+    QString why;
+    if (!UsersFile::ensureExists(&why))
+        error(why);
+    else if (const auto records = UsersFile::read(&why))
+        num_usuarios = int(records->size());
+    else
+        error(why);
+    writeCountCaption();
+    Command1[0]->setEnabled(true);
+    Command1[2]->setEnabled(true);
+    Frame1->hide();
+    Frame2->hide();
+    Command1_Click(1);
+}
+
+void Form2::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Control de Usuarios de TALVO"));
+    QFont base(QStringLiteral("MS Sans Serif"));
+    base.setPointSizeF(8.25);
+    setFont(base);
+    setColors(this, kWindowBack, Qt::black);
+    setFixedSize(twipsToPixels(7395), twipsToPixels(5310));
+    move(twipsToPixels(3600), twipsToPixels(3570));
+
+    Label1[0] = new QLabel(this);
+    QFont countFont(QStringLiteral("Comic Sans MS"));
+    countFont.setPointSizeF(8.25);
+    countFont.setBold(true);
+    Label1[0]->setFont(countFont);
+    setColors(Label1[0], kWindowBack, colorFromBgr(0xFF0000));
+    Label1[0]->move(twipsToPixels(1320), twipsToPixels(240));
+
+    // Registration page.
+    Frame1 = page(this, 600, 600, 6135, 4455);
+    Label2[0] = caption(Frame1, QStringLiteral("Nuevo Usuario"), 1920, 120, headingFont());
+    Label2[1] = caption(Frame1, QStringLiteral("Introduzca los siguientes datos:"), 360, 600);
+    const int boxTops[4] = {1080, 1680, 2280, 2880};
+    for (int i = 0; i < 4; ++i)
+        Text1[i] = box(Frame1, 2040, boxTops[i], 3255, 285, i >= 2);
+    Label2[2] = captionBefore(Frame1, QStringLiteral("Nombre:"), 2040, 1080);
+    Label2[3] = captionBefore(Frame1, QStringLiteral("Apellidos:"), 2040, 1680);
+    Label2[5] = captionBefore(Frame1, QStringLiteral("Contraseña:"), 2040, 2280);
+    Label2[4] = captionBefore(Frame1, QStringLiteral("Rep. Contraseña:"), 2040, 2880);
+    Command2[0] = button(Frame1, QStringLiteral("Introducir Datos"), 840, 3480, 1935, 375);
+    Command2[1] = button(Frame1, QStringLiteral("Cancelar"), 3240, 3480, 1935, 375);
+
+    // Login page.
+    Frame2 = page(this, 600, 600, 6135, 4455);
+    Label2[7] = caption(Frame2, QStringLiteral("Abrir un Usuario Existente"), 1200, 0, headingFont());
+    Label2[6] = caption(Frame2, QStringLiteral("Seleccione un Usuario de la siguiente Lista"), 360, 480);
+    List1 = new QListWidget(Frame2);
+    placeTwips(List1, 720, 840, 4575, 2010);
+    Label2[8] = caption(Frame2, QStringLiteral("Introduzca la Contraseña:"), 360, 3120);
+    Text2 = box(Frame2, 3000, 3120, 2295, 375, true);
+    Text2->setEnabled(false);
+    Command3[0] = button(Frame2, QStringLiteral("Aceptar"), 480, 3720, 1455, 495);
+    Command1[0] = button(Frame2, QStringLiteral("Crear un Nuevo Usuario"), 2640, 3720, 1215, 495);
+    Command1[2] = button(Frame2, QStringLiteral("Salir"), 4440, 3720, 1215, 495);
+    Command1[1] = button(Frame2, QStringLiteral("Abrir Usuario Existente"), 5040, 0, 1215, 495);
+    Command1[1]->hide();
+
+    // The user's page and its three inner pages.
+    Frame3 = page(this, 600, 600, 6135, 4455);
+    Frame3->hide();
+    Label3[0] = caption(Frame3, QString(), 2040, 0, headingFont());
+    Label3[0]->setAlignment(Qt::AlignCenter);
+    Frame4[1] = page(Frame3, 240, 480, 5415, 3135);
+    Frame4[2] = page(Frame3, 240, 480, 5415, 3135);
+    Frame4[0] = page(Frame3, 240, 720, 5415, 2895);
+
+    // Student's progress.
+    QWidget *p = Frame4[1];
+    Label3[1] = caption(p, QStringLiteral("Progresión de usuario:"), 0, 240);
+    struct Mark { int label, mark, markLeft, top; };
+    const Mark student[] = {{2, 1, 1080, 600}, {3, 2, 1080, 960}, {4, 3, 1080, 1320}, {5, 4, 1080, 1680},
+                            {6, 5, 4080, 600}, {7, 6, 4080, 960}, {8, 7, 4080, 1320}, {9, 0, 4080, 1680},
+                            {10, 8, 1800, 2160}};
+    const Mark admin[] = {{14, 1, 1200, 1080}, {15, 2, 1200, 1440}, {16, 3, 1200, 1800}, {17, 4, 1200, 2160},
+                          {18, 5, 4200, 1080}, {19, 6, 4200, 1440}, {20, 7, 4200, 1800}, {22, 0, 4200, 2160},
+                          {21, 8, 1920, 2640}};
+    auto captionOf = [](int k) {
+        if (k == 0)
+            return QStringLiteral("Examen final:");
+        if (k == 8)
+            return QStringLiteral("Evaluación final:");
+        return QStringLiteral("Tema %1:").arg(k);
+    };
+    for (const Mark &m : student) {
+        Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
+        Label4[m.mark] = caption(p, QString(), m.markLeft, m.top);
+    }
+    Command4[3] = button(p, QStringLiteral("¿Como se calcula?"), 3600, 2040, 855, 495);
+
+    // Administrator's view.
+    p = Frame4[2];
+    Label3[12] = caption(p, QStringLiteral("Seleccione un alumno:"), 120, 0);
+    Combo1 = new QComboBox(p);
+    placeTwips(Combo1, 240, 360, 4455, 315);
+    Command4[6] = button(p, QStringLiteral("Eliminar Usuario"), 2640, 720, 2055, 375);
+    Label3[13] = caption(p, QStringLiteral("Progresión de usuario:"), 120, 720);
+    for (const Mark &m : admin) {
+        Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
+        Label5[m.mark] = caption(p, QString(), m.markLeft, m.top);
+    }
+
+    // Password change.
+    p = Frame4[0];
+    const int passTops[3] = {240, 840, 1440};
+    const int passLefts[3] = {2085, 2040, 2040};
+    for (int i = 0; i < 3; ++i)
+        Text3[i] = box(p, passLefts[i], passTops[i], 3255, 285, true);
+    Label2[9] = captionBefore(p, QStringLiteral("Contraseña Actual:"), 2085, 240);
+    Label2[10] = captionBefore(p, QStringLiteral("Nueva Contraseña:"), 2040, 840);
+    Label2[11] = captionBefore(p, QStringLiteral("Rep. N. Contraseña:"), 2040, 1440);
+    Command4[4] = button(p, QStringLiteral("Aceptar"), 1440, 2160, 855, 495);
+    Command4[5] = button(p, QStringLiteral("Cancelar"), 2880, 2160, 855, 495);
+
+    Command4[0] = button(Frame3, QStringLiteral("Iniciar Sesión"), 480, 3600, 1335, 495);
+    Command4[1] = button(Frame3, QString(), 2040, 3600, 1935, 495);
+    Command4[2] = button(Frame3, QStringLiteral("Volver Atrás"), 4200, 3600, 1335, 495);
+
+    for (int i = 0; i < 3; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    connect(Command3[0], &QPushButton::clicked, this, [this] { Command3_Click(0); });
+    for (int i = 0; i < 7; ++i)
+        connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (List1->currentItem() && List1->currentItem()->isSelected())
+            List1_Click();
+    });
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    for (QLabel *l : Label3) {
+        if (l)
+            l->installEventFilter(this);
+    }
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < int(Label3.size()); ++i) {
+            if (Label3[i] && Label3[i] == watched)
+                Label3_Click(i);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::writeCountCaption()
+{
+    Label1[0]->setText(countCaption(num_usuarios));
+    Label1[0]->adjustSize();
+}
+
+bool Form2::confirm(const QString &text)
+{
+    return dialogs().message(text, QStringLiteral("¡¡¡ATENCIÓN!!!"), MessageButtons::OkCancel, MessageIcon::None)
+        == MessageAnswer::Ok;
+}
+
+void Form2::conflict(const QString &text)
+{
+    dialogs().message(text, QStringLiteral("Conflicto"), MessageButtons::Ok, MessageIcon::Critical);
+}
+
+void Form2::error(const QString &text)
+{
+    dialogs().message(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
+}
+
+void Form2::info(const QString &text)
+{
+    dialogs().message(text, QStringLiteral("Información"), MessageButtons::Ok, MessageIcon::None);
+}
+
+void Form2::Command1_Click(int index)
+{
+    writeCountCaption();
+    switch (index) {
+    case 0: // "Crear un Nuevo Usuario"
+        Frame2->hide();
+        Frame1->show();
+        break;
+    case 1: { // the login page
+        Frame2->show();
+        Text2->hide();
+        Text2->clear();
+        Label2[8]->hide();
+        Command3[0]->setEnabled(false);
+        Command1[0]->setEnabled(true);
+        Command1[2]->setEnabled(true);
+        List1->clear();
+        QString why;
+        if (const auto records = UsersFile::read(&why)) {
+            QStringList names = UsersFile::names(*records);
+            sortNames(names);
+            List1->addItems(names);
+        }
+        break;
+    }
+    case 2: // "Salir"
+        hide();
+        if (MainWindowApi *m = mainWindow()) {
+            QWidget *w = m->window();
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Form2::Command2_Click(int index)
+{
+    if (index == 1) { // "Cancelar"
+        writeCountCaption();
+        Frame1->hide();
+        Command1_Click(1);
+        return;
+    }
+    for (QLineEdit *t : Text1)
+        t->setText(t->text().trimmed());
+    if (std::any_of(Text1.begin(), Text1.end(), [](QLineEdit *t) { return t->text().isEmpty(); })) {
+        conflict(QStringLiteral("Uno o varios de los campos están en blanco, vuelva a introducir los datos"));
+        return;
+    }
+    for (QLineEdit *t : Text1)
+        t->setText(t->text().toUpper());
+    if (Text1[2]->text() != Text1[3]->text()) {
+        conflict(QStringLiteral("Los campos Contraseña y Rep. Contraseña no coinciden, vuelva a introducirlos."));
+        Text1[2]->clear();
+        Text1[3]->clear();
+        return;
+    }
+    usuario_actual = Text1[1]->text() + QLatin1Char(' ') + Text1[0]->text();
+    contrasena = Text1[2]->text();
+    // What the users file and a file name cannot hold is refused before anything is stored.
+    const QString nameRefusal = nameProblem(usuario_actual);
+    if (!nameRefusal.isEmpty()) {
+        conflict(nameRefusal);
+        return;
+    }
+    const QString passwordRefusal = passwordProblem(contrasena);
+    if (!passwordRefusal.isEmpty()) {
+        conflict(passwordRefusal);
+        Text1[2]->clear();
+        Text1[3]->clear();
+        return;
+    }
+    QString why;
+    const auto records = UsersFile::read(&why);
+    if (!records) {
+        error(why);
+        return;
+    }
+    if (UsersFile::isTaken(*records, usuario_actual)) {
+        conflict(QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
+        for (QLineEdit *t : Text1)
+            t->clear();
+        return;
+    }
+    if (!UsersFile::registerUser(usuario_actual, contrasena, &why)) {
+        error(why);
+        return;
+    }
+    // The line breaks are "\n": a message box shows a lone carriage return as a blank.
+    dialogs().message(QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: %1\nRecuerde su contraseña")
+                          .arg(usuario_actual),
+                      QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
+    for (QLineEdit *t : Text1)
+        t->clear();
+    contrasena.clear();
+    num_usuarios += 1;
+    writeCountCaption();
+    Command1[0]->setEnabled(true);
+    Command1[2]->setEnabled(true);
+    Frame1->hide();
+    Command1_Click(1);
+}
+
+void Form2::List1_Click()
+{
+    if (!List1->currentItem())
+        return;
+    usuario_actual = List1->currentItem()->text();
+    Text2->show();
+    Text2->setEnabled(true);
+    Label2[8]->show();
+    Command3[0]->setEnabled(true);
+    Text2->setFocus();
+}
+
+void Form2::Command3_Click(int)
+{
+    QString why;
+    const auto records = UsersFile::read(&why);
+    if (!records) {
+        error(why);
+        return;
+    }
+    if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
+        Frame2->hide();
+        Frame3->show();
+        muestra_progresion();
+        return;
+    }
+    conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+    Text2->clear();
+    Text2->setFocus();
+}
+
+void Form2::clearMarks(std::array<QLabel *, 9> &labels)
+{
+    for (QLabel *l : labels) {
+        l->clear();
+        l->adjustSize();
+    }
+}
+
+void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
+{
+    QString why;
+    const auto fields = ResultFile::read(name, &why);
+    if (!fields) {
+        clearMarks(labels);
+        error(why);
+        return;
+    }
+    auto paint = [](QLabel *l, const MarkView &v) {
+        l->setText(v.text);
+        setColors(l, kPageBack, markColor(v.color));
+        l->adjustSize();
+    };
+    for (int k = 0; k < kResultFields; ++k)
+        paint(labels[k], markView(fields->at(k)));
+    paint(labels[8], finalMarkView(*fields));
+    if (&labels == &Label4)
+        marcas_ = *fields;
+}
+
+void Form2::showHeading()
+{
+    // At its designed place, moved left as far as a long name needs to stay on the page.
+    QLabel *h = Label3[0];
+    h->setText(usuario_actual);
+    h->adjustSize();
+    h->move(std::max(0, std::min(twipsToPixels(2040), Frame3->width() - h->width())), 0);
+}
+
+void Form2::muestra_progresion()
+{
+    showHeading();
+    Label1[0]->clear();
+    if (usuario_actual == kAdministrador) {
+        Command4[0]->show();
+        Command4[1]->show();
+        Command4[2]->show();
+        Command4[1]->setText(QStringLiteral("Cambiar Contraseña ADMINISTRADOR"));
+        Frame4[0]->hide();
+        Frame4[1]->hide();
+        Frame4[2]->show();
+        Combo1->clear();
+        QString why;
+        QStringList names;
+        if (const auto records = UsersFile::read(&why)) {
+            for (const QString &n : UsersFile::names(*records)) {
+                if (n != usuario_actual)
+                    names.append(n);
+            }
+        } else {
+            error(why);
+        }
+        sortNames(names);
+        Combo1->addItems(names);
+        if (names.isEmpty()) {
+            clearMarks(Label5);
+            Command4[6]->setEnabled(false);
+        } else {
+            Combo1->setCurrentIndex(0);
+            Combo1_Click();
+            Command4[6]->setEnabled(true);
+        }
+        return;
+    }
+    marcas_.clear();
+    showMarks(Label4, usuario_actual);
+    for (int i = 0; i <= 3; ++i)
+        Command4[i]->show();
+    Command4[1]->setText(QStringLiteral("Eliminar Usuario"));
+    Frame4[0]->hide();
+    Frame4[2]->hide();
+    Frame4[1]->show();
+}
+
+void Form2::Combo1_Click()
+{
+    if (Combo1->currentIndex() < 0)
+        return;
+    showMarks(Label5, Combo1->currentText());
+}
+
+void Form2::Label3_Click(int)
+{
+    showHeading();
+}
+
+void Form2::logOutIfLoggedIn(const QString &name)
+{
+    MainWindowApi *m = mainWindow();
+    if (!m || m->usuario() != name)
+        return;
+    // Back to the state before any login.
+    m->setUsuario(QString());
+    m->setStatusPanelText(3, QString());
+    auto set = [m](const char *item, bool enabled, int index = -1) {
+        if (QAction *a = m->menuItem(QLatin1String(item), index))
+            a->setEnabled(enabled);
+    };
+    set("menuimprimir", false);
+    set("menuherramientas", false);
+    set("menuejemplos", false);
+    set("menutests", true);
+    set("menutest", false, 9);
+    if (QAction *a = m->menuItem(QStringLiteral("menueditor"))) {
+        a->setVisible(true);
+        a->setEnabled(false);
+    }
+}
+
+void Form2::Command4_Click(int index)
+{
+    QString why;
+    switch (index) {
+    case 0: { // "Iniciar Sesión"
+        if (MainWindowApi *m = mainWindow()) {
+            m->setUsuario(usuario_actual);
+            m->setStatusPanelText(3, usuario_actual);
+            auto item = [m](const char *name, int i = -1) { return m->menuItem(QLatin1String(name), i); };
+            for (const char *name : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda"}) {
+                if (QAction *a = item(name))
+                    a->setEnabled(true);
+            }
+            const bool admin = usuario_actual == kAdministrador;
+            if (QAction *a = item("menueditor")) {
+                a->setVisible(admin);
+                a->setEnabled(admin);
+            }
+            if (QAction *a = item("menutests"))
+                a->setEnabled(!admin);
+            if (!admin) {
+                if (QAction *a = item("menutest", 9))
+                    a->setEnabled(ResultFile::allTopicsMarked(marcas_));
+            }
+        }
+        close(); // unloads the window; its unload shows the main window
+        break;
+    }
+    case 1:
+        if (usuario_actual != kAdministrador) {
+            if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
+                             .arg(usuario_actual)))
+                return;
+            if (!UsersFile::deleteUser(usuario_actual, &why)) {
+                error(why);
+                return;
+            }
+            info(QStringLiteral("La operación se ha realizado correctamente."));
+            logOutIfLoggedIn(usuario_actual);
+            Command4_Click(2);
+            if (const auto records = UsersFile::read())
+                num_usuarios = int(records->size());
+            writeCountCaption();
+        } else {
+            if (!confirm(QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?")))
+                return;
+            Frame4[0]->show();
+            Frame4[1]->hide();
+            Frame4[2]->hide();
+            for (int i = 0; i <= 3; ++i)
+                Command4[i]->hide();
+        }
+        break;
+    case 2: // "Volver Atrás"
+        Frame3->hide();
+        Command1_Click(1);
+        break;
+    case 3:
+        dialogs().message(
+            QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10) obtenida en cada uno de los test "
+                           "correspondientes a cada uno de los siete temas que componen el temario, así como la "
+                           "puntuación correspondiente al examen final que contiene preguntas de todo el temario. La "
+                           "evaluación final se obtiene en función de todas las puntuaciones del siguiente modo: el "
+                           "50% corresponderá a la puntuación del examen final y el otro 50% se reparte "
+                           "equitativamente entre las puntuaciones correspondientes a cada uno de los siete temas."),
+            QStringLiteral("¿Como se Calcula?"), MessageButtons::Ok, MessageIcon::None);
+        break;
+    case 4: { // "Aceptar" of the password change
+        for (QLineEdit *t : Text3)
+            t->setText(t->text().trimmed());
+        if (std::any_of(Text3.begin(), Text3.end(), [](QLineEdit *t) { return t->text().isEmpty(); })) {
+            conflict(QStringLiteral("Uno o varios de los campos están en blanco, vuelva a introducir los datos"));
+            return;
+        }
+        const auto records = UsersFile::read(&why);
+        if (!records) {
+            error(why);
+            return;
+        }
+        if (!UsersFile::checkPassword(*records, usuario_actual, Text3[0]->text())) {
+            conflict(QStringLiteral("La contraseña actual introducida no es válida, vuelva a introducirla."));
+            Text3[0]->clear();
+            Text3[0]->setFocus();
+            return;
+        }
+        for (QLineEdit *t : Text3)
+            t->setText(t->text().toUpper());
+        if (Text3[1]->text() != Text3[2]->text()) {
+            conflict(QStringLiteral("Los campos Nueva contraseña Contraseña y Rep. N. Contraseña no coinciden, "
+                                    "vuelva a introducirlos."));
+            Text3[1]->clear();
+            Text3[2]->clear();
+            return;
+        }
+        const QString refusal = passwordProblem(Text3[1]->text());
+        if (!refusal.isEmpty()) {
+            conflict(refusal);
+            Text3[1]->clear();
+            Text3[2]->clear();
+            return;
+        }
+        if (!UsersFile::changePassword(usuario_actual, Text3[1]->text(), &why)) {
+            error(why);
+            return;
+        }
+        info(QStringLiteral("La operación se ha realizado correctamente."));
+        muestra_progresion();
+        break;
+    }
+    case 5: // "Cancelar" of the password change
+        muestra_progresion();
+        break;
+    case 6: { // "Eliminar Usuario" of the administrator's view
+        if (Combo1->currentIndex() < 0)
+            return;
+        usuario_actual = Combo1->currentText();
+        if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
+                         .arg(usuario_actual))) {
+            usuario_actual = kAdministrador;
+            return;
+        }
+        const QString deleted = usuario_actual;
+        usuario_actual = kAdministrador;
+        if (!UsersFile::deleteUser(deleted, &why)) {
+            error(why);
+            return;
+        }
+        info(QStringLiteral("La operación se ha realizado correctamente."));
+        logOutIfLoggedIn(deleted);
+        if (const auto records = UsersFile::read())
+            num_usuarios = int(records->size());
+        muestra_progresion();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Form2::clearPasswordBoxes()
+{
+    Text1[2]->clear();
+    Text1[3]->clear();
+    Text2->clear();
+    for (QLineEdit *t : Text3)
+        t->clear();
+}
+
+void Form2::hideEvent(QHideEvent *event)
+{
+    // Whoever sits down next must not find a password typed in.
+    clearPasswordBoxes();
+    QWidget::hideEvent(event);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    Command1_Click(2);
+    event->accept();
+}

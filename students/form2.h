@@ -1,0 +1,78 @@
+// The user window: registration, login, the user's page with his marks, and
+// the administrator's management of students.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget *parent = nullptr);
+
+    // Event handlers, by control array and index.
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Command3_Click(int index);
+    void Command4_Click(int index);
+    void List1_Click();
+    void Combo1_Click();
+    void Label3_Click(int index);
+    // Fills the user's page for usuario_actual.
+    void muestra_progresion();
+
+    QString usuario_actual;
+    QString contrasena;
+    int num_usuarios = 0;
+
+    std::array<QLabel *, 1> Label1{};
+    QFrame *Frame1 = nullptr;
+    QFrame *Frame2 = nullptr;
+    QFrame *Frame3 = nullptr;
+    std::array<QFrame *, 3> Frame4{};
+    std::array<QLabel *, 12> Label2{};
+    std::array<QLineEdit *, 4> Text1{};
+    std::array<QPushButton *, 2> Command2{};
+    std::array<QPushButton *, 3> Command1{};
+    std::array<QPushButton *, 1> Command3{};
+    QListWidget *List1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    // Label3(11) is not part of the design and stays null.
+    std::array<QLabel *, 23> Label3{};
+    std::array<QLabel *, 9> Label4{};
+    std::array<QLabel *, 9> Label5{};
+    std::array<QPushButton *, 7> Command4{};
+    QComboBox *Combo1 = nullptr;
+    std::array<QLineEdit *, 3> Text3{};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void writeCountCaption();
+    void showHeading();
+    void showMarks(std::array<QLabel *, 9> &labels, const QString &name);
+    void clearMarks(std::array<QLabel *, 9> &labels);
+    void clearPasswordBoxes();
+    // After a deletion: the main window's user logged out when it was him.
+    void logOutIfLoggedIn(const QString &name);
+    bool confirm(const QString &text);
+    void conflict(const QString &text);
+    void error(const QString &text);
+    void info(const QString &text);
+
+    // The marks shown on a student's page, as read from his result file
+    // (empty when it could not be read).
+    QStringList marcas_;
+};

@@ -1,0 +1,63 @@
+// The test window: one topic test of ten questions or the general test of
+// twenty, its score, verdict and stored mark, and the timed review.
+#pragma once
+
+#include "questions.h"
+
+#include <QList>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace talvo {
+class AnswerOption;
+}
+
+class Form8 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form8(QWidget *parent = nullptr);
+
+    void prepara_test();
+    void muestra_pregunta(int q, int review);
+    void Option1_Click(int index);
+    void Command10_Click(int index);
+    void Timer2_Timer();
+
+    int tema_test = 0;
+    QString usuario_test;
+    std::array<int, 9> preguntas_por_tema{};
+    // Row i - 1 is question i of the test.
+    std::vector<talvo::DrawnQuestion> cuestionario;
+    int pregunta_actual = 0;
+    QString enunciado, respuesta_correcta, respuesta_incorrecta1, respuesta_incorrecta2;
+    int tic_revision = 0;
+
+    QFrame *Frame1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    std::array<talvo::AnswerOption *, 3> Option1{};
+    QGroupBox *Frame2 = nullptr;
+    std::array<QLabel *, 3> Label1{};
+    std::array<QPushButton *, 6> Command10{};
+    QLineEdit *Text1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    int questionsInTest() const;
+    // The questions of the test's file, read once when the window loads.
+    QList<talvo::Question> preguntas_;
+};

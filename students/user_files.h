@@ -1,0 +1,90 @@
+// The users file and the result files kept below "usuarios\": who is
+// registered (name and password hash) and the marks of each student's eight
+// tests. Every rewrite is atomic: the old file stays whole until the new one
+// takes its place.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace talvo {
+
+inline const QString kAdministrador = QStringLiteral("ADMINISTRADOR");
+// The text a result field holds while its test has not been taken.
+inline const QString kVacio = QStringLiteral("vacio");
+// Fields of a result file: 1 the general test, 2 to 8 topics 1 to 7.
+constexpr int kResultFields = 8;
+
+struct UserRecord {
+    QString name;
+    QString password; // a hash; an old file may still hold a plain password in capitals
+};
+
+namespace UsersFile {
+
+// "usuarios\registro.dat"
+QString path();
+// Creates the users file empty when it is missing; false (with `error`) when
+// it cannot be created.
+bool ensureExists(QString *error = nullptr);
+// Every record in file order. Empty optional (with `error` naming the file)
+// when the file cannot be read or ends inside a record.
+std::optional<QList<UserRecord>> read(QString *error = nullptr);
+QStringList names(const QList<UserRecord> &records);
+// Every name but the administrator's, in file order.
+QStringList students(const QList<UserRecord> &records);
+bool isTaken(const QList<UserRecord> &records, const QString &name);
+// The password of the last record of that name; empty optional when there is none.
+std::optional<QString> storedPassword(const QList<UserRecord> &records, const QString &name);
+// True when `typed` is the stored password of `name`.
+bool checkPassword(const QList<UserRecord> &records, const QString &name, const QString &typed);
+
+// Registers a student: his result file with eight "vacio" fields, then his
+// record (name, hash of the password in capitals) at the end of the users
+// file. When either step fails nothing is left half done.
+bool registerUser(const QString &name, const QString &typedPassword, QString *error = nullptr);
+// Rewrites the users file without every record of `name`, then deletes his
+// result file.
+bool deleteUser(const QString &name, QString *error = nullptr);
+// Rewrites the users file with the hash of `typedPassword` in every record of
+// `name`; the other records keep their place.
+bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
+
+} // namespace UsersFile
+
+// What stops `name` (already upper-cased) from being stored as a user name:
+// a double quote, a control character, a character Windows-1252 cannot hold
+// or one that cannot stand in a file name. Empty when it can be stored.
+QString nameProblem(const QString &name);
+// The same for a password.
+QString passwordProblem(const QString &password);
+
+// The count caption of the user window.
+QString countCaption(int num_usuarios);
+
+namespace ResultFile {
+
+// "usuarios\" + name + ".dat"
+QString path(const QString &name);
+// The eight fields in order. Empty optional (with `error` naming the file)
+// when the file is missing, does not hold exactly eight fields, or holds a
+// field that is neither "vacio" nor a mark from 0 to 10.
+std::optional<QStringList> read(const QString &name, QString *error = nullptr);
+// Writes a new result file with "vacio" in every field.
+bool create(const QString &name, QString *error = nullptr);
+// Replaces the field of test `tema` (1 to 7 a topic, 8 the general test) by
+// `score`, keeping the other seven as stored. On success `written` gets the
+// eight fields now in the file. Nothing is written when the file is missing
+// or malformed.
+bool storeScore(const QString &name, int tema, const QString &score, QStringList *written = nullptr,
+                QString *error = nullptr);
+// Index in the field list of the mark of test `tema` (8 is the general test's).
+int fieldIndex(int tema);
+// True when every topic (fields 2 to 8) holds a mark.
+bool allTopicsMarked(const QStringList &fields);
+
+} // namespace ResultFile
+
+} // namespace talvo

@@ -1,0 +1,364 @@
+// The greenhouse window offscreen: what an input change, an AND operator and
+// a tab switch recompute and show, the degree display on the input graph, the
+// greenhouse drawing, and what survives leaving and reopening the window.
+#include "greenhouse/controller/activacion_reglas.h"
+#include "greenhouse/controller/form4.h"
+#include "greenhouse/controller/form6.h"
+#include "greenhouse/controller/greenhouse_windows.h"
+#include "greenhouse/controller/texto_numero.h"
+
+#include "app/numeric.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "tests/support/test_doubles.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace invernadero;
+
+namespace {
+
+const QColor kVerde = talvo::colorFromBgr(0x00C000);
+const QColor kRojo = talvo::colorFromBgr(0x0000FF);
+
+QColor fore(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+// Gives input i a value in its own unit through its scroll bar.
+void setInput(Form4 *w, int i, double value)
+{
+    const int scale = w->estado().escala_entrada[size_t(i)];
+    w->SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
+}
+
+// Lowers the sensor precision of input i to 0 with its "-" button.
+void precisionZero(Form4 *w, int i)
+{
+    while (w->estado().precision_sensor[size_t(i)] > 0)
+        w->BOTON_MAS_Click(i);
+}
+
+int px(double twips)
+{
+    return talvo::twipsToPixels(twips);
+}
+
+} // namespace
+
+class TestForm4 : public QObject {
+    Q_OBJECT
+private:
+    Form4 *open()
+    {
+        auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
+        w->show();
+        return w;
+    }
+    void reopen()
+    {
+        talvo::windows().unload(QStringLiteral("Form4"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        registerGreenhouseWindows();
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+    }
+    void init()
+    {
+        estado_invernadero::instancia() = estado_invernadero{};
+        talvo::RandomSource::instance().seed(11);
+    }
+    void cleanup()
+    {
+        talvo::windows().unloadAll();
+    }
+
+    // The window as it opens: tab 1 with the numeric display, random inputs
+    // that agree with their bars, the design precisions, panel 0 alone.
+    void firstOpening()
+    {
+        estado_invernadero::instancia().valor_entrada = {12345, -1, -1, -1, -1};
+        Form4 *w = open();
+        const estado_invernadero &e = w->estado();
+        QCOMPARE(w->selectedTab(), 1);
+        QVERIFY(!w->BASE[1]->isHidden());
+        for (int k = 2; k <= 5; ++k)
+            QVERIFY(w->BASE[size_t(k)]->isHidden());
+        QVERIFY(!w->Frame6->isHidden());
+        QVERIFY(w->Picture2->isHidden());
+        QVERIFY(!w->Command2[0]->isHidden());
+        QVERIFY(w->Command2[1]->isHidden());
+        const QStringList precisions = {"5", "1", "1", "4", "2"};
+        for (int i = 0; i < 5; ++i) {
+            QScrollBar *bar = w->SCROL_ENTRADA[size_t(i)];
+            QVERIFY(bar->value() >= bar->minimum() && bar->value() < bar->maximum());
+            QCOMPARE(e.valor_entrada[size_t(i)], double(bar->value()) / e.escala_entrada[size_t(i)]);
+            QCOMPARE(w->valor[size_t(i)]->text(), texto_numero(e.valor_entrada[size_t(i)]));
+            QCOMPARE(w->TEXTO_PRECISION[size_t(i)]->text(), precisions[i]);
+        }
+        QCOMPARE(w->SCROL_ENTRADA[0]->minimum(), -10000);
+        QCOMPARE(w->SCROL_ENTRADA[2]->maximum(), 9500);
+        QVERIFY(!w->BASE_REGLA[0]->isHidden());
+        for (int r = 1; r < 15; ++r)
+            QVERIFY(w->BASE_REGLA[size_t(r)]->isHidden());
+        QVERIFY(w->Operador_And[0]->isChecked());
+        QVERIFY(w->Implicacion[0]->isChecked());
+        QVERIFY(w->opcion_concresion[0]->isChecked());
+        QVERIFY(w->opcion_salida[0]->isChecked());
+        QVERIFY(w->Option1[0]->isChecked());
+        QVERIFY(w->Option2[0]->isChecked());
+        QCOMPARE(e.regla_seleccionada, std::int16_t(0));
+        QVERIFY(e.recalcular_regla);
+        QCOMPARE(e.vcp_x1, std::int16_t(4200));
+        QCOMPARE(e.pan_x2, std::int16_t(4200));
+        QCOMPARE(w->label_grado[G_RN][3]->toolTip(), QStringLiteral("Grado con que Radiación Solar es Noche"));
+    }
+
+    // A bar change on tab 1 leaves the rule degrees alone; the tab that shows
+    // them recomputes them when selected, and at once while it is shown.
+    void scrollChangeRecomputesTheShownTab()
+    {
+        Form4 *w = open();
+        const auto before = w->estado().grado_activacion;
+        setInput(w, 3, 65); // a strong wind: FUERTE 1, NO FUERTE 0
+        QCOMPARE(w->estado().M_VVF, 1.0);
+        QCOMPARE(w->estado().grado_activacion, before);
+        QCOMPARE(w->valor_grado[G_VVNF][0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->label_grado[G_VVNF][12]), kRojo);
+
+        w->selectTab(2);
+        QVERIFY(!w->BASE[2]->isHidden());
+        QVERIFY(w->BASE[1]->isHidden());
+        QCOMPARE(w->estado().grado_activacion[0], 1.0);
+        QCOMPARE(w->label_activacion[0]->text(), texto_numero(1));
+        QCOMPARE(fore(w->label_regla[0]), kVerde);
+        for (int r = 3; r < 15; ++r) {
+            QCOMPARE(w->estado().grado_activacion[size_t(r)], 0.0);
+            QCOMPARE(w->label_activacion[size_t(r)]->text(), texto_numero(0));
+            QCOMPARE(fore(w->label_regla[size_t(r)]), kRojo);
+            QCOMPARE(fore(w->label_regla_implic[size_t(r)]), kRojo);
+            for (QLabel *c : w->cons_regla[size_t(r)])
+                QCOMPARE(fore(c), kRojo);
+        }
+
+        setInput(w, 3, 5); // calm: rule 0 stops at once while tab 2 is shown
+        QCOMPARE(w->estado().grado_activacion[0], 0.0);
+        QCOMPARE(w->label_activacion[0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->label_regla[0]), kRojo);
+        QCOMPARE(w->valor_grado[G_VVNF][0]->text(), texto_numero(1));
+        QCOMPARE(fore(w->label_grado[G_VVNF][0]), kVerde);
+    }
+
+    // A new AND operator recomputes the rule degrees and their captions on
+    // any tab.
+    void operatorChangeRecomputesRuleDegrees()
+    {
+        Form4 *w = open();
+        precisionZero(w, 3);
+        precisionZero(w, 4);
+        QCOMPARE(w->TEXTO_PRECISION[3]->text(), QStringLiteral("0"));
+        setInput(w, 3, 20); // MODERADA 0.5625, stored 0.562
+        setInput(w, 4, 45); // LEVANTE 0.5
+        const estado_invernadero &e = w->estado();
+        QCOMPARE(e.M_VVM, 0.562);
+        QCOMPARE(e.M_DVL, 0.5);
+
+        struct Case { int button; double expected; };
+        const Case cases[] = {{1, 0.5}, {0, 0.281},
+                              {2, and_producto_einstein(0.562, 0.5, 1, 1)}, {1, 0.5}};
+        for (const Case &c : cases) {
+            w->Operador_And[size_t(c.button)]->setChecked(true);
+            QCOMPARE(w->selectedTab(), 1);
+            QVERIFY(qAbs(e.grado_activacion[1] - c.expected) < 0.00005);
+            QCOMPARE(w->label_activacion[1]->text(), texto_numero(e.grado_activacion[1]));
+            QCOMPARE(w->Label_gda[1]->text(), texto_numero(e.grado_activacion[1]));
+            QCOMPARE(fore(w->label_regla[1]), kVerde);
+            QCOMPARE(fore(w->label_regla1[1]), kVerde);
+        }
+        QVERIFY(e.grado_activacion[1] != and_producto_einstein(0.562, 0.5, 1, 1));
+    }
+
+    // The degree display of a known reading: the sensor triangle, the level
+    // lines and tags of the labels above 0, the value captions and colours.
+    void degreeDisplayForAKnownInput()
+    {
+        Form4 *w = open();
+        w->Command2_Click(0);
+        QVERIFY(!w->Picture2->isHidden());
+        QVERIFY(w->Frame6->isHidden());
+        w->Entrada_Click(1);
+        QVERIFY(w->Option1[1]->isChecked());
+        QCOMPARE(w->estado().entrada_mostrada, std::int16_t(1));
+        setInput(w, 1, 18);
+
+        const auto &tri = w->Linea_difTriangulo[1];
+        QVERIFY(tri[0]->visible && tri[1]->visible && tri[2]->visible);
+        QVERIFY(!w->Linea_difTriangulo[0][0]->visible);
+        QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
+        QVERIFY(qAbs(tri[1]->X1 - 5088.46f) < 0.01f);
+        QVERIFY(qAbs(tri[2]->X2 - 5434.62f) < 0.01f);
+
+        const bool shown[5] = {false, true, true, true, false};
+        const double y[5] = {3240, 1559.16, 1559.16, 720, 3240};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(w->Linea_act[size_t(k)]->visible, shown[k]);
+            QCOMPARE(w->Label_act[size_t(k)]->visible, shown[k]);
+            QVERIFY(qAbs(w->Linea_act[size_t(k)]->Y1 - y[k]) < 0.01);
+            QCOMPARE(w->Label_act[size_t(k)]->left, 10305.0f - 495 * k);
+        }
+        QCOMPARE(w->Label_act[1]->caption(), QStringLiteral("M_TBN"));
+        QCOMPARE(w->Label_act[1]->toolTip, QStringLiteral("Grado con que Temperatura es Baja Nocturna"));
+        QCOMPARE(w->valor_grado[G_TBN][0]->text(), texto_numero(0.667));
+        QCOMPARE(w->valor_grado[G_TBN][1]->text(), texto_numero(0.667));
+        QCOMPARE(fore(w->label_grado[G_TBN][0]), kVerde);
+        QCOMPARE(fore(w->label_grado[G_TBN][4]), kVerde);
+        QCOMPARE(w->valor_grado[G_TM][0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->label_grado[G_TM][2]), kRojo);
+
+        // Switching the graph to wind speed keeps the temperature triangle in
+        // place, hidden, and shows at most three level lines.
+        w->Option1[3]->setChecked(true);
+        QVERIFY(!tri[0]->visible);
+        QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
+        QVERIFY(!w->Label6[7]->visible && !w->Label7[3]->visible && !w->Linea_difSlot[4][0]->visible);
+        QVERIFY(!w->Linea_act[3]->visible && !w->Linea_act[4]->visible);
+    }
+
+    // A click on the graph sets the shown input to the value under the pointer.
+    void graphClickSetsTheShownInput_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<double>("xTwips");
+        QTest::addColumn<int>("bar");
+        QTest::newRow("humidity, left of the axis") << 2 << 600.0 << 2000;
+        QTest::newRow("humidity, right of the axis") << 2 << 11100.0 << 9500;
+        QTest::newRow("humidity at 50 %") << 2 << 5400.0 << 5000;
+        QTest::newRow("direction, outer twentieth") << 4 << 1950.0 << 0;
+    }
+    void graphClickSetsTheShownInput()
+    {
+        QFETCH(int, input);
+        QFETCH(double, xTwips);
+        QFETCH(int, bar);
+        Form4 *w = open();
+        w->Command2_Click(0);
+        w->Option1[size_t(input)]->setChecked(true);
+        QTest::mouseClick(w->Picture2, Qt::LeftButton, {}, QPoint(px(xTwips), px(2000)));
+        QCOMPARE(w->SCROL_ENTRADA[size_t(input)]->value(), bar);
+        QCOMPARE(w->valor[size_t(input)]->text(), texto_numero(double(bar) / w->estado().escala_entrada[size_t(input)]));
+    }
+
+    // Tab 5 poses the greenhouse from the outputs.
+    void greenhouseDrawing()
+    {
+        Form4 *w = open();
+        estado_invernadero &e = w->estado();
+        e.porcentaje_vcp = e.porcentaje_vcl = e.porcentaje_vlp = e.porcentaje_vll = 100;
+        e.nebulizacion_on = false;
+        e.pantalla_on = true;
+        w->selectTab(5);
+        QVERIFY(!w->BASE[5]->isHidden());
+        QVERIFY(qAbs(w->ventana_vcp->X1 - 4200) < 0.5 && qAbs(w->ventana_vcp->Y1 - 480) < 0.5);
+        QVERIFY(qAbs(w->ventana_vll->X1 - 6960) < 0.5 && qAbs(w->ventana_vll->Y1 - 1680) < 0.5);
+        QCOMPARE(w->pantalla_termica->X2, 6135.0f);
+        for (ShapeItem *drop : w->Shape3)
+            QVERIFY(!drop->visible);
+        QCOMPARE(w->Label8[0]->caption(), QStringLiteral("Ventilación Cenital de Poniente es 100%"));
+        QCOMPARE(w->Label8[5]->caption(), QStringLiteral("Pantalla Térmica es ON"));
+        e.porcentaje_vcp = 0;
+        e.nebulizacion_on = true;
+        e.pantalla_on = false;
+        w->Implicacion[1]->setChecked(true); // reposes the drawing on any tab
+        QCOMPARE(w->ventana_vcp->X1, 4200.0f);
+        QCOMPARE(w->ventana_vcp->Y1, 1200.0f);
+        QCOMPARE(w->pantalla_termica->X2, 4200.0f);
+        for (ShapeItem *drop : w->Shape3)
+            QVERIFY(drop->visible);
+    }
+
+    // Leaving and opening again keeps the selected rule; the options, the
+    // precisions, the tab and the panels start from the design.
+    void reopeningKeepsTheState()
+    {
+        Form4 *w = open();
+        w->selectTab(3);
+        w->label_regla_implic_Click(7);
+        QCOMPARE(w->estado().regla_seleccionada, std::int16_t(7));
+        QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 7"));
+        w->Operador_And[1]->setChecked(true);
+        w->BOTON_MENOS_Click(0);
+        QCOMPARE(w->TEXTO_PRECISION[0]->text(), QStringLiteral("6"));
+        w->selectTab(2);
+        w->label_regla_Click(9);
+
+        reopen();
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
+        w = open();
+        const estado_invernadero &e = w->estado();
+        QCOMPARE(e.regla_seleccionada, std::int16_t(7));
+        QVERIFY(w->Operador_And[0]->isChecked());
+        QCOMPARE(w->selectedTab(), 1);
+        QCOMPARE(e.precision_sensor[0], 5.0);
+        QCOMPARE(w->TEXTO_PRECISION[0]->text(), QStringLiteral("5"));
+        QVERIFY(!w->BASE_REGLA[0]->isHidden());
+        QVERIFY(w->BASE_REGLA[9]->isHidden());
+        QVERIFY(e.recalcular_regla);
+    }
+
+    // At the main window's size every rule label of tabs 2 and 3 lies inside
+    // the window and takes its click.
+    void ruleLabelsStayInView()
+    {
+        Form4 *w = open();
+        w->resize(px(11880), px(7995));
+        QVERIFY(w->height() >= Form4::designMinimumSize().height());
+        const QRect inside = w->rect();
+        for (int tab : {2, 3}) {
+            w->selectTab(tab);
+            for (int r = 0; r < 15; ++r) {
+                QWidget *l = tab == 2 ? static_cast<QWidget *>(w->label_regla[size_t(r)])
+                                      : static_cast<QWidget *>(w->label_regla_implic[size_t(r)]);
+                const QRect at(l->mapTo(w, QPoint(0, 0)), l->size());
+                QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("rule %1 of tab %2").arg(r).arg(tab)));
+            }
+        }
+        w->selectTab(2);
+        QTest::mouseClick(w->label_regla[14], Qt::LeftButton);
+        QVERIFY(!w->BASE_REGLA[14]->isHidden());
+        QVERIFY(w->BASE_REGLA[0]->isHidden());
+        QTest::mouseClick(w->Label3[14], Qt::LeftButton);
+        QVERIFY(!w->BASE_REGLA[14]->isHidden());
+        w->selectTab(3);
+        QTest::mouseClick(w->label_regla_implic[14], Qt::LeftButton);
+        QCOMPARE(w->estado().regla_seleccionada, std::int16_t(14));
+    }
+
+    // "Salir de la Aplicación" shows the main window and unloads this one;
+    // the help window it opened stays open.
+    void leavingShowsTheMainWindow()
+    {
+        Form4 *w = open();
+        w->Command3_Click();
+        QVERIFY(talvo::windows().find(QStringLiteral("Form6")));
+        w->Command5_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
+        QWidget *main = talvo::windows().find(QStringLiteral("Form1"));
+        QVERIFY(main && !main->isHidden());
+        QVERIFY(talvo::windows().find(QStringLiteral("Form6")));
+    }
+};
+
+QTEST_MAIN(TestForm4)
+#include "test_form4.moc"

@@ -1,0 +1,50 @@
+#include "student_fixtures.h"
+
+#include "app/password.h"
+#include "app/sequential_file.h"
+
+namespace fixtures {
+
+QByteArray lines(const QStringList &fields)
+{
+    QByteArray out;
+    for (const QString &f : fields)
+        out += '"' + talvo::Cp1252::encode(f).value_or(QByteArray("?")) + "\"\r\n";
+    return out;
+}
+
+void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, QString>> &users)
+{
+    QStringList fields;
+    for (const auto &u : users)
+        fields << u.first << talvo::hashPassword(u.second);
+    dir.write(QStringLiteral("usuarios/registro.dat"), lines(fields));
+}
+
+void writeResults(const talvo::test::TempWorkDir &dir, const QString &name, const QStringList &fields)
+{
+    dir.write(QStringLiteral("usuarios/%1.dat").arg(name), lines(fields));
+}
+
+QStringList readResults(const talvo::test::TempWorkDir &dir, const QString &name)
+{
+    return talvo::parseFields(talvo::Cp1252::decode(dir.read(QStringLiteral("usuarios/%1.dat").arg(name))));
+}
+
+void writeQuestions(const talvo::test::TempWorkDir &dir, int tema, int count)
+{
+    QStringList fields;
+    for (int k = 1; k <= count; ++k) {
+        const QString id = QStringLiteral("%1.%2").arg(tema).arg(k);
+        fields << QStringLiteral("Pregunta ") + id << QStringLiteral("Correcta ") + id
+               << QStringLiteral("Incorrecta A ") + id << QStringLiteral("Incorrecta B ") + id;
+    }
+    dir.write(QStringLiteral("Herramientas/test/tema%1.txt").arg(tema), lines(fields));
+}
+
+QStringList vacios()
+{
+    return QStringList(8, QStringLiteral("vacio"));
+}
+
+} // namespace fixtures

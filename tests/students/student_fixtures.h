@@ -1,0 +1,24 @@
+// Data files for the student tests, written byte for byte as the program
+// stores them: quoted fields, one a line, CR LF, Windows-1252.
+#pragma once
+
+#include "tests/support/test_doubles.h"
+
+#include <QByteArray>
+#include <QPair>
+#include <QStringList>
+
+namespace fixtures {
+
+QByteArray lines(const QStringList &fields);
+// The users file with the given (name, password) records, passwords hashed.
+void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, QString>> &users);
+void writeResults(const talvo::test::TempWorkDir &dir, const QString &name, const QStringList &fields);
+QStringList readResults(const talvo::test::TempWorkDir &dir, const QString &name);
+// Topic `tema` with `count` questions: "Pregunta t.k", "Correcta t.k",
+// "Incorrecta A t.k", "Incorrecta B t.k" for k = 1 to count.
+void writeQuestions(const talvo::test::TempWorkDir &dir, int tema, int count);
+// Eight "vacio" fields, or the given marks for the general test and topics 1 to 7.
+QStringList vacios();
+
+} // namespace fixtures

@@ -1,0 +1,250 @@
+// The offers of tests made from the main window, and the whole road of a new
+// student: register, log in, take a test from a chapter's end, see the mark.
+#include "window_fixture.h"
+
+#include "students/form2.h"
+#include "students/form8.h"
+#include "students/test_offers.h"
+#include "students/widgets.h"
+
+#include "app/numeric.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using namespace talvo;
+
+namespace {
+
+const QString kStudent = QStringLiteral("RUIZ ANA");
+const QStringList kAllTopics{"vacio", "5", "6", "7", "8", "9", "10", "4"};
+
+QString chapterText(int topic, const QString &mark)
+{
+    return QStringLiteral("Aquí termina el TEMA %1, su evaluación actual para este tema es: %2. ¿Desea realizar el test?")
+        .arg(topic)
+        .arg(mark);
+}
+
+QString generalText(const QString &mark)
+{
+    return QStringLiteral("¿Desea realizar un test general de todo el temario de TALVO?, ahora mismo su evaluación es: "
+                          "%1. ¿Desea realizar el test?")
+        .arg(mark);
+}
+
+bool testWindowOpen()
+{
+    return windows().find(QStringLiteral("Form8")) && windows().find(QStringLiteral("Form8"))->isVisible();
+}
+
+} // namespace
+
+class TestTestOffers : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RandomSource::instance().seed(99); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void chapterEndOffer_data()
+    {
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<QList<int>>("answers"); // 1 OK, 0 Cancel, one per box
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("tema");
+        const QStringList none = fixtures::vacios();
+        QTest::newRow("page 13, no marks, accepted") << 13 << none << QList<int>{1}
+                                                     << QStringList{chapterText(1, "NO EVALUADO")} << true << 1;
+        QTest::newRow("page 13, no marks, declined") << 13 << none << QList<int>{0}
+                                                     << QStringList{chapterText(1, "NO EVALUADO")} << false << 1;
+        QTest::newRow("page 85, all topics, both declined")
+            << 85 << kAllTopics << QList<int>{0, 0}
+            << QStringList{chapterText(5, "9"), generalText("NO EVALUADO")} << false << 5;
+        QTest::newRow("page 150, all topics, general accepted")
+            << 150 << QStringList{"6,5", "5", "6", "7", "8", "9", "10", "4"} << QList<int>{0, 1}
+            << QStringList{chapterText(7, "4"), generalText("6,5")} << true << 8;
+        QTest::newRow("page 33, topic 4 missing") << 33 << QStringList{"vacio", "5", "6", "7", "vacio", "9", "10", "4"}
+                                                  << QList<int>{0} << QStringList{chapterText(2, "6")} << false << 2;
+        QTest::newRow("page 14 is no end page") << 14 << none << QList<int>{} << QStringList{} << false << 0;
+    }
+
+    void chapterEndOffer()
+    {
+        QFETCH(int, pagina);
+        QFETCH(QStringList, marks);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, started);
+        QFETCH(int, tema);
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, marks);
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 10);
+        fx.main->setUsuario(kStudent);
+        for (int a : answers)
+            fx.dialogs->answer(a ? MessageAnswer::Ok : MessageAnswer::Cancel);
+
+        QCOMPARE(ofrece_test_fin_tema(*fx.main, pagina), started);
+
+        QCOMPARE(fx.dialogs->boxes().size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(fx.dialogs->boxes().at(i).text, texts[i]);
+            QCOMPARE(fx.dialogs->boxes().at(i).title,
+                     i == 0 ? QStringLiteral("¡¡¡ATENCIÓN!!!") : QStringLiteral("¡¡¡TEST GENERAL DE TALVO!!!"));
+            QCOMPARE(fx.dialogs->boxes().at(i).buttons, MessageButtons::OkCancel);
+            QCOMPARE(fx.dialogs->boxes().at(i).icon, MessageIcon::None);
+        }
+        QCOMPARE(fx.main->tema(), tema);
+        QCOMPARE(testWindowOpen(), started);
+        QCOMPARE(fx.main->isHidden(), started);
+        if (started) {
+            auto *f = windows().find<Form8>(QStringLiteral("Form8"));
+            QCOMPARE(f->tema_test, tema);
+            QCOMPARE(f->usuario_test, kStudent);
+        }
+    }
+
+    void noOfferWithoutAStudent_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::newRow("administrator") << "ADMINISTRADOR";
+        QTest::newRow("nobody") << "";
+    }
+
+    void noOfferWithoutAStudent()
+    {
+        QFETCH(QString, usuario);
+        WindowFixture fx;
+        fx.main->setUsuario(usuario);
+        QVERIFY(!ofrece_test_fin_tema(*fx.main, 13));
+        QCOMPARE(ofrece_test_general(*fx.main), 0);
+        talvo::menutest_Click(*fx.main, 3);
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QVERIFY(!testWindowOpen());
+    }
+
+    void missingResultFileIsNamed()
+    {
+        WindowFixture fx;
+        fx.main->setUsuario(kStudent);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        QVERIFY(!ofrece_test_fin_tema(*fx.main, 63));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        QVERIFY(!testWindowOpen());
+        QVERIFY(!fx.main->isHidden());
+    }
+
+    void testsMenu()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, kAllTopics);
+        fixtures::writeQuestions(fx.dir, 3, 10);
+        fx.main->setUsuario(kStudent);
+        fx.main->setTema(6);
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        talvo::menutest_Click(*fx.main, 3);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("TEST TEMA 3"));
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"));
+        QCOMPARE(fx.main->tema(), 6);
+        QVERIFY(!testWindowOpen());
+
+        fx.dialogs->answer(MessageAnswer::Ok);
+        talvo::menutest_Click(*fx.main, 3);
+        QCOMPARE(fx.main->tema(), 3);
+        QVERIFY(testWindowOpen());
+        QVERIFY(fx.main->isHidden());
+        windows().unload(QStringLiteral("Form8"));
+        WindowFixture::flush();
+
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        talvo::menutest_Click(*fx.main, 9);
+        QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
+        QCOMPARE(fx.main->tema(), 3);
+    }
+
+    void aNewStudentsWholeRoad()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}});
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 12);
+
+        // The main window opens the user window and hides itself.
+        windows().show(QStringLiteral("Form2"));
+        fx.main->hide();
+        auto *f2 = windows().find<Form2>(QStringLiteral("Form2"));
+        f2->Command1[0]->click();
+        f2->Text1[0]->setText(QStringLiteral("ana"));
+        f2->Text1[1]->setText(QStringLiteral("ruiz"));
+        f2->Text1[2]->setText(QStringLiteral("pw"));
+        f2->Text1[3]->setText(QStringLiteral("pw"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f2->Command2[0]->click();
+        f2->List1->setCurrentItem(f2->List1->findItems(kStudent, Qt::MatchExactly).value(0));
+        f2->Text2->setText(QStringLiteral("PW"));
+        f2->Command3[0]->click();
+        f2->Command4[0]->click();
+        WindowFixture::flush();
+        QVERIFY(fx.main->isVisible());
+        QCOMPARE(fx.main->usuario(), kStudent);
+
+        // Every topic from its chapter's end, then the general test.
+        const int ends[7] = {13, 33, 63, 78, 85, 137, 150};
+        const int right[7] = {10, 9, 8, 7, 6, 5, 4};
+        for (int t = 1; t <= 7; ++t) {
+            QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+            fx.dialogs->answer(MessageAnswer::Ok);
+            QVERIFY(ofrece_test_fin_tema(*fx.main, ends[t - 1]));
+            QVERIFY(fx.main->isHidden());
+            auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
+            for (int q = 1; q <= 10; ++q) {
+                f8->Option1[q <= right[t - 1] ? 0 : 2]->click();
+                f8->Command10[1]->click();
+            }
+            QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(right[t - 1]));
+            fx.dialogs->answer(MessageAnswer::Ok);
+            f8->Command10[0]->click();
+            WindowFixture::flush();
+            QVERIFY(fx.main->isVisible());
+        }
+        QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        talvo::menutest_Click(*fx.main, 9);
+        QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
+        auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
+        QCOMPARE(f8->tema_test, 8);
+        for (int q = 1; q <= 20; ++q) {
+            f8->Option1[q <= 15 ? 0 : 1]->click();
+            f8->Command10[1]->click();
+        }
+        QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 7,5"));
+        f8->close();
+        WindowFixture::flush();
+
+        // The user's page shows the marks and the final mark.
+        windows().show(QStringLiteral("Form2"));
+        f2 = windows().find<Form2>(QStringLiteral("Form2"));
+        f2->List1->setCurrentItem(f2->List1->findItems(kStudent, Qt::MatchExactly).value(0));
+        f2->Text2->setText(QStringLiteral("pw"));
+        f2->Command3[0]->click();
+        const QStringList shown{"7,5", "10", "9", "8", "7", "6", "5", "4"};
+        for (int k = 0; k < 8; ++k)
+            QCOMPARE(f2->Label4[k]->text(), shown[k]);
+        // G = 8 (7,5 to even), S = 49: 400 + 350 = 750.
+        QCOMPARE(f2->Label4[8]->text(), QStringLiteral("7,5"));
+        QCOMPARE(f2->Label4[8]->palette().color(QPalette::WindowText), colorFromBgr(0xC000));
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), shown);
+    }
+};
+
+QTEST_MAIN(TestTestOffers)
+#include "test_test_offers.moc"

@@ -1,0 +1,334 @@
+// The test window through its own controls: the draw, the questions, the
+// score and verdict, the stored mark, the review and leaving.
+#include "window_fixture.h"
+
+#include "students/form8.h"
+#include "students/marks.h"
+#include "students/widgets.h"
+
+#include "app/numeric.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+using namespace talvo;
+
+namespace {
+
+const QString kStudent = QStringLiteral("RUIZ ANA");
+
+Form8 *openTest(WindowFixture &fx, int tema)
+{
+    fx.main->setUsuario(kStudent);
+    fx.main->setTema(tema);
+    fx.main->hide();
+    windows().show(QStringLiteral("Form8"));
+    return windows().find<Form8>(QStringLiteral("Form8"));
+}
+
+// Answers every question, the first `right` of them correctly, checking what
+// each question shows; the result screen follows.
+void answerAll(Form8 *f, int tema, int right)
+{
+    const int n = tema == 8 ? 20 : 10;
+    QSet<int> records;
+    for (int q = 1; q <= n; ++q) {
+        QCOMPARE(f->pregunta_actual, q);
+        QCOMPARE(f->Label5->text(), questionHeader(tema, q));
+        const DrawnQuestion &row = f->cuestionario[std::size_t(q - 1)];
+        records.insert(row.record);
+        // In the general pool record r is question k of its topic.
+        QString id = QStringLiteral("%1.%2").arg(tema).arg(row.record);
+        if (tema == 8)
+            id = QStringLiteral("%1.%2").arg((row.record - 1) / 4 + 1).arg((row.record - 1) % 4 + 1);
+        QCOMPARE(f->Label3->text(), QStringLiteral("Pregunta ") + id);
+        QCOMPARE(f->Option1[0]->text(), QStringLiteral("Correcta ") + id);
+        QCOMPARE(f->Option1[1]->text(), QStringLiteral("Incorrecta A ") + id);
+        QCOMPARE(f->Option1[2]->text(), QStringLiteral("Incorrecta B ") + id);
+        // The options stand top to bottom in the drawn order.
+        QVERIFY(f->Option1[std::size_t(row.places[0])]->y() < f->Option1[std::size_t(row.places[1])]->y());
+        QVERIFY(f->Option1[std::size_t(row.places[1])]->y() < f->Option1[std::size_t(row.places[2])]->y());
+        QVERIFY(!f->Command10[1]->isEnabled());
+        // A first pick replaced by the final one.
+        f->Option1[2]->click();
+        QVERIFY(f->Command10[1]->isEnabled());
+        f->Option1[q <= right ? 0 : 1]->click();
+        QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, q <= right ? 0 : 1);
+        f->Command10[1]->click();
+    }
+    QCOMPARE(records.size(), n);
+}
+
+QColor foreOf(QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestTestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RandomSource::instance().seed(1234); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void topicTest_data()
+    {
+        QTest::addColumn<int>("tema");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<uint>("color");
+        QTest::newRow("topic 1, 2 right") << 1 << 2 << "Muy Mal. Por favor, estudie el contenido del temario." << 0xFFu;
+        QTest::newRow("topic 3, 7 right") << 3 << 7 << "Bien. Ha captado la base de la materia." << 0xFFFF00u;
+        QTest::newRow("topic 7, 10 right") << 7 << 10 << "Muy Bien. Ha demostrado altos conocimientos del temario." << 0xFF00u;
+    }
+
+    void topicTest()
+    {
+        QFETCH(int, tema);
+        QFETCH(int, right);
+        QFETCH(QString, verdict);
+        QFETCH(uint, color);
+        WindowFixture fx;
+        QStringList marks = fixtures::vacios();
+        marks[tema] = QStringLiteral("3"); // an earlier attempt is overwritten
+        fixtures::writeResults(fx.dir, kStudent, marks);
+        fixtures::writeQuestions(fx.dir, tema, 13);
+        Form8 *f = openTest(fx, tema);
+        QVERIFY(f);
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(f->Label2->text(), kStudent);
+        QVERIFY(f->Command10[2]->isHidden());
+        if (tema == 3)
+            fx.shot(f, QStringLiteral("form8_question"));
+        answerAll(f, tema, right);
+
+        QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(right));
+        QCOMPARE(f->Label5->text(), QStringLiteral("Test Tema %1.").arg(tema));
+        QCOMPARE(f->Label4->text(), verdict);
+        QVERIFY(!f->Label4->isHidden());
+        QCOMPARE(foreOf(f->Label4), colorFromBgr(color));
+        for (auto *o : f->Option1)
+            QVERIFY(o->isHidden());
+        QVERIFY(f->Command10[1]->isHidden());
+        QVERIFY(!f->Command10[2]->isHidden());
+        QVERIFY(!f->Command10[0]->isHidden());
+        if (tema == 3)
+            fx.shot(f, QStringLiteral("form8_result"));
+
+        marks[tema] = QString::number(right);
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), fixtures::lines(marks));
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command10[0]->click();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
+        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
+        WindowFixture::flush();
+        QVERIFY(!windows().find(QStringLiteral("Form8")));
+        QVERIFY(fx.main->isVisible());
+    }
+
+    void generalTestStoresHalfMarks()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        WindowFixture fx;
+        const QStringList marks{"vacio", "5", "6", "7", "8", "9", "10", "4"};
+        fixtures::writeResults(fx.dir, kStudent, marks);
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 4);
+        fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(true);
+        Form8 *f = openTest(fx, 8);
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(f->preguntas_por_tema[8], 28);
+        answerAll(f, 8, 15);
+        QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 7,5"));
+        QCOMPARE(f->Label5->text(), QStringLiteral("Test General TALVO."));
+        QCOMPARE(f->Label4->text(), QStringLiteral("Bien. Ha captado la base de la materia."));
+        QStringList expected = marks;
+        expected[0] = QStringLiteral("7,5");
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), fixtures::lines(expected));
+        QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+    }
+
+    void theLastTopicEnablesTheGeneralTest()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, {"vacio", "5", "6", "7", "vacio", "9", "10", "4"});
+        fixtures::writeQuestions(fx.dir, 4, 10);
+        Form8 *f = openTest(fx, 4);
+        answerAll(f, 4, 0);
+        QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 0"));
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), QStringList({"vacio", "5", "6", "7", "0", "9", "10", "4"}));
+        QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+    }
+
+    void tooFewQuestions_data()
+    {
+        QTest::addColumn<int>("tema");
+        QTest::addColumn<int>("perTopic");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nine in topic 2") << 2 << 9
+                                         << "El numero de preguntas referentes al tema 2 es insuficiente para realizar un test.";
+        QTest::newRow("empty topic 5") << 5 << 0
+                                       << "El numero de preguntas referentes al tema 5 es insuficiente para realizar un test.";
+        QTest::newRow("general pool of 14") << 8 << 2
+                                            << "El numero de preguntas del test general es insuficiente para realizar un test.";
+    }
+
+    void tooFewQuestions()
+    {
+        QFETCH(int, tema);
+        QFETCH(int, perTopic);
+        QFETCH(QString, text);
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, perTopic);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        Form8 *f = openTest(fx, tema);
+        QCOMPARE(fx.dialogs->last().text, text);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(f->Frame1->isHidden());
+        QVERIFY(f->cuestionario.empty());
+        f->close();
+        WindowFixture::flush();
+        QVERIFY(fx.main->isVisible());
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
+    }
+
+    void missingOrDamagedFilesAreNamed()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        Form8 *f = openTest(fx, 6);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("Herramientas\\test\\tema6.txt")));
+        QVERIFY(f->Frame1->isHidden());
+        f->close();
+        WindowFixture::flush();
+
+        // The result file damaged while the test ran: the mark is not stored
+        // and the file is left as it was.
+        fixtures::writeQuestions(fx.dir, 6, 10);
+        f = openTest(fx, 6);
+        const QByteArray damaged = fixtures::lines(QStringList(5, QStringLiteral("vacio")));
+        fx.dir.write(QStringLiteral("usuarios/%1.dat").arg(kStudent), damaged);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        answerAll(f, 6, 6);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), damaged);
+    }
+
+    void leavingDuringTheTestStoresNothing()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        fixtures::writeQuestions(fx.dir, 1, 10);
+        Form8 *f = openTest(fx, 1);
+        f->Option1[0]->click();
+        f->Command10[1]->click();
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        f->Command10[0]->click();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
+                                "hasta el momento no serán registrados"));
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
+        QCOMPARE(f->pregunta_actual, 2);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command10[0]->click();
+        WindowFixture::flush();
+        QVERIFY(!windows().find(QStringLiteral("Form8")));
+        QVERIFY(fx.main->isVisible());
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
+    }
+
+    void review()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        fixtures::writeQuestions(fx.dir, 2, 10);
+        Form8 *f = openTest(fx, 2);
+        answerAll(f, 2, 5); // questions 1 to 5 right, 6 to 10 wrong (option 1)
+
+        f->Command10[2]->click(); // "Revisar Test"
+        QCOMPARE(f->pregunta_actual, 1);
+        QVERIFY(!f->Frame2->isHidden());
+        QVERIFY(f->Command10[1]->isHidden());
+        QVERIFY(f->Command10[2]->isHidden());
+        QVERIFY(!f->Command10[5]->isHidden());
+        QVERIFY(!f->Command10[3]->isEnabled());
+        QVERIFY(f->Command10[4]->isEnabled());
+        QVERIFY(f->Timer2->isActive());
+        QCOMPARE(f->Timer2->interval(), 1000);
+        // The same answers in the same places as during the test.
+        const auto &places = f->cuestionario[0].places;
+        QVERIFY(f->Option1[std::size_t(places[0])]->y() < f->Option1[std::size_t(places[1])]->y());
+        QVERIFY(f->Option1[std::size_t(places[1])]->y() < f->Option1[std::size_t(places[2])]->y());
+        const QColor nearBlack = colorFromBgr(12);
+        for (auto *o : f->Option1)
+            QCOMPARE(o->foreColor(), nearBlack);
+        f->Timer2_Timer();
+        QCOMPARE(f->Option1[0]->foreColor(), nearBlack);
+        f->Timer2_Timer();
+        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC00000));
+        f->Timer2_Timer();
+        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC000)); // chosen and correct
+        f->Timer2_Timer();
+        QVERIFY(!f->Timer2->isActive());
+
+        // A click in review records nothing.
+        f->Option1[2]->click();
+        QCOMPARE(f->cuestionario[0].chosen, 0);
+        QVERIFY(f->Command10[1]->isHidden());
+
+        for (int q = 2; q <= 6; ++q)
+            f->Command10[4]->click();
+        QCOMPARE(f->pregunta_actual, 6);
+        QVERIFY(f->Command10[3]->isEnabled());
+        for (int tick = 0; tick < 3; ++tick)
+            f->Timer2_Timer();
+        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC00000));
+        QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF)); // chosen and wrong
+        fx.shot(f, QStringLiteral("form8_review"));
+
+        // A cancelled "Salir" leaves the colouring where the stopped timer left it.
+        f->Timer2->start();
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        f->Command10[0]->click();
+        QVERIFY(!f->Timer2->isActive());
+        QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF));
+
+        for (int q = 7; q <= 10; ++q)
+            f->Command10[4]->click();
+        QVERIFY(!f->Command10[4]->isEnabled());
+        f->Command10[3]->click();
+        QCOMPARE(f->pregunta_actual, 9);
+        for (auto *o : f->Option1)
+            QCOMPARE(o->foreColor(), nearBlack);
+
+        // "Abandonar Revisión" scores again and stores the same mark again.
+        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        f->Command10[5]->click();
+        QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 5"));
+        QCOMPARE(f->Label4->text(), QStringLiteral("Regular. No está mal, pero debería mejorar."));
+        QVERIFY(!f->Command10[2]->isHidden());
+        QVERIFY(f->Command10[2]->isEnabled());
+        QVERIFY(f->Command10[3]->isHidden());
+        QVERIFY(f->Command10[5]->isHidden());
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio",
+                                                                       "vacio", "vacio"}));
+    }
+};
+
+QTEST_MAIN(TestTestWindow)
+#include "test_test_window.moc"

@@ -1,0 +1,607 @@
+// The user window through its own controls: registration, login, the user's
+// page with its marks, the administrator's management and every refusal.
+#include "window_fixture.h"
+
+#include "students/form2.h"
+#include "students/marks.h"
+#include "students/user_files.h"
+
+#include "app/numeric.h"
+#include "app/password.h"
+#include "app/sequential_file.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using namespace talvo;
+using talvo::test::ScriptedDialogs;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
+
+Form2 *openForm2()
+{
+    return windows().show(QStringLiteral("Form2")) ? windows().find<Form2>(QStringLiteral("Form2")) : nullptr;
+}
+
+void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass,
+                      const QString &rep)
+{
+    f->Command1[0]->click();
+    f->Text1[0]->setText(nombre);
+    f->Text1[1]->setText(apellidos);
+    f->Text1[2]->setText(pass);
+    f->Text1[3]->setText(rep);
+}
+
+bool choose(Form2 *f, const QString &name)
+{
+    const auto items = f->List1->findItems(name, Qt::MatchExactly);
+    if (items.isEmpty())
+        return false;
+    f->List1->setCurrentItem(items.first());
+    return true;
+}
+
+QStringList listed(Form2 *f)
+{
+    QStringList out;
+    for (int i = 0; i < f->List1->count(); ++i)
+        out.append(f->List1->item(i)->text());
+    return out;
+}
+
+QColor foreOf(QLabel *l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestUserWindow : public QObject {
+    Q_OBJECT
+
+private:
+    // Logs `name` in through the login page; the user's page shows after.
+    static void logIn(WindowFixture &fx, Form2 *f, const QString &name, const QString &password)
+    {
+        Q_UNUSED(fx);
+        QVERIFY(choose(f, name));
+        QCOMPARE(f->usuario_actual, name);
+        QVERIFY(!f->Text2->isHidden());
+        f->Text2->setText(password);
+        f->Command3[0]->click();
+        QVERIFY(!f->Frame3->isHidden());
+    }
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void countCaption_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<int>("users");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no users file") << false << 0 << "No existe ningún usuario registrado a TALVO en este equipo.";
+        QTest::newRow("empty users file") << true << 0 << "No existe ningún usuario registrado a TALVO en este equipo.";
+        QTest::newRow("administrator alone") << true << 1 << "Existen 1 usuarios registrados a TALVO en este equipo.";
+        QTest::newRow("three") << true << 3 << "Existen 3 usuarios registrados a TALVO en este equipo.";
+    }
+
+    void countCaption()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(int, users);
+        QFETCH(QString, caption);
+        WindowFixture fx;
+        QList<QPair<QString, QString>> records;
+        const QStringList names{"ADMINISTRADOR", "RUIZ ANA", "BLANCO LUIS"};
+        for (int i = 0; i < users; ++i)
+            records.append({names[i], QStringLiteral("X")});
+        if (withFile)
+            fixtures::writeUsers(fx.dir, records);
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        QCOMPARE(f->Label1[0]->text(), caption);
+        QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/registro.dat"))));
+        QVERIFY(!f->Frame2->isHidden());
+        QVERIFY(f->Frame1->isHidden());
+        QVERIFY(f->Frame3->isHidden());
+        QVERIFY(!f->Command3[0]->isEnabled());
+        QVERIFY(f->Text2->isHidden());
+        QStringList expected = names.mid(0, users);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(listed(f), expected);
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+    }
+
+    void registrationStoresCapitalsAndDoesNotLogIn()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("  maría josé "), QStringLiteral(" garcía  lópez"), QStringLiteral("mi clave"),
+                         QStringLiteral("Mi Clave"));
+        QVERIFY(!f->Frame1->isHidden());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command2[0]->click();
+
+        const auto &box = fx.dialogs->last();
+        QCOMPARE(box.text, QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: GARCÍA  LÓPEZ MARÍA JOSÉ\n"
+                                          "Recuerde su contraseña"));
+        QCOMPARE(box.title, QStringLiteral("Registro"));
+        QCOMPARE(box.buttons, MessageButtons::Ok);
+        QCOMPARE(box.icon, MessageIcon::None);
+        for (QLineEdit *t : f->Text1)
+            QVERIFY(t->text().isEmpty());
+        QVERIFY(f->Frame1->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 2 usuarios registrados a TALVO en este equipo."));
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "GARCÍA  LÓPEZ MARÍA JOSÉ"}));
+        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ")), fixtures::vacios());
+        const auto records = UsersFile::read();
+        QCOMPARE(records->size(), 2);
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ"), QStringLiteral("MI CLAVE")));
+        QCOMPARE(fx.main->usuario(), QString());
+        fx.shot(f, QStringLiteral("form2_login"));
+    }
+
+    void registrationRefusals_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // nombre, apellidos, contraseña, repetición
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("after");
+        const QString blank = "Uno o varios de los campos están en blanco, vuelva a introducir los datos";
+        const QString mismatch = "Los campos Contraseña y Rep. Contraseña no coinciden, vuelva a introducirlos.";
+        const QString taken = "Existe un usuario registrado con ese nombre, repita la operación con otro nombre";
+        const QString quote = "El nombre no puede contener el carácter «\"», vuelva a introducir los datos.";
+        const QString control = "El nombre no puede contener un carácter de control, vuelva a introducir los datos.";
+        const QString pathChars = "El nombre no puede contener ninguno de los caracteres \\ / : * ? < > |, vuelva a "
+                                  "introducir los datos.";
+        QTest::newRow("blank after trimming") << QStringList{" ana ", "   ", "x", "x"} << blank
+                                              << QStringList{"ana", "", "x", "x"};
+        QTest::newRow("passwords differ") << QStringList{"ana", "ruiz", "uno", "dos"} << mismatch
+                                          << QStringList{"ANA", "RUIZ", "", ""};
+        QTest::newRow("name taken, other case") << QStringList{" Luis", "blanco ", "z", "Z"} << taken
+                                                << QStringList{"", "", "", ""};
+        QTest::newRow("double quote in name") << QStringList{"ana", "o\"neil", "x", "x"} << quote
+                                              << QStringList{"ANA", "O\"NEIL", "X", "X"};
+        QTest::newRow("control character in name") << QStringList{"ana", "ru\tiz", "x", "x"} << control
+                                                    << QStringList{"ANA", "RU\tIZ", "X", "X"};
+        QTest::newRow("path in name") << QStringList{"ana", "../../x", "x", "x"} << pathChars
+                                      << QStringList{"ANA", "../../X", "X", "X"};
+        QTest::newRow("not Windows-1252 in name")
+            << QStringList{"łukasz", "nowak", "x", "x"}
+            << "El nombre no puede contener el carácter «Ł», vuelva a introducir los datos."
+            << QStringList{"ŁUKASZ", "NOWAK", "X", "X"};
+        QTest::newRow("double quote in password")
+            << QStringList{"ana", "ruiz", "a\"b", "a\"b"}
+            << "La contraseña no puede contener el carácter «\"», vuelva a introducirla."
+            << QStringList{"ANA", "RUIZ", "", ""};
+        QTest::newRow("not Windows-1252 in password")
+            << QStringList{"ana", "ruiz", "ω", "ω"}
+            << "La contraseña no puede contener el carácter «Ω», vuelva a introducirla."
+            << QStringList{"ANA", "RUIZ", "", ""};
+    }
+
+    void registrationRefusals()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, text);
+        QFETCH(QStringList, after);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"BLANCO LUIS", "Q"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("BLANCO LUIS"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        typeRegistration(f, typed[0], typed[1], typed[2], typed[3]);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command2[0]->click();
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().text, text);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+        QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(f->Text1[i]->text(), after[i]);
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(QDir(fx.dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files).size(), 2);
+        QVERIFY(QDir(fx.dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void cancelLeavesTheRegistrationPage()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QString(), QString());
+        fx.shot(f, QStringLiteral("form2_registration"));
+        f->Command2[1]->click();
+        QVERIFY(f->Frame1->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(f->Text1[0]->text(), QStringLiteral("ana"));
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("small letters") << "mi clave" << true;
+        QTest::newRow("capitals") << "MI CLAVE" << true;
+        QTest::newRow("mixed") << "Mi cLave" << true;
+        QTest::newRow("wrong") << "mi llave" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("the stored hash itself") << "$HASH" << false;
+    }
+
+    void login()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "mi clave"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        if (typed == QLatin1String("$HASH"))
+            typed = UsersFile::storedPassword(*UsersFile::read(), QStringLiteral("RUIZ ANA")).value();
+        Form2 *f = openForm2();
+        QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
+        QVERIFY(f->Command3[0]->isEnabled());
+        QVERIFY(!f->Label2[8]->isHidden());
+        f->Text2->setText(typed);
+        if (!accepted)
+            fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command3[0]->click();
+        if (accepted) {
+            QVERIFY(fx.dialogs->boxes().isEmpty());
+            QVERIFY(f->Frame2->isHidden());
+            QVERIFY(!f->Frame3->isHidden());
+            QVERIFY(!f->Frame4[1]->isHidden());
+            QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
+            QCOMPARE(f->Label1[0]->text(), QString());
+        } else {
+            QCOMPARE(fx.dialogs->last().text, QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+            QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+            QVERIFY(f->Text2->text().isEmpty());
+            QVERIFY(!f->Frame2->isHidden());
+            QVERIFY(f->Frame3->isHidden());
+        }
+    }
+
+    void studentPageShowsMarks_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<uint>("finalColor");
+        QTest::addColumn<bool>("testGeneral");
+        QTest::newRow("new student") << fixtures::vacios() << "No Evaluado" << uint(kMarkNotEvaluated) << false;
+        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << uint(kMarkPass)
+                                    << true;
+        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"} << "No Evaluado"
+                                           << uint(kMarkNotEvaluated) << true;
+        QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"} << "No Evaluado"
+                                         << uint(kMarkNotEvaluated) << false;
+        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"} << "4,07" << uint(kMarkFail)
+                                 << true;
+    }
+
+    void studentPageShowsMarks()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, final);
+        QFETCH(uint, finalColor);
+        QFETCH(bool, testGeneral);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        for (int k = 0; k < 8; ++k) {
+            const MarkView v = markView(fields[k]);
+            QCOMPARE(f->Label4[k]->text(), v.text);
+            QCOMPARE(foreOf(f->Label4[k]), markColor(v.color));
+        }
+        QCOMPARE(f->Label4[8]->text(), final);
+        QCOMPARE(foreOf(f->Label4[8]), markColor(finalColor));
+        QCOMPARE(f->Command4[1]->text(), QStringLiteral("Eliminar Usuario"));
+        for (int i = 0; i <= 3; ++i)
+            QVERIFY(!f->Command4[i]->isHidden());
+        if (QTest::currentDataTag() == QLatin1String("all marked"))
+            fx.shot(f, QStringLiteral("form2_student"));
+
+        fx.main->hide();
+        f->Command4[0]->click(); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QVERIFY(!windows().find(QStringLiteral("Form2")));
+        QVERIFY(fx.main->isVisible());
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(fx.main->statusPanelText(3), QStringLiteral("RUIZ ANA"));
+        for (const char *m : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda", "menutests"})
+            QVERIFY2(fx.main->menuItem(QLatin1String(m))->isEnabled(), m);
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menueditor"))->isVisible());
+        QCOMPARE(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled(), testGeneral);
+    }
+
+    void administratorLogsIn()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), QStringLiteral("clave admin"));
+        QVERIFY(!f->Frame4[2]->isHidden());
+        QVERIFY(f->Frame4[1]->isHidden());
+        QCOMPARE(f->Combo1->count(), 0);
+        QVERIFY(!f->Command4[6]->isEnabled());
+        for (QLabel *l : f->Label5)
+            QVERIFY(l->text().isEmpty());
+        QCOMPARE(f->Command4[1]->text(), QStringLiteral("Cambiar Contraseña ADMINISTRADOR"));
+        f->Command4[0]->click();
+        WindowFixture::flush();
+        QCOMPARE(fx.main->usuario(), QStringLiteral("ADMINISTRADOR"));
+        QVERIFY(fx.main->menuItem(QStringLiteral("menueditor"))->isVisible());
+        QVERIFY(fx.main->menuItem(QStringLiteral("menueditor"))->isEnabled());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutests"))->isEnabled());
+        QVERIFY(fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+    }
+
+    void administratorPasswordChange_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // actual, nueva, repetición
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("accepted") << QStringList{" clave admin ", "nueva", "NUEVA "} << QString()
+                                  << QStringList{"CLAVE ADMIN", "NUEVA", "NUEVA"};
+        QTest::newRow("blank") << QStringList{"clave admin", " ", "nueva"}
+                               << "Uno o varios de los campos están en blanco, vuelva a introducir los datos"
+                               << QStringList{"clave admin", "", "nueva"};
+        QTest::newRow("wrong current") << QStringList{"clave", "nueva", "nueva"}
+                                       << "La contraseña actual introducida no es válida, vuelva a introducirla."
+                                       << QStringList{"", "nueva", "nueva"};
+        QTest::newRow("new pair differs")
+            << QStringList{"clave admin", "nueva", "otra"}
+            << "Los campos Nueva contraseña Contraseña y Rep. N. Contraseña no coinciden, vuelva a introducirlos."
+            << QStringList{"CLAVE ADMIN", "", ""};
+        QTest::newRow("quote in new password")
+            << QStringList{"clave admin", "a\"b", "a\"b"}
+            << "La contraseña no puede contener el carácter «\"», vuelva a introducirla."
+            << QStringList{"CLAVE ADMIN", "", ""};
+    }
+
+    void administratorPasswordChange()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, after);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"RUIZ ANA", "A"}, {"ADMINISTRADOR", kAdminPassword}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+
+        // A cancelled confirmation changes nothing.
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        f->Command4[1]->click();
+        QVERIFY(f->Frame4[0]->isHidden());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command4[1]->click();
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?"));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
+        QVERIFY(!f->Frame4[0]->isHidden());
+        QVERIFY(f->Frame4[2]->isHidden());
+        for (int i = 0; i <= 3; ++i)
+            QVERIFY(f->Command4[i]->isHidden());
+        for (int i = 0; i < 3; ++i)
+            f->Text3[i]->setText(typed[i]);
+        if (QTest::currentDataTag() == QLatin1String("accepted"))
+            fx.shot(f, QStringLiteral("form2_password_change"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command4[4]->click();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f->Text3[i]->text(), after[i]);
+        const QStringList stored = parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("usuarios/registro.dat"))));
+        if (refusal.isEmpty()) {
+            QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Información"));
+            QVERIFY(!f->Frame4[2]->isHidden());
+            QVERIFY(f->Frame4[0]->isHidden());
+            QCOMPARE(stored[0], QStringLiteral("RUIZ ANA"));
+            QCOMPARE(stored[2], QStringLiteral("ADMINISTRADOR"));
+            QVERIFY(verifyPassword(stored[3], QStringLiteral("NUEVA")));
+            QCOMPARE(fixtures::lines(stored.mid(0, 2)), fx.dir.read(QStringLiteral("usuarios/registro.dat")).left(fixtures::lines(stored.mid(0, 2)).size()));
+        } else {
+            QCOMPARE(fx.dialogs->last().text, refusal);
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+            QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+            QVERIFY(!f->Frame4[0]->isHidden());
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        }
+    }
+
+    void administratorDeletesStudents()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}, {"ARCE LUIS", "L"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), {"6,5", "7", "8", "6", "9", "5", "7", "8"});
+        fixtures::writeResults(fx.dir, QStringLiteral("ARCE LUIS"), fixtures::vacios());
+        // Eva is logged in the main window when the administrator deletes her.
+        fx.main->setUsuario(QStringLiteral("SOTO EVA"));
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        QCOMPARE(f->Combo1->count(), 2);
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("ARCE LUIS"));
+        QCOMPARE(f->Label5[1]->text(), QStringLiteral("No Evaluado"));
+        f->Combo1->setCurrentIndex(1);
+        f->Combo1_Click();
+        QCOMPARE(f->Label5[0]->text(), QStringLiteral("6,5"));
+        QCOMPARE(f->Label5[8]->text(), QStringLiteral("6,57"));
+        QCOMPARE(foreOf(f->Label5[8]), markColor(kMarkPass));
+        fx.shot(f, QStringLiteral("form2_admin"));
+
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        f->Command4[6]->click();
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a SOTO EVA?"));
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
+
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        f->Command4[6]->click();
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Información"));
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
+        QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList({"ADMINISTRADOR", "ARCE LUIS"}));
+        QCOMPARE(f->Combo1->count(), 1);
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("ARCE LUIS"));
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(f->num_usuarios, 2);
+        // She is logged out of the main window.
+        QCOMPARE(fx.main->usuario(), QString());
+        QCOMPARE(fx.main->statusPanelText(3), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+
+        // Deleting the last student leaves the empty view.
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        f->Command4[6]->click();
+        QCOMPARE(f->Combo1->count(), 0);
+        QVERIFY(!f->Command4[6]->isEnabled());
+        QVERIFY(f->Label5[8]->text().isEmpty());
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/ARCE LUIS.dat"))));
+        f->Command4[2]->click(); // "Volver Atrás"
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
+    }
+
+    void studentDeletesHisOwnAccount()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        f->Command4[1]->click();
+        QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(UsersFile::read()->size(), 3);
+
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        f->Command4[1]->click();
+        QCOMPARE(fx.dialogs->boxes().at(1).text,
+                 QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a RUIZ ANA?"));
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        QVERIFY(f->Frame3->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "SOTO EVA"}));
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 2 usuarios registrados a TALVO en este equipo."));
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        QCOMPARE(fx.main->usuario(), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+    }
+
+    void passwordsAreEmptiedWhenTheWindowIsLeft()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        fx.main->hide();
+        Form2 *f = openForm2();
+        QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
+        f->Text2->setText(QStringLiteral("a"));
+        f->Text1[0]->setText(QStringLiteral("luis"));
+        f->Text1[2]->setText(QStringLiteral("secreta"));
+        f->Text1[3]->setText(QStringLiteral("secreta"));
+        f->Command1[2]->click(); // "Salir"
+        QVERIFY(f->isHidden());
+        QVERIFY(fx.main->isVisible());
+        QCOMPARE(fx.main->usuario(), QString());
+        QVERIFY(f->Text2->text().isEmpty());
+        QVERIFY(f->Text1[2]->text().isEmpty());
+        QVERIFY(f->Text1[3]->text().isEmpty());
+
+        // The next opening finds the window as it was left, passwords aside.
+        QCOMPARE(openForm2(), f);
+        QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
+        QCOMPARE(f->Text1[0]->text(), QStringLiteral("luis"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command3[0]->click();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+
+        // The close box unloads it; the next opening starts afresh.
+        fx.main->hide();
+        f->close();
+        WindowFixture::flush();
+        QVERIFY(fx.main->isVisible());
+        Form2 *again = openForm2();
+        QVERIFY(again);
+        QVERIFY(again->Text1[0]->text().isEmpty());
+        QVERIFY(again->Text2->isHidden());
+    }
+
+    void damagedUsersFileIsNamed()
+    {
+        WindowFixture fx;
+        const QByteArray damaged = fixtures::lines({"ADMINISTRADOR", "X", "RUIZ ANA"});
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        Form2 *f = openForm2();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\registro.dat")));
+        typeRegistration(f, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("x"), QStringLiteral("x"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command2[0]->click();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
+    }
+
+    void missingResultFileIsNamed()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        Form2 *f = openForm2();
+        fx.dialogs->answer(MessageAnswer::Ok);
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        f->Command4[0]->click();
+        WindowFixture::flush();
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+    }
+
+    void howTheFinalMarkIsComputed()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"RUIZ ANA", "A"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f->Command4[3]->click();
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¿Como se Calcula?"));
+        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10)")));
+        QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("cada uno de los siete temas.")));
+        // A click on a caption puts the user's name back in the heading.
+        f->Label3[0]->setText(QString());
+        f->Label3_Click(5);
+        QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
+    }
+};
+
+QTEST_MAIN(TestUserWindow)
+#include "test_user_window.moc"
