@@ -209,18 +209,65 @@ private slots:
         QTest::keyClick(f, Qt::Key_PageDown);
         QTest::keyClick(f, Qt::Key_Right);
         QCOMPARE(f->pagina(), 150);
-        // Leaving the last page of chapter 7 offers its test; declining it
-        // (no general offer: no topic has a mark yet) lets the key go on.
-        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
-        dialogs_->answer(talvo::MessageAnswer::Cancel);
         QTest::keyClick(f, Qt::Key_Left);
-        QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
-        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 7")));
         QCOMPARE(f->pagina(), 149);
         QVERIFY(shown(f->Command1(2)));
 
         QTest::mouseClick(f->Command1(3), Qt::LeftButton);
         QCOMPARE(f->pagina(), 1);
+    }
+
+    // A student leaving a chapter's last page by a navigation button or key is
+    // offered the chapter's test; declining lets the move go on, accepting
+    // leaves the page where it is and hands over to the test window.
+    void chapterEndOffers()
+    {
+        Form1 *f = start();
+        login();
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        f->ir_a_pagina(13);
+        const auto before = dialogs_->boxes().size();
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(dialogs_->boxes().size(), before + 1);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 1")));
+        QCOMPARE(f->tema(), 1);
+        QCOMPARE(f->pagina(), 14);
+
+        f->ir_a_pagina(150);
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        QTest::keyClick(f, Qt::Key_PageUp);
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 7")));
+        QCOMPARE(f->pagina(), 149);
+
+        // No offer from the digit keys or the list buttons.
+        f->ir_a_pagina(33);
+        QTest::keyClick(f, Qt::Key_3);
+        QCOMPARE(f->pagina(), 34);
+        f->ir_a_pagina(63);
+        f->Command1_Click(5);
+        QCOMPARE(dialogs_->boxes().size(), before + 2);
+
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f->Command1_Click(3);
+        QCOMPARE(f->tema(), 3);
+        QCOMPARE(f->pagina(), 63);
+        QVERIFY(f->isHidden());
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form8"))));
+    }
+
+    void testsMenu_offersATopic()
+    {
+        Form1 *f = start();
+        login();
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        f->ir_a_pagina(40);
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        f->menuItem(QStringLiteral("menutest"), 3)->trigger();
+        QCOMPARE(dialogs_->last().title, QStringLiteral("TEST TEMA 3"));
+        QCOMPARE(f->pagina(), 40);
+        QVERIFY(!f->isHidden());
     }
 
     void everyPageByButtons()
