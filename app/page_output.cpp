@@ -70,6 +70,20 @@ void PrinterOutput::drawPicture(double left, double top, double width, double he
         painter_->drawImage(QRectF(left, top, width, height), picture);
 }
 
+void PrinterOutput::drawLine(double x1, double y1, double x2, double y2)
+{
+    if (painter_)
+        painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+QSizeF PrinterOutput::pageSizeTwips() const
+{
+    if (!printer_)
+        return PageOutput::pageSizeTwips();
+    const double toTwips = kTwipsPerInch / printer_->resolution();
+    return QSizeF(printer_->width() * toTwips, printer_->height() * toTwips);
+}
+
 void PrinterOutput::newPage()
 {
     if (printer_)

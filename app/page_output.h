@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
     // Positions and sizes in twips from the page's top-left corner.
     virtual void drawText(double left, double top, const QString &text, const QFont &font) = 0;
     virtual void drawPicture(double left, double top, double width, double height, const QImage &picture) = 0;
+    // A thin line from (x1, y1) to (x2, y2), in twips.
+    virtual void drawLine(double x1, double y1, double x2, double y2) { (void)x1, (void)y1, (void)x2, (void)y2; }
+    // The printable area of a page in twips (A4 when the output does not know better).
+    virtual QSizeF pageSizeTwips() const { return QSizeF(11906, 16838); }
     virtual void newPage() = 0;
     virtual void end() = 0;
 };
@@ -35,6 +40,8 @@ public:
     bool begin(const QString &documentName, int copies) override;
     void drawText(double left, double top, const QString &text, const QFont &font) override;
     void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    QSizeF pageSizeTwips() const override;
     void newPage() override;
     void end() override;
 

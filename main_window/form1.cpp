@@ -5,6 +5,7 @@
 
 #include "app/data_path.h"
 #include "app/dialogs.h"
+#include "app/page_output.h"
 #include "app/numeric.h"
 #include "app/picture.h"
 #include "app/sequential_file.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -102,6 +104,8 @@ QIcon arrowIcon(bool right)
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     talvo::setMainWindow(this);
+    // The program works in its own folder, made the working directory at start.
+    lector_ = std::make_unique<talvo::LectorPdf>(QDir::currentPath());
     setWindowTitle(QStringLiteral("TALVO"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(designFont(QStringLiteral("Arial"), 12));
@@ -181,6 +185,32 @@ void Form1::buildControls()
     connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(command5_, &QPushButton::clicked, this, &Form1::Command5_Click);
 
+    // The frozen copy of the page that stands in the page area's place while
+    // pages are printed; it lies above the page area.
+    picture2_ = new QWidget(client_);
+    setColours(picture2_, 0xFFFFFF, 0x000000);
+    picture2_->hide();
+    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        auto *l = new QLabel(picture2_);
+        setColours(l, 0xFFFFFF, 0x800000);
+        l->hide();
+        indiceaux_[k] = l;
+    }
+    for (int k = 0; k < 6; ++k) {
+        imagenaux_[k] = new QLabel(picture2_);
+        imagenaux_[k]->hide();
+    }
+    for (int k = 8; k >= 0; --k) {
+        texto1aux_[k] = new QLabel(picture2_);
+        texto1aux_[k]->hide();
+    }
+    tituloaux_ = new QLabel(client_);
+    tituloaux_->setAlignment(Qt::AlignCenter);
+    tituloaux_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
+    setColours(tituloaux_, 0x800000, 0x0080C0FF);
+    tituloaux_->resize(twipsToPixels(10815), twipsToPixels(735));
+    tituloaux_->hide();
+
     statusBar_ = new QWidget(client_);
     place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
     setStandardColours(statusBar_);
@@ -231,37 +261,53 @@ void Form1::buildControls()
     for (int i : {4, 5})
         setColours(command1_[i], 0x0080C0FF, 0x000000);
 
+    // The sorted lists keep the order the glossary model gives them; one
+    // entry takes the height of the hidden list.
+    using Caja = talvo::glosario::Disposicion;
     list1_ = new QListWidget(client_);
-    list1_->setSortingEnabled(true);
-    list1_->resize(twipsToPixels(6255), twipsToPixels(1500));
-    list1_->hide();
     list3_ = new QListWidget(client_);
-    list3_->setSortingEnabled(true);
-    list3_->resize(twipsToPixels(2295), twipsToPixels(1500));
-    list3_->hide();
     list2_ = new QListWidget(client_);
-    list2_->setSortingEnabled(true);
-    list2_->resize(twipsToPixels(2295), twipsToPixels(330));
+    list2_->resize(twipsToPixels(Caja::kList3Width), twipsToPixels(Caja::kAlturaEntrada));
     list2_->hide();
-
-    for (QWidget *w : {static_cast<QWidget *>(list1_), static_cast<QWidget *>(list3_)})
-        setStandardColours(w);
+    for (QListWidget *l : {list1_, list3_}) {
+        setStandardColours(l);
+        l->setFrameShape(QFrame::NoFrame);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        l->setUniformItemSizes(true);
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+        l->viewport()->setMouseTracking(true);
+        l->viewport()->installEventFilter(this);
+        l->hide();
+    }
+    list1_->resize(twipsToPixels(Caja::kList1Width), 0);
+    list3_->resize(twipsToPixels(Caja::kList3Width), 0);
+    connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { List1_Click(i->text()); });
+    connect(list3_, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { List3_Click(i->text()); });
 
     text2_ = new QTextEdit(client_);
     text2_->setReadOnly(true);
     text2_->setFont(designFont(QStringLiteral("Arial"), 12, true));
     setColours(text2_, 0x800000, 0xFFFFFF);
-    text2_->resize(twipsToPixels(8415), twipsToPixels(390));
+    text2_->setFrameShape(QFrame::NoFrame);
+    text2_->document()->setDocumentMargin(2);
+    text2_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    text2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text2_->resize(twipsToPixels(Caja::kTextWidth), twipsToPixels(Caja::kText2Height));
     text1_ = new QTextEdit(client_);
     text1_->setReadOnly(true);
+    text1_->setFont(designFont(QStringLiteral("Arial"), 12));
+    text1_->setLineWrapMode(QTextEdit::WidgetWidth);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setColours(text1_, 0x80C0FF, 0x000000);
-    text1_->resize(twipsToPixels(8415), twipsToPixels(1935));
+    text1_->resize(twipsToPixels(Caja::kTextWidth), twipsToPixels(Caja::kText1Height));
     command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
     setStandardColours(command7_);
     command7_->setFont(designFont(QStringLiteral("Arial"), 12, true));
-    command7_->resize(twipsToPixels(1455), twipsToPixels(375));
+    command7_->resize(twipsToPixels(Caja::kCommand7Width), twipsToPixels(Caja::kCommand7Height));
     connect(command7_, &QPushButton::clicked, this, &Form1::Command7_Click);
 
     timer1_ = new QTimer(this);
@@ -292,7 +338,7 @@ void Form1::buildMenus()
     connect(addItem(archivo, QStringLiteral("menuimprimir"), QStringLiteral("Im&primir")),
             &QAction::triggered, this, &Form1::menuimprimir_Click);
     connect(addItem(archivo, QStringLiteral("menuArchAcrobat"), QStringLiteral("Ruta Acrobat Reader")),
-            &QAction::triggered, this, &Form1::AbrirRutaAcrobat);
+            &QAction::triggered, this, &Form1::menuArchAcrobat_Click);
     menuItems_.insert(QStringLiteral("sep2"), archivo->addSeparator());
     connect(addItem(archivo, QStringLiteral("menusalir"), QStringLiteral("&Salir")),
             &QAction::triggered, this, &Form1::menusalir_Click);
@@ -300,6 +346,7 @@ void Form1::buildMenus()
     QMenu *herramientas = submenu(nullptr, QStringLiteral("menuherramientas"), QStringLiteral("&Herramientas"));
     connect(herramientas, &QMenu::aboutToShow, this, &Form1::menuherramientas_Click);
     QMenu *biblio = submenu(herramientas, QStringLiteral("menubibiliografia"), QStringLiteral("Referencias"));
+    menuReferencias_ = biblio;
     addItem(biblio, QStringLiteral("menubiblio(0)"), QString())->setVisible(false);
     QMenu *glosario = submenu(herramientas, QStringLiteral("menuglosario"), QStringLiteral("Términos"));
     // One submenu per initial letter, each with its own item array.
@@ -307,8 +354,9 @@ void Form1::buildMenus()
     for (int i = 0; i < letters.size(); ++i) {
         const QString l = letters.mid(i, 1);
         QMenu *m = submenu(glosario, QStringLiteral("menuglosario%1(%2)").arg(l).arg(i), l);
+        menusLetra_[i] = m;
         menuItems_.insert(QStringLiteral("menuglosario%1").arg(l), m->menuAction());
-        addItem(m, QStringLiteral("menuglosario%10(0)").arg(l), QString())->setVisible(false);
+        addItem(m, QStringLiteral("menuglosario") + l + QStringLiteral("0(0)"), QString())->setVisible(false);
         if (l == QLatin1String("V"))
             m->menuAction()->setVisible(false);
     }
@@ -373,16 +421,15 @@ void Form1::Form_Load()
     for (int i : {1, 2, 3, 5, 4})
         command1_[i]->raise();
 
-    // Each list opens upwards from its button.
-    list1_->move(command1_[5]->x(), twipsToPixels(barTop) - list1_->height());
-    list3_->move(command1_[4]->x(), list3_->y());
-
-    text1_->move(list1_->x(), text1_->y());
-    text2_->move(text1_->x(), text2_->y());
+    // Each list opens upwards from its button; the definition box shares the
+    // term list's left edge, its button centred under the name bar.
+    caja_.alinea(kPanel1Width, kPanel1Width + kListButtonWidth);
+    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    caja_.abreCaja();
     text1_->hide();
     text2_->hide();
     command7_->hide();
-    command7_->move(text1_->x() + (text2_->width() - command7_->width()) / 2, command7_->y());
+    colocaListasYCaja();
 
     menuItem(QStringLiteral("menueditor"))->setEnabled(false);
 }
@@ -400,6 +447,7 @@ bool Form1::isEndPage(int p) const
 
 void Form1::reportOnce(const QString &key, const QString &text)
 {
+    falloDatos_ = true;
     if (reported_.contains(key))
         return;
     reported_.insert(key);
@@ -585,12 +633,14 @@ void Form1::Command1_Click(int index)
     case 4:
         list3_->show();
         list3_->raise();
-        text1_->move(text1_->x(), list3_->y() - text1_->height());
+        caja_.sobreLista(3);
+        colocaListasYCaja();
         break;
     case 5:
         list1_->show();
         list1_->raise();
-        text1_->move(text1_->x(), list1_->y() - text1_->height());
+        caja_.sobreLista(1);
+        colocaListasYCaja();
         break;
     default: break;
     }
@@ -708,6 +758,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             indice_MouseMove(int(it - indice_.begin()), float(me->position().x()));
         } else if (auto it = std::find(command1_.begin(), command1_.end(), watched); it != command1_.end()) {
             Command1_MouseMove(int(it - command1_.begin()));
+        } else if (watched == list1_ || watched == list1_->viewport()) {
+            List1_MouseMove();
+        } else if (watched == list3_ || watched == list3_->viewport()) {
+            List3_MouseMove();
         } else if (std::find(texto1_.begin(), texto1_.end(), watched) != texto1_.end()
                    || std::find(imagen_.begin(), imagen_.end(), watched) != imagen_.end()) {
             oculta_listas();
@@ -732,9 +786,11 @@ bool Form1::imprimiendo() const
 
 void Form1::setImprimiendo(bool on)
 {
+    // "Imprimiendo" takes the place of the page number; panel 3 fills the rest.
+    panels_[0]->setVisible(!on);
     panels_[1]->setVisible(on);
-    // Panel 3 fills what panels 1 and 2 leave.
-    const int left = twipsToPixels(kPanel1Width) + (on ? panels_[1]->width() : 0);
+    const int left = on ? panels_[1]->width() : twipsToPixels(kPanel1Width);
+    panels_[1]->move(0, 0);
     panels_[2]->setGeometry(left, 0, statusBar_->width() - left, panels_[2]->height());
 }
 
@@ -808,17 +864,6 @@ void Form1::closeEvent(QCloseEvent *event)
     terminaPrograma();
 }
 
-// The glossary and reference lookup, printing and the PDF documents fill these.
-void Form1::carga_glosario() {}
-void Form1::carga_listas_pagina() {}
-void Form1::menuherramientas_Click()
-{
-    Command7_Click();
-}
-void Form1::menuimprimir_Click() {}
-void Form1::menumanualdeusuario_Click() {}
-void Form1::menuglosariopdf_Click() {}
-void Form1::AbrirRutaAcrobat() {}
 
 void Form1::syncTimer(bool restart)
 {
@@ -850,9 +895,367 @@ void Form1::Timer1_Timer()
     sync();
 }
 
+// ---------------------------------------------------------------------------
+// Glossary and references
+
+std::optional<QStringList> Form1::leeLista(const QString &file, const QString &what)
+{
+    QString error;
+    auto fields = talvo::readAllFields(file, &error);
+    if (!fields)
+        reportOnce(QStringLiteral("lista:") + file,
+                   QStringLiteral("No se puede leer %1 (%2).").arg(what, file));
+    return fields;
+}
+
+QStringList Form1::nombresSeguros(const QStringList &names, const QString &file)
+{
+    // Each name becomes part of a file name in its folder; one that could
+    // point elsewhere is never offered.
+    QStringList safe;
+    for (const QString &n : names) {
+        if (talvo::DataPath::isSafeComponent(n))
+            safe.append(n);
+        else
+            reportOnce(QStringLiteral("nombre:") + file + QLatin1Char('|') + n,
+                       QStringLiteral("El nombre \"%1\" de %2 no puede formar un nombre de archivo; se omite.")
+                           .arg(n, file));
+    }
+    return safe;
+}
+
+void Form1::carga_glosario()
+{
+    namespace g = talvo::glosario;
+    // A list that cannot be read leaves its menu as it was.
+    if (const auto terminos = leeLista(g::listaTerminos(), QStringLiteral("la lista de términos del glosario"))) {
+        const QStringList ordenados = g::ordenAlfabetico(nombresSeguros(*terminos, g::listaTerminos()));
+        list2_->clear();
+        list2_->addItems(ordenados);
+        rehaceMenuLetras(ordenados);
+        list2_->clear();
+    }
+    if (const auto refs = leeLista(g::listaReferencias(), QStringLiteral("la lista de referencias"))) {
+        const QStringList ordenados = g::ordenAlfabetico(nombresSeguros(*refs, g::listaReferencias()));
+        list2_->clear();
+        list2_->addItems(ordenados);
+        rehaceMenuReferencias(ordenados);
+    }
+}
+
+void Form1::rehaceMenuLetras(const QStringList &ordenados)
+{
+    namespace g = talvo::glosario;
+    const auto grupos = g::porLetra(ordenados);
+    for (int i = 0; i < g::kLetras; ++i) {
+        const QString l = g::letra(i);
+        const QString arrayName = QStringLiteral("menuglosario") + l + QLatin1Char('0');
+        for (int n = int(itemsLetra_[i].size()); n >= 1; --n) {
+            menuItems_.remove(QStringLiteral("%1(%2)").arg(arrayName).arg(n));
+            if (l == QLatin1String("F"))
+                menuItems_.remove(QStringLiteral("menuglosariOF0(%1)").arg(n));
+            delete itemsLetra_[i][n - 1];
+        }
+        itemsLetra_[i].clear();
+        for (const QString &termino : grupos[i]) {
+            const int n = int(itemsLetra_[i].size()) + 1;
+            QAction *a = menusLetra_[i]->addAction(QString(termino).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            a->setData(termino);
+            menuItems_.insert(QStringLiteral("%1(%2)").arg(arrayName).arg(n), a);
+            if (l == QLatin1String("F"))
+                menuItems_.insert(QStringLiteral("menuglosariOF0(%1)").arg(n), a);
+            connect(a, &QAction::triggered, this, [this, a] {
+                nombre_ficha_ = a->data().toString();
+                muestra_termino();
+            });
+            itemsLetra_[i].append(a);
+        }
+        // A letter is offered exactly when it has terms.
+        const bool tiene = !grupos[i].isEmpty();
+        menuItem(arrayName, 0)->setVisible(!tiene);
+        menusLetra_[i]->menuAction()->setVisible(tiene);
+    }
+}
+
+void Form1::rehaceMenuReferencias(const QStringList &ordenados)
+{
+    for (int n = int(itemsReferencia_.size()); n >= 1; --n) {
+        menuItems_.remove(QStringLiteral("menubiblio(%1)").arg(n));
+        delete itemsReferencia_[n - 1];
+    }
+    itemsReferencia_.clear();
+    for (const QString &nombre : ordenados) {
+        QAction *a = menuReferencias_->addAction(QString(nombre).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setData(nombre);
+        menuItems_.insert(QStringLiteral("menubiblio(%1)").arg(itemsReferencia_.size() + 1), a);
+        connect(a, &QAction::triggered, this, [this, a] {
+            nombre_ficha_ = a->data().toString();
+            muestra_referencia();
+        });
+        itemsReferencia_.append(a);
+    }
+    menuItem(QStringLiteral("menubiblio"), 0)->setVisible(false);
+    // An empty Referencias submenu is drawn greyed.
+    menuReferencias_->menuAction()->setEnabled(!ordenados.isEmpty());
+}
+
+void Form1::carga_listas_pagina()
+{
+    namespace g = talvo::glosario;
+    list1_->clear();
+    list3_->clear();
+    const QString fileT = g::terminosPagina(pagina_);
+    const QString fileR = g::referenciasPagina(pagina_);
+    const QStringList terminos =
+        leeLista(fileT, QStringLiteral("la lista de términos de la página %1").arg(pagina_)).value_or(QStringList());
+    const QStringList refs =
+        leeLista(fileR, QStringLiteral("la lista de referencias de la página %1").arg(pagina_)).value_or(QStringList());
+    const int rowHeight = twipsToPixels(g::Disposicion::kAlturaEntrada);
+    auto fill = [rowHeight](QListWidget *list, const QStringList &entries) {
+        for (const QString &e : entries) {
+            auto *item = new QListWidgetItem(e, list);
+            item->setSizeHint(QSize(-1, rowHeight));
+        }
+    };
+    fill(list1_, g::ordenAlfabetico(nombresSeguros(terminos, fileT)));
+    fill(list3_, g::ordenAlfabetico(nombresSeguros(refs, fileR)));
+
+    // While printing a list button that is hidden stays hidden.
+    for (auto [list, button] : {std::pair{list1_, command1_[5]}, std::pair{list3_, command1_[4]}}) {
+        if (list->count() == 0)
+            button->hide();
+        else if (!imprimiendo())
+            button->show();
+    }
+    caja_.dimensionaListas(list1_->count(), list3_->count());
+    colocaListasYCaja();
+}
+
+void Form1::colocaListasYCaja()
+{
+    using Caja = talvo::glosario::Disposicion;
+    place(list1_, caja_.list1Left, caja_.list1Top, Caja::kList1Width, caja_.list1Height);
+    place(list3_, caja_.list3Left, caja_.list3Top, Caja::kList3Width, caja_.list3Height);
+    place(text1_, caja_.text1Left, caja_.text1Top, Caja::kTextWidth, Caja::kText1Height);
+    place(text2_, caja_.text2Left, caja_.text2Top, Caja::kTextWidth, Caja::kText2Height);
+    place(command7_, caja_.command7Left, caja_.command7Top, Caja::kCommand7Width, Caja::kCommand7Height);
+}
+
+void Form1::muestraFicha(const QString &file, const QString &what)
+{
+    if (!talvo::DataPath::isSafeComponent(nombre_ficha_)) {
+        nombresSeguros({nombre_ficha_}, file);
+        return;
+    }
+    QString error;
+    const auto texto = talvo::readField(file, 0, &error);
+    if (!texto) {
+        reportOnce(QStringLiteral("ficha:") + file, QStringLiteral("No se puede leer %1 (%2).").arg(what, file));
+        return;
+    }
+    texto_ficha_ = *texto;
+    text1_->setPlainText(texto_ficha_);
+    text2_->setPlainText(nombre_ficha_);
+    text1_->show();
+    text2_->show();
+    caja_.abreCaja();
+    command7_->show();
+    colocaListasYCaja();
+    text1_->raise();
+    text2_->raise();
+    command7_->raise();
+}
+
+void Form1::muestra_termino()
+{
+    muestraFicha(talvo::glosario::definicionTermino(nombre_ficha_),
+                 QStringLiteral("la definición del término %1").arg(nombre_ficha_));
+}
+
+void Form1::muestra_referencia()
+{
+    muestraFicha(talvo::glosario::textoReferencia(nombre_ficha_),
+                 QStringLiteral("el texto de la referencia %1").arg(nombre_ficha_));
+}
+
+void Form1::List1_Click(const QString &entrada)
+{
+    nombre_ficha_ = entrada;
+    muestra_termino();
+}
+
+void Form1::List3_Click(const QString &entrada)
+{
+    nombre_ficha_ = entrada;
+    muestra_referencia();
+}
+
+void Form1::List1_MouseMove()
+{
+    list1_->show();
+    list3_->hide();
+}
+
+void Form1::List3_MouseMove()
+{
+    list3_->show();
+    list1_->hide();
+}
+
 void Form1::Command7_Click()
 {
     text1_->hide();
     text2_->hide();
     command7_->hide();
+}
+
+void Form1::menuherramientas_Click()
+{
+    // A term or reference picked from these menus opens centred on the page.
+    if (!command7_->isHidden())
+        Command7_Click();
+    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    colocaListasYCaja();
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void Form1::menuimprimir_Click()
+{
+    modo_impresion(0);
+    pagina_guardada_ = pagina_;
+    imprimir_pagina_.fill(false);
+    dialogo_imprimir();
+    if (documentoAbierto_) {
+        talvo::pageOutput().end();
+        documentoAbierto_ = false;
+    }
+    modo_impresion(1);
+}
+
+void Form1::modo_impresion(int modo)
+{
+    if (modo == 0) {
+        setImprimiendo(true);
+        picture2_->setGeometry(picture1_->geometry());
+        auto copia = [](QLabel *from, QLabel *to) {
+            if (from->isHidden()) {
+                to->hide();
+                return;
+            }
+            to->setPixmap(from->pixmap());
+            to->setToolTip(from->toolTip());
+            to->setGeometry(from->geometry());
+            to->show();
+        };
+        for (int k = 0; k < 9; ++k)
+            copia(texto1_[k], texto1aux_[k]);
+        for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+            if (indice_[k]->isHidden()) {
+                indiceaux_[k]->hide();
+                continue;
+            }
+            indiceaux_[k]->setText(indice_[k]->text());
+            indiceaux_[k]->setFont(designFont(QStringLiteral("Arial"), area_.indice[k].fontSize));
+            indiceaux_[k]->adjustSize();
+            indiceaux_[k]->move(indice_[k]->pos());
+            indiceaux_[k]->show();
+        }
+        for (int k = 0; k < 6; ++k)
+            copia(imagen_[k], imagenaux_[k]);
+        tituloaux_->setText(titulo_->text());
+        tituloaux_->move(picture2_->x(), titulo_->y());
+        tituloaux_->show();
+        tituloaux_->raise();
+        picture1_->hide();
+        picture2_->show();
+        titulo_->hide();
+        setCursor(Qt::WaitCursor);
+        for (QPushButton *b : command1_)
+            b->hide();
+    } else if (modo == 1) {
+        tituloaux_->hide();
+        picture2_->hide();
+        picture1_->show();
+        unsetCursor();
+        setImprimiendo(false);
+        ir_a_pagina(pagina_guardada_);
+    }
+}
+
+void Form1::dialogo_imprimir()
+{
+    // Cancel, a range outside the course or any failure while the pages are
+    // built or printed ends this step; what was printed so far is sent.
+    const auto peticion = talvo::dialogs().print(0, talvo::impresion::kPaginas - 1,
+                                                 talvo::PrintRequest{true, 0, talvo::impresion::kPaginas - 1, 1});
+    if (!peticion)
+        return;
+    if (!talvo::impresion::marca(*peticion, imprimir_pagina_))
+        return;
+    if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
+        return;
+    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1))
+        return;
+    documentoAbierto_ = true;
+    for (int copia = 1; copia <= peticion->copies; ++copia) {
+        if (copia > 1)
+            talvo::pageOutput().newPage();
+        if (!imprime_paginas())
+            return;
+    }
+}
+
+bool Form1::imprime_paginas()
+{
+    talvo::PageOutput &salida = talvo::pageOutput();
+    const QSizeF hoja = salida.pageSizeTwips();
+    bool superior = true;
+    for (pagina_ = 0; pagina_ < talvo::impresion::kPaginas; ++pagina_) {
+        if (!imprimir_pagina_[pagina_])
+            continue;
+        falloDatos_ = false;
+        ir_a_pagina(pagina_);
+        if (falloDatos_)
+            return false;
+        talvo::impresion::Pagina p;
+        p.numero = pagina_;
+        p.area = &area_;
+        p.imagenes = &pictures_;
+        p.titulo = titulo_->text();
+        p.tamanoTitulo = titulo_->font().pointSizeF();
+        talvo::impresion::imprimePagina(salida, p, talvo::impresion::mitad(superior, hoja.height()), hoja.width());
+        if (superior) {
+            superior = false;
+            continue;
+        }
+        superior = true;
+        if (std::any_of(imprimir_pagina_.begin() + pagina_ + 1, imprimir_pagina_.end(), [](bool m) { return m; }))
+            salida.newPage();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The PDF documents
+
+void Form1::AbrirRutaAcrobat()
+{
+    lector_->AbrirRutaAcrobat();
+}
+
+void Form1::menumanualdeusuario_Click()
+{
+    lector_->abreDocumento(talvo::LectorPdf::manual());
+}
+
+void Form1::menuglosariopdf_Click()
+{
+    lector_->abreDocumento(talvo::LectorPdf::glosarioPdf());
+}
+
+void Form1::menuArchAcrobat_Click()
+{
+    lector_->menuArchAcrobat_Click();
 }

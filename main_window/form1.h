@@ -3,7 +3,10 @@
 #pragma once
 
 #include "app/main_window_api.h"
+#include "glosario.h"
+#include "impresion.h"
 #include "index_layout.h"
+#include "lector_pdf.h"
 #include "lesson_pages/animation.h"
 #include "lesson_pages/page_area.h"
 
@@ -12,6 +15,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -65,14 +69,36 @@ public:
     void menuacercade_Click();
     void menusalir_Click();
     void menuayuda_Click() {}
-    // Filled by the glossary, printing and PDF work.
+    // The glossary and the references: the per-page lists and the
+    // definition box.
     void menuherramientas_Click();
+    void carga_listas_pagina();
+    void muestra_termino();
+    void muestra_referencia();
+    void List1_Click(const QString &entrada);
+    void List3_Click(const QString &entrada);
+    void List1_MouseMove();
+    void List3_MouseMove();
+    void Command7_Click();
+    QString nombre_ficha() const { return nombre_ficha_; }
+    QString texto_ficha() const { return texto_ficha_; }
+    // Where the lists and the box stand, in twips.
+    const talvo::glosario::Disposicion &disposicion() const { return caja_; }
+
+    // Printing.
     void menuimprimir_Click();
+    void modo_impresion(int modo);
+    void dialogo_imprimir();
+    bool imprime_paginas();
+    bool imprimir_pagina(int p) const { return imprimir_pagina_[p]; }
+    int pagina_guardada() const { return pagina_guardada_; }
+
+    // The PDF documents and the reader's path.
     void menumanualdeusuario_Click();
     void menuglosariopdf_Click();
+    void menuArchAcrobat_Click();
     void AbrirRutaAcrobat();
-    void carga_listas_pagina();
-    void Command7_Click();
+    QString ruta_acrobat() const { return lector_->ruta_acrobat; }
 
     // The "Representación" figures.
     void Command4_Click();
@@ -94,7 +120,15 @@ public:
     QWidget *Picture1() const { return picture1_; }
     QWidget *StatusBar1() const { return statusBar_; }
     QListWidget *List1() const { return list1_; }
+    QListWidget *List2() const { return list2_; }
     QListWidget *List3() const { return list3_; }
+    QTextEdit *Text1() const { return text1_; }
+    QTextEdit *Text2() const { return text2_; }
+    QWidget *Picture2() const { return picture2_; }
+    QLabel *texto1aux(int k) const { return texto1aux_[k]; }
+    QLabel *Imagenaux(int k) const { return imagenaux_[k]; }
+    QLabel *indiceaux(int k) const { return indiceaux_[k]; }
+    QLabel *tituloaux() const { return tituloaux_; }
     QTimer *Timer1() const { return timer1_; }
 
 protected:
@@ -111,8 +145,19 @@ private:
     void buildControls();
     void buildMenus();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
-    // Shows a message about a data file once per run.
+    // Shows a message about a data file once per run; a page built for
+    // printing with such a problem ends the printing.
     void reportOnce(const QString &key, const QString &text);
+    // Every field of a glossary or reference list; a missing or unreadable
+    // file is reported (once) and gives nothing.
+    std::optional<QStringList> leeLista(const QString &file, const QString &what);
+    // The names of a list that can stand in a file name; the others are
+    // reported and left out.
+    QStringList nombresSeguros(const QStringList &names, const QString &file);
+    void muestraFicha(const QString &file, const QString &what);
+    void colocaListasYCaja();
+    void rehaceMenuLetras(const QStringList &ordenados);
+    void rehaceMenuReferencias(const QStringList &ordenados);
     std::optional<QStringList> titulos();
     // Puts the widgets where the page model says.
     void sync();
@@ -149,6 +194,28 @@ private:
     QTextEdit *text2_ = nullptr;
     QPushButton *command7_ = nullptr;
     QTimer *timer1_ = nullptr;
+    QWidget *picture2_ = nullptr;
+    std::array<QLabel *, 9> texto1aux_{};
+    std::array<QLabel *, 6> imagenaux_{};
+    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indiceaux_{};
+    QLabel *tituloaux_ = nullptr;
+
+    // Glossary and references.
+    talvo::glosario::Disposicion caja_;
+    QString nombre_ficha_;
+    QString texto_ficha_;
+    std::array<QMenu *, talvo::glosario::kLetras> menusLetra_{};
+    std::array<QList<QAction *>, talvo::glosario::kLetras> itemsLetra_{};
+    QMenu *menuReferencias_ = nullptr;
+    QList<QAction *> itemsReferencia_;
+
+    // Printing.
+    talvo::impresion::Marcas imprimir_pagina_{};
+    int pagina_guardada_ = 0;
+    bool falloDatos_ = false;
+    bool documentoAbierto_ = false;
+
+    std::unique_ptr<talvo::LectorPdf> lector_;
 
     QHash<QString, QAction *> menuItems_;
     QHash<QString, QImage> pictures_;

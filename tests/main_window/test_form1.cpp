@@ -2,6 +2,7 @@
 // user window before login, navigation by buttons, keys and index lines,
 // the menus before and after login, and the windows the menus open.
 #include "course_fixture.h"
+#include "glossary_fixture.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -95,6 +96,7 @@ private slots:
     {
         dir_ = std::make_unique<TempWorkDir>();
         talvo::test::writeCourseFixture(*dir_);
+        talvo::test::writeGlossaryFixture(*dir_, {});
         dialogs_ = ScriptedDialogs::install();
         registerDoubles();
     }
@@ -371,8 +373,9 @@ private slots:
         QCOMPARE(item("menutest", 9)->text(), QStringLiteral("Test General"));
         QCOMPARE(item("menuimprimir")->text(), QStringLiteral("Im&primir"));
         QVERIFY(f->menuItem(QStringLiteral("menuglosarioÑ"), 14) && item("menuglosarioZ", 26));
+        // An empty glossary offers no letter.
         QVERIFY(!item("menuglosarioV", 22)->isVisible());
-        QVERIFY(item("menuglosarioW", 23)->isVisible());
+        QVERIFY(!item("menuglosarioW", 23)->isVisible());
         QVERIFY(item("menubiblio", 0));
         QVERIFY(!item("nosuchmenu"));
 

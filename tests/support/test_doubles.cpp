@@ -130,13 +130,25 @@ bool RecordingPageOutput::begin(const QString &documentName, int copies)
     return true;
 }
 
-void RecordingPageOutput::drawText(double left, double top, const QString &text, const QFont &)
+void RecordingPageOutput::drawText(double left, double top, const QString &text, const QFont &font)
 {
     Item i;
     i.kind = QStringLiteral("text");
     i.left = left;
     i.top = top;
     i.text = text;
+    i.fontSize = font.pointSizeF();
+    items.append(i);
+}
+
+void RecordingPageOutput::drawLine(double x1, double y1, double x2, double y2)
+{
+    Item i;
+    i.kind = QStringLiteral("line");
+    i.left = x1;
+    i.top = y1;
+    i.x2 = x2;
+    i.y2 = y2;
     items.append(i);
 }
 

@@ -1,0 +1,72 @@
+#include "impresion.h"
+
+#include "app/page_output.h"
+
+#include <QFont>
+
+namespace talvo::impresion {
+
+Mitad mitad(bool superior, double alto)
+{
+    const double h = alto * 8 / 16;
+    return superior ? Mitad{kMargen, h} : Mitad{h, alto - kMargen};
+}
+
+bool marca(const PrintRequest &peticion, Marcas &marcas)
+{
+    marcas.fill(false);
+    if (peticion.allPages) {
+        marcas.fill(true);
+        return true;
+    }
+    for (int p = peticion.fromPage; p <= peticion.toPage; ++p) {
+        if (p < 0 || p >= kPaginas) {
+            marcas.fill(false);
+            return false;
+        }
+        marcas[p] = true;
+    }
+    return true;
+}
+
+QFont fuente(double puntos)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(puntos);
+    return f;
+}
+
+void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho)
+{
+    const pages::PageArea &area = *pagina.area;
+    const double r = ancho - kMargen;
+    const double t = m.top, b = m.bottom;
+    const double y0 = t + (b - t) / 15;
+    auto dibuja = [&](const pages::Element &e) {
+        salida.drawPicture(kMargen + e.left, y0 + e.top, e.width, e.height, pagina.imagenes->value(e.picture));
+    };
+
+    if (pagina.numero > 0)
+        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, fuente(pagina.tamanoTitulo));
+    // Element 0 of each array is never part of a printed page.
+    for (int k = 1; k <= 8; ++k)
+        if (area.texto1[k].visible)
+            dibuja(area.texto1[k]);
+    if (pagina.numero > 0) {
+        salida.drawLine(kMargen, t, kMargen, y0);
+        salida.drawLine(kMargen, y0, r, y0);
+        salida.drawLine(r, y0, r, t);
+        salida.drawLine(r, t, kMargen, t);
+    }
+    for (int k = 1; k < pages::PageArea::kIndexLines; ++k) {
+        const pages::IndexLine &l = area.indice[k];
+        if (l.visible)
+            salida.drawText(kMargen + l.left, y0 + l.top, l.caption, fuente(l.fontSize));
+    }
+    for (int k = 1; k <= 5; ++k)
+        if (area.Imagen[k].visible)
+            dibuja(area.Imagen[k]);
+    salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero), fuente(12));
+}
+
+} // namespace talvo::impresion

@@ -1,0 +1,371 @@
+// The glossary and the references in the main window: the letter menus and
+// the reference menu, the per-page lists with their buttons, and the
+// definition box, built from small fixture files.
+#include "course_fixture.h"
+#include "glossary_fixture.h"
+#include "test_doubles.h"
+
+#include "app/numeric.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "main_window/form1.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using talvo::twipsToPixels;
+using talvo::test::ScriptedDialogs;
+using talvo::test::TempWorkDir;
+
+namespace {
+
+bool shown(const QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+QString letters()
+{
+    return QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+}
+
+talvo::test::GlossaryFixture fixture()
+{
+    talvo::test::GlossaryFixture g;
+    g.terms = {{QStringLiteral("CONJUNTO"), QStringLiteral("Colección de elementos.")},
+               {QStringLiteral("BORROSO"), QStringLiteral("Sinónimo de difuso.")},
+               {QStringLiteral("CAMPO"), QStringLiteral("Dominio de una variable.")},
+               {QStringLiteral("VALOR"), QStringLiteral("Número que toma una variable.")},
+               {QStringLiteral("ÑANDÚ"), QStringLiteral("Ave corredora.")},
+               {QStringLiteral("ÁREA"), QStringLiteral("Medida de una superficie.")},
+               {QStringLiteral("alfa"), QStringLiteral("Primera letra.")},
+               {QStringLiteral("1-CORTE"), QStringLiteral("Corte al nivel uno.")}};
+    // The list is in no particular order.
+    g.termOrder = {QStringLiteral("CONJUNTO"), QStringLiteral("VALOR"), QStringLiteral("alfa"),
+                   QStringLiteral("BORROSO"),  QStringLiteral("ÁREA"),  QStringLiteral("1-CORTE"),
+                   QStringLiteral("ÑANDÚ"),    QStringLiteral("CAMPO")};
+    g.references = {{QStringLiteral("ZADEH 1965"), QStringLiteral("L. A. Zadeh.\r\nFuzzy sets.\r\n1965.")},
+                    {QStringLiteral("MAMDANI 1974"), QStringLiteral("E. H. Mamdani.\r\n1974.")}};
+    g.pageTerms[12] = {QStringLiteral("CONJUNTO"), QStringLiteral("ÁREA"), QStringLiteral("BORROSO")};
+    g.pageReferences[12] = {QStringLiteral("ZADEH 1965")};
+    g.pageTerms[20] = {QStringLiteral("VALOR")};
+    return g;
+}
+
+} // namespace
+
+class TestForm1Glossary : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> dir_;
+    std::shared_ptr<ScriptedDialogs> dialogs_;
+    Form1 *form_ = nullptr;
+
+    Form1 *start()
+    {
+        if (!talvo::test::fixtureMetafileReadable())
+            dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
+        form_->show();
+        form_->setUsuario(QStringLiteral("JUAN"));
+        return form_;
+    }
+    QAction *item(const QString &name, int index = -1) { return form_->menuItem(name, index); }
+    QStringList shownLetters()
+    {
+        QStringList l;
+        for (int i = 0; i < letters().size(); ++i) {
+            const QString c = letters().mid(i, 1);
+            if (item(QStringLiteral("menuglosario") + c, i)->isVisible())
+                l << c;
+        }
+        return l;
+    }
+    QStringList captions(const QString &array)
+    {
+        QStringList c;
+        for (int n = 1; QAction *a = item(array, n); ++n) {
+            if (a->isVisible())
+                c << a->text();
+        }
+        return c;
+    }
+    QStringList entries(QListWidget *l)
+    {
+        QStringList e;
+        for (int i = 0; i < l->count(); ++i)
+            e << l->item(i)->text();
+        return e;
+    }
+    static QRect twips(float left, float top, float width, float height)
+    {
+        return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    }
+    void checkBoxAbove(float text1Top)
+    {
+        using C = talvo::glosario::Disposicion;
+        QCOMPARE(form_->Text1()->geometry(), twips(1440, text1Top, C::kTextWidth, C::kText1Height));
+        QCOMPARE(form_->Text2()->geometry(), twips(1440, text1Top - C::kText2Height, C::kTextWidth, C::kText2Height));
+        QCOMPARE(form_->Command7()->geometry(),
+                 twips(1440 + (C::kTextWidth - C::kCommand7Width) / 2, text1Top + C::kText1Height - 1.5f * C::kCommand7Height,
+                       C::kCommand7Width, C::kCommand7Height));
+        // The button lies inside the lower part of the text box.
+        QVERIFY(form_->Text1()->geometry().contains(form_->Command7()->geometry()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
+    }
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        talvo::test::writeCourseFixture(*dir_);
+        talvo::test::writeGlossaryFixture(*dir_, fixture());
+        dialogs_ = ScriptedDialogs::install();
+    }
+    void cleanup()
+    {
+        QCOMPARE(dialogs_->pending(), 0);
+        talvo::windows().unloadAll();
+        form_ = nullptr;
+        dir_.reset();
+    }
+
+    void letterMenus_showExactlyTheLettersWithTerms()
+    {
+        start();
+        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Ñ"),
+                                              QStringLiteral("V")}));
+        QCOMPARE(captions(QStringLiteral("menuglosarioC0")),
+                 (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));
+        QCOMPARE(captions(QStringLiteral("menuglosarioB0")), QStringList{QStringLiteral("BORROSO")});
+        QCOMPARE(captions(QStringLiteral("menuglosarioV0")), QStringList{QStringLiteral("VALOR")});
+        for (const char *l : {"B", "C", "V"})
+            QVERIFY(!item(QStringLiteral("menuglosario") + QLatin1String(l) + QLatin1Char('0'), 0)->isVisible());
+        // ÁREA, alfa and 1-CORTE belong to no letter.
+        int items = 0;
+        for (int i = 0; i < letters().size(); ++i)
+            items += int(captions(QStringLiteral("menuglosario") + letters().mid(i, 1) + QLatin1Char('0')).size());
+        QCOMPARE(items, 5);
+        // The reference menu, in order, without its placeholder.
+        QCOMPARE(captions(QStringLiteral("menubiblio")),
+                 (QStringList{QStringLiteral("MAMDANI 1974"), QStringLiteral("ZADEH 1965")}));
+        QVERIFY(!item(QStringLiteral("menubiblio"), 0)->isVisible());
+    }
+
+    void letterMenus_followEveryRebuild()
+    {
+        start();
+        auto g = fixture();
+        g.termOrder.removeAll(QStringLiteral("BORROSO"));
+        g.termOrder << QStringLiteral("KAPPA");
+        g.terms[QStringLiteral("KAPPA")] = QStringLiteral("Letra griega.");
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        form_->carga_glosario();
+        form_->carga_glosario(); // as the editor does on leaving
+        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("Ñ"),
+                                              QStringLiteral("V")}));
+        QCOMPARE(captions(QStringLiteral("menuglosarioC0")).size(), 2);
+        QVERIFY(!item(QStringLiteral("menuglosarioB0"), 1));
+        QCOMPARE(captions(QStringLiteral("menubiblio")).size(), 2);
+    }
+
+    void menuPick_opensTheBoxCentredOnThePage_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << "menuglosarioC0" << 2 << "CONJUNTO" << "Colección de elementos.";
+        QTest::newRow("V") << "menuglosarioV0" << 1 << "VALOR" << "Número que toma una variable.";
+        QTest::newRow("Ñ") << "menuglosarioÑ0" << 1 << "ÑANDÚ" << "Ave corredora.";
+        QTest::newRow("reference") << "menubiblio" << 2 << "ZADEH 1965" << "L. A. Zadeh.\nFuzzy sets.\n1965.";
+    }
+    void menuPick_opensTheBoxCentredOnThePage()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        start();
+        form_->ir_a_pagina(12);
+        form_->Command1_Click(5);
+        form_->List1_Click(QStringLiteral("BORROSO"));
+        QVERIFY(shown(form_->Command7()));
+        // Opening the Herramientas menu closes the box and centres it.
+        form_->menuherramientas_Click();
+        QVERIFY(!shown(form_->Command7()) && !shown(form_->Text1()) && !shown(form_->Text2()));
+        item(array, index)->trigger();
+        QCOMPARE(form_->Text2()->toPlainText(), name);
+        QCOMPARE(form_->Text1()->toPlainText(), text);
+        QVERIFY(shown(form_->Text1()) && shown(form_->Text2()) && shown(form_->Command7()));
+        checkBoxAbove(600 + (6855 - 1935) / 2.f);
+    }
+
+    void pageLists_andTheirButtons()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        QCOMPARE(entries(form_->List1()),
+                 (QStringList{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"), QStringLiteral("CONJUNTO")}));
+        QCOMPARE(entries(form_->List3()), QStringList{QStringLiteral("ZADEH 1965")});
+        QVERIFY(shown(form_->Command1(5)) && shown(form_->Command1(4)));
+        const int barTop = form_->StatusBar1()->y();
+        QCOMPARE(form_->List1()->geometry(), QRect(96, barTop - 66, twipsToPixels(6255), 66));
+        QCOMPARE(form_->List3()->geometry(), QRect(201, barTop - 22, twipsToPixels(2295), 22));
+        QCOMPARE(form_->disposicion().list1Height, 990.f);
+
+        form_->ir_a_pagina(20);
+        QCOMPARE(entries(form_->List1()), QStringList{QStringLiteral("VALOR")});
+        QVERIFY(shown(form_->Command1(5)));
+        QVERIFY(!shown(form_->Command1(4)));
+        QCOMPARE(form_->List3()->height(), 0);
+        form_->ir_a_pagina(21);
+        QVERIFY(!shown(form_->Command1(5)) && !shown(form_->Command1(4)));
+    }
+
+    void pageLists_inPrintMode()
+    {
+        start();
+        form_->setImprimiendo(true);
+        form_->ir_a_pagina(12); // a page with terms leaves the hidden button hidden
+        QVERIFY(!shown(form_->Command1(5)));
+        QCOMPARE(form_->List1()->count(), 3);
+        form_->Command1(5)->show();
+        form_->ir_a_pagina(12); // ... and the shown one shown
+        QVERIFY(shown(form_->Command1(5)));
+        form_->ir_a_pagina(21); // a page without terms hides it
+        QVERIFY(!shown(form_->Command1(5)));
+        form_->setImprimiendo(false);
+        form_->ir_a_pagina(12);
+        QVERIFY(shown(form_->Command1(5)));
+    }
+
+    void listClick_opensTheBoxAboveTheList()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        QTest::mouseClick(form_->Command1(5), Qt::LeftButton);
+        QVERIFY(shown(form_->List1()));
+        QListWidget *l = form_->List1();
+        const QRect r = l->visualItemRect(l->item(2));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(form_->nombre_ficha(), QStringLiteral("CONJUNTO"));
+        QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("Colección de elementos."));
+        QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("CONJUNTO"));
+        checkBoxAbove(7620 - 990 - 1935);
+        QCOMPARE(form_->Text1()->geometry().bottom() + 1, form_->List1()->y());
+
+        // Another entry replaces the text in place; a term not in any letter
+        // menu still opens from the page list.
+        form_->List1_Click(QStringLiteral("ÁREA"));
+        QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
+        checkBoxAbove(7620 - 990 - 1935);
+
+        // The reference list: the box stands over it.
+        form_->Command1_Click(4);
+        QVERIFY(!shown(form_->Command7())); // a button click closes the box
+        form_->List3_Click(QStringLiteral("ZADEH 1965"));
+        checkBoxAbove(7620 - 330 - 1935);
+
+        QTest::mouseClick(form_->Command7(), Qt::LeftButton);
+        QVERIFY(!shown(form_->Text1()) && !shown(form_->Text2()) && !shown(form_->Command7()));
+    }
+
+    void pageChange_closesTheBox()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        form_->Command1_Click(5);
+        form_->List1_Click(QStringLiteral("BORROSO"));
+        QVERIFY(shown(form_->Command7()));
+        QTest::keyClick(form_, Qt::Key_PageDown);
+        QCOMPARE(form_->pagina(), 13);
+        QVERIFY(!shown(form_->Text1()) && !shown(form_->Text2()) && !shown(form_->Command7()));
+    }
+
+    void listsHideEachOther()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        form_->Command1_Click(5);
+        form_->Command1_Click(4);
+        QVERIFY(shown(form_->List1()) && shown(form_->List3()));
+        form_->List3_MouseMove();
+        QVERIFY(!shown(form_->List1()) && shown(form_->List3()));
+        form_->List1_MouseMove();
+        QVERIFY(shown(form_->List1()) && !shown(form_->List3()));
+    }
+
+    void missingTermList_saysSoOnceAndKeepsTheMenus()
+    {
+        start();
+        QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/glosario.txt")));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_->carga_glosario();
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\glosario.txt")));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        form_->carga_glosario(); // no second message
+        QCOMPARE(captions(QStringLiteral("menuglosarioC0")).size(), 2);
+        QCOMPARE(captions(QStringLiteral("menubiblio")).size(), 2);
+    }
+
+    void missingFilesAtStart_saySoOnce()
+    {
+        QFile::remove(dir_->file(QStringLiteral("Herramientas/bibliografia/bibliografia.txt")));
+        QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/terminos_pagina_0.txt")));
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
+        start();
+        QVERIFY(dialogs_->boxes()[0].text.contains(QStringLiteral("Herramientas\\bibliografia\\bibliografia.txt")));
+        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("Herramientas\\glosario\\terminos_pagina_0.txt")));
+        QCOMPARE(shownLetters().size(), 4);
+        QVERIFY(!shown(form_->Command1(5)));
+        form_->ir_a_pagina(1);
+        form_->ir_a_pagina(0); // once
+        QCOMPARE(form_->pagina(), 0);
+    }
+
+    void missingDefinition_saysSoAndOpensNothing()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/Termino_BORROSO.txt")));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_->List1_Click(QStringLiteral("BORROSO"));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\Termino_BORROSO.txt")));
+        QVERIFY(!shown(form_->Command7()));
+    }
+
+    void unsafeNames_areSkipped()
+    {
+        auto g = fixture();
+        g.termOrder << QStringLiteral("../CLAVES") << QStringLiteral("CASA/PATIO");
+        g.pageTerms[12] << QStringLiteral("../CLAVES");
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
+        start();
+        QVERIFY(dialogs_->boxes()[0].text.contains(QStringLiteral("../CLAVES")));
+        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("CASA/PATIO")));
+        QCOMPARE(captions(QStringLiteral("menuglosarioC0")).size(), 2);
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_->ir_a_pagina(12);
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("terminos_pagina_12.txt")));
+        QCOMPARE(form_->List1()->count(), 3);
+        // A name that reaches the box by another road opens nothing.
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_->List1_Click(QStringLiteral("../../Rutas"));
+        QVERIFY(!shown(form_->Command7()));
+    }
+};
+
+QTEST_MAIN(TestForm1Glossary)
+#include "test_form1_glossary.moc"

@@ -1,0 +1,323 @@
+// Printing from the main window: the print dialog's choice, every chosen page
+// built and printed two to a sheet, print mode while it lasts, and the page
+// shown before built again afterwards.
+#include "course_fixture.h"
+#include "glossary_fixture.h"
+#include "test_doubles.h"
+
+#include "app/numeric.h"
+#include "app/page_output.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "main_window/form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using talvo::PrintRequest;
+using talvo::test::RecordingPageOutput;
+using talvo::test::ScriptedDialogs;
+using talvo::test::TempWorkDir;
+
+namespace {
+
+bool shown(const QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+// Records what the window looks like at every text put on paper.
+class ProbeOutput : public RecordingPageOutput {
+public:
+    Form1 *form = nullptr;
+    struct State {
+        bool imprimiendo, panel1, picture2, tituloaux, anyButton;
+        Qt::CursorShape cursor;
+    };
+    QList<State> states;
+    void drawText(double left, double top, const QString &text, const QFont &font) override
+    {
+        bool button = false;
+        for (int i = 0; i < 6; ++i)
+            button = button || shown(form->Command1(i));
+        states.append({form->imprimiendo(), form->statusPanelText(1).isEmpty() ? false : true,
+                       shown(form->Picture2()), shown(form->tituloaux()), button, form->cursor().shape()});
+        RecordingPageOutput::drawText(left, top, text, font);
+    }
+};
+
+struct Sheet {
+    QStringList footers;      // in print order
+    QList<double> footerTops; // their tops
+};
+
+QList<Sheet> sheets(const RecordingPageOutput &out)
+{
+    QList<Sheet> s;
+    for (const auto &i : out.items) {
+        if (i.kind == QLatin1String("begin") || i.kind == QLatin1String("newPage"))
+            s.append(Sheet{});
+        else if (i.kind == QLatin1String("text") && i.text.startsWith(QStringLiteral("Página "))) {
+            s.last().footers << i.text;
+            s.last().footerTops << i.top;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+class TestForm1Printing : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkDir> dir_;
+    std::shared_ptr<ScriptedDialogs> dialogs_;
+    Form1 *form_ = nullptr;
+
+    Form1 *start()
+    {
+        if (!talvo::test::fixtureMetafileReadable())
+            dialogs_->answer(talvo::MessageAnswer::Ok);
+        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
+        form_->show();
+        form_->setUsuario(QStringLiteral("JUAN"));
+        return form_;
+    }
+    std::shared_ptr<ProbeOutput> probe()
+    {
+        auto p = std::make_shared<ProbeOutput>();
+        p->form = form_;
+        talvo::setPageOutput(p);
+        return p;
+    }
+    void checkRestored(int page)
+    {
+        QVERIFY(!form_->imprimiendo());
+        QCOMPARE(form_->pagina(), page);
+        QCOMPARE(form_->statusPanelText(1), QStringLiteral("Página %1").arg(page));
+        QVERIFY(shown(form_->Picture1()));
+        QVERIFY(!shown(form_->Picture2()) && !shown(form_->tituloaux()));
+        QVERIFY(shown(form_->Command1(1)) && shown(form_->Command1(2)) && shown(form_->Command1(3)));
+        QVERIFY(shown(form_->titulo()));
+        QCOMPARE(form_->titulo()->text(), talvo::test::fixtureTitle(page));
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
+    }
+    void init()
+    {
+        dir_ = std::make_unique<TempWorkDir>();
+        talvo::test::writeCourseFixture(*dir_);
+        talvo::test::GlossaryFixture g;
+        g.terms[QStringLiteral("SOPORTE")] = QStringLiteral("Elementos de grado positivo.");
+        g.pageTerms[20] = {QStringLiteral("SOPORTE")};
+        g.pageTerms[14] = {QStringLiteral("SOPORTE")};
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        dialogs_ = ScriptedDialogs::install();
+    }
+    void cleanup()
+    {
+        QCOMPARE(dialogs_->pending(), 0);
+        talvo::setPageOutput(nullptr);
+        talvo::windows().unloadAll();
+        form_ = nullptr;
+        dir_.reset();
+    }
+
+    void pages13to16_twoCopies()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        form_->Command1_Click(5);
+        form_->List1_Click(QStringLiteral("SOPORTE"));
+        QVERIFY(shown(form_->Command7()));
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 13, 16, 2});
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Print);
+        QCOMPARE(dialogs_->last().text, QStringLiteral("0-150"));
+
+        // Two pages a sheet, each copy from a new sheet.
+        const auto s = sheets(*out);
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(out->pages(), 4);
+        const QStringList a{QStringLiteral("Página 13"), QStringLiteral("Página 14")};
+        const QStringList b{QStringLiteral("Página 15"), QStringLiteral("Página 16")};
+        QCOMPARE(s[0].footers, a);
+        QCOMPARE(s[1].footers, b);
+        QCOMPARE(s[2].footers, a);
+        QCOMPARE(s[3].footers, b);
+        const double h = out->pageSize.height();
+        QCOMPARE(s[1].footerTops, (QList<double>{h / 2 - 250, h - 750 - 250}));
+        QCOMPARE(out->items.first().kind, QStringLiteral("begin"));
+        QCOMPARE(out->items.last().kind, QStringLiteral("end"));
+
+        // Print mode all along: the frozen copy, the hourglass, no buttons.
+        QVERIFY(!out->states.isEmpty());
+        for (const auto &st : out->states) {
+            QVERIFY(st.imprimiendo);
+            QVERIFY(st.picture2 && st.tituloaux);
+            QVERIFY(!st.anyButton);
+            QCOMPARE(st.cursor, Qt::WaitCursor);
+        }
+        QCOMPARE(form_->tituloaux()->text(), talvo::test::fixtureTitle(20));
+
+        // And afterwards page 20 again, built afresh: the box is gone.
+        checkRestored(20);
+        QVERIFY(!shown(form_->Command7()));
+        QVERIFY(shown(form_->Command1(5)));
+    }
+
+    // What stands on paper is what the page area holds, offset by the margin
+    // and the title band.
+    void aPrintedPageIsThePageArea()
+    {
+        start();
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 17, 18, 1});
+        form_->menuimprimir_Click();
+        const double w = out->pageSize.width(), h = out->pageSize.height();
+        for (int half = 0; half < 2; ++half) {
+            const int page = 17 + half;
+            const double t = half == 0 ? 750 : h / 2, b = half == 0 ? h / 2 : h - 750;
+            const double y0 = t + (b - t) / 15;
+            QList<QRectF> expected;
+            form_->ir_a_pagina(page);
+            const auto &a = form_->area();
+            for (int k = 1; k <= 8; ++k)
+                if (a.texto1[k].visible)
+                    expected << QRectF(750 + a.texto1[k].left, y0 + a.texto1[k].top, a.texto1[k].width, a.texto1[k].height);
+            for (int k = 1; k <= 5; ++k)
+                if (a.Imagen[k].visible)
+                    expected << QRectF(750 + a.Imagen[k].left, y0 + a.Imagen[k].top, a.Imagen[k].width, a.Imagen[k].height);
+            QVERIFY(!expected.isEmpty());
+            QList<QRectF> got;
+            QString title;
+            int lines = 0;
+            for (const auto &i : out->items) {
+                const bool inHalf = i.top >= t && i.top < b;
+                if (!inHalf)
+                    continue;
+                if (i.kind == QLatin1String("picture"))
+                    got << QRectF(i.left, i.top, i.width, i.height);
+                else if (i.kind == QLatin1String("line"))
+                    ++lines;
+                else if (i.kind == QLatin1String("text") && title.isEmpty())
+                    title = i.text;
+            }
+            QCOMPARE(got, expected);
+            QCOMPARE(title, talvo::test::fixtureTitle(page));
+            QCOMPARE(lines, 4);
+            Q_UNUSED(w);
+        }
+    }
+
+    void cancel_printsNothing()
+    {
+        start();
+        form_->ir_a_pagina(33);
+        auto out = probe();
+        dialogs_->answerPrint(std::nullopt);
+        form_->menuimprimir_Click();
+        QVERIFY(out->items.isEmpty());
+        checkRestored(33);
+        for (int p = 0; p <= 150; ++p)
+            QVERIFY(!form_->imprimir_pagina(p));
+    }
+
+    void emptyRange_printsNothing()
+    {
+        start();
+        form_->ir_a_pagina(5);
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 20, 10, 1});
+        form_->menuimprimir_Click();
+        QVERIFY(out->items.isEmpty());
+        checkRestored(5);
+    }
+
+    void keyP_printsAndAThirdPageStartsASheet()
+    {
+        start();
+        form_->ir_a_pagina(9);
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 2, 4, 1});
+        QTest::keyClick(form_, Qt::Key_P);
+        const auto s = sheets(*out);
+        QCOMPARE(s.size(), 2);
+        QCOMPARE(s[1].footers, QStringList{QStringLiteral("Página 4")});
+        QCOMPARE(form_->pagina_guardada(), 9);
+        checkRestored(9);
+    }
+
+    void allPages_onSeventySixSheets()
+    {
+        start();
+        form_->ir_a_pagina(1);
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{true, 0, 0, 1});
+        form_->menuimprimir_Click();
+        const auto s = sheets(*out);
+        QCOMPARE(s.size(), 76);
+        QCOMPARE(s.last().footers, QStringList{QStringLiteral("Página 150")});
+        checkRestored(1);
+    }
+
+    void missingPageFile_endsThePrinting()
+    {
+        QFile::remove(dir_->file(QStringLiteral("textos/15_1.gif")));
+        start();
+        form_->ir_a_pagina(20);
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 13, 16, 1}).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("15_1.gif")));
+        QStringList footers;
+        for (const auto &sheet : sheets(*out))
+            footers << sheet.footers;
+        QCOMPARE(footers, (QStringList{QStringLiteral("Página 13"), QStringLiteral("Página 14")}));
+        QCOMPARE(out->items.last().kind, QStringLiteral("end"));
+        checkRestored(20);
+    }
+
+    // A look at the real thing: the definition box over a page and a printed
+    // sheet, from the generated data tree, saved where TALVO_SHOT_DIR says.
+    void screenshots()
+    {
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (shots.isEmpty() || talvo::test::dataTreeDir().isEmpty())
+            QSKIP("set TALVO_SHOT_DIR to save the screenshots");
+        dir_.reset();
+        dir_ = std::make_unique<TempWorkDir>(true);
+        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
+        form_->show();
+        form_->setUsuario(QStringLiteral("JUAN"));
+        form_->ir_a_pagina(26);
+        form_->Command1_Click(5);
+        QVERIFY(form_->List1()->count() > 0);
+        form_->List1_Click(form_->List1()->item(0)->text());
+        form_->Command1_Click(5); // the list open again over the box's foot
+        QVERIFY(form_->grab().save(shots + QStringLiteral("/definicion.png")));
+
+        const QString pdf = shots + QStringLiteral("/hoja.pdf");
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>(pdf));
+        dialogs_->answerPrint(PrintRequest{false, 26, 27, 1});
+        form_->menuimprimir_Click();
+        talvo::setPageOutput(nullptr);
+        QVERIFY(QFile(pdf).size() > 1000);
+    }
+};
+
+QTEST_MAIN(TestForm1Printing)
+#include "test_form1_printing.moc"

@@ -1,0 +1,104 @@
+// The glossary model: which letter a term belongs to, the order of the sorted
+// lists, and where the lists and the definition box stand.
+#include "main_window/glosario.h"
+
+#include <QTest>
+
+namespace g = talvo::glosario;
+
+class TestGlosario : public QObject {
+    Q_OBJECT
+private slots:
+    void indiceLetra_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<int>("letra");
+        QTest::newRow("A") << QStringLiteral("ALFA-CORTE") << 0;
+        QTest::newRow("N") << QStringLiteral("NÚCLEO") << 13;
+        QTest::newRow("Ñ") << QStringLiteral("ÑANDÚ") << 14;
+        QTest::newRow("O") << QStringLiteral("OPTIMIZACIÓN") << 15;
+        QTest::newRow("V") << QStringLiteral("VARIABLE LINGÜÍSTICA") << 22;
+        QTest::newRow("Z") << QStringLiteral("ZADEH") << 26;
+        QTest::newRow("accented capital") << QStringLiteral("ÁREA") << -1;
+        QTest::newRow("lower case") << QStringLiteral("alfa") << -1;
+        QTest::newRow("digit") << QStringLiteral("1-CORTE") << -1;
+        QTest::newRow("blank") << QStringLiteral(" SOPORTE") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+    void indiceLetra()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(int, letra);
+        QCOMPARE(g::indiceLetra(entrada), letra);
+        if (letra >= 0)
+            QCOMPARE(g::letra(letra), entrada.left(1));
+    }
+
+    void ordenAlfabetico_ignoresCase()
+    {
+        const QStringList got = g::ordenAlfabetico(
+            {QStringLiteral("beta"), QStringLiteral("ALFA"), QStringLiteral("Gamma"), QStringLiteral("alfa 2")});
+        QCOMPARE(got, (QStringList{QStringLiteral("ALFA"), QStringLiteral("alfa 2"), QStringLiteral("beta"),
+                                   QStringLiteral("Gamma")}));
+    }
+
+    void ordenAlfabetico_accentsStandWithTheirLetters()
+    {
+        const QStringList got = g::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"),
+                                                    QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
+                                                    QStringLiteral("ÁREA")});
+        QCOMPARE(got, (QStringList{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
+                                   QStringLiteral("ÑANDÚ"), QStringLiteral("OCASO")}));
+    }
+
+    void porLetra_keepsTheOrderAndDropsOthers()
+    {
+        const QStringList sorted = g::ordenAlfabetico({QStringLiteral("CONJUNTO"), QStringLiteral("BORROSO"),
+                                                       QStringLiteral("ÁREA"), QStringLiteral("CAMPO"),
+                                                       QStringLiteral("VALOR"), QStringLiteral("alfa")});
+        const auto grupos = g::porLetra(sorted);
+        QCOMPARE(grupos[1], QStringList{QStringLiteral("BORROSO")});
+        QCOMPARE(grupos[2], (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));
+        QCOMPARE(grupos[22], QStringList{QStringLiteral("VALOR")});
+        int total = 0;
+        for (const auto &l : grupos)
+            total += int(l.size());
+        QCOMPARE(total, 4); // ÁREA and alfa belong to no letter
+    }
+
+    void fileNames()
+    {
+        QCOMPARE(g::terminosPagina(13), QStringLiteral("Herramientas\\glosario\\terminos_pagina_13.txt"));
+        QCOMPARE(g::referenciasPagina(0), QStringLiteral("Herramientas\\bibliografia\\biblio_pagina_0.txt"));
+        QCOMPARE(g::definicionTermino(QStringLiteral("T-NORMA")),
+                 QStringLiteral("Herramientas\\glosario\\Termino_T-NORMA.txt"));
+        QCOMPARE(g::textoReferencia(QStringLiteral("ZADEH 1965")),
+                 QStringLiteral("Herramientas\\bibliografia\\Biblio_ZADEH 1965.txt"));
+    }
+
+    void disposicion()
+    {
+        g::Disposicion d;
+        d.alinea(1440, 3015);
+        QCOMPARE(d.command7Left, 1440.f + (8415 - 1455) / 2.f);
+        QCOMPARE(d.text2Left, 1440.f);
+        d.dimensionaListas(3, 0);
+        QCOMPARE(d.list1Height, 990.f);
+        QCOMPARE(d.list1Top + d.list1Height, 7620.f);
+        QCOMPARE(d.list3Height, 0.f);
+        QCOMPARE(d.list3Top, 7620.f);
+
+        d.sobreLista(1);
+        d.abreCaja();
+        QCOMPARE(d.text1Top, 7620.f - 990 - 1935);
+        QCOMPARE(d.text2Top + 390, d.text1Top);
+        QCOMPARE(d.command7Top, d.text1Top + 1935 - 1.5f * 375);
+
+        d.centraEn(600, 6855);
+        QCOMPARE(d.text1Top, 3060.f);
+        QCOMPARE(d.text2Top, 2670.f);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlosario)
+#include "test_glosario.moc"
