@@ -271,7 +271,8 @@ void Form1::buildControls()
     list2_->hide();
     for (QListWidget *l : {list1_, list3_}) {
         setStandardColours(l);
-        l->setFrameShape(QFrame::NoFrame);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setLineWidth(1);
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setUniformItemSizes(true);

@@ -98,7 +98,8 @@ void LectorPdf::vuelveACarpeta() const
 bool LectorPdf::eligeLector()
 {
     const std::optional<QString> elegido = dialogs().openFile(
-        QString(), QStringLiteral("Archivos Ejecutables (*.exe)|*.exe|Programas|*"), QStringLiteral("AcroRd32.exe"));
+        QStringLiteral("Abrir"), QStringLiteral("Archivos Ejecutables (*.exe)|*.exe|Programas|*"),
+        QStringLiteral("AcroRd32.exe"));
     if (!elegido)
         return false;
     if (elegido->isEmpty())

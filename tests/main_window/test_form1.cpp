@@ -17,6 +17,8 @@
 #include "traffic/traffic_windows.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -511,6 +513,36 @@ private slots:
         f->ir_a_pagina(61);
         QCOMPARE(f->area().Imagen[3].picture, QStringLiteral("imagenes\\posibilidad3.bmp"));
         QVERIFY(shown(f->Command5()) && f->Command5()->isEnabled());
+    }
+
+    // The documents open from the Ayuda menu before any login, and from the
+    // Enter key once a user is in; the reader path command only asks.
+    void pdfDocuments_fromTheMenusAndEnter()
+    {
+        auto launcher = talvo::test::RecordingLauncher::install();
+        const QString reader = dir_->file(QStringLiteral("Acrobat/AcroRd32.exe"));
+        dir_->write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        QFile(reader).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        dir_->write(QStringLiteral("Rutas.txt"), "\"" + reader.toUtf8() + "\"\r\n");
+        Form1 *f = start();
+        QTest::keyClick(f, Qt::Key_Return);
+        QCOMPARE(launcher->starts.size(), 0);
+        f->menuItem(QStringLiteral("menuglosariopdf"))->trigger();
+        QCOMPARE(launcher->starts.size(), 1);
+        QCOMPARE(launcher->starts[0].program, reader);
+        QCOMPARE(launcher->starts[0].document, QDir::toNativeSeparators(dir_->file(QStringLiteral("talvo_glosario.PDF"))));
+        login();
+        QTest::keyClick(f, Qt::Key_Return);
+        QCOMPARE(launcher->starts.size(), 2);
+        QCOMPARE(launcher->starts[1].document,
+                 QDir::toNativeSeparators(dir_->file(QStringLiteral("talvo_manual_de_usuario.PDF"))));
+        QCOMPARE(f->ruta_acrobat(), reader);
+
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        f->menuItem(QStringLiteral("menuArchAcrobat"))->trigger();
+        QCOMPARE(dialogs_->last().title, QStringLiteral(" Indicar ruta Acrobat Reader"));
+        QCOMPARE(launcher->starts.size(), 2);
+        talvo::setLauncher(nullptr);
     }
 
     void missingTitleList_saysSoOnce()

@@ -179,6 +179,16 @@ private slots:
         QCOMPARE(captions(QStringLiteral("menubiblio")).size(), 2);
     }
 
+    void emptyLists_offerNothing()
+    {
+        talvo::test::writeGlossaryFixture(*dir_, {});
+        start();
+        QVERIFY(shownLetters().isEmpty());
+        QVERIFY(captions(QStringLiteral("menubiblio")).isEmpty());
+        QVERIFY(!item(QStringLiteral("menubibiliografia"))->isEnabled());
+        QVERIFY(!shown(form_->Command1(5)) && !shown(form_->Command1(4)));
+    }
+
     void menuPick_opensTheBoxCentredOnThePage_data()
     {
         QTest::addColumn<QString>("array");

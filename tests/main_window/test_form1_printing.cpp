@@ -306,8 +306,8 @@ private slots:
         form_->ir_a_pagina(26);
         form_->Command1_Click(5);
         QVERIFY(form_->List1()->count() > 0);
-        form_->List1_Click(form_->List1()->item(0)->text());
-        form_->Command1_Click(5); // the list open again over the box's foot
+        form_->List1_Click(form_->List1()->item(1)->text());
+        QVERIFY(!form_->Command7()->isHidden() && !form_->List1()->isHidden());
         QVERIFY(form_->grab().save(shots + QStringLiteral("/definicion.png")));
 
         const QString pdf = shots + QStringLiteral("/hoja.pdf");
