@@ -1748,11 +1748,6 @@ void addFigurePage(QHash<QString, Drawer> &d, const QString &name, const Figure 
     }
 }
 
-void addFormula(QHash<QString, Drawer> &d, const QString &name, const QString &html)
-{
-    d.insert(QStringLiteral("imagenes/") + name.toLower(), [html](QSize s) { return htmlFormula(html, s); });
-}
-
 QHash<QString, Drawer> makeDrawers()
 {
     QHash<QString, Drawer> d;
@@ -1836,34 +1831,15 @@ QHash<QString, Drawer> makeDrawers()
     d.insert(QStringLiteral("imagenes/controlador difuso.bmp"), fuzzyControllerStructure);
     d.insert(QStringLiteral("imagenes/sistema control generico.bmp"), directControl);
 
-    // The formulas of chapter 2, in the notation of their lessons.
-    addFormula(d, QStringLiteral("grado de pertenencia.gif"),
-               QStringLiteral("<i>A</i> = { (<i>x</i>, <i>μ</i><sub><i>A</i></sub>(<i>x</i>)) | <i>x</i> ∈ <i>X</i> }"));
-    addFormula(d, QStringLiteral("metodo horizontal.gif"),
-               QStringLiteral("<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>n</i>(<i>x</i><sub><i>i</i></sub>) / <i>N</i><br/>"
-                              "<span style=\"font-size:small\"><i>n</i>(<i>x</i><sub><i>i</i></sub>): respuestas «sí»;&nbsp; <i>N</i>: expertos consultados</span>"));
-    addFormula(d, QStringLiteral("metodo comparacion.gif"),
-               QStringLiteral("<i>P</i> = [<i>p</i><sub><i>ij</i></sub>],&nbsp; <i>p</i><sub><i>ij</i></sub> ≈ <i>μ</i><sub><i>i</i></sub> / <i>μ</i><sub><i>j</i></sub>,"
-                              "&nbsp; <i>p</i><sub><i>ii</i></sub> = 1,&nbsp; <i>p</i><sub><i>ji</i></sub> = 1 / <i>p</i><sub><i>ij</i></sub><br/>"
-                              "<i>P</i> · <b>w</b> = <i>λ</i><sub>máx</sub> · <b>w</b>,&nbsp;&nbsp; <b>w</b> = (<i>w</i><sub>1</sub>, …, <i>w</i><sub><i>n</i></sub>)<br/>"
-                              "<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>w</i><sub><i>i</i></sub> / máx<sub><i>j</i></sub> <i>w</i><sub><i>j</i></sub>"));
-    addFormula(d, QStringLiteral("metodo optimizacion.gif"),
-               QStringLiteral("<b>p</b>* = arg mín<sub><b>p</b></sub> <i>E</i>(<b>p</b>),&nbsp;&nbsp; <i>E</i>(<b>p</b>) = Σ<sub><i>k</i>=1</sub><sup><i>N</i></sup> "
-                              "( <i>μ</i>(<i>x</i><sub><i>k</i></sub>; <b>p</b>) − <i>y</i><sub><i>k</i></sub> )<sup>2</sup>"));
-    addFormula(d, QStringLiteral("algoritmo isodata1.gif"),
-               QStringLiteral("<i>J</i><sub><i>m</i></sub>(<i>U</i>, <i>V</i>) = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> "
-                              "Σ<sub><i>i</i>=1</sub><sup><i>c</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> "
-                              "‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖<sup>2</sup>"));
-    addFormula(d, QStringLiteral("algoritmo isodata2.gif"),
-               QStringLiteral("Paso 2:&nbsp; <i>v</i><sub><i>i</i></sub> = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> <i>x</i><sub><i>k</i></sub>"
-                              " / Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup><br/><br/>"
-                              "Paso 3:&nbsp; <i>u</i><sub><i>ik</i></sub> = 1 / Σ<sub><i>j</i>=1</sub><sup><i>c</i></sup> "
-                              "( <i>d</i><sub><i>ik</i></sub> / <i>d</i><sub><i>jk</i></sub> )<sup>2/(<i>m</i>−1)</sup>,&nbsp;&nbsp; "
-                              "<i>d</i><sub><i>ik</i></sub> = ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖"));
     return d;
 }
 
 } // namespace
+
+QImage formulaPicture(const QString &html, QSize size)
+{
+    return htmlFormula(html, size);
+}
 
 const QHash<QString, Drawer> &figureDrawers()
 {
