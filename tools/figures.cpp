@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -1838,7 +1839,18 @@ QHash<QString, Drawer> makeDrawers()
 
 QImage formulaPicture(const QString &html, QSize size)
 {
-    return htmlFormula(html, size);
+    // "<!-- izquierda libre: N -->" keeps the left N pixels white, for a
+    // picture that a page covers partly with a text.
+    static const QRegularExpression leftFree(QStringLiteral("^\\s*<!--\\s*izquierda libre\\s*:\\s*(\\d+)\\s*-->"));
+    const auto m = leftFree.match(html);
+    const int free = m.hasMatch() ? std::min(m.captured(1).toInt(), size.width() - 20) : 0;
+    if (free == 0)
+        return htmlFormula(html, size);
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.drawImage(free, 0, htmlFormula(html.mid(m.capturedLength()), QSize(size.width() - free, size.height())));
+    p.end();
+    return image;
 }
 
 const QHash<QString, Drawer> &figureDrawers()
