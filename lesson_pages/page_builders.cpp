@@ -1,5 +1,6 @@
 #include "page_builders.h"
 
+#include "animation.h"
 #include "chapter_tables.h"
 
 #include <map>
@@ -87,7 +88,7 @@ QString textPicture(int page, int k)
 
 QStringList animationFrames()
 {
-    return {};
+    return animationFrameNames();
 }
 
 const std::vector<Step> *pageRow(int page)

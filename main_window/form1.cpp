@@ -56,6 +56,19 @@ void setColours(QWidget *w, std::uint32_t back, std::uint32_t fore)
     w->setAutoFillBackground(true);
 }
 
+// The toolkit's own colours, set role by role so that they win over the
+// navy of the window behind.
+void setStandardColours(QWidget *w)
+{
+    const QPalette app = QApplication::palette();
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                      QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, role, app.color(group, role));
+    w->setPalette(p);
+}
+
 QFont designFont(const QString &family, double points, bool bold = false)
 {
     QFont f(family);
@@ -90,6 +103,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     talvo::setMainWindow(this);
     setWindowTitle(QStringLiteral("TALVO"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(designFont(QStringLiteral("Arial"), 12));
     buildControls();
     buildMenus();
@@ -164,10 +178,13 @@ void Form1::buildControls()
         (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
         (*b)->hide();
     }
+    connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(command5_, &QPushButton::clicked, this, &Form1::Command5_Click);
 
     statusBar_ = new QWidget(client_);
     place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
-    setColours(statusBar_, 0xC0C0C0, 0x000000);
+    setStandardColours(statusBar_);
+    statusBar_->setAutoFillBackground(true);
     statusBar_->setMouseTracking(true);
     statusBar_->installEventFilter(this);
     const char *panelText[] = {"", "Imprimiendo", ""};
@@ -196,7 +213,7 @@ void Form1::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(design[i].caption), client_);
         place(b, design[i].left, 0, design[i].width, design[i].height);
-        b->setPalette(QApplication::palette());
+        setStandardColours(b);
         b->setFont(designFont(QStringLiteral("Arial"), 12, i >= 3));
         b->setFocusPolicy(Qt::NoFocus);
         b->setMouseTracking(true);
@@ -228,7 +245,7 @@ void Form1::buildControls()
     list2_->hide();
 
     for (QWidget *w : {static_cast<QWidget *>(list1_), static_cast<QWidget *>(list3_)})
-        w->setPalette(QApplication::palette());
+        setStandardColours(w);
 
     text2_ = new QTextEdit(client_);
     text2_->setReadOnly(true);
@@ -242,13 +259,14 @@ void Form1::buildControls()
     setColours(text1_, 0x80C0FF, 0x000000);
     text1_->resize(twipsToPixels(8415), twipsToPixels(1935));
     command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
-    command7_->setPalette(QApplication::palette());
+    setStandardColours(command7_);
     command7_->setFont(designFont(QStringLiteral("Arial"), 12, true));
     command7_->resize(twipsToPixels(1455), twipsToPixels(375));
     connect(command7_, &QPushButton::clicked, this, &Form1::Command7_Click);
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(3000);
+    connect(timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
 }
 
 QAction *Form1::addItem(QMenu *menu, const QString &name, const QString &caption)
@@ -461,12 +479,8 @@ void Form1::limpia_pagina()
     text2_->hide();
     command7_->hide();
 
-    timer1_->stop();
-    timer1_->setInterval(3000);
-    for (pages::Element *b : {&area_.Command4, &area_.Command5}) {
-        b->visible = false;
-        b->enabled = true;
-    }
+    animacion_.stop(area_);
+    syncTimer(false);
     pictures_.clear();
     carga_listas_pagina();
 }
@@ -503,6 +517,8 @@ void Form1::hideNavigationButton(int index)
 void Form1::sync()
 {
     auto showElement = [this](QWidget *w, const pages::Element &e, bool isPicture) {
+        if (!isPicture)
+            w->setEnabled(e.enabled);
         if (!e.visible) {
             w->hide();
             return;
@@ -514,8 +530,6 @@ void Form1::sync()
                 l->setProperty("picture", e.picture);
             }
             l->setToolTip(e.tooltip);
-        } else {
-            w->setEnabled(e.enabled);
         }
         w->setGeometry(twipsToPixels(e.left), twipsToPixels(e.top), twipsToPixels(e.width),
                        twipsToPixels(e.height));
@@ -805,6 +819,36 @@ void Form1::menuimprimir_Click() {}
 void Form1::menumanualdeusuario_Click() {}
 void Form1::menuglosariopdf_Click() {}
 void Form1::AbrirRutaAcrobat() {}
+
+void Form1::syncTimer(bool restart)
+{
+    timer1_->setInterval(animacion_.interval);
+    if (!animacion_.timerEnabled)
+        timer1_->stop();
+    else if (restart || !timer1_->isActive())
+        timer1_->start();
+}
+
+void Form1::Command4_Click()
+{
+    animacion_.Command4_Click(area_, *this, pagina_);
+    syncTimer(true);
+    sync();
+}
+
+void Form1::Command5_Click()
+{
+    animacion_.Command5_Click(area_, *this, pagina_);
+    syncTimer(true);
+    sync();
+}
+
+void Form1::Timer1_Timer()
+{
+    animacion_.Timer1_Timer(area_, *this, pagina_);
+    syncTimer(false);
+    sync();
+}
 
 void Form1::Command7_Click()
 {

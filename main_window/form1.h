@@ -4,6 +4,7 @@
 
 #include "app/main_window_api.h"
 #include "index_layout.h"
+#include "lesson_pages/animation.h"
 #include "lesson_pages/page_area.h"
 
 #include <QHash>
@@ -73,6 +74,12 @@ public:
     void carga_listas_pagina();
     void Command7_Click();
 
+    // The "Representación" figures.
+    void Command4_Click();
+    void Command5_Click();
+    void Timer1_Timer();
+    int paso_animacion() const { return animacion_.paso_animacion; }
+
     // The page area as built, in twips, and the controls, for the window's
     // neighbours and tests.
     const talvo::pages::PageArea &area() const { return area_; }
@@ -110,10 +117,13 @@ private:
     // Puts the widgets where the page model says.
     void sync();
     void terminaPrograma();
+    // Runs the timer as the animation state says; `restart` begins a new interval.
+    void syncTimer(bool restart);
     bool isEndPage(int p) const;
 
     talvo::pages::PageArea area_;
     talvo::IndexLayout indexLayout_;
+    talvo::pages::Animacion animacion_;
     int pagina_ = 0;
     QString linea_titulo_;
     QString usuario_;

@@ -37,7 +37,8 @@ QPixmap emblem(QSize size)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const int w = size.width(), h = size.height();
-    const int base = h - 22, top = 34;
+    // The box's design lets the top of this picture run off the window.
+    const int base = h - 8, top = 50;
     p.setPen(QPen(colorFromBgr(0x800000), 2));
     p.drawLine(10, base, w - 10, base);
     const QColor colours[] = {colorFromBgr(0xFF0000), colorFromBgr(0x0080FF), colorFromBgr(0x008000)};
@@ -50,7 +51,7 @@ QPixmap emblem(QSize size)
     }
     p.setPen(colorFromBgr(0x800000));
     p.setFont(designFont(QStringLiteral("Comic Sans MS"), 16, true));
-    p.drawText(QRect(0, 0, w, top - 4), Qt::AlignCenter, QStringLiteral("TALVO"));
+    p.drawText(QRect(0, 16, w, top - 18), Qt::AlignCenter, QStringLiteral("TALVO"));
     return pm;
 }
 
@@ -59,6 +60,7 @@ QPixmap emblem(QSize size)
 Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Acerca de TALVO"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(twipsToPixels(8505), twipsToPixels(6330));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colorFromBgr(0x00C0E0FF));
@@ -93,9 +95,9 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         {3, "Ingeniería Técnica Industrial", 3360, 3120, 7455, 375, false},
         {8, "ESPECIALIDAD: ", 1560, 3480, 3975, 375, true},
         {9, "Electrónica Industrial", 3360, 3480, 3975, 375, false},
-        {4, "Escuela Técnica Superior de Ingeniería", 5160, 4320, 3015, 615, true},
+        {4, "Escuela Técnica Superior", 5160, 4320, 3015, 615, true},
         {5, "Universidad", 5160, 4680, 1935, 615, true},
-        {6, "Departamento de Ingeniería de Sistemas y Automática", 5160, 5040, 2895, 615, true},
+        {6, "Sistemas y Automática", 5160, 5040, 2895, 615, true},
     };
     for (const LabelDesign &d : design) {
         auto *l = new QLabel(QString::fromUtf8(d.text), this);
@@ -106,7 +108,9 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
         l->setPalette(p);
-        l->setWordWrap(maker || d.index == 1);
+        l->setWordWrap(d.index == 1);
+        if (maker)
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (d.index == 1)
             l->setAlignment(Qt::AlignCenter);
         label1_[d.index] = l;

@@ -1,22 +1,737 @@
 #include "form3.h"
 
+#include "dibujos_semaforo.h"
+
 #include "app/numeric.h"
 #include "app/windows.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QTimer>
+
+using namespace semaforos;
+
+namespace {
+
+// A command button whose caption wraps over two lines when it is too long
+// for one, as the design's narrow buttons need.
+class BotonMultilinea : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton o;
+        initStyleOption(&o);
+        const QString texto = o.text;
+        o.text.clear();
+        p.drawControl(QStyle::CE_PushButton, o);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    }
+};
+
+const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
+const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
+const QColor kFondoRotulo = talvo::colorFromBgr(0x00808080);
+
+int px(double twips)
+{
+    return talvo::twipsToPixels(twips);
+}
+
+void coloca(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void pinta_fondo(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A plain label of the explanation pages: word-wrapped, top-left aligned.
+QLabel *texto(QWidget *padre, const QString &t, double left, double top, double width, double height,
+              bool negrita = false)
+{
+    auto *l = new QLabel(t, padre);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(negrita ? 9.75 : 7.5);
+    f.setBold(negrita);
+    // Unhinted, the accents of capitals stay visible at this small size.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    l->setFont(f);
+    coloca(l, left, top, width, height);
+    return l;
+}
+
+// A caption of the simulation page and a light name: grey with light text.
+QLabel *rotulo(QWidget *padre, const QString &t, double left, double top, double width, double height,
+               const QString &ayuda = {})
+{
+    auto *l = new QLabel(t, padre);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    pinta_fondo(l, kFondoRotulo);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, kFondo);
+    l->setPalette(pal);
+    QFont f = l->font();
+    f.setPointSizeF(7);
+    l->setFont(f);
+    if (!ayuda.isEmpty())
+        l->setToolTip(ayuda);
+    coloca(l, left, top, width, height);
+    return l;
+}
+
+QLineEdit *casilla(QWidget *padre, double left, double top, double width, double height,
+                   Qt::Alignment a = Qt::AlignCenter)
+{
+    auto *e = new QLineEdit(padre);
+    e->setReadOnly(true);
+    e->setAlignment(a);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setTextMargins(0, 0, 0, 0);
+    e->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
+    coloca(e, left, top, width, height);
+    return e;
+}
+
+QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
+{
+    auto *g = new QGroupBox(titulo, padre);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(7.5);
+    g->setFont(f);
+    coloca(g, left, top, width, height);
+    return g;
+}
+
+QFrame *sin_borde(QWidget *padre, double left, double top, double width, double height)
+{
+    auto *f = new QFrame(padre);
+    f->setFrameShape(QFrame::NoFrame);
+    coloca(f, left, top, width, height);
+    return f;
+}
+
+QTabBar *pestanas(QWidget *padre, const QStringList &titulos, double left, double top, double width)
+{
+    auto *t = new QTabBar(padre);
+    t->setDrawBase(false);
+    t->setExpanding(false);
+    t->setUsesScrollButtons(false);
+    t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+    for (const QString &s : titulos)
+        t->addTab(s);
+    t->setGeometry(px(left), px(top), std::max(px(width), t->sizeHint().width()), 24);
+    return t;
+}
+
+QLabel *imagen(QWidget *padre, const QImage &img, double left, double top)
+{
+    auto *l = new QLabel(padre);
+    l->setPixmap(QPixmap::fromImage(img));
+    l->setGeometry(px(left), px(top), img.width(), img.height());
+    return l;
+}
+
+const QString kAyudaSC1 = QStringLiteral(
+    "Estas casillas muestran los datos correspondientes al semaforo controlado con tecnicas difusas, situado en el "
+    "borde superior de la pantalla: Semaforo Controlado 1");
+const QString kAyudaSC2 = QStringLiteral(
+    "Estas casillas muestran los datos correspondientes al semaforo controlado con tecnicas difusas, situado en el "
+    "lado derecho de la pantalla: Semaforo Controlado 2");
+const QString kAyudaSNC1 = QStringLiteral(
+    "Estas casillas muestran los datos correspondientes al semaforo no controlado situado en el borde inferior de la "
+    "pantalla: Semaforo No Controlado 1");
+const QString kAyudaSNC2 = QStringLiteral(
+    "Estas casillas muestran los datos correspondientes al semaforo no controlado situado en el lado izquierdo de la "
+    "pantalla: Semaforo No Controlado 2");
+
+} // namespace
 
 Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
-    resize(talvo::twipsToPixels(11880), talvo::twipsToPixels(7995));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8);
+    setFont(f);
+    setFixedSize(px(10215), px(7815));
+    pinta_fondo(this, kFondo);
+
+    construye_escena();
+
+    for (int i = 1; i <= 6; ++i) {
+        timers_[i] = new QTimer(this);
+        timers_[i]->setTimerType(Qt::PreciseTimer);
+        connect(timers_[i], &QTimer::timeout, this, [this, i] { Timer_Timer(i); });
+    }
+
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    sincroniza_timers();
+    pinta();
+}
+
+Form3::~Form3() = default;
+
+// ---------------------------------------------------------------- building
+
+void Form3::construye_escena()
+{
+    // The tab area first, so that everything of the scene lies over its edge.
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    coloca(panel, 1200, 1320, 7695, 5295);
+    tabstrip_[1] = pestanas(panel,
+                            {QStringLiteral("Introducción"), QStringLiteral("Controlador Difuso de Tráfico"),
+                             QStringLiteral("Variables"), QStringLiteral("Especificaciones"),
+                             QStringLiteral("Simulación")},
+                            0, 0, 7695);
+    frame1_[0] = sin_borde(this, 1320, 1680, 7455, 4815);
+    construye_paginas();
+
+    // Roads and stop lines.
+    for (const Rect &r : {escena::kCalleArriba, escena::kCalleDerecha, escena::kCalleAbajo, escena::kCalleIzquierda}) {
+        auto *l = new QLabel(this);
+        pinta_fondo(l, kGrisCalle);
+        coloca(l, r.left, r.top, r.width, r.height);
+    }
+    const QColor linea = palette().color(QPalette::WindowText);
+    for (const Rect &r : {escena::kLabel2, escena::kLabel3, escena::kLabel5, escena::kLabel4}) {
+        auto *l = new QLabel(this);
+        pinta_fondo(l, linea);
+        coloca(l, r.left, r.top, r.width, r.height);
+    }
+    // The cars, each slot with its own numbered picture; slot 0 is the hidden template.
+    for (int c = 1; c <= kCalles; ++c) {
+        for (int k = 0; k <= kSlots; ++k) {
+            auto *l = new QLabel(this);
+            l->setPixmap(QPixmap::fromImage(dibujos::coche(c, k == 0 ? 1 : k)));
+            l->hide();
+            coches_[c][k] = l;
+        }
+    }
+    // The corner blocks the cars enter from under.
+    for (const Rect &r : {Rect{0, 0, 1215, 1335}, Rect{8880, 6600, 1335, 1335}}) {
+        auto *b = new QWidget(this);
+        pinta_fondo(b, kFondo);
+        coloca(b, r.left, r.top, r.width, r.height);
+    }
+    // The lights: three pictures each; the one raised last is on top while
+    // all twelve are visible at opening (red for SC 1 and SNC 1, green for
+    // SC 2 and SNC 2).
+    struct Luz {
+        double left, top;
+        int verde, ambar, roja;
+    };
+    const std::array<Luz, 4> luces{{{8520, 120, 0, 1, 2}, {9600, 1080, 5, 4, 3}, {1080, 7320, 11, 10, 9},
+                                    {0, 6240, 8, 7, 6}}};
+    for (const Luz &l : luces) {
+        picture3_[l.verde] = imagen(this, dibujos::semaforo(0), l.left, l.top);
+        picture3_[l.ambar] = imagen(this, dibujos::semaforo(1), l.left, l.top);
+        picture3_[l.roja] = imagen(this, dibujos::semaforo(2), l.left, l.top);
+    }
+    for (int i : {2, 5, 9, 8})
+        picture3_[i]->raise();
+    rotulo(this, QStringLiteral("SC 1"), 8040, 240, 480, 240);
+    rotulo(this, QStringLiteral("SC 2"), 9600, 840, 495, 240);
+    rotulo(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240);
+    rotulo(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
+
     command4_ = new QPushButton(QStringLiteral("Salir"), this);
-    command4_->setGeometry(talvo::twipsToPixels(10200), talvo::twipsToPixels(7320), talvo::twipsToPixels(1455),
-                           talvo::twipsToPixels(495));
+    coloca(command4_, 9000, 6960, 975, 375);
     connect(command4_, &QPushButton::clicked, this, &Form3::Command4_Click);
+}
+
+void Form3::construye_paginas()
+{
+    QWidget *cont = frame1_[0];
+    const double ancho = 7455, alto = 4815;
+
+    // Page 1: introduction.
+    {
+        auto *p = marco(cont, QStringLiteral("Introducción sobre un controlador de tráfico en una intersección"), 0, 0,
+                        ancho, alto);
+        frame1_[1] = p;
+        texto(p,
+              QStringLiteral("El objetivo de un controlador de tráfico en una intersección es reducir al mínimo el "
+                             "tiempo de espera de los coches y la longitud de las colas. Para conseguirlo se pueden "
+                             "seguir distintas políticas:"),
+              240, 360, 6975, 720);
+        texto(p, QStringLiteral("1.-"), 240, 1080, 240, 240);
+        texto(p,
+              QStringLiteral("SISTEMAS DE TIEMPO FIJO: se elaboran planes para varios periodos del día, que se "
+                             "aplican a ciegas durante ellos; hay que actualizarlos cuando cambian las condiciones "
+                             "del tráfico."),
+              480, 1080, 6735, 720);
+        texto(p, QStringLiteral("2.-"), 240, 1800, 240, 240);
+        texto(p,
+              QStringLiteral("SISTEMAS DINÁMICOS: el sistema de control genera el plan a partir del estado actual del "
+                             "sistema controlado y lo actualiza continuamente, para lo que necesita sensores que "
+                             "midan el tráfico."),
+              480, 1800, 6735, 840);
+        texto(p,
+              QStringLiteral("Un estudio de 1977 demostró que un controlador difuso consigue tiempos de espera "
+                             "menores que cualquier otro controlador convencional (no difuso)."),
+              240, 2640, 6975, 600);
+        texto(p, QStringLiteral("       En un controlador de tráfico encontraremos las siguientes variables:"), 240,
+              3240, 6975, 360);
+        texto(p, QStringLiteral("1.-   Ritmo de llegada de coches, variable de entrada."), 1200, 3600, 6000, 360);
+        texto(p, QStringLiteral("2.-   Longitud de la cola, variable de entrada."), 1200, 3960, 6000, 360);
+        QLabel *l = texto(p, QStringLiteral("3.-   Tiempo de la fase verde del semáforo, variable de salida."), 1200,
+                          4320, 6000, 360);
+        l->setToolTip(QStringLiteral("Estas casillas expresan el tiempo medio que cada coche ha estado parado en un "
+                                     "semáforo: Tiempo Medio en Cola"));
+    }
+
+    // Page 2: block diagram.
+    {
+        auto *p = marco(cont,
+                        QStringLiteral("Diagrama de un Controlador Adaptativo de Tráfico para una intersección "
+                                       "regulada con semáforos"),
+                        0, 0, ancho, alto);
+        frame1_[2] = p;
+        texto(p,
+              QStringLiteral("1.-   SENSORES: Para detectar el paso de cada vehiculo a la entrada y salida de la "
+                             "calle."),
+              720, 360, 6615, 360);
+        texto(p, QStringLiteral("2.-   ESTIMADOR: calcula el ritmo de llegada y la longitud de la cola."), 720, 720,
+              6615, 360);
+        texto(p, QStringLiteral("3.-"), 720, 1080, 240, 240);
+        texto(p,
+              QStringLiteral("CONTROLADOR DE LÓGICA DIFUSA (FLC): Determina la duración de la fase verde de cada "
+                             "semáforo."),
+              960, 1080, 6375, 480);
+        texto(p, QStringLiteral("4.-"), 720, 1560, 240, 240);
+        texto(p,
+              QStringLiteral("MÁQUINA DE ESTADOS:  Controla la secuencia de estados por los que debe pasar el "
+                             "controlador."),
+              960, 1560, 6375, 480);
+        texto(p, QStringLiteral("5.-"), 720, 2040, 240, 240);
+        texto(p,
+              QStringLiteral("MÓDULO ADAPTATIVO: Cambia las carácteristicas del controlador para ajustar su "
+                             "ejecución."),
+              960, 2040, 6375, 480);
+        texto(p, QStringLiteral("6.- INTERFAZ CON LOS SEMÁFOROS: Circuitos para encender/apagar las luces."), 720,
+              2520, 6615, 360);
+        const QSize s(px(7200), px(1815));
+        imagen(p, dibujos::diagrama_bloques(s), 120, 2880);
+    }
+
+    // Page 3: variables, with its own tab strip.
+    {
+        auto *p = sin_borde(cont, 0, 0, ancho, alto);
+        frame1_[3] = p;
+        frame3_[0] = sin_borde(p, 120, 360, 7215, 4335);
+        for (int i = 1; i <= 3; ++i)
+            frame3_[i] = sin_borde(frame3_[0], 0, 0, 7215, 4335);
+        tabstrip_[2] = pestanas(p,
+                                {QStringLiteral("Variables de Entrada"), QStringLiteral("Conjuntos de Reglas"),
+                                 QStringLiteral("Variables de salida")},
+                                1320, 0, 4935);
+
+        QWidget *e = frame3_[1];
+        const QSize sg(px(3510), px(1800));
+        texto(e, QStringLiteral("Ritmo de llegada de la calle horizontal:"), 480, 120, 3480, 240);
+        texto(e, QStringLiteral("Ritmo de llegada de la calle vertical:"), 3960, 120, 3240, 240);
+        texto(e, QStringLiteral("Cola de la calle horizontal:"), 960, 2280, 2640, 240);
+        texto(e, QStringLiteral("Cola de la calle vertical:"), 4440, 2280, 2760, 240);
+        imagen(e, dibujos::grafica_entrada(0, sg), 120, 360);
+        imagen(e, dibujos::grafica_entrada(1, sg), 3600, 360);
+        imagen(e, dibujos::grafica_entrada(2, sg), 120, 2520);
+        imagen(e, dibujos::grafica_entrada(3, sg), 3600, 2520);
+
+        QWidget *r = frame3_[2];
+        const QSize st(px(5400), px(1365));
+        texto(r, QStringLiteral("Se han utilizado dos conjuntos de relgas para implementar este sistema:"), 480, 120,
+              6600, 240);
+        texto(r,
+              QStringLiteral("El primero toma como antecedentes los ritmos de llegada de las dos calles y como "
+                             "consecuente el tiempo en verde del semáforo de la calle horizontal:"),
+              120, 360, 7000, 480);
+        imagen(r, dibujos::tabla_reglas(0, st), 1080, 840);
+        texto(r,
+              QStringLiteral("El segundo toma como antecedentes las longitudes de las colas y como consecuente la "
+                             "\"diferencia de colas\", que difumina los conjuntos obtenidos con el primero según la "
+                             "importancia que se le dé en el módulo adaptativo:"),
+              120, 2280, 7000, 600);
+        imagen(r, dibujos::tabla_reglas(1, st), 1080, 2880);
+
+        QWidget *s = frame3_[3];
+        texto(s,
+              QStringLiteral("Según el valor de la importancia de la longitud de las colas en el módulo adaptativo, "
+                             "para el tiempo en verde del semáforo de la calle horizontal resultan los siguientes "
+                             "conjuntos difusos:"),
+              240, 120, 6735, 720);
+        tabstrip_[3] = pestanas(s,
+                                {QStringLiteral("PCS= Ninguna "), QStringLiteral("PCS=Poca"),
+                                 QStringLiteral("PCS=Media"), QStringLiteral("PCS=Alta")},
+                                1320, 840, 4215);
+        const QSize so(px(7185), px(1980));
+        for (int i = 1; i <= 4; ++i)
+            picture7_[i] = imagen(s, dibujos::grafica_salida(i - 1, so), 0, 1320);
+        tabstrip_[2]->raise();
+    }
+
+    // Page 4: specifications, with its own tab strip.
+    {
+        auto *p = marco(cont, QString(), 0, 0, ancho, alto);
+        frame1_[4] = p;
+        texto(p,
+              QStringLiteral("El controlador difuso de tráfico simulado cumple las siguientes especificaciones:"),
+              120, 240, 7200, 360);
+        auto *f0 = marco(p, QString(), 120, 960, 7215, 3615);
+        frame4_[0] = f0;
+        for (int i = 1; i <= 5; ++i)
+            frame4_[i] = sin_borde(f0, 120, 240, 6975, 3255);
+        tabstrip_[4] = pestanas(p,
+                                {QStringLiteral("Entradas"), QStringLiteral("Máquina de Estados"),
+                                 QStringLiteral("FLC"), QStringLiteral("M. Adaptativo"),
+                                 QStringLiteral("Resultados")},
+                                960, 720, 5415);
+
+        QWidget *a = frame4_[1];
+        texto(a, QStringLiteral("RITMO DE ENTRADA"), 1200, 120, 4000, 300, true);
+        texto(a,
+              QStringLiteral("El ritmo de llegada de coches de cada calle puede ir de 0 a 10 coches por minuto."),
+              360, 480, 6500, 480);
+        texto(a, QStringLiteral("COLA"), 1200, 960, 4000, 300, true);
+        texto(a,
+              QStringLiteral("El tamaño de las calles limita la cola a 15 coches en la calle horizontal y a 12 "
+                             "coches en la calle vertical."),
+              360, 1320, 6500, 480);
+
+        QWidget *b = frame4_[2];
+        texto(b,
+              QStringLiteral("Se ha fijado una secuencia de estados de los semáforos con las siguientes "
+                             "especificaciones:"),
+              0, 120, 6900, 480);
+        texto(b, QStringLiteral("---  El tiempo de un ciclo completo será de 60 segundos"), 360, 600, 6500, 360);
+        texto(b, QStringLiteral("---  Los semaforos estarán en Naranja un tiempo fijo de 3 segundos."), 360, 960, 6500,
+              360);
+        texto(b, QStringLiteral("--- "), 360, 1320, 240, 240);
+        texto(b,
+              QStringLiteral("Los semáforos inferior e izquierdo (SNC 1 y SNC 2) no tienen control y sus tiempos son "
+                             "fijos: 27 segundos en verde y 30 segundos en rojo."),
+              600, 1320, 6300, 720);
+        texto(b, QStringLiteral("--- "), 360, 2040, 240, 240);
+        texto(b,
+              QStringLiteral("Las condiciones iniciales de SC 1 y SC 2 son iguales a las de los semáforos no "
+                             "controlados."),
+              600, 2040, 6300, 480);
+        texto(b, QStringLiteral("--- "), 360, 2520, 240, 240);
+        texto(b,
+              QStringLiteral("A partir del primer ciclo, el FLC estima la duración de cada fase de SC 1 y SC 2."),
+              600, 2520, 6300, 480);
+
+        QWidget *c = frame4_[3];
+        texto(c,
+              QStringLiteral("Al final de cada ciclo el controlador de lógica difusa estima la duración de cada fase "
+                             "de cada semáforo para el ciclo siguiente, a partir de las variables de entrada y de las "
+                             "variables del módulo adaptativo."),
+              0, 120, 6900, 720);
+        texto(c,
+              QStringLiteral("Con estos cálculos se obtiene la fase verde de SC 1; las demás fases se deducen de "
+                             "ella:"),
+              0, 840, 6900, 480);
+        texto(c,
+              QStringLiteral("La fase roja de SC 1 es el tiempo del ciclo (60 segundos) menos la fase verde recién "
+                             "calculada y la fase naranja (3 segundos)."),
+              0, 1320, 6900, 720);
+        texto(c, QStringLiteral("La fase verde de SC 2 es la fase roja de SC 1 menos la fase naranja."), 0, 2040, 6900,
+              480);
+        texto(c,
+              QStringLiteral("La fase roja de SC 2 se calcula como la de SC 1, una vez conocida la fase verde de "
+                             "SC 2."),
+              0, 2520, 6900, 600);
+
+        QWidget *d = frame4_[4];
+        texto(d,
+              QStringLiteral("El módulo adaptativo permite fijar desde fuera la importancia de las colas, de modo que "
+                             "el sistema cambia su comportamiento según la prioridad que se les dé."),
+              360, 240, 6500, 840);
+        texto(d,
+              QStringLiteral("La diferencia de las colas se usa para difuminar los conjuntos difusos obtenidos para la "
+                             "fase verde de SC 1, tanto más cuanto mayor es su importancia, como muestra la página "
+                             "de Variables."),
+              360, 1080, 6500, 1200);
+
+        QWidget *e = frame4_[5];
+        texto(e,
+              QStringLiteral("Para medir la eficacia del controlador difuso se compara con un controlador de tiempo "
+                             "fijo mediante los siguientes conceptos:"),
+              120, 0, 6800, 600);
+        texto(e, QStringLiteral("MCC (Media de Coches en Cola)"), 1200, 600, 5000, 300, true);
+        texto(e, QStringLiteral("Número medio de coches que se han parado en el semáforo en cada ciclo."), 120, 960,
+              6800, 360);
+        texto(e, QStringLiteral("TMC (Tiempo Medio en Cola)"), 1200, 1320, 5000, 300, true);
+        texto(e, QStringLiteral("Tiempo medio que cada coche ha estado parado en la cola del semáforo."), 120, 1680,
+              6800, 360);
+        texto(e, QStringLiteral("CNP (Media de Coches que No Paran)"), 1200, 2040, 5000, 300, true);
+        texto(e, QStringLiteral("Número medio de coches que han pasado el semáforo sin pararse en cada ciclo."), 120,
+              2400, 6800, 360);
+        tabstrip_[4]->raise();
+    }
+
+    // Page 5: the simulation.
+    {
+        auto *p = marco(cont, QStringLiteral("Datos de la simulación"), 0, 0, ancho, alto);
+        frame1_[5] = p;
+        construye_simulacion(p);
+    }
+
+    // Only the first page of each strip shows at opening.
+    for (int i = 2; i <= 5; ++i)
+        frame1_[i]->hide();
+    for (int i = 2; i <= 3; ++i)
+        frame3_[i]->hide();
+    for (int i = 2; i <= 4; ++i)
+        picture7_[i]->hide();
+    for (int i = 2; i <= 5; ++i)
+        frame4_[i]->hide();
+
+    connect(tabstrip_[1], &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(tabstrip_[2], &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
+    connect(tabstrip_[3], &QTabBar::currentChanged, this, [this] { TabStrip3_Click(); });
+    connect(tabstrip_[4], &QTabBar::currentChanged, this, [this] { TabStrip4_Click(); });
+}
+
+void Form3::construye_simulacion(QWidget *p)
+{
+    auto *f1 = marco(p, QStringLiteral("Variables de entrada"), 240, 240, 5175, 1455);
+    rotulo(f1, QStringLiteral("RITMO DE LLEGADA"), 120, 480, 1335, 375);
+    rotulo(f1, QStringLiteral("COLA DEL CICLO ANTERIOR"), 120, 960, 1335, 375);
+    rotulo(f1, QStringLiteral("CALLE HORIZONTAL"), 1560, 240, 1695, 195);
+    rotulo(f1, QStringLiteral("CALLE VERTICAL"), 3360, 240, 1695, 195);
+    for (int i = 1; i <= 3; ++i) {
+        hscroll_[i] = new QScrollBar(Qt::Horizontal);
+        hscroll_[i]->setSingleStep(1);
+        hscroll_[i]->setPageStep(1);
+    }
+    hscroll_[1]->setParent(f1);
+    hscroll_[1]->setRange(0, 12);
+    coloca(hscroll_[1], 1560, 480, 1215, 375);
+    textritmoh_ = casilla(f1, 2880, 480, 375, 375);
+    hscroll_[2]->setParent(f1);
+    hscroll_[2]->setRange(0, 10);
+    coloca(hscroll_[2], 3360, 480, 1215, 375);
+    textritmov_ = casilla(f1, 4680, 480, 375, 375);
+    textocolah_ = casilla(f1, 1920, 960, 975, 375);
+    textocolav_ = casilla(f1, 3840, 960, 975, 375);
+
+    auto *f0 = marco(p, QStringLiteral("Variables M.Adaptativo"), 5400, 240, 1935, 2295);
+    rotulo(f0, QStringLiteral("P C S"), 360, 240, 1215, 195,
+           QStringLiteral("El valor de esta variable cambia la prioridad que el sistema da al tiempo en verde en "
+                          "función del número de coches que había en la calle en el ciclo anterior: Prioridad de las "
+                          "colas en el sistema"));
+    hscroll_[3]->setParent(f0);
+    hscroll_[3]->setRange(0, 3);
+    coloca(hscroll_[3], 360, 600, 1215, 375);
+    textopcs_ = casilla(f0, 360, 1080, 1215, 285);
+
+    const std::array<QString, 4> filas{QStringLiteral("SC 1"), QStringLiteral("SC 2"), QStringLiteral("SNC 1"),
+                                       QStringLiteral("SNC 2")};
+    const std::array<QString, 4> ayudas{kAyudaSC1, kAyudaSC2, kAyudaSNC1, kAyudaSNC2};
+    auto *f2 = marco(p, QStringLiteral("Datos de salida"), 240, 1680, 1335, 2295);
+    rotulo(f2, QStringLiteral("TV"), 240, 360, 975, 255,
+           QStringLiteral("Estas casillas expresan el tiempo durante el que el semaforo permanece en verde en el ciclo "
+                          "actual: Tiempo Verde"));
+    for (int i = 0; i < 4; ++i) {
+        rotulo(f2, filas[i], 0, 720 + 360 * i, 495, 255, ayudas[i]);
+        textotv_[i] = casilla(f2, 600, 720 + 360 * i, 615, 285);
+    }
+
+    auto *f3 = marco(p, QStringLiteral("Resultados comparativos"), 1560, 1680, 3855, 2295);
+    rotulo(f3, QStringLiteral("TMC"), 120, 360, 735, 255,
+           QStringLiteral("Estas casillas informan sobre el tiempo medio que ha estado parado cada coche en el "
+                          "semaforo: Tiempo Medio en Cola"));
+    rotulo(f3, QStringLiteral("MCC"), 1080, 360, 735, 255,
+           QStringLiteral("Estas casillas expresan el número medio de coches que se han parado en el semaforo en cada "
+                          "ciclo: Media Coches en Cola"));
+    rotulo(f3, QStringLiteral("CNP"), 1920, 360, 735, 255,
+           QStringLiteral("Estas casillas expresan el número de coches que no llegan a pararse en cada ciclo del "
+                          "semáforo: Coches que No Paran"));
+    for (int i = 1; i <= 4; ++i) {
+        const double top = 720 + 360 * (i - 1);
+        tiempomedio_[i] = casilla(f3, 240, top, 615, 285);
+        colamedia_[i] = casilla(f3, 1200, top, 495, 285);
+        noparan_[i] = casilla(f3, 1920, top, 735, 285);
+    }
+    rotulo(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
+    tiempo_ = casilla(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
+    command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
+    coloca(command1_, 2760, 1680, 975, 495);
+    command3_ = new BotonMultilinea(QStringLiteral("Iniciar Simulación"), p);
+    coloca(command3_, 2760, 4200, 975, 495);
+
+    connect(command1_, &QPushButton::clicked, this, &Form3::Command1_Click);
+    connect(command3_, &QPushButton::clicked, this, &Form3::Command3_Click);
+    connect(hscroll_[1], &QScrollBar::valueChanged, this, &Form3::HScroll1_Change);
+    connect(hscroll_[2], &QScrollBar::valueChanged, this, &Form3::HScroll2_Change);
+    connect(hscroll_[3], &QScrollBar::valueChanged, this, &Form3::HScroll3_Change);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void Form3::Command3_Click()
+{
+    m_.Command3_Click();
+    sincroniza_timers();
+    pinta();
+}
+
+void Form3::Command1_Click()
+{
+    m_.Command1_Click();
+    sincroniza_timers();
+    pinta();
 }
 
 void Form3::Command4_Click()
 {
     talvo::windows().show(QStringLiteral("Form1"));
     talvo::windows().unload(QStringLiteral("Form3"));
+}
+
+void Form3::HScroll1_Change()
+{
+    m_.HScroll1_Change(hscroll_[1]->value());
+    sincroniza_timers();
+    pinta();
+}
+
+void Form3::HScroll2_Change()
+{
+    m_.HScroll2_Change(hscroll_[2]->value());
+    sincroniza_timers();
+    pinta();
+}
+
+void Form3::HScroll3_Change()
+{
+    m_.HScroll3_Change(hscroll_[3]->value());
+    pinta();
+}
+
+namespace {
+template <class Array> void muestra_solo(const Array &paginas, int n, int elegida)
+{
+    for (int i = 1; i <= n; ++i)
+        paginas[i]->setVisible(i == elegida);
+}
+} // namespace
+
+void Form3::TabStrip1_Click()
+{
+    muestra_solo(frame1_, 5, tabstrip_[1]->currentIndex() + 1);
+}
+
+void Form3::TabStrip2_Click()
+{
+    muestra_solo(frame3_, 3, tabstrip_[2]->currentIndex() + 1);
+}
+
+void Form3::TabStrip3_Click()
+{
+    muestra_solo(picture7_, 4, tabstrip_[3]->currentIndex() + 1);
+}
+
+void Form3::TabStrip4_Click()
+{
+    muestra_solo(frame4_, 5, tabstrip_[4]->currentIndex() + 1);
+}
+
+void Form3::Timer_Timer(int i)
+{
+    m_.dispara(i);
+    sincroniza_timers();
+    pinta();
+}
+
+void Form3::avanza_reloj_virtual(int ms)
+{
+    m_.avanza(ms);
+    sincroniza_timers();
+    pinta();
+}
+
+// ---------------------------------------------------------------- model -> widgets
+
+void Form3::sincroniza_timers()
+{
+    for (int i = 1; i <= 6; ++i) {
+        const Temporizador &t = m_.timer(i);
+        QTimer *q = timers_[i];
+        if (!t.enabled || t.interval <= 0) {
+            q->stop();
+        } else if (t.arranques != arranques_[i] || !q->isActive() || q->interval() != t.interval) {
+            q->start(t.interval);
+        }
+        arranques_[i] = t.arranques;
+    }
+}
+
+namespace {
+// A box shows the beginning of a text too long for it.
+void escribe(QLineEdit *e, const QString &t)
+{
+    if (e->text() != t) {
+        e->setText(t);
+        e->setCursorPosition(0);
+    }
+}
+} // namespace
+
+void Form3::pinta()
+{
+    for (int c = 1; c <= kCalles; ++c) {
+        for (int k = 1; k <= kSlots; ++k) {
+            const Coche &car = m_.coche[c][k];
+            QLabel *l = coches_[c][k];
+            if (car.visible) {
+                const QSize s = dibujos::tamano_coche(c);
+                l->setGeometry(px(car.left), px(car.top), s.width(), s.height());
+            }
+            l->setVisible(car.visible);
+        }
+    }
+    for (int i = 0; i < 12; ++i)
+        picture3_[i]->setVisible(m_.Picture3[i]);
+
+    escribe(textritmoh_, m_.textritmoh);
+    escribe(textritmov_, m_.textritmov);
+    escribe(textopcs_, m_.textopcs);
+    escribe(textocolah_, m_.textocolah);
+    escribe(textocolav_, m_.textocolav);
+    for (int i = 0; i < 4; ++i)
+        escribe(textotv_[i], m_.textotv[i]);
+    for (int i = 1; i <= 4; ++i) {
+        escribe(tiempomedio_[i], m_.tiempomedio[i]);
+        escribe(colamedia_[i], m_.colamedia[i]);
+        escribe(noparan_[i], m_.noparan[i]);
+    }
+    escribe(tiempo_, m_.tiempo);
+    command3_->setText(m_.Command3);
 }

@@ -1,19 +1,98 @@
-// The traffic-light crossing window. For now it offers its caption and its
-// exit button; the simulation itself comes with the traffic work.
+// The traffic-light crossing window: four streets with animated cars, an
+// adaptive and a fixed-time crossing, the explanation pages and the
+// simulation page with its controls and comparative results. The simulation
+// itself is semaforos::SimulacionCruce; this window mirrors its six timers
+// with Qt timers and paints its state.
 #pragma once
 
-#include <QWidget>
+#include "simulacion_cruce.h"
 
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QScrollBar;
+class QTabBar;
+class QTimer;
 
 class Form3 : public QWidget {
     Q_OBJECT
 public:
     explicit Form3(QWidget *parent = nullptr);
+    ~Form3() override;
+
+    semaforos::SimulacionCruce &modelo() { return m_; }
+    const semaforos::SimulacionCruce &modelo() const { return m_; }
+
+    // ---- Handlers (the user's actions; tests call them too)
+    void Command3_Click(); // "Iniciar Simulación" / "Parar Simulación"
+    void Command1_Click(); // "Reset Datos"
+    void Command4_Click(); // "Salir": gives the main window back and unloads this one
+    void HScroll1_Change();
+    void HScroll2_Change();
+    void HScroll3_Change();
+    void TabStrip1_Click();
+    void TabStrip2_Click();
+    void TabStrip3_Click();
+    void TabStrip4_Click();
+    // Timer i (1..6) fired.
+    void Timer_Timer(int i);
+    // Runs the model on its virtual clock for `ms` and shows the result: lets
+    // a test play a stretch of simulated time without waiting for it.
+    void avanza_reloj_virtual(int ms);
+
+    // ---- Controls, named as designed
+    QPushButton *Command1() const { return command1_; }
+    QPushButton *Command3() const { return command3_; }
     QPushButton *Command4() const { return command4_; }
-    // "Salir": gives the main window back and unloads this one.
-    void Command4_Click();
+    QScrollBar *HScroll1() const { return hscroll_[1]; }
+    QScrollBar *HScroll2() const { return hscroll_[2]; }
+    QScrollBar *HScroll3() const { return hscroll_[3]; }
+    QLineEdit *textritmoh() const { return textritmoh_; }
+    QLineEdit *textritmov() const { return textritmov_; }
+    QLineEdit *textopcs() const { return textopcs_; }
+    QLineEdit *textocolah() const { return textocolah_; }
+    QLineEdit *textocolav() const { return textocolav_; }
+    QLineEdit *textotv(int i) const { return textotv_[i]; }
+    QLineEdit *tiempomedio(int i) const { return tiempomedio_[i]; }
+    QLineEdit *colamedia(int i) const { return colamedia_[i]; }
+    QLineEdit *noparan(int i) const { return noparan_[i]; }
+    QLineEdit *tiempo() const { return tiempo_; }
+    QTabBar *TabStrip(int n) const { return tabstrip_[n]; }
+    QWidget *Frame1(int i) const { return frame1_[i]; }
+    QWidget *Frame3(int i) const { return frame3_[i]; }
+    QWidget *Frame4(int i) const { return frame4_[i]; }
+    QLabel *Picture7(int i) const { return picture7_[i]; }
+    QLabel *Picture3(int i) const { return picture3_[i]; }
+    QLabel *coche(int calle, int slot) const { return coches_[calle][slot]; }
+    QTimer *Timer(int i) const { return timers_[i]; }
 
 private:
-    QPushButton *command4_ = nullptr;
+    void construye_escena();
+    void construye_paginas();
+    void construye_simulacion(QWidget *pagina);
+    void sincroniza_timers();
+    void pinta();
+
+    semaforos::SimulacionCruce m_;
+    std::array<QTimer *, 7> timers_{};
+    std::array<std::uint64_t, 7> arranques_{};
+
+    QPushButton *command1_ = nullptr, *command3_ = nullptr, *command4_ = nullptr;
+    std::array<QScrollBar *, 4> hscroll_{};
+    QLineEdit *textritmoh_ = nullptr, *textritmov_ = nullptr, *textopcs_ = nullptr;
+    QLineEdit *textocolah_ = nullptr, *textocolav_ = nullptr, *tiempo_ = nullptr;
+    std::array<QLineEdit *, 4> textotv_{};
+    std::array<QLineEdit *, 5> tiempomedio_{}, colamedia_{}, noparan_{};
+    std::array<QTabBar *, 5> tabstrip_{};
+    std::array<QWidget *, 6> frame1_{};
+    std::array<QWidget *, 4> frame3_{};
+    std::array<QWidget *, 6> frame4_{};
+    std::array<QLabel *, 5> picture7_{};
+    std::array<QLabel *, 12> picture3_{};
+    std::array<std::array<QLabel *, semaforos::kSlots + 1>, semaforos::kCalles + 1> coches_{};
 };

@@ -680,7 +680,18 @@ void Form4::buildImplicationPage()
     for (int k = 0; k < 6; ++k) {
         const bool vent = k < 4;
         Label_GDA2[size_t(k)] = makeLabel(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
-        Label_GDA2[size_t(k)]->setFont(msSans(12, true));
+        // The free stand-in font runs taller than the design's: the banner's
+        // font is eased down until its accented capitals, centred on the
+        // line, fit the design height.
+        QFont bannerFont = msSans(12, true);
+        auto fits = [&](const QFont &font) {
+            const QFontMetrics m(font);
+            const int overshoot = std::max(0, -m.tightBoundingRect(QString::fromUtf8("ÓÉ")).top() - m.ascent());
+            return m.height() + 2 * overshoot <= Label_GDA2[size_t(k)]->height();
+        };
+        while (!fits(bannerFont) && bannerFont.pointSizeF() > 8)
+            bannerFont.setPointSizeF(bannerFont.pointSizeF() - 0.25);
+        Label_GDA2[size_t(k)]->setFont(bannerFont);
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
         setBack(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]));
         Label_GDA2[size_t(k)]->hide();
@@ -688,7 +699,7 @@ void Form4::buildImplicationPage()
     auto plot = [&](float left, float width) {
         auto *p = new PictureBox(page);
         p->placeTwips(left, 1080, width, 2655);
-        p->setBackColor(Qt::white);
+        p->setBackColor(colorFromBgr(0xC0C0C0));
         return p;
     };
     Picture3 = plot(5160, 6255);
@@ -699,6 +710,7 @@ void Form4::buildImplicationPage()
     Picture8 = plot(6960, 3495);
     for (PictureBox *p : plotOfOutput())
         p->setVisible(p == Picture3);
+    buildImplicationPlots();
     // The rule buttons lie below the page's lower edge; the rule list is
     // what the user clicks.
     for (int r = 0; r < 15; ++r) {
@@ -707,6 +719,111 @@ void Form4::buildImplicationPage()
         Command_regla[size_t(r)] = makeButton(page, QStringLiteral("REGLA %1").arg(r), left, top, 1095, 375);
         Label_gda[size_t(r)] = makeLabel(page, QString(), left, top + 375, 1095, 255);
         setBack(Label_gda[size_t(r)], colorFromBgr(0x80C0FF));
+    }
+}
+
+void Form4::buildImplicationPlots()
+{
+    const QColor grey = colorFromBgr(0xC0C0C0);
+    const QFont font = msSans();
+    // A label of an axis; the degree marks stand left of the frame, centred
+    // on their level.
+    auto axisLabel = [&](PictureBox *p, const QString &caption, float left, float top, bool shown) {
+        LabelItem *l = p->addLabel(caption, left, top, 0, 0, font, true);
+        l->backColor = grey;
+        l->visible = shown;
+        return l;
+    };
+    auto degreeMarks = [&](PictureBox *p, float left, LabelItem *&zero, LabelItem *&one) {
+        zero = axisLabel(p, QStringLiteral("0"), left, 0, true);
+        zero->top = 2160 - zero->height() / 2;
+        one = axisLabel(p, QStringLiteral("1"), left, 0, true);
+        one->top = 240 - one->height() / 2;
+    };
+    const std::array<PictureBox *, 6> plots = plotOfOutput();
+    std::array<std::vector<LabelItem *> *, 6> labels = {&Label_vcp1, &Label_vcl1, &Label_vlp1,
+                                                        &Label_vll1, &Label_neb1, &Label_pan1};
+    // Axis labels. The term captions are written and placed by the output
+    // sets' drawing at load; until then they are hidden.
+    for (int k = 0; k < 4; ++k) {
+        std::vector<LabelItem *> &a = *labels[size_t(k)];
+        a.assign(11, nullptr);
+        degreeMarks(plots[size_t(k)], 120, a[0], a[1]);
+        for (int i = 2; i < 11; ++i)
+            a[size_t(i)] = axisLabel(plots[size_t(k)], QString(), 0, 2280, false);
+    }
+    Label_neb1.assign(12, nullptr);
+    degreeMarks(Picture7, 120, Label_neb1[11], Label_neb1[0]);
+    Label_neb1[2] = axisLabel(Picture7, QString(), 0, 2280, false);
+    Label_neb1[3] = axisLabel(Picture7, QString(), 0, 2280, false);
+    Label_pan1.assign(4, nullptr);
+    degreeMarks(Picture8, 60, Label_pan1[1], Label_pan1[0]);
+    Label_pan1[2] = axisLabel(Picture8, QString(), 0, 2280, false);
+    Label_pan1[3] = axisLabel(Picture8, QString(), 0, 2280, false);
+
+    // Frame lines: the verticals at the axis' positions 0 and 1 (OFF and ON),
+    // the axis of degree 0 and the dotted line of degree 1. The vents' term
+    // lines follow, hidden until the output sets are drawn.
+    std::array<std::vector<LineItem *> *, 6> frames = {&Linea_vcp, &Linea_vcl, &Linea_vlp,
+                                                       &Linea_vll, &Linea_NEB, &Linea_PAN};
+    for (int k = 0; k < 6; ++k) {
+        PictureBox *p = plots[size_t(k)];
+        std::vector<LineItem *> &l = *frames[size_t(k)];
+        const float x0 = k < 4 ? 360 : (k == 4 ? 720 : 600);
+        const float x1 = k < 4 ? 5880 : 3000;
+        const float left = k == 5 ? 240 : 360;
+        const float axisRight = k < 4 ? 5880 : (k == 4 ? 3120 : 3240);
+        const float dottedRight = k < 4 ? 5880 : 3120;
+        l.push_back(p->addLine(x0, 120, x0, 2280));
+        l.push_back(p->addLine(x1, 120, x1, 2280));
+        l.push_back(p->addLine(left, 2160, axisRight, 2160));
+        l.push_back(p->addLine(left, 240, dottedRight, 240, Qt::black, 1, Qt::DotLine));
+        if (k < 4)
+            for (int i = 4; i < 21; ++i)
+                l.push_back(p->addLine(0, 0, 0, 0, Qt::black, 1, Qt::SolidLine, false));
+    }
+
+    // The selected rule's consequent lines: the term in the output's colour,
+    // 3 pixels wide, and the degree line, 2 pixels wide.
+    static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
+    std::array<std::array<LineItem *, 3> *, 6> consequent = {&Linea_vcp2, &Linea_vcl2, &Linea_vlp2,
+                                                            &Linea_vll2, &Linea_NEB2, &Linea_PAN2};
+    for (int k = 0; k < 6; ++k) {
+        PictureBox *p = plots[size_t(k)];
+        const QColor c = colorFromBgr(colores_salida[k]);
+        std::array<LineItem *, 3> &l = *consequent[size_t(k)];
+        l[0] = p->addLine(0, 0, 0, 0, c, 3, Qt::SolidLine, false);
+        l[1] = p->addLine(0, 0, 0, 0, c, 3, Qt::SolidLine, false);
+        l[2] = p->addLine(0, 0, 0, 0, colorFromBgr(0x80C0FF), 2, Qt::SolidLine, false);
+    }
+
+    // The degree tags, the colour of the degree line.
+    std::array<LabelItem **, 6> tags = {&Label_vcp, &Label_VCL, &Label_VLP, &Label_VLL, &Label_NEB, &Label_PAN};
+    for (int k = 0; k < 6; ++k) {
+        LabelItem *t = plots[size_t(k)]->addLabel(QStringLiteral("M_1"), 0, 0, 315, 195, font, true);
+        t->backColor = colorFromBgr(0x80C0FF);
+        t->visible = false;
+        *tags[size_t(k)] = t;
+    }
+
+    // The implied-set lines, black and 5 pixels wide, above everything else;
+    // hidden until the rule view draws them.
+    std::array<std::array<LineItem *, 3> *, 6> implied = {&Linea_vcp3, &Linea_vcl3, &Linea_vlp3,
+                                                         &Linea_vll3, &Linea_neb3, &Linea_pan3};
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *&l : *implied[size_t(k)])
+            l = plots[size_t(k)]->addLine(0, 0, 0, 0, Qt::black, 5, Qt::SolidLine, false);
+}
+
+Form4::ImplicationPlot Form4::implicationPlot(int k)
+{
+    switch (k) {
+    case 0: return {Picture3, Label_vcp1, Linea_vcp, Linea_vcp2, Label_vcp, Linea_vcp3};
+    case 1: return {Picture4, Label_vcl1, Linea_vcl, Linea_vcl2, Label_VCL, Linea_vcl3};
+    case 2: return {Picture6, Label_vlp1, Linea_vlp, Linea_vlp2, Label_VLP, Linea_vlp3};
+    case 3: return {Picture5, Label_vll1, Linea_vll, Linea_vll2, Label_VLL, Linea_vll3};
+    case 4: return {Picture7, Label_neb1, Linea_NEB, Linea_NEB2, Label_NEB, Linea_neb3};
+    default: return {Picture8, Label_pan1, Linea_PAN, Linea_PAN2, Label_PAN, Linea_pan3};
     }
 }
 
@@ -915,6 +1032,20 @@ void Form4::Form_Load()
     BASE[1]->raise();
     BASE_REGLA[0]->raise();
     TabStrip1->lower();
+    // The implication plots' stacking, from the bottom: frame and term lines,
+    // the selected rule's consequent lines, its degree tag, its implied set
+    // (also over controls a later step added to the plots).
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea)
+            l->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea2)
+            l->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        implicationPlot(k).Label->bringToFront();
+    for (int k = 0; k < 6; ++k)
+        for (LineItem *l : implicationPlot(k).Linea3)
+            l->bringToFront();
     for (int r = 1; r < 15; ++r)
         setBack(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window));
     for (int k = 0; k < 5; ++k) {

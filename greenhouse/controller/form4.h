@@ -190,6 +190,28 @@ public:
     std::array<PictureBox *, 6> plotOfOutput() const;
     std::array<QPushButton *, 15> Command_regla{};
     std::array<QLabel *, 15> Label_gda{};
+    // The controls inside the six plots, back to front: the axis labels
+    // (members 0 and 1 of the vent arrays read "0" and "1", in the fogging
+    // array members 11 and 0, in the screen array 1 and 0; from member 2 on the
+    // term captions; the fogging array has no members 1 and 4 to 10), the
+    // frame lines 0 to 3 with the vents' term lines from 4 on, the selected
+    // rule's consequent lines, its degree tag and its implied-set lines.
+    std::vector<LabelItem *> Label_vcp1, Label_vcl1, Label_vlp1, Label_vll1, Label_neb1, Label_pan1;
+    std::vector<LineItem *> Linea_vcp, Linea_vcl, Linea_vlp, Linea_vll, Linea_NEB, Linea_PAN;
+    std::array<LineItem *, 3> Linea_vcp2{}, Linea_vcl2{}, Linea_vlp2{}, Linea_vll2{}, Linea_NEB2{}, Linea_PAN2{};
+    LabelItem *Label_vcp = nullptr, *Label_VCL = nullptr, *Label_VLP = nullptr, *Label_VLL = nullptr,
+              *Label_NEB = nullptr, *Label_PAN = nullptr;
+    std::array<LineItem *, 3> Linea_vcp3{}, Linea_vcl3{}, Linea_vlp3{}, Linea_vll3{}, Linea_neb3{}, Linea_pan3{};
+    // Those controls of output k's plot (indice_salida order).
+    struct ImplicationPlot {
+        PictureBox *picture;
+        std::vector<LabelItem *> &Label1;
+        std::vector<LineItem *> &Linea;
+        std::array<LineItem *, 3> &Linea2;
+        LabelItem *Label;
+        std::array<LineItem *, 3> &Linea3;
+    };
+    ImplicationPlot implicationPlot(int k);
 
     // AGREGACIÓN/CONCRESIÓN
     QGroupBox *Frame2 = nullptr;
@@ -211,6 +233,7 @@ private:
     void buildGraph();
     void buildActivationPage();
     void buildImplicationPage();
+    void buildImplicationPlots();
     void buildOutputsPage();
     void buildGreenhouse();
     void connectHandlers();

@@ -3,12 +3,15 @@
 // exponent, a 0 before the regional decimal separator (0,25 or 0.25).
 #pragma once
 
+#include "app/texto_numero.h"
+
 #include <QString>
 #include <optional>
 
 namespace invernadero {
 
-QString texto_numero(double valor);
+// The rule is shared with the traffic window; it lives in app/.
+using talvo::texto_numero;
 // Reads a caption written by texto_numero back (regional separator; "." also
 // accepted). Empty when the text is no number.
 std::optional<double> numero_desde_texto(const QString &texto);

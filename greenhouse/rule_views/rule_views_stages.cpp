@@ -1,7 +1,162 @@
 #include "rule_views_stages.h"
 
+#include "vista_reglas.h"
+
 #include "greenhouse/controller/form4.h"
+
+#include <QRadioButton>
+#include <algorithm>
+
+namespace invernadero::implicacion {
+
+namespace {
+
+// The rule the page shows; anything outside 0..14 counts as rule 0.
+int regla_mostrada(const estado_invernadero &e)
+{
+    const int r = e.regla_seleccionada;
+    return (r >= 0 && r < kNumReglas) ? r : 0;
+}
+
+marco_grafico marco_de(const Form4::ImplicationPlot &p)
+{
+    return {p.Linea[0]->X1, p.Linea[1]->X1, p.Linea[2]->Y1, p.Linea[3]->Y1};
+}
+
+void coloca(LineItem *l, const std::optional<Segment> &s)
+{
+    if (!s)
+        return;
+    l->set(s->X1, s->Y1, s->X2, s->Y2);
+    l->show();
+}
+
+} // namespace
+
+void dibuja_consecuentes_regla(Form4 &f)
+{
+    for (int k = 0; k < kNumSalidas; ++k)
+        for (LineItem *l : f.implicationPlot(k).Linea2)
+            l->hide();
+
+    const estado_invernadero &e = f.estado();
+    const int r = regla_mostrada(e);
+    const double m = e.grado_activacion[size_t(r)];
+
+    for (int k = 0; k < kNumSalidas; ++k) {
+        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        const lineas_grafico l = lineas_consecuente(marco_de(p), tabla_consecuentes[size_t(r)][size_t(k)], m);
+        for (size_t i = 0; i < 3; ++i)
+            coloca(p.Linea2[i], l[i]);
+    }
+
+    // Degree tags, centred on their degree line at the rule's place.
+    for (int k = 0; k < kNumSalidas; ++k)
+        f.implicationPlot(k).Label->show();
+    for (int k = 0; k < kNumSalidas; ++k) {
+        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        LabelItem *tag = p.Label;
+        tag->setCaption(texto_etiqueta_grado(r));
+        const std::optional<double> fr = fraccion_etiqueta_grado(r, k);
+        if (!fr) {
+            tag->hide();
+            continue;
+        }
+        const auto lugar = lugar_etiqueta_grado(marco_de(p), *fr, p.Linea2[2]->Y1, tag->width(), tag->height());
+        tag->left = lugar.x;
+        tag->top = lugar.y;
+    }
+
+    // Term captions back to the plain colours, then the rule's terms marked.
+    const QColor texto = f.Label_vcp1[1]->foreColor;
+    const QColor fondo = f.Picture7->backColor();
+    for (int k = 0; k < kNumSalidas; ++k) {
+        std::vector<LabelItem *> &a = f.implicationPlot(k).Label1;
+        const size_t last = k < 4 ? a.size() : 4;
+        for (size_t i = 2; i < last; ++i) {
+            if (!a[i])
+                continue;
+            a[i]->foreColor = texto;
+            a[i]->backColor = fondo;
+        }
+    }
+    for (int k = 0; k < kNumSalidas; ++k) {
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(k)];
+        if (t == termino_salida::ninguno)
+            continue;
+        const QColor color = f.Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
+        if (LabelItem *l = f.implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
+            l->foreColor = color;
+    }
+    for (int k = 0; k < kNumSalidas; ++k)
+        f.implicationPlot(k).picture->update();
+
+    f.dibuja_implicacion_regla();
+}
+
+void dibuja_implicacion_regla(Form4 &f)
+{
+    for (int k = 0; k < kNumSalidas; ++k)
+        for (LineItem *l : f.implicationPlot(k).Linea3)
+            l->hide();
+    const funcion_implicacion fn = f.Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+                                                                 : funcion_implicacion::producto_algebraico;
+    const estado_invernadero &e = f.estado();
+    const int r = regla_mostrada(e);
+    const double m = e.grado_activacion[size_t(r)];
+    for (int k = 0; k < kNumSalidas; ++k) {
+        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        const lineas_grafico l = lineas_implicacion(marco_de(p), tabla_consecuentes[size_t(r)][size_t(k)], m, fn);
+        for (size_t i = 0; i < 3; ++i)
+            coloca(p.Linea3[i], l[i]);
+    }
+}
+
+void Command_regla_Click(Form4 &f, int n)
+{
+    if (n < 0 || n >= kNumReglas)
+        return;
+    f.LABEL_GDA1->setText(f.Command_regla[size_t(n)]->text());
+    f.LABEL_GDA1->adjustSize();
+
+    const std::vector<int> salidas = salidas_de_regla(n);
+    auto actua = [&](int k) { return std::find(salidas.begin(), salidas.end(), k) != salidas.end(); };
+    for (int k = 0; k < kNumSalidas; ++k)
+        f.Option2[size_t(k)]->setVisible(actua(k));
+    for (int k : salidas)
+        f.Option2[size_t(k)]->setText(texto_opcion_salida(n, k));
+
+    for (QLabel *b : f.Label_GDA2)
+        b->hide();
+    for (int k : salidas) {
+        f.Label_GDA2[size_t(k)]->setText(texto_banner_consecuente(n, k));
+        f.Label_GDA2[size_t(k)]->show();
+    }
+
+    const QString tip = texto_grado_implicacion(n, f.estado().grado_activacion[size_t(n)]);
+    for (int k = 0; k < kNumSalidas; ++k)
+        f.implicationPlot(k).Label->toolTip = tip;
+
+    const std::array<PictureBox *, 6> plots = f.plotOfOutput();
+    for (int k = 0; k < kNumSalidas; ++k)
+        f.Label_GDA2[size_t(k)]->move(plots[size_t(k)]->x(), f.Label_GDA2[size_t(k)]->y());
+
+    f.estado().regla_seleccionada = std::int16_t(n);
+    f.dibuja_consecuentes_regla();
+
+    // The output selector again: the chosen output's plot stays on show, or
+    // the choice moves to the rule's first output.
+    for (int k = 0; k < kNumSalidas; ++k)
+        if (f.Option2[size_t(k)]->isChecked())
+            f.Option2_Click(k);
+}
+
+} // namespace invernadero::implicacion
 
 void registerGreenhouseRuleViews()
 {
+    GreenhouseStages &s = GreenhouseStages::instance();
+    s.dibuja_consecuentes_regla = [](Form4 &f) { invernadero::implicacion::dibuja_consecuentes_regla(f); };
+    s.dibuja_implicacion_regla = [](Form4 &f) { invernadero::implicacion::dibuja_implicacion_regla(f); };
+    s.Command_regla_Click = [](Form4 &f, int n) { invernadero::implicacion::Command_regla_Click(f, n); };
 }

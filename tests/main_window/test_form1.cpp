@@ -4,6 +4,7 @@
 #include "course_fixture.h"
 #include "test_doubles.h"
 
+#include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "editor/editor_windows.h"
@@ -172,12 +173,13 @@ private slots:
     void afterLogin_navigation()
     {
         Form1 *f = start();
-        login();
+        // The administrator gets no test offers on the chapters' last pages.
+        login(QStringLiteral("ADMINISTRADOR"));
         QTest::mouseClick(f->Command1(2), Qt::LeftButton);
         QCOMPARE(f->pagina(), 1);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
-        QCOMPARE(f->statusPanelText(3), QStringLiteral("JUAN"));
+        QCOMPARE(f->statusPanelText(3), QStringLiteral("ADMINISTRADOR"));
         QVERIFY(shown(f->titulo()));
         QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(1));
         QVERIFY(shown(f->Command1(1)));
@@ -207,18 +209,65 @@ private slots:
         QTest::keyClick(f, Qt::Key_PageDown);
         QTest::keyClick(f, Qt::Key_Right);
         QCOMPARE(f->pagina(), 150);
-        // Leaving the last page of chapter 7 offers its test; declining it
-        // (no general offer: no topic has a mark yet) lets the key go on.
-        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
-        dialogs_->answer(talvo::MessageAnswer::Cancel);
         QTest::keyClick(f, Qt::Key_Left);
-        QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
-        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 7")));
         QCOMPARE(f->pagina(), 149);
         QVERIFY(shown(f->Command1(2)));
 
         QTest::mouseClick(f->Command1(3), Qt::LeftButton);
         QCOMPARE(f->pagina(), 1);
+    }
+
+    // A student leaving a chapter's last page by a navigation button or key is
+    // offered the chapter's test; declining lets the move go on, accepting
+    // leaves the page where it is and hands over to the test window.
+    void chapterEndOffers()
+    {
+        Form1 *f = start();
+        login();
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        f->ir_a_pagina(13);
+        const auto before = dialogs_->boxes().size();
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(dialogs_->boxes().size(), before + 1);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 1")));
+        QCOMPARE(f->tema(), 1);
+        QCOMPARE(f->pagina(), 14);
+
+        f->ir_a_pagina(150);
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        QTest::keyClick(f, Qt::Key_PageUp);
+        QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 7")));
+        QCOMPARE(f->pagina(), 149);
+
+        // No offer from the digit keys or the list buttons.
+        f->ir_a_pagina(33);
+        QTest::keyClick(f, Qt::Key_3);
+        QCOMPARE(f->pagina(), 34);
+        f->ir_a_pagina(63);
+        f->Command1_Click(5);
+        QCOMPARE(dialogs_->boxes().size(), before + 2);
+
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f->Command1_Click(3);
+        QCOMPARE(f->tema(), 3);
+        QCOMPARE(f->pagina(), 63);
+        QVERIFY(f->isHidden());
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form8"))));
+    }
+
+    void testsMenu_offersATopic()
+    {
+        Form1 *f = start();
+        login();
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        f->ir_a_pagina(40);
+        dialogs_->answer(talvo::MessageAnswer::Cancel);
+        f->menuItem(QStringLiteral("menutest"), 3)->trigger();
+        QCOMPARE(dialogs_->last().title, QStringLiteral("TEST TEMA 3"));
+        QCOMPARE(f->pagina(), 40);
+        QVERIFY(!f->isHidden());
     }
 
     void everyPageByButtons()
@@ -280,6 +329,30 @@ private slots:
         f->Picture1_MouseMove();
         QVERIFY(!shown(f->List1()));
         QVERIFY(!f->area().indice[6].bold);
+    }
+
+    // What the page model says is what the window shows, text pictures drawn
+    // over illustrations and the buttons over both.
+    void widgetsFollowThePage()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(17);
+        const auto &a = f->area();
+        for (int k = 1; k <= 2; ++k) {
+            QVERIFY(shown(f->texto1(k)));
+            QCOMPARE(f->texto1(k)->geometry(),
+                     QRect(talvo::twipsToPixels(a.texto1[k].left), talvo::twipsToPixels(a.texto1[k].top),
+                           talvo::twipsToPixels(a.texto1[k].width), talvo::twipsToPixels(a.texto1[k].height)));
+        }
+        QCOMPARE(f->Imagen(1)->toolTip(), a.Imagen[1].tooltip);
+        QCOMPARE(f->Imagen(1)->pos(), f->texto1(2)->pos());
+        const auto stack = f->Picture1()->children();
+        QVERIFY(stack.indexOf(f->texto1(2)) > stack.indexOf(f->Imagen(1)));
+        QVERIFY(stack.indexOf(f->Imagen(0)) > stack.indexOf(f->indice(52)));
+        QVERIFY(stack.indexOf(f->Command4()) > stack.indexOf(f->texto1(0)));
+        f->ir_a_pagina(16);
+        QVERIFY(!shown(f->texto1(2)) && !shown(f->Imagen(1)));
     }
 
     void menus_beforeAndAfterLogin()
@@ -375,6 +448,18 @@ private slots:
             QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
     }
 
+    void closingTheMainWindow_endsWithEveryWindow()
+    {
+        Form1 *f = start();
+        login();
+        f->menusemaforo_Click();
+        f->menuinvernadero_Click();
+        f->close();
+        QVERIFY(f->isHidden());
+        for (const char *n : {"Form3", "Form4"})
+            QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
+    }
+
     void pageChange_closesTheDefinitionBoxAndStopsTheTimer()
     {
         Form1 *f = start();
@@ -388,6 +473,41 @@ private slots:
         QVERIFY(f->Command7()->isHidden());
         QVERIFY(!f->Timer1()->isActive());
         QCOMPARE(f->Timer1()->interval(), 3000);
+    }
+
+    void animation_runsOnTheTimerAndStopsOnAPageChange()
+    {
+        Form1 *f = start();
+        login();
+        f->ir_a_pagina(53);
+        QVERIFY(shown(f->Command4()));
+        QVERIFY(!shown(f->Command5()));
+        QTest::mouseClick(f->Command4(), Qt::LeftButton);
+        QVERIFY(f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 1000);
+        QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion1.bmp"));
+        f->Timer1_Timer();
+        f->Timer1_Timer();
+        QCOMPARE(f->paso_animacion(), 3);
+        QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion3.bmp "));
+        const QSize frame = talvo::test::fixturePictureSize(QStringLiteral("imagenes\\minmax representacion3.bmp "));
+        QCOMPARE(f->Imagen(1)->pixmap().size(), frame);
+        QCOMPARE(f->Imagen(1)->size(), frame);
+
+        f->ir_a_pagina(61);
+        QVERIFY(!f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 3000);
+        f->Command4()->click();
+        QVERIFY(!f->Command5()->isEnabled());
+        QTest::keyClick(f, Qt::Key_PageUp); // a page change in the middle of the figure
+        QCOMPARE(f->pagina(), 60);
+        QVERIFY(!f->Timer1()->isActive());
+        QCOMPARE(f->Timer1()->interval(), 3000);
+        QVERIFY(!shown(f->Command4()) && !shown(f->Command5()));
+        QVERIFY(f->Command4()->isEnabled() && f->Command5()->isEnabled());
+        f->ir_a_pagina(61);
+        QCOMPARE(f->area().Imagen[3].picture, QStringLiteral("imagenes\\posibilidad3.bmp"));
+        QVERIFY(shown(f->Command5()) && f->Command5()->isEnabled());
     }
 
     void missingTitleList_saysSoOnce()

@@ -1,0 +1,265 @@
+// The traffic window offscreen: what it shows at opening, start and stop with
+// its Qt timers, a stretch of simulated time painted on the scene, the tab
+// strips, and "Salir", which gives the main window back and unloads it.
+#include "app/numeric.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "traffic/form3.h"
+#include "traffic/traffic_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace semaforos;
+
+namespace {
+
+class MainStub : public QWidget {
+public:
+    MainStub() : QWidget(nullptr, Qt::Window) {}
+};
+
+bool shown(QWidget *w)
+{
+    return w && !w->isHidden();
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestForm3 : public QObject {
+    Q_OBJECT
+
+    Form3 *abre()
+    {
+        auto *f = qobject_cast<Form3 *>(talvo::windows().show(QStringLiteral("Form3")));
+        Q_ASSERT(f);
+        return f;
+    }
+
+    // Saves a picture of the window when TALVO_SCREENSHOTS names a folder.
+    void foto(QWidget *w, const QString &nombre)
+    {
+        const QString dir = qEnvironmentVariable("TALVO_SCREENSHOTS");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            w->grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        talvo::installFontSubstitutions();
+        QLocale::setDefault(QLocale::c());
+        talvo::windows().add(QStringLiteral("Form1"), [] { return new MainStub; });
+        registerTrafficWindows();
+    }
+    void cleanup()
+    {
+        talvo::windows().unloadAll();
+        flushDeletes();
+    }
+
+    void apertura()
+    {
+        Form3 *f = abre();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
+        QCOMPARE(f->size(), QSize(681, 521));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(f->textotv(i)->text(), QStringLiteral("27"));
+        QCOMPARE(f->textritmoh()->text(), QStringLiteral("0"));
+        QCOMPARE(f->textritmov()->text(), QStringLiteral("0"));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Muy poca"));
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
+        QVERIFY(f->textocolah()->text().isEmpty());
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(f->tiempomedio(i)->text().isEmpty());
+            for (int k = 0; k <= kSlots; ++k)
+                QVERIFY(f->coche(i, k)->isHidden());
+        }
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(!f->Picture3(i)->isHidden());
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(!f->Timer(i)->isActive());
+        // Only the first page of every strip shows.
+        QVERIFY(shown(f->Frame1(1)));
+        for (int i = 2; i <= 5; ++i)
+            QVERIFY(!shown(f->Frame1(i)));
+        QVERIFY(shown(f->Frame3(1)) && !shown(f->Frame3(2)) && !shown(f->Frame3(3)));
+        QVERIFY(shown(f->Picture7(1)) && !shown(f->Picture7(4)));
+        QVERIFY(shown(f->Frame4(1)) && !shown(f->Frame4(2)));
+        foto(f, QStringLiteral("01_apertura"));
+    }
+
+    void arrancarYPararConTimersReales()
+    {
+        Form3 *f = abre();
+        f->TabStrip(1)->setCurrentIndex(4);
+        f->HScroll1()->setValue(6);
+        QCOMPARE(f->textritmoh()->text(), QStringLiteral("6"));
+        f->Command3()->click();
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
+        const int intervalos[] = {0, 35, 10, 10, 0, 10, 167};
+        for (int i = 1; i <= 6; ++i) {
+            QCOMPARE(f->Timer(i)->isActive(), intervalos[i] > 0);
+            if (intervalos[i] > 0)
+                QCOMPARE(f->Timer(i)->interval(), intervalos[i]);
+        }
+        // The lights turn within 10 ms, the first cars come, the clock runs.
+        QTRY_VERIFY_WITH_TIMEOUT(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden(), 2000);
+        QVERIFY(!f->Picture3(3)->isHidden() && f->Picture3(5)->isHidden());
+        QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->coche(kArriba, 1)->isHidden(), 2000);
+        QVERIFY(!f->coche(kAbajo, 1)->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(f->modelo().segundos >= 2, 3000);
+        QCOMPARE(f->tiempo()->text(), f->modelo().tiempo);
+        QCOMPARE(f->Timer(3)->interval(), 1667);
+        const int x = f->coche(kArriba, 1)->x();
+        QTRY_VERIFY_WITH_TIMEOUT(f->coche(kArriba, 1)->x() != x, 1000);
+
+        f->Command3()->click();
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(!f->Timer(i)->isActive());
+        const QString reloj = f->tiempo()->text();
+        const QPoint donde = f->coche(kArriba, 1)->pos();
+        QTest::qWait(400);
+        QCOMPARE(f->tiempo()->text(), reloj);
+        QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+        // A rate set to 0 stops its timer.
+        f->HScroll1()->setValue(0);
+        f->Command3()->click();
+        QVERIFY(!f->Timer(3)->isActive());
+        QVERIFY(f->Timer(1)->isActive());
+    }
+
+    void escenaSobreElRelojVirtual()
+    {
+        Form3 *f = abre();
+        f->TabStrip(1)->setCurrentIndex(4);
+        QVERIFY(shown(f->Frame1(5)) && !shown(f->Frame1(1)));
+        f->HScroll1()->setValue(9);
+        f->HScroll2()->setValue(7);
+        f->HScroll3()->setValue(2);
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Media"));
+        f->Command3_Click();
+        // Keep the Qt timers out of it: the virtual clock plays the run.
+        for (int i = 1; i <= 6; ++i)
+            f->Timer(i)->stop();
+        f->avanza_reloj_virtual(2 * 10500 + 3000);
+        const SimulacionCruce &m = f->modelo();
+        QCOMPARE(f->tiempo()->text(), m.tiempo);
+        QCOMPARE(f->textocolah()->text(), m.textocolah);
+        QVERIFY(!f->textocolah()->text().isEmpty());
+        QCOMPARE(f->textotv(0)->text(), m.textotv[0]);
+        QCOMPARE(f->colamedia(1)->text(), m.colamedia[1]);
+        for (int c = 1; c <= kCalles; ++c) {
+            for (int k = 1; k <= kSlots; ++k) {
+                const Coche &car = m.coche[c][k];
+                QLabel *l = f->coche(c, k);
+                QCOMPARE(!l->isHidden(), car.visible);
+                if (car.visible)
+                    QCOMPARE(l->pos(), QPoint(talvo::twipsToPixels(car.left), talvo::twipsToPixels(car.top)));
+            }
+        }
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(!f->Picture3(i)->isHidden(), m.Picture3[i]);
+        QVERIFY(m.coches[kArriba] > 0 && m.coches[kDerecha] > 0);
+        foto(f, QStringLiteral("02_simulacion"));
+
+        // "Reset Datos" while the cars stand: clock and results to 0, the rest stays.
+        f->Command3_Click();
+        const QString tv = f->textotv(0)->text();
+        const QPoint donde = f->coche(kArriba, 1)->pos();
+        f->Command1()->click();
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->colamedia(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
+        }
+        QCOMPARE(f->textotv(0)->text(), tv);
+        QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+    }
+
+    void pestanas()
+    {
+        Form3 *f = abre();
+        f->TabStrip(1)->setCurrentIndex(2); // "Variables"
+        QVERIFY(shown(f->Frame1(3)) && !shown(f->Frame1(1)));
+        QVERIFY(shown(f->Frame3(1)));
+        foto(f, QStringLiteral("04_variables_entrada"));
+        f->TabStrip(2)->setCurrentIndex(1);
+        QVERIFY(shown(f->Frame3(2)) && !shown(f->Frame3(1)));
+        foto(f, QStringLiteral("05_reglas"));
+        f->TabStrip(2)->setCurrentIndex(2);
+        QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(1)));
+        foto(f, QStringLiteral("06_salida_ninguna"));
+        f->TabStrip(3)->setCurrentIndex(3); // "PCS=Alta"
+        QVERIFY(shown(f->Picture7(4)) && !shown(f->Picture7(1)));
+        foto(f, QStringLiteral("06_salida_alta"));
+        f->TabStrip(1)->setCurrentIndex(3); // "Especificaciones"
+        QVERIFY(shown(f->Frame4(1)));
+        foto(f, QStringLiteral("07_especificaciones_entradas"));
+        for (int i = 2; i <= 5; ++i) {
+            f->TabStrip(4)->setCurrentIndex(i - 1);
+            QVERIFY(shown(f->Frame4(i)) && !shown(f->Frame4(1)));
+            foto(f, QStringLiteral("0%1_especificaciones_%2").arg(6 + i).arg(i));
+        }
+        // Coming back to page 3 shows the sub-page and chart left there.
+        f->TabStrip(1)->setCurrentIndex(2);
+        QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(4)));
+        f->TabStrip(1)->setCurrentIndex(1);
+        foto(f, QStringLiteral("03_diagrama"));
+        f->TabStrip(1)->setCurrentIndex(0);
+        QVERIFY(shown(f->Frame1(1)));
+    }
+
+    void salirDevuelveLaVentanaPrincipalYDescarga()
+    {
+        QWidget *principal = talvo::windows().load(QStringLiteral("Form1"));
+        principal->hide();
+        Form3 *f = abre();
+        f->HScroll1()->setValue(4);
+        f->Command3()->click();
+        f->Command4()->click();
+        QVERIFY(shown(principal));
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QPointer<Form3> viejo(f);
+        flushDeletes();
+        QVERIFY(viejo.isNull());
+
+        // The next opening starts afresh, stopped.
+        Form3 *g = abre();
+        QCOMPARE(g->Command3()->text(), QStringLiteral("Iniciar Simulación"));
+        QCOMPARE(g->textritmoh()->text(), QStringLiteral("0"));
+        QCOMPARE(g->HScroll1()->value(), 0);
+        QCOMPARE(g->modelo().simulando, std::int16_t(0));
+        g->Command3()->click();
+        QCOMPARE(g->Command3()->text(), QStringLiteral("Parar Simulación"));
+
+        // The close box unloads it too and leaves the main window as it was.
+        QPointer<Form3> otro(g);
+        g->close();
+        flushDeletes();
+        QVERIFY(otro.isNull());
+        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QVERIFY(shown(principal));
+    }
+};
+
+QTEST_MAIN(TestForm3)
+#include "test_form3.moc"

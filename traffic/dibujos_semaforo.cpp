@@ -1,0 +1,344 @@
+#include "dibujos_semaforo.h"
+
+#include "simulacion_cruce.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace semaforos::dibujos {
+
+namespace {
+
+QImage lienzo(QSize s, const QColor &fondo)
+{
+    QImage img(s, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fondo);
+    return img;
+}
+
+QFont fuente(double puntos, bool negrita = false)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return f;
+}
+
+// A car body seen from above in `r`, nose towards `direccion` (0 right, 1 up,
+// 2 left, 3 down).
+void dibuja_carroceria(QPainter &p, QRectF r, int direccion)
+{
+    p.save();
+    p.translate(r.center());
+    p.rotate(-90.0 * direccion);
+    const bool girado = direccion % 2 == 1;
+    const double largo = girado ? r.height() : r.width();
+    const double ancho = girado ? r.width() : r.height();
+    const QRectF cuerpo(-largo / 2, -ancho / 2, largo, ancho);
+    // Wheels.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30));
+    for (double x : {-largo * 0.32, largo * 0.22})
+        for (double y : {-ancho / 2 - 1.5, ancho / 2 - 1.5})
+            p.drawRect(QRectF(x, y, largo * 0.18, 3));
+    p.setPen(QPen(QColor(0, 0, 90), 1));
+    p.setBrush(QColor(20, 60, 200));
+    p.drawRoundedRect(cuerpo, 4, 4);
+    // Windscreen (front, towards +x) and rear window.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(170, 210, 250));
+    p.drawRect(QRectF(largo * 0.12, -ancho / 2 + 2.5, largo * 0.14, ancho - 5));
+    p.drawRect(QRectF(-largo * 0.36, -ancho / 2 + 3, largo * 0.10, ancho - 6));
+    // Roof.
+    p.setBrush(QColor(40, 90, 230));
+    p.drawRect(QRectF(-largo * 0.24, -ancho / 2 + 3, largo * 0.34, ancho - 6));
+    // Headlights.
+    p.setBrush(QColor(255, 250, 170));
+    p.drawRect(QRectF(largo / 2 - 2.5, -ancho / 2 + 1.5, 2, 3));
+    p.drawRect(QRectF(largo / 2 - 2.5, ancho / 2 - 4.5, 2, 3));
+    p.restore();
+}
+
+struct Conjunto {
+    QString nombre;
+    QColor color;
+    std::vector<QPointF> puntos; // (x, grado)
+};
+
+void dibuja_grafica(QPainter &p, QSize s, double xmax, const QString &eje, const QString &unidad,
+                    const std::vector<Conjunto> &conjuntos, const std::vector<double> &marcas, bool pies,
+                    double ancho_pies)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const double izq = 26, der = s.width() - 8, arriba = 22, abajo = s.height() - (pies ? 30 : 20);
+    const auto X = [&](double x) { return izq + (der - izq) * x / xmax; };
+    const auto Y = [&](double g) { return abajo - (abajo - arriba) * g; };
+
+    // Legend along the top.
+    p.setFont(fuente(6.5, true));
+    double lx = izq;
+    for (const Conjunto &c : conjuntos) {
+        p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
+        p.drawText(QPointF(lx, 12), c.nombre);
+        lx += p.fontMetrics().horizontalAdvance(c.nombre) + 8;
+    }
+    // Axes.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(izq, abajo), QPointF(der, abajo));
+    p.drawLine(QPointF(izq, abajo), QPointF(izq, arriba - 4));
+    p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+    p.drawLine(QPointF(izq, Y(1)), QPointF(der, Y(1)));
+    p.setFont(fuente(6));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, Y(1) - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
+    p.drawText(QRectF(0, abajo - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    for (double m : marcas) {
+        p.drawLine(QPointF(X(m), abajo), QPointF(X(m), abajo + 3));
+        p.drawText(QRectF(X(m) - 12, abajo + 3, 24, 10), Qt::AlignCenter, QString::number(m));
+    }
+    // Axis name and unit at the right end.
+    p.setFont(fuente(6.5, true));
+    const QString rotulo = eje + QStringLiteral(" (") + unidad + QLatin1Char(')');
+    const double ancho_rotulo = p.fontMetrics().horizontalAdvance(rotulo) + 4;
+    const QRectF caja_rotulo(der - ancho_rotulo, abajo - 15, ancho_rotulo, 12);
+    p.fillRect(caja_rotulo, Qt::white);
+    p.drawText(caja_rotulo, Qt::AlignCenter, rotulo);
+    // The sets.
+    for (const Conjunto &c : conjuntos) {
+        p.setPen(QPen(c.color == Qt::yellow ? QColor(220, 190, 0) : c.color, 2));
+        QPolygonF linea;
+        for (const QPointF &q : c.puntos)
+            linea << QPointF(X(q.x()), Y(q.y()));
+        p.drawPolyline(linea);
+    }
+    if (pies && ancho_pies > 0) {
+        p.setFont(fuente(5.5));
+        for (const Conjunto &c : conjuntos) {
+            const double centro = c.puntos[1].x();
+            p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
+            for (double x : {centro - ancho_pies, centro + ancho_pies})
+                p.drawText(QRectF(X(x) - 8, abajo + 15, 16, 10), Qt::AlignCenter, QString::number(x));
+        }
+    }
+}
+
+void caja(QPainter &p, const QRectF &r, const QString &texto)
+{
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(QColor(255, 255, 225));
+    p.drawRect(r);
+    p.setPen(Qt::black);
+    p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
+}
+
+void flecha(QPainter &p, QPointF a, QPointF b)
+{
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawLine(a, b);
+    const double ang = std::atan2(b.y() - a.y(), b.x() - a.x());
+    const QPointF p1 = b - QPointF(std::cos(ang - 0.4) * 7, std::sin(ang - 0.4) * 7);
+    const QPointF p2 = b - QPointF(std::cos(ang + 0.4) * 7, std::sin(ang + 0.4) * 7);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF() << b << p1 << p2);
+}
+
+} // namespace
+
+QSize tamano_coche(int calle)
+{
+    return calle == kArriba || calle == kAbajo ? QSize(38, 47) : QSize(48, 39);
+}
+
+QImage coche(int calle, int numero)
+{
+    const QSize s = tamano_coche(calle);
+    QImage img = lienzo(s, Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    const QString n = QString::number(numero);
+    switch (calle) {
+    case kArriba: // moving right, number under the car
+        dibuja_carroceria(p, QRectF(1, 2, 36, 20), 0);
+        p.setPen(Qt::red);
+        p.drawText(QRectF(0, 24, s.width(), 22), Qt::AlignCenter, n);
+        break;
+    case kAbajo: // moving left, number above the car
+        dibuja_carroceria(p, QRectF(1, 25, 36, 20), 2);
+        p.setPen(Qt::red);
+        p.drawText(QRectF(0, 1, s.width(), 22), Qt::AlignCenter, n);
+        break;
+    case kDerecha: // moving up, number on the left
+        dibuja_carroceria(p, QRectF(26, 1, 20, 37), 1);
+        p.setPen(Qt::red);
+        p.drawText(QRectF(0, 0, 25, s.height()), Qt::AlignCenter, n);
+        break;
+    default: // moving down, number on the right
+        dibuja_carroceria(p, QRectF(2, 1, 20, 37), 3);
+        p.setPen(Qt::red);
+        p.drawText(QRectF(23, 0, 25, s.height()), Qt::AlignCenter, n);
+        break;
+    }
+    return img;
+}
+
+QImage semaforo(int luz)
+{
+    QImage img = lienzo(QSize(33, 33), Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRoundedRect(QRectF(10.5, 0.5, 12, 32), 3, 3);
+    const std::array<QColor, 3> encendida{QColor(0, 230, 0), QColor(255, 170, 0), QColor(255, 0, 0)};
+    const std::array<QColor, 3> apagada{QColor(0, 70, 0), QColor(90, 60, 0), QColor(80, 0, 0)};
+    // Red on top, amber in the middle, green below.
+    for (int i = 0; i < 3; ++i) {
+        const int lampara = 2 - i;
+        p.setPen(Qt::NoPen);
+        p.setBrush(lampara == luz ? encendida[lampara] : apagada[lampara]);
+        p.drawEllipse(QRectF(12.5, 2 + i * 10, 8, 8));
+    }
+    return img;
+}
+
+QImage diagrama_bloques(QSize s)
+{
+    QImage img = lienzo(s, Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.drawRect(QRectF(1.5, 1.5, s.width() - 3, s.height() - 3));
+    p.setFont(fuente(6.5, true));
+    const double h = s.height(), w = s.width();
+    const double medio = h / 2;
+    const QRectF sensor(10, medio - 16, 58, 32);
+    const QRectF estimador(88, medio - 20, 82, 40);
+    const QRectF adaptativo(196, 8, 96, 32);
+    const QRectF maquina(196, h - 40, 96, 32);
+    const QRectF flc(318, medio - 16, 48, 32);
+    const QRectF interfaz(388, medio - 22, 64, 44);
+    caja(p, sensor, QStringLiteral("SENSOR"));
+    caja(p, estimador, QStringLiteral("ESTIMADOR (llegadas y cola)"));
+    caja(p, adaptativo, QStringLiteral("MÓDULO ADAPTATIVO"));
+    caja(p, maquina, QStringLiteral("MÁQUINA DE ESTADOS"));
+    caja(p, flc, QStringLiteral("FLC"));
+    caja(p, interfaz, QStringLiteral("INTERFAZ SEMÁFOROS"));
+    flecha(p, QPointF(sensor.right(), medio), QPointF(estimador.left(), medio));
+    // The estimator feeds the FLC straight and the adaptive module above.
+    flecha(p, QPointF(estimador.right(), medio), QPointF(flc.left(), medio));
+    flecha(p, QPointF(estimador.right() - 14, estimador.top()), QPointF(adaptativo.left(), adaptativo.center().y()));
+    // Adaptive module and state machine, both ways.
+    flecha(p, QPointF(adaptativo.center().x() - 12, adaptativo.bottom()),
+           QPointF(maquina.center().x() - 12, maquina.top()));
+    flecha(p, QPointF(maquina.center().x() + 12, maquina.top()),
+           QPointF(adaptativo.center().x() + 12, adaptativo.bottom()));
+    flecha(p, QPointF(adaptativo.right(), adaptativo.center().y()), QPointF(flc.center().x(), flc.top()));
+    flecha(p, QPointF(maquina.right(), maquina.center().y()), QPointF(flc.center().x(), flc.bottom()));
+    flecha(p, QPointF(flc.right(), medio), QPointF(interfaz.left(), medio));
+    // Two traffic lights driven by the interface.
+    const QImage luz1 = semaforo(2), luz2 = semaforo(0);
+    const double lx = std::min(w - 30.0, interfaz.right() + 4);
+    flecha(p, QPointF(interfaz.right(), medio - 8), QPointF(lx + 8, medio - 28));
+    flecha(p, QPointF(interfaz.right(), medio + 8), QPointF(lx + 8, medio + 28));
+    p.drawImage(QPointF(lx, medio - 56), luz1);
+    p.drawImage(QPointF(lx, medio + 22), luz2);
+    return img;
+}
+
+QImage grafica_entrada(int variable, QSize s)
+{
+    QImage img = lienzo(s, Qt::white);
+    QPainter p(&img);
+    const bool cola_v = variable == 3;
+    const double pico_pocos = 4, pico_muchos = cola_v ? 6.5 : 7, lleno = cola_v ? 8.5 : 10;
+    const std::vector<Conjunto> conjuntos{
+        {QStringLiteral("Muy pocos"), Qt::blue, {{0, 1}, {1, 1}, {4, 0}}},
+        {QStringLiteral("Pocos"), Qt::red, {{1, 0}, {pico_pocos, 1}, {pico_muchos, 0}}},
+        {QStringLiteral("Muchos"), Qt::yellow, {{pico_pocos, 0}, {pico_muchos, 1}, {lleno, 0}}},
+        {QStringLiteral("Muchisimos"), QColor(0, 160, 0), {{pico_muchos, 0}, {lleno, 1}, {10, 1}}},
+    };
+    static const std::array<const char *, 4> ejes{"Ah", "Av", "Qh", "Qv"};
+    const QString unidad = variable < 2 ? QStringLiteral("coches/min") : QStringLiteral("coches");
+    dibuja_grafica(p, s, 10, QString::fromLatin1(ejes[variable]), unidad, conjuntos, {0, 2, 4, 6, 8, 10}, false, 0);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
+    return img;
+}
+
+QImage tabla_reglas(int tabla, QSize s)
+{
+    QImage img = lienzo(s, Qt::white);
+    QPainter p(&img);
+    const QStringList cabeza{QStringLiteral("Muy pocos"), QStringLiteral("Pocos"), QStringLiteral("Muchos"),
+                             QStringLiteral("Muchisimos")};
+    static const std::array<std::array<const char *, 4>, 4> consecuentes{{
+        {"Normal", "Alto", "Muy Alto", "Altísimo"},
+        {"Bajo", "Normal", "Alto", "Muy Alto"},
+        {"Muy Bajo", "Bajo", "Normal", "Alto"},
+        {"Escaso", "Muy Bajo", "Bajo", "Normal"},
+    }};
+    const double cw = (s.width() - 1.0) / 5, ch = (s.height() - 1.0) / 5;
+    p.setFont(fuente(6.5, true));
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const QRectF celda(c * cw, r * ch, cw, ch);
+            QString texto;
+            QColor fondo = Qt::white, tinta = Qt::black;
+            if (r == 0 && c == 0) {
+                texto = tabla == 0 ? QStringLiteral("Av \\ Ah") : QStringLiteral("Qv \\ Qh");
+            } else if (r == 0 || c == 0) {
+                texto = cabeza[(r == 0 ? c : r) - 1];
+                fondo = QColor(255, 225, 225);
+                tinta = QColor(200, 0, 0);
+            } else {
+                texto = QString::fromUtf8(consecuentes[r - 1][c - 1]);
+                fondo = QColor(210, 225, 255);
+                tinta = QColor(0, 0, 170);
+            }
+            p.fillRect(celda, fondo);
+            p.setPen(QPen(Qt::black, 1));
+            p.drawRect(celda);
+            p.setPen(tinta);
+            p.drawText(celda, Qt::AlignCenter, texto);
+        }
+    }
+    return img;
+}
+
+QImage grafica_salida(int pcs, QSize s)
+{
+    QImage img = lienzo(s, Qt::white);
+    QPainter p(&img);
+    static const std::array<const char *, 7> nombres{"Escaso", "Muy Bajo", "Bajo", "Normal",
+                                                     "Alto", "Muy Alto", "Altisimo"};
+    const std::array<QColor, 7> colores{QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 150, 0),
+                                        QColor(200, 0, 200), QColor(0, 160, 160), QColor(220, 120, 0),
+                                        QColor(90, 60, 20)};
+    const double ancho = 3.0 * pcs;
+    std::vector<Conjunto> conjuntos;
+    std::vector<double> marcas;
+    for (int i = 0; i < 7; ++i) {
+        const double centro = 12 + 5 * i;
+        marcas.push_back(centro);
+        conjuntos.push_back({QString::fromLatin1(nombres[i]), colores[i],
+                             {{centro - ancho, 0}, {centro, 1}, {centro + ancho, 0}}});
+    }
+    dibuja_grafica(p, s, 54, QStringLiteral("TV"), QStringLiteral("Segs"), conjuntos, marcas, pcs > 0, ancho);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
+    return img;
+}
+
+} // namespace semaforos::dibujos

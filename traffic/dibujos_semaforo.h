@@ -1,0 +1,31 @@
+// The pictures of the traffic window, drawn by the program: the cars with
+// their slot numbers, the three-lamp lights, and the explanation pages' block
+// diagram, fuzzy-set charts and rule tables.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace semaforos::dibujos {
+
+// A small blue car seen from above, drawn along its street, with `numero`
+// printed beside it in red. Sizes in pixels: 38 x 47 for the horizontal
+// streets (calle 1 and 3), 48 x 39 for the vertical ones (2 and 4).
+QSize tamano_coche(int calle);
+QImage coche(int calle, int numero);
+
+// A three-lamp traffic light, 33 x 33 pixels, with lamp `luz` lit
+// (0 green, 1 amber, 2 red).
+QImage semaforo(int luz);
+
+// Page 2: the block diagram of the adaptive controller.
+QImage diagrama_bloques(QSize tamano);
+// Page 3: the chart of an input variable, 0 rate horizontal, 1 rate
+// vertical, 2 queue horizontal, 3 queue vertical.
+QImage grafica_entrada(int variable, QSize tamano);
+// Page 3: the two rule tables (0 rates, 1 queues).
+QImage tabla_reglas(int tabla, QSize tamano);
+// Page 3: the output sets for a queue priority 0..3 (half-width 0, 3, 6, 9 s).
+QImage grafica_salida(int pcs, QSize tamano);
+
+} // namespace semaforos::dibujos
