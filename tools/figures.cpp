@@ -503,9 +503,10 @@ double baseSet(double x)
 }
 
 // The operations on one fuzzy set, on the triangular set A of the examples.
+// Norm(A) for the set 0,6 * baseSet of the normalisation figure: A / hgt(A).
 double normalised(double x)
 {
-    return baseSet(x); // A / hgt(A), with A of height 0,6 below
+    return (0.6 * baseSet(x)) / 0.6;
 }
 double concentrated(double x)
 {
@@ -814,10 +815,9 @@ QImage centreOfGravity(QSize size)
 QImage centreOfArea(QSize size)
 {
     const double coa = centres(outputSet, 0, 10).second;
-    QImage image = setWithMarkers(size, [](double x) { return outputSet(x); },
-                                  {{coa, QStringLiteral("CoA = %1").arg(QLocale(QLocale::Spanish).toString(coa, 'f', 2)), kNew}},
-                                  true, QStringLiteral("centro de área"));
-    return image;
+    return setWithMarkers(size, outputSet,
+                          {{coa, QStringLiteral("CoA = %1").arg(QLocale(QLocale::Spanish).toString(coa, 'f', 2)), kNew}},
+                          true, QStringLiteral("centro de área"));
 }
 
 // Sets whose maximum is one point, one interval or several intervals, with
