@@ -256,6 +256,15 @@ int main(int argc, char **argv)
             }
         }
         if (image.isNull()) {
+            // A formula written in HTML: data/imagenes/<installed name>.html.
+            bool exists = false;
+            const QString html = readSource(source + QStringLiteral("/imagenes/") + file + QStringLiteral(".html"), &exists);
+            if (exists) {
+                image = formulaPicture(html, e.size);
+                ++drawn;
+            }
+        }
+        if (image.isNull()) {
             image = drawDraft(e.size, e.page, titleText(titles.value(e.page)), what, e.caption);
             ++drafts;
         }
@@ -293,6 +302,21 @@ int main(int argc, char **argv)
         } else if (e.kind == ManifestEntry::Kind::Frames) {
             for (int k = e.firstFrame; k <= e.lastFrame; ++k)
                 produce(e, e.frameName(k), QStringLiteral("Fotograma %1 de %2").arg(k).arg(e.lastFrame));
+        }
+    }
+
+    // Every drawing source must belong to a picture of the page list: a
+    // misspelt name would otherwise leave its picture a draft without a word.
+    {
+        QSet<QString> listed;
+        for (const auto &e : manifest.entries)
+            for (const QString &n : e.fileNames())
+                listed.insert(installedPath(n).section(QLatin1Char('/'), -1));
+        const QDir sources(source + QStringLiteral("/imagenes"));
+        for (const QString &f : sources.entryList(QDir::Files)) {
+            const QString picture = f.section(QLatin1Char('.'), 0, -2);
+            if (!listed.contains(picture))
+                errors << QStringLiteral("data/imagenes/%1: no page shows a picture named \"%2\"").arg(f, picture);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -502,9 +503,10 @@ double baseSet(double x)
 }
 
 // The operations on one fuzzy set, on the triangular set A of the examples.
+// Norm(A) for the set 0,6 * baseSet of the normalisation figure: A / hgt(A).
 double normalised(double x)
 {
-    return baseSet(x); // A / hgt(A), with A of height 0,6 below
+    return (0.6 * baseSet(x)) / 0.6;
 }
 double concentrated(double x)
 {
@@ -813,10 +815,9 @@ QImage centreOfGravity(QSize size)
 QImage centreOfArea(QSize size)
 {
     const double coa = centres(outputSet, 0, 10).second;
-    QImage image = setWithMarkers(size, [](double x) { return outputSet(x); },
-                                  {{coa, QStringLiteral("CoA = %1").arg(QLocale(QLocale::Spanish).toString(coa, 'f', 2)), kNew}},
-                                  true, QStringLiteral("centro de área"));
-    return image;
+    return setWithMarkers(size, outputSet,
+                          {{coa, QStringLiteral("CoA = %1").arg(QLocale(QLocale::Spanish).toString(coa, 'f', 2)), kNew}},
+                          true, QStringLiteral("centro de área"));
 }
 
 // Sets whose maximum is one point, one interval or several intervals, with
@@ -1027,6 +1028,494 @@ QImage aircraft(QSize size)
     d.arrow({{9.3, 1.1}, {9.7, 1.1}, {9.7, 2.7}, {7.05, 2.7}}, QStringLiteral("altitud"), true, 2);
     d.arrow({{5.15, 2.7}, {1.7, 2.7}, {1.7, 1.1 + 0.2}}, QStringLiteral("altitud medida"), false);
     return d.done();
+}
+
+
+// ---------------------------------------------------------------- inference example
+
+// Two Mamdani rules on inputs x0 and y0, built up in six steps: the sets, the
+// inputs, the antecedent degrees, the clipped consequents, their aggregation
+// and the centre of gravity.
+QImage inferenceFrame(QSize size, int frame)
+{
+    const double x0 = 4.5, y0 = 5;
+    auto A1 = [](double x) { return mf::triangular(x, 0, 3, 6); };
+    auto A2 = [](double x) { return mf::triangular(x, 3, 6, 9); };
+    auto B1 = [](double y) { return mf::triangular(y, 1, 4, 7); };
+    auto B2 = [](double y) { return mf::triangular(y, 4, 7, 10); };
+    auto C1 = [](double z) { return mf::triangular(z, 0, 3, 6); };
+    auto C2 = [](double z) { return mf::triangular(z, 4, 7, 10); };
+    const double w1 = std::min(A1(x0), B1(y0)), w2 = std::min(A2(x0), B2(y0));
+    auto out = [=](double z) { return std::max(std::min(w1, C1(z)), std::min(w2, C2(z))); };
+    const QLocale es(QLocale::Spanish);
+    auto num = [&](double v) { return es.toString(v, 'f', 2); };
+
+    auto small = [](Plot &plot, QSize s) { plot.area = QRectF(16, 18, s.width() - 30, s.height() - 18 - 16); };
+    auto axes = [](Plot &plot, const QString &var) {
+        plot.p.setPen(QPen(kInk, 1));
+        plot.p.drawLine(plot.at(0, 0), plot.at(10, 0) + QPointF(6, 0));
+        plot.p.drawLine(plot.at(0, 0), plot.at(0, 1) - QPointF(0, 4));
+        plot.p.setPen(QPen(kSoft, 1, Qt::DotLine));
+        plot.p.drawLine(plot.at(0, 1), plot.at(10, 1));
+        Rich v(var, serif(12));
+        v.draw(plot.p, plot.at(10, 0) + QPointF(-2, 0));
+    };
+    auto antecedent = [&](QSize s, auto f, const QString &name, const QString &var, double input) {
+        Plot plot(s, 0, 10);
+        small(plot, s);
+        axes(plot, var);
+        plot.curve(f, {{0, 10}}, kCurve, 1.8);
+        plot.name(name, 1.0, 0.85, kCurve);
+        if (frame >= 2) {
+            plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
+            plot.p.drawLine(plot.at(input, 0), plot.at(input, 1));
+        }
+        if (frame >= 3) {
+            const double m = f(input);
+            plot.p.setPen(QPen(kSecond, 1.2, Qt::DashLine));
+            plot.p.drawLine(plot.at(input, m), plot.at(10, m));
+            plot.p.setBrush(kSecond);
+            plot.p.setPen(Qt::NoPen);
+            plot.p.drawEllipse(plot.at(input, m), 3, 3);
+            Rich l(num(m), sans(10), kSecond);
+            l.draw(plot.p, plot.at(10, m) + QPointF(-l.size().width(), -l.size().height()));
+        }
+        return plot.done();
+    };
+    auto consequent = [&](QSize s, auto f, const QString &name, double w) {
+        Plot plot(s, 0, 10);
+        small(plot, s);
+        axes(plot, QStringLiteral("<i>z</i>"));
+        plot.curve(f, {{0, 10}}, kCurve, 1.8);
+        plot.name(name, 9.0, 0.85, kCurve);
+        if (frame >= 4) {
+            auto clipped = [&](double z) { return std::min(w, f(z)); };
+            plot.fill(clipped, 0, 10, kResultFill);
+            plot.curve(clipped, {{0, 10}}, kNew, 2.2);
+            Rich l(QStringLiteral("mín = ") + num(w), sans(10), kNew);
+            l.draw(plot.p, plot.at(0, w) + QPointF(2, -l.size().height()));
+        }
+        return plot.done();
+    };
+    auto rule = [&](QSize s, int n) {
+        QImage image = blankPicture(s);
+        QPainter p(&image);
+        Rich r(QStringLiteral("<b>Regla %1:</b> SI <i>x</i> es <i>A</i><sub>%1</sub> Y <i>y</i> es <i>B</i><sub>%1</sub>"
+                              " ENTONCES <i>z</i> es <i>C</i><sub>%1</sub>").arg(n), sans(11));
+        r.doc.setTextWidth(s.width() - 12);
+        r.draw(p, QPointF(6, (s.height() - r.size().height()) / 2));
+        p.end();
+        return image;
+    };
+    auto aggregate = [&](QSize s) {
+        Plot plot(s, 0, 10);
+        small(plot, s);
+        axes(plot, QStringLiteral("<i>z</i>"));
+        if (frame >= 5) {
+            plot.fill(out, 0, 10, kResultFill);
+            plot.curve(out, {{0, 10}}, kNew, 2.2);
+        }
+        if (frame >= 6) {
+            const double cog = centres(out, 0, 10).first;
+            plot.p.setPen(QPen(kInk, 1.6));
+            plot.p.drawLine(plot.at(cog, 0), plot.at(cog, out(cog) + 0.15));
+            Rich l(QStringLiteral("<i>z</i>* = ") + num(cog), sans(10));
+            l.draw(plot.p, plot.at(cog, out(cog) + 0.15) + QPointF(3, -l.size().height()));
+        }
+        Rich t(QStringLiteral("agregación (máx)"), sans(10));
+        t.draw(plot.p, QPointF(s.width() - t.size().width() - 4, 2));
+        return plot.done();
+    };
+    return panels(size,
+                  {[&](QSize s) { return antecedent(s, A1, QStringLiteral("<i>A</i><sub>1</sub>"), QStringLiteral("<i>x</i>"), x0); },
+                   [&](QSize s) { return antecedent(s, B1, QStringLiteral("<i>B</i><sub>1</sub>"), QStringLiteral("<i>y</i>"), y0); },
+                   [&](QSize s) { return consequent(s, C1, QStringLiteral("<i>C</i><sub>1</sub>"), w1); },
+                   [&](QSize s) { return antecedent(s, A2, QStringLiteral("<i>A</i><sub>2</sub>"), QStringLiteral("<i>x</i>"), x0); },
+                   [&](QSize s) { return antecedent(s, B2, QStringLiteral("<i>B</i><sub>2</sub>"), QStringLiteral("<i>y</i>"), y0); },
+                   [&](QSize s) { return consequent(s, C2, QStringLiteral("<i>C</i><sub>2</sub>"), w2); },
+                   [&](QSize s) { return rule(s, 1); }, [&](QSize s) { return rule(s, 2); }, aggregate},
+                  3);
+}
+
+
+// ---------------------------------------------------------------- comparison measures
+
+// Possibility and necessity of A (triA) with respect to B (triB), shown in
+// steps; the last frame holds the measure itself.
+QImage possibilityFrame(QSize size, int frame)
+{
+    auto m = [](double x) { return std::min(triA(x), triB(x)); };
+    double pi = 0, at = 0;
+    for (int i = 0; i <= 10000; ++i) {
+        const double x = i / 1000.0;
+        if (m(x) > pi) {
+            pi = m(x);
+            at = x;
+        }
+    }
+    Plot plot(size, 0, 10);
+    plot.axes({}, QStringLiteral("x"), QString());
+    plot.curve(triA, {{0, 10}}, kCurve, 1.6);
+    plot.curve(triB, {{0, 10}}, kSecond, 1.6);
+    plot.name(QStringLiteral("<i>A</i>"), 1.4, 0.75, kCurve);
+    plot.name(QStringLiteral("<i>B</i>"), 8.8, 0.75, kSecond);
+    if (frame >= 2) {
+        plot.fill(m, 0, 10, kResultFill);
+        plot.curve(m, {{0, 10}}, kNew, 2.4);
+    }
+    if (frame >= 3) {
+        plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
+        plot.p.drawLine(plot.at(0, pi), plot.at(at, pi));
+        plot.p.setBrush(kNew);
+        plot.p.setPen(Qt::NoPen);
+        plot.p.drawEllipse(plot.at(at, pi), 3.5, 3.5);
+        plot.title(QStringLiteral("Π(<i>A</i>, <i>B</i>) = %1").arg(QLocale(QLocale::Spanish).toString(pi, 'f', 2)));
+    } else if (frame == 2) {
+        plot.title(QStringLiteral("mín(<i>A</i>, <i>B</i>)"));
+    }
+    return plot.done();
+}
+
+QImage necessityFrame(QSize size, int frame)
+{
+    auto notB = [](double x) { return 1 - triB(x); };
+    auto m = [](double x) { return std::max(triA(x), 1 - triB(x)); };
+    double n = 1, at = 0;
+    for (int i = 0; i <= 10000; ++i) {
+        const double x = i / 1000.0;
+        if (m(x) < n) {
+            n = m(x);
+            at = x;
+        }
+    }
+    Plot plot(size, 0, 10);
+    plot.axes({}, QStringLiteral("x"), QString());
+    plot.curve(triA, {{0, 10}}, kCurve, 1.6);
+    plot.curve(triB, {{0, 10}}, kSecond, 1.6);
+    if (frame >= 3) {
+        plot.fill(m, 0, 10, kResultFill);
+        plot.curve(m, {{0, 10}}, kNew, 2.4);
+    }
+    if (frame >= 2) {
+        plot.p.setPen(QPen(kSecond, 1.4, Qt::DashLine));
+        QPainterPath path;
+        for (int i = 0; i <= 200; ++i) {
+            const QPointF pt = plot.at(i / 20.0, notB(i / 20.0));
+            i ? path.lineTo(pt) : path.moveTo(pt);
+        }
+        plot.p.drawPath(path);
+    }
+    plot.name(QStringLiteral("<i>A</i>"), 1.4, 0.75, kCurve);
+    plot.name(QStringLiteral("<i>B</i>"), 8.8, 0.75, kSecond);
+    if (frame >= 4) {
+        plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
+        plot.p.drawLine(plot.at(0, n), plot.at(at, n));
+        plot.p.setBrush(kNew);
+        plot.p.setPen(Qt::NoPen);
+        plot.p.drawEllipse(plot.at(at, n), 3.5, 3.5);
+        plot.title(QStringLiteral("N(<i>A</i>, <i>B</i>) = %1").arg(QLocale(QLocale::Spanish).toString(n, 'f', 2)));
+    } else if (frame == 3) {
+        plot.title(QStringLiteral("máx(<i>A</i>, 1 − <i>B</i>)"));
+    } else if (frame == 2) {
+        plot.title(QStringLiteral("1 − <i>B</i>"));
+    }
+    return plot.done();
+}
+
+// The compatibility of `of` with respect to `ref`, a fuzzy set on [0, 1]:
+// comp(u) = sup { of(x) : ref(x) = u }.
+template <typename F, typename G>
+double compatibility(F of, G ref, double u)
+{
+    double best = 0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double x = i / 2000.0;
+        const double r = ref(x);
+        if ((u == 0 ? r == 0 : std::abs(r - u) < 0.0006))
+            best = std::max(best, of(x));
+    }
+    return best;
+}
+
+// Left: the two sets and the level u reached so far; right: the compatibility
+// curve drawn up to that level. The last frame shows the whole curve.
+template <typename F, typename G>
+QImage compatibilityFrame(QSize size, int frame, int frames, F of, G ref, const QString &ofName, const QString &refName,
+                          const QString &title)
+{
+    const double upTo = double(frame - 1) / (frames - 1);
+    auto left = [&](QSize s) {
+        Plot plot(s, 0, 10);
+        plot.area = QRectF(22, 22, s.width() - 34, s.height() - 22 - 22);
+        plot.axes({}, QStringLiteral("x"), QString());
+        // A is blue and B green in every figure, whichever is the reference.
+        const QColor refColor = refName.contains(QLatin1String(">A<")) ? kCurve : kSecond;
+        const QColor ofColor = refColor == kCurve ? kSecond : kCurve;
+        plot.curve(ref, {{0, 10}}, refColor, 1.8);
+        plot.curve(of, {{0, 10}}, ofColor, 1.8);
+        plot.name(refColor == kCurve ? refName : ofName, 1.0, 0.85, kCurve);
+        plot.name(refColor == kCurve ? ofName : refName, 9.2, 0.85, kSecond);
+        if (frame < frames) {
+            plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
+            plot.p.drawLine(plot.at(0, upTo), plot.at(10, upTo));
+        }
+        return plot.done();
+    };
+    auto right = [&](QSize s) {
+        Plot plot(s, 0, 1);
+        plot.area = QRectF(22, 22, s.width() - 34, s.height() - 22 - 22);
+        plot.axes({{0.5, QStringLiteral("0,5")}}, QStringLiteral("u"), QString());
+        plot.title(title);
+        plot.curve([&](double u) { return compatibility(of, ref, u); }, {{0, frame < frames ? upTo : 1.0}}, kNew, 2.2);
+        return plot.done();
+    };
+    return panels(size, {left, right});
+}
+
+QImage compatibilityProperties(QSize size)
+{
+    // COMP(B, A)(u) against the diagonal: the possibility is where the curve
+    // meets u, the necessity where 1 - COMP meets u.
+    std::vector<double> comp(501);
+    for (int i = 0; i <= 500; ++i)
+        comp[i] = compatibility(triB, triA, i / 500.0);
+    auto c = [&](double u) { return comp[std::clamp(int(std::lround(u * 500)), 0, 500)]; };
+    double pi = 0, n = 1, uPi = 0, uN = 0;
+    for (int i = 0; i <= 500; ++i) {
+        const double u = i / 500.0;
+        if (std::min(u, c(u)) > pi) {
+            pi = std::min(u, c(u));
+            uPi = u;
+        }
+        if (std::max(u, 1 - c(u)) < n) {
+            n = std::max(u, 1 - c(u));
+            uN = u;
+        }
+    }
+    Plot plot(size, 0, 1);
+    plot.axes({{uN, QStringLiteral("N")}, {uPi, QStringLiteral("Π")}}, QStringLiteral("u"), QString());
+    plot.p.setPen(QPen(kSoft, 1.2));
+    plot.p.drawLine(plot.at(0, 0), plot.at(1, 1));
+    plot.curve(c, {{0, 1}}, kNew, 2.4);
+    plot.p.setPen(QPen(kSecond, 1.6, Qt::DashLine));
+    QPainterPath path;
+    for (int i = 0; i <= 500; ++i) {
+        const QPointF pt = plot.at(i / 500.0, 1 - c(i / 500.0));
+        i ? path.lineTo(pt) : path.moveTo(pt);
+    }
+    plot.p.drawPath(path);
+    plot.guide(uPi, pi);
+    plot.guide(uN, n);
+    plot.p.setPen(Qt::NoPen);
+    plot.p.setBrush(kInk);
+    plot.p.drawEllipse(plot.at(uPi, pi), 3.5, 3.5);
+    plot.p.drawEllipse(plot.at(uN, n), 3.5, 3.5);
+    plot.legend({{kNew, QStringLiteral("COMP(<i>B</i>, <i>A</i>)")}, {kSecond, QStringLiteral("1 − COMP")}, {kSoft, QStringLiteral("<i>u</i>")}});
+    return plot.done();
+}
+
+
+// ---------------------------------------------------------------- more examples
+
+// Linguistic labels over a universe: triangles centred on `centres`, the
+// outer two open towards the ends.
+struct Labels {
+    double from, to;
+    QList<double> centres;
+    QStringList names;
+    double degree(int i, double x) const
+    {
+        const double c = centres[i];
+        const double left = i > 0 ? centres[i - 1] : from - 1e9;
+        const double right = i + 1 < centres.size() ? centres[i + 1] : to + 1e9;
+        if (i == 0 && x <= c)
+            return 1;
+        if (i + 1 == centres.size() && x >= c)
+            return 1;
+        return mf::triangular(x, left, c, right);
+    }
+};
+
+const QColor kLabelColors[] = {QColor(0x1F, 0x4E, 0xB4), QColor(0x2E, 0x8B, 0x3E), QColor(0xB0, 0x60, 0x10),
+                               QColor(0x80, 0x40, 0xA0), QColor(0x10, 0x80, 0x90)};
+
+void drawLabels(Plot &plot, const Labels &l, qreal width = 2)
+{
+    // Names only where there is room for them; crowded labels keep their colours.
+    qreal gap = 1e9;
+    for (int i = 1; i < l.centres.size(); ++i)
+        gap = std::min(gap, plot.at(l.centres[i], 0).x() - plot.at(l.centres[i - 1], 0).x());
+    for (int i = 0; i < l.centres.size(); ++i) {
+        const QColor c = kLabelColors[i % 5];
+        plot.curve([&](double x) { return l.degree(i, x); }, {{l.from, l.to}}, c, width);
+        if (gap >= 30)
+            plot.name(l.names[i], std::clamp(l.centres[i], l.from + (l.to - l.from) * 0.1, l.to - (l.to - l.from) * 0.1),
+                      1.09, c);
+    }
+}
+
+const Labels kDistance{0, 10, {0, 5, 10}, {QStringLiteral("cerca"), QStringLiteral("media"), QStringLiteral("lejos")}};
+
+QImage systemToControl(QSize size)
+{
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width(), h = size.height(), ground = h * 0.72;
+    p.setPen(QPen(kInk, 1.5));
+    p.drawLine(QPointF(8, ground), QPointF(w - 8, ground));
+    // The wall.
+    p.setBrush(QColor(0xB8, 0x6A, 0x4A));
+    p.drawRect(QRectF(w - 40, ground - h * 0.55, 22, h * 0.55));
+    // The car.
+    const QRectF body(20, ground - 34, 90, 22);
+    p.setBrush(QColor(0x20, 0x60, 0xC0));
+    p.drawRoundedRect(body, 6, 6);
+    p.drawRoundedRect(QRectF(38, ground - 50, 50, 18), 6, 6);
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawEllipse(QPointF(42, ground - 10), 10, 10);
+    p.drawEllipse(QPointF(92, ground - 10), 10, 10);
+    // The distance.
+    const qreal y = ground + 16;
+    p.setPen(QPen(kNew, 1.4));
+    p.drawLine(QPointF(112, y), QPointF(w - 42, y));
+    p.setBrush(kNew);
+    p.drawPolygon(QPolygonF({QPointF(112, y), QPointF(120, y - 4), QPointF(120, y + 4)}));
+    p.drawPolygon(QPolygonF({QPointF(w - 42, y), QPointF(w - 50, y - 4), QPointF(w - 50, y + 4)}));
+    Rich d(QStringLiteral("distancia <i>d</i>"), serif(14), kNew);
+    d.draw(p, QPointF((112 + w - 42) / 2 - d.size().width() / 2, y + 3));
+    p.end();
+    return image;
+}
+
+QImage controllerInputsOutputs(QSize size)
+{
+    Diagram d(size, 10, 3);
+    d.box(5, 1.5, 3.6, QStringLiteral("Controlador difuso"));
+    d.arrow({{0.2, 1.5}, {3.2, 1.5}}, QStringLiteral("distancia d (m)"));
+    d.arrow({{6.8, 1.5}, {9.8, 1.5}}, QStringLiteral("frenado (%)"));
+    return d.done();
+}
+
+QImage distanceLabels(QSize size)
+{
+    Plot plot(size, 0, 10);
+    plot.axes({{0, QStringLiteral("0")}, {5, QStringLiteral("5")}}, QStringLiteral("d"), QString());
+    drawLabels(plot, kDistance);
+    return plot.done();
+}
+
+// The measure d0 = 4 with an imprecision of 1 m: a triangle over [3, 5]; each
+// label's degree is the height where the triangle meets it.
+double fuzzifiedDegree(const Labels &l, int i, double d0, double spread)
+{
+    double best = 0;
+    for (int k = 0; k <= 4000; ++k) {
+        const double x = l.from + (l.to - l.from) * k / 4000;
+        best = std::max(best, std::min(mf::triangular(x, d0 - spread, d0, d0 + spread), l.degree(i, x)));
+    }
+    return best;
+}
+
+QImage triangularFuzzifier(QSize size)
+{
+    const double d0 = 4, spread = 1;
+    Plot plot(size, 0, 10);
+    plot.axes({{d0, QStringLiteral("d₀")}}, QStringLiteral("d"), QString());
+    drawLabels(plot, kDistance, 1.4);
+    plot.curve([&](double x) { return mf::triangular(x, d0 - spread, d0, d0 + spread); }, {{0, 10}}, kNew, 2.4);
+    return plot.done();
+}
+
+QImage fuzzifierComparison(QSize size)
+{
+    const double d0 = 4, spread = 1;
+    auto bars = [&](QSize s, bool singleton) {
+        QImage image = blankPicture(s);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        Rich t(singleton ? QStringLiteral("difuminador singleton") : QStringLiteral("difuminador triangular"), sans(13, true));
+        t.draw(p, QPointF((s.width() - t.size().width()) / 2, 4));
+        const qreal base = s.height() - 28, top = 34, bw = s.width() / 5.0;
+        p.setPen(QPen(kInk, 1.2));
+        p.drawLine(QPointF(14, base), QPointF(s.width() - 14, base));
+        for (int i = 0; i < 3; ++i) {
+            const double v = singleton ? kDistance.degree(i, d0) : fuzzifiedDegree(kDistance, i, d0, spread);
+            const QRectF bar(bw * (i + 1) - bw * 0.35, base - v * (base - top), bw * 0.7, v * (base - top));
+            p.setPen(Qt::NoPen);
+            p.setBrush(kLabelColors[i]);
+            p.drawRect(bar);
+            p.setPen(kInk);
+            p.setFont(sans(11));
+            p.drawText(QRectF(bar.left() - 10, bar.top() - 16, bar.width() + 20, 14), Qt::AlignCenter,
+                       QLocale(QLocale::Spanish).toString(v, 'f', 2));
+            p.drawText(QRectF(bar.left() - 10, base + 4, bar.width() + 20, 16), Qt::AlignCenter, kDistance.names[i]);
+        }
+        p.end();
+        return image;
+    };
+    return panels(size, {[&](QSize s) { return bars(s, true); }, [&](QSize s) { return bars(s, false); }});
+}
+
+QImage extensionPrinciple(QSize size)
+{
+    // B = f(A) with f(x) = x^2 / 10 on [0, 10]: B(y) = A(sqrt(10 y)).
+    auto A = [](double x) { return mf::triangular(x, 2, 5, 8); };
+    auto f = [](double x) { return x * x / 10; };
+    auto B = [&](double y) { return A(std::sqrt(10 * y)); };
+    auto panel = [&](QSize s, int which) {
+        Plot plot(s, 0, 10);
+        plot.area = QRectF(28, 26, s.width() - 42, s.height() - 26 - 30);
+        if (which == 1) {
+            plot.axes({{2, QStringLiteral("2")}, {5, QStringLiteral("5")}, {8, QStringLiteral("8")}}, QStringLiteral("x"), QString());
+            plot.title(QStringLiteral("<i>A</i> en <i>X</i>"));
+            plot.curve(A, {{0, 10}}, kCurve, 2.2);
+        } else if (which == 2) {
+            plot.p.setPen(QPen(kInk, 1.2));
+            plot.p.drawLine(plot.at(0, 0), plot.at(10, 0));
+            plot.p.drawLine(plot.at(0, 0), plot.at(0, 1));
+            plot.title(QStringLiteral("<i>y</i> = <i>f</i>(<i>x</i>) = <i>x</i><sup>2</sup>/10"));
+            plot.curve([&](double x) { return f(x) / 10; }, {{0, 10}}, kInk, 2);
+            Rich xl(QStringLiteral("<i>x</i>"), serif(14)), yl(QStringLiteral("<i>y</i>"), serif(14));
+            xl.draw(plot.p, plot.at(10, 0) + QPointF(-8, 2));
+            yl.draw(plot.p, plot.at(0, 1) + QPointF(-14, -4));
+        } else {
+            plot.axes({{2.5, QStringLiteral("2,5")}, {6.4, QStringLiteral("6,4")}}, QStringLiteral("y"), QString());
+            plot.title(QStringLiteral("<i>B</i> = <i>f</i>(<i>A</i>) en <i>Y</i>"));
+            plot.curve(B, {{0, 10}}, kNew, 2.2);
+        }
+        return plot.done();
+    };
+    return panels(size, {[&](QSize s) { return panel(s, 1); }, [&](QSize s) { return panel(s, 2); },
+                         [&](QSize s) { return panel(s, 3); }});
+}
+
+// Tuning a controller: the labels of the error before and after a change.
+QImage tuning(QSize size, int kind)
+{
+    const QStringList names{QStringLiteral("NG"), QStringLiteral("NP"), QStringLiteral("CE"), QStringLiteral("PP"), QStringLiteral("PG")};
+    const Labels before{-1, 1, {-1, -0.5, 0, 0.5, 1}, names};
+    Labels after = before;
+    QString left = QStringLiteral("antes"), right = QStringLiteral("después");
+    if (kind == 1) { // scale factor 2: the same labels over half the range
+        after.centres = {-0.5, -0.25, 0, 0.25, 0.5};
+        right = QStringLiteral("factor de escala × 2");
+    } else if (kind == 2) { // the sets themselves moved: finer near zero
+        after.centres = {-1, -0.3, 0, 0.3, 1};
+        right = QStringLiteral("conjuntos modificados");
+    } else { // window: the labels close in on zero as the error shrinks
+        after.centres = {-0.2, -0.1, 0, 0.1, 0.2};
+        right = QStringLiteral("ventana reducida");
+    }
+    auto panel = [&](QSize s, const Labels &l, const QString &title) {
+        Plot plot(s, -1, 1);
+        plot.area = QRectF(26, 44, s.width() - 40, s.height() - 44 - 30);
+        plot.axes({{-1, QStringLiteral("−1")}, {0, QStringLiteral("0")}}, QStringLiteral("e"), QString());
+        plot.title(title);
+        drawLabels(plot, l, 1.8);
+        return plot.done();
+    };
+    return panels(size, {[&](QSize s) { return panel(s, before, left); }, [&](QSize s) { return panel(s, after, right); }});
 }
 
 // ---------------------------------------------------------------- cover
@@ -1260,11 +1749,6 @@ void addFigurePage(QHash<QString, Drawer> &d, const QString &name, const Figure 
     }
 }
 
-void addFormula(QHash<QString, Drawer> &d, const QString &name, const QString &html)
-{
-    d.insert(QStringLiteral("imagenes/") + name.toLower(), [html](QSize s) { return htmlFormula(html, s); });
-}
-
 QHash<QString, Drawer> makeDrawers()
 {
     QHash<QString, Drawer> d;
@@ -1317,40 +1801,57 @@ QHash<QString, Drawer> makeDrawers()
     for (int k = 1; k <= 3; ++k)
         d.insert(QStringLiteral("imagenes/pmc%1.bmp").arg(k), [k](QSize s) { return meanOfMaxima(s, k); });
 
+    for (int k = 1; k <= 3; ++k)
+        d.insert(QStringLiteral("imagenes/posibilidad%1.bmp").arg(k), [k](QSize s) { return possibilityFrame(s, k); });
+    for (int k = 1; k <= 4; ++k)
+        d.insert(QStringLiteral("imagenes/necesidad%1.bmp").arg(k), [k](QSize s) { return necessityFrame(s, k); });
+    for (int k = 1; k <= 12; ++k)
+        d.insert(QStringLiteral("imagenes/compatibilidad%1.bmp").arg(k), [k](QSize s) {
+            return compatibilityFrame(s, k, 12, triB, triA, QStringLiteral("<i>B</i>"), QStringLiteral("<i>A</i>"),
+                                      QStringLiteral("COMP(<i>B</i>, <i>A</i>)"));
+        });
+    for (int k = 1; k <= 9; ++k)
+        d.insert(QStringLiteral("imagenes/compatibi%1.bmp").arg(k), [k](QSize s) {
+            return compatibilityFrame(s, k, 9, triA, triB, QStringLiteral("<i>A</i>"), QStringLiteral("<i>B</i>"),
+                                      QStringLiteral("COMP(<i>A</i>, <i>B</i>)"));
+        });
+    d.insert(QStringLiteral("imagenes/propiedades de compatibilidad.bmp"), compatibilityProperties);
+    for (int k = 1; k <= 6; ++k)
+        d.insert(QStringLiteral("imagenes/ejemplo inferencia%1.bmp").arg(k), [k](QSize s) { return inferenceFrame(s, k); });
+    d.insert(QStringLiteral("imagenes/principio de extensión2.bmp"), extensionPrinciple);
+    d.insert(QStringLiteral("imagenes/ejemplo difuminación1.bmp"), systemToControl);
+    d.insert(QStringLiteral("imagenes/ejemplo difuminación2.bmp"), controllerInputsOutputs);
+    d.insert(QStringLiteral("imagenes/ejemplo difuminación3.bmp"), distanceLabels);
+    d.insert(QStringLiteral("imagenes/ejemplo difuminación4.bmp"), triangularFuzzifier);
+    d.insert(QStringLiteral("imagenes/ejemplo difuminación5.bmp"), fuzzifierComparison);
+    for (int k = 1; k <= 3; ++k)
+        d.insert(QStringLiteral("imagenes/metodos de ajuste%1.bmp").arg(k), [k](QSize s) { return tuning(s, k); });
     // Block diagrams of chapters 5, 6 and 7.
     d.insert(QStringLiteral("imagenes/diagrama de bloques.bmp"), industrialControl);
     d.insert(QStringLiteral("imagenes/avion.bmp"), aircraft);
     d.insert(QStringLiteral("imagenes/controlador difuso.bmp"), fuzzyControllerStructure);
     d.insert(QStringLiteral("imagenes/sistema control generico.bmp"), directControl);
 
-    // The formulas of chapter 2, in the notation of their lessons.
-    addFormula(d, QStringLiteral("grado de pertenencia.gif"),
-               QStringLiteral("<i>A</i> = { (<i>x</i>, <i>μ</i><sub><i>A</i></sub>(<i>x</i>)) | <i>x</i> ∈ <i>X</i> }"));
-    addFormula(d, QStringLiteral("metodo horizontal.gif"),
-               QStringLiteral("<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>n</i>(<i>x</i><sub><i>i</i></sub>) / <i>N</i><br/>"
-                              "<span style=\"font-size:small\"><i>n</i>(<i>x</i><sub><i>i</i></sub>): respuestas «sí»;&nbsp; <i>N</i>: expertos consultados</span>"));
-    addFormula(d, QStringLiteral("metodo comparacion.gif"),
-               QStringLiteral("<i>P</i> = [<i>p</i><sub><i>ij</i></sub>],&nbsp; <i>p</i><sub><i>ij</i></sub> ≈ <i>μ</i><sub><i>i</i></sub> / <i>μ</i><sub><i>j</i></sub>,"
-                              "&nbsp; <i>p</i><sub><i>ii</i></sub> = 1,&nbsp; <i>p</i><sub><i>ji</i></sub> = 1 / <i>p</i><sub><i>ij</i></sub><br/>"
-                              "<i>P</i> · <b>w</b> = <i>λ</i><sub>máx</sub> · <b>w</b>,&nbsp;&nbsp; <b>w</b> = (<i>w</i><sub>1</sub>, …, <i>w</i><sub><i>n</i></sub>)<br/>"
-                              "<i>μ</i><sub><i>A</i></sub>(<i>x</i><sub><i>i</i></sub>) = <i>w</i><sub><i>i</i></sub> / máx<sub><i>j</i></sub> <i>w</i><sub><i>j</i></sub>"));
-    addFormula(d, QStringLiteral("metodo optimizacion.gif"),
-               QStringLiteral("<b>p</b>* = arg mín<sub><b>p</b></sub> <i>E</i>(<b>p</b>),&nbsp;&nbsp; <i>E</i>(<b>p</b>) = Σ<sub><i>k</i>=1</sub><sup><i>N</i></sup> "
-                              "( <i>μ</i>(<i>x</i><sub><i>k</i></sub>; <b>p</b>) − <i>y</i><sub><i>k</i></sub> )<sup>2</sup>"));
-    addFormula(d, QStringLiteral("algoritmo isodata1.gif"),
-               QStringLiteral("<i>J</i><sub><i>m</i></sub>(<i>U</i>, <i>V</i>) = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> "
-                              "Σ<sub><i>i</i>=1</sub><sup><i>c</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> "
-                              "‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖<sup>2</sup>"));
-    addFormula(d, QStringLiteral("algoritmo isodata2.gif"),
-               QStringLiteral("Paso 2:&nbsp; <i>v</i><sub><i>i</i></sub> = Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup> <i>x</i><sub><i>k</i></sub>"
-                              " / Σ<sub><i>k</i>=1</sub><sup><i>n</i></sup> (<i>u</i><sub><i>ik</i></sub>)<sup><i>m</i></sup><br/><br/>"
-                              "Paso 3:&nbsp; <i>u</i><sub><i>ik</i></sub> = 1 / Σ<sub><i>j</i>=1</sub><sup><i>c</i></sup> "
-                              "( <i>d</i><sub><i>ik</i></sub> / <i>d</i><sub><i>jk</i></sub> )<sup>2/(<i>m</i>−1)</sup>,&nbsp;&nbsp; "
-                              "<i>d</i><sub><i>ik</i></sub> = ‖<i>x</i><sub><i>k</i></sub> − <i>v</i><sub><i>i</i></sub>‖"));
     return d;
 }
 
 } // namespace
+
+QImage formulaPicture(const QString &html, QSize size)
+{
+    // "<!-- izquierda libre: N -->" keeps the left N pixels white, for a
+    // picture that a page covers partly with a text.
+    static const QRegularExpression leftFree(QStringLiteral("^\\s*<!--\\s*izquierda libre\\s*:\\s*(\\d+)\\s*-->"));
+    const auto m = leftFree.match(html);
+    const int free = m.hasMatch() ? std::min(m.captured(1).toInt(), size.width() - 20) : 0;
+    if (free == 0)
+        return htmlFormula(html, size);
+    QImage image = blankPicture(size);
+    QPainter p(&image);
+    p.drawImage(free, 0, htmlFormula(html.mid(m.capturedLength()), QSize(size.width() - free, size.height())));
+    p.end();
+    return image;
+}
 
 const QHash<QString, Drawer> &figureDrawers()
 {

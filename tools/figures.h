@@ -21,4 +21,9 @@ inline const QColor kEmblemGround(0xEE, 0xF3, 0xFB);
 // ("imagenes/triangular.jpg", "imagenes/triangular representacion3.bmp").
 const QHash<QString, Drawer> &figureDrawers();
 
+// A formula written in HTML (data/imagenes/<name>.html), centred in a white
+// picture of `size` at the largest type size that fits, at most 18 px. A first
+// line "<!-- izquierda libre: N -->" keeps the left N pixels white.
+QImage formulaPicture(const QString &html, QSize size);
+
 } // namespace talvo::datagen

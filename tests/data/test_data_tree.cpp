@@ -212,8 +212,11 @@ void TestDataTree::firstChaptersHaveNoDrafts()
             const QString rel = datagen::installedPath(name);
             const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/")
                                    + QFileInfo(rel).completeBaseName() + QStringLiteral(".html");
+            const QString drawing = QStringLiteral(TALVO_DATA_SOURCE_DIR "/imagenes/") + QFileInfo(rel).fileName();
             const bool real = drawers.contains(rel.toLower())
-                              || (e.kind == ManifestEntry::Kind::Text && QFile::exists(source));
+                              || (e.kind == ManifestEntry::Kind::Text && QFile::exists(source))
+                              || (e.kind != ManifestEntry::Kind::Text
+                                  && (QFile::exists(drawing + QStringLiteral(".html")) || QFile::exists(drawing + QStringLiteral(".svg"))));
             QVERIFY2(real, qPrintable(QStringLiteral("page %1: %2 is only a draft").arg(e.page).arg(name)));
         }
     }
