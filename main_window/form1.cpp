@@ -205,7 +205,7 @@ void Form1::buildControls()
         texto1aux_[k]->hide();
     }
     tituloaux_ = new QLabel(client_);
-    tituloaux_->setAlignment(Qt::AlignCenter);
+    tituloaux_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tituloaux_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
     setColours(tituloaux_, 0x800000, 0x0080C0FF);
     tituloaux_->resize(twipsToPixels(10815), twipsToPixels(735));
@@ -1167,8 +1167,11 @@ void Form1::modo_impresion(int modo)
             copia(imagen_[k], imagenaux_[k]);
         tituloaux_->setText(titulo_->text());
         tituloaux_->move(picture2_->x(), titulo_->y());
+        // The title copy is taller than the title; the page copy covers its
+        // lower part, so the copy reads as the page did.
         tituloaux_->show();
-        tituloaux_->raise();
+        tituloaux_->stackUnder(picture2_);
+        oculta_listas();
         picture1_->hide();
         picture2_->show();
         titulo_->hide();

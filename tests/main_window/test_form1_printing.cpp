@@ -41,8 +41,11 @@ public:
         Qt::CursorShape cursor;
     };
     QList<State> states;
+    QString grabTo; // where to save a picture of the window at the first text printed
     void drawText(double left, double top, const QString &text, const QFont &font) override
     {
+        if (!grabTo.isEmpty() && states.isEmpty())
+            form->grab().save(grabTo);
         bool button = false;
         for (int i = 0; i < 6; ++i)
             button = button || shown(form->Command1(i));
@@ -314,8 +317,15 @@ private slots:
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>(pdf));
         dialogs_->answerPrint(PrintRequest{false, 26, 27, 1});
         form_->menuimprimir_Click();
-        talvo::setPageOutput(nullptr);
         QVERIFY(QFile(pdf).size() > 1000);
+
+        // The window while it prints: the frozen copy of page 26.
+        auto out = probe();
+        out->grabTo = shots + QStringLiteral("/imprimiendo.png");
+        dialogs_->answerPrint(PrintRequest{false, 40, 40, 1});
+        form_->menuimprimir_Click();
+        QVERIFY(QFile::exists(out->grabTo));
+        QCOMPARE(form_->pagina(), 26);
     }
 };
 
