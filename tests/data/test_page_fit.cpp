@@ -105,8 +105,6 @@ void TestPageFit::page()
                                 .arg(e.left / 15).arg(e.top / 15).arg(e.width / 15).arg(e.height / 15)
                                 .arg(area.scaleWidth / 15).arg(area.scaleHeight / 15)));
         if (!e.picture.isEmpty() && listed.contains(key(e.picture)) && e.picture.startsWith(QLatin1String("imagenes"))) {
-            if (pagina == 0)
-                QEXPECT_FAIL("", "the page builder still gives the cover emblems other captions than the page list", Continue);
             QCOMPARE(e.tooltip, listed.value(key(e.picture)).caption);
         }
     };
