@@ -125,8 +125,7 @@ void TestPageFit::animationFramesAreListed()
                 listed.insert(key(n));
     for (const QString &n : pages::animationFrames())
         named.insert(key(n));
-    if (named.isEmpty())
-        QSKIP("the representation animation does not name its frames yet");
+    QVERIFY(!named.isEmpty());
     QCOMPARE(named, listed);
 }
 
