@@ -27,11 +27,11 @@ const Rows &portadaRows()
              hideNavigation(1),
              pic(T2, QStringLiteral("textos\\0_2.wmf")).below(T1).centred(),
              pic(I1, QString::fromUtf8(kEmblema1)).above(T2).rightOf(T1)
-                 .tip(QStringLiteral("Escuela Técnica Superior de Ingeniería")),
+                 .tip(QStringLiteral("TALVO: curso de conjuntos difusos y control difuso")),
              pic(I2, QString::fromUtf8(kEmblema2)).tenthBelowTopOf(T1).centredOn(T1)
-                 .tip(QStringLiteral("Universidad")),
+                 .tip(QStringLiteral("Conjuntos difusos: grados de pertenencia entre 0 y 1")),
              pic(I3, QString::fromUtf8(kEmblema3)).above(T2).alignedWithCentred(T2)
-                 .tip(QStringLiteral("Departamento de Ingeniería de Sistemas y Automática"))}},
+                 .tip(QStringLiteral("Control difuso: reglas SI-ENTONCES sobre variables lingüísticas"))}},
         {1, {index(8, 5)}},
         {2, {index(14, 19)}},
         {3, {index(34, 29)}},

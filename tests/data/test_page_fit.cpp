@@ -105,8 +105,6 @@ void TestPageFit::page()
                                 .arg(e.left / 15).arg(e.top / 15).arg(e.width / 15).arg(e.height / 15)
                                 .arg(area.scaleWidth / 15).arg(area.scaleHeight / 15)));
         if (!e.picture.isEmpty() && listed.contains(key(e.picture)) && e.picture.startsWith(QLatin1String("imagenes"))) {
-            if (pagina == 0)
-                QEXPECT_FAIL("", "the page builder still gives the cover emblems other captions than the page list", Continue);
             QCOMPARE(e.tooltip, listed.value(key(e.picture)).caption);
         }
     };
@@ -127,8 +125,7 @@ void TestPageFit::animationFramesAreListed()
                 listed.insert(key(n));
     for (const QString &n : pages::animationFrames())
         named.insert(key(n));
-    if (named.isEmpty())
-        QSKIP("the representation animation does not name its frames yet");
+    QVERIFY(!named.isEmpty());
     QCOMPARE(named, listed);
 }
 

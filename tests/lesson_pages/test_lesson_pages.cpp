@@ -106,8 +106,8 @@ private slots:
     void everyPage_installedTree()
     {
         const QString tree = talvo::test::dataTreeDir();
-        if (tree.isEmpty() || !QDir(tree).exists(QStringLiteral("imagenes")))
-            QSKIP("the generated data tree holds no pictures yet");
+        QVERIFY2(!tree.isEmpty() && QDir(tree).exists(QStringLiteral("imagenes")),
+                 "the build must generate the data tree before the tests run");
         dir_.reset();
         dir_ = std::make_unique<TempWorkDir>(true);
         host_.titles = talvo::readAllFields(QStringLiteral("textos\\titulos.txt")).value_or(QStringList());
