@@ -107,6 +107,7 @@ std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const Pri
     r.fromPage = printer.fromPage();
     r.toPage = printer.toPage();
     r.copies = printer.copyCount();
+    r.printerName = printer.printerName();
     return r;
 }
 

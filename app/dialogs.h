@@ -19,6 +19,7 @@ struct PrintRequest {
     int fromPage = 0;
     int toPage = 0;
     int copies = 1;
+    QString printerName; // the printer chosen in the dialog; empty: the default one
 };
 
 class Dialogs {

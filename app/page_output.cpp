@@ -31,15 +31,18 @@ PrinterOutput::~PrinterOutput()
     end();
 }
 
-bool PrinterOutput::begin(const QString &documentName, int copies)
+bool PrinterOutput::begin(const QString &documentName, int copies, const QString &printerName)
 {
     end();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setDocName(documentName);
     printer_->setCopyCount(copies < 1 ? 1 : copies);
     if (!pdfFile_.isEmpty()) {
+        (void)printerName;
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(pdfFile_);
+    } else if (!printerName.isEmpty()) {
+        printer_->setPrinterName(printerName);
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {

@@ -16,7 +16,8 @@ namespace talvo {
 class PageOutput {
 public:
     virtual ~PageOutput() = default;
-    virtual bool begin(const QString &documentName, int copies) = 0;
+    // `printerName` as the print dialog reported it; empty for the default printer.
+    virtual bool begin(const QString &documentName, int copies, const QString &printerName = QString()) = 0;
     // Positions and sizes in twips from the page's top-left corner.
     virtual void drawText(double left, double top, const QString &text, const QFont &font) = 0;
     virtual void drawPicture(double left, double top, double width, double height, const QImage &picture) = 0;
@@ -37,7 +38,7 @@ class PrinterOutput : public PageOutput {
 public:
     explicit PrinterOutput(const QString &pdfFile = QString());
     ~PrinterOutput() override;
-    bool begin(const QString &documentName, int copies) override;
+    bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
     void drawText(double left, double top, const QString &text, const QFont &font) override;
     void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
     void drawLine(double x1, double y1, double x2, double y2) override;

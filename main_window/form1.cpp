@@ -1200,7 +1200,7 @@ void Form1::dialogo_imprimir()
         return;
     if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
         return;
-    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1))
+    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName))
         return;
     documentoAbierto_ = true;
     for (int copia = 1; copia <= peticion->copies; ++copia) {

@@ -146,8 +146,10 @@ private slots:
         form_->List1_Click(QStringLiteral("SOPORTE"));
         QVERIFY(shown(form_->Command7()));
         auto out = probe();
-        dialogs_->answerPrint(PrintRequest{false, 13, 16, 2});
+        dialogs_->answerPrint(PrintRequest{false, 13, 16, 2, QStringLiteral("Impresora del aula")});
         form_->menuimprimir_Click();
+        // The pages go to the printer chosen in the dialog.
+        QCOMPARE(out->printerName, QStringLiteral("Impresora del aula"));
         QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Print);
         QCOMPARE(dialogs_->last().text, QStringLiteral("0-150"));
 

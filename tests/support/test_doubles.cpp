@@ -120,8 +120,9 @@ std::shared_ptr<RecordingPageOutput> RecordingPageOutput::install()
     return p;
 }
 
-bool RecordingPageOutput::begin(const QString &documentName, int copies)
+bool RecordingPageOutput::begin(const QString &documentName, int copies, const QString &printer)
 {
+    printerName = printer;
     Item i;
     i.kind = QStringLiteral("begin");
     i.text = documentName;
