@@ -15,6 +15,9 @@ enum class MessageIcon { None, Question, Exclamation, Information, Critical };
 enum class MessageAnswer { Ok, Cancel };
 
 struct PrintRequest {
+    PrintRequest() = default;
+    PrintRequest(bool all, int from, int to, int n, const QString &printer = QString())
+        : allPages(all), fromPage(from), toPage(to), copies(n), printerName(printer) {}
     bool allPages = true; // false: only fromPage..toPage
     int fromPage = 0;
     int toPage = 0;
