@@ -765,7 +765,8 @@ QImage setWithMarkers(QSize size, const std::function<double(double)> &f, const 
                       bool fill = true, const QString &title = QString())
 {
     Plot plot(size, 0, 10);
-    plot.axes({}, QStringLiteral("x"), QString());
+    // These are output sets of a controller: their variable is y.
+    plot.axes({}, QStringLiteral("y"), QString());
     if (!title.isEmpty())
         plot.title(title);
     if (fill)
@@ -840,7 +841,7 @@ QImage meanOfMaxima(QSize size, int kind)
     const double pmc = length > 0 ? moment / length : m.first().first;
     Plot plot(size, 0, 10);
     plot.area = QRectF(40, 12, size.width() - 56, size.height() - 12 - 22);
-    plot.axes({}, QStringLiteral("x"), QString());
+    plot.axes({}, QStringLiteral("y"), QString());
     plot.curve(f, {{0, 10}}, kCurve, 2.2);
     plot.p.setPen(QPen(kNew, 4, Qt::SolidLine, Qt::FlatCap));
     for (const auto &[a, b] : m)
