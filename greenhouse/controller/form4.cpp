@@ -1,5 +1,6 @@
 #include "form4.h"
 
+#include "consecuentes.h"
 #include "controlador_invernadero.h"
 #include "drawing_geometry.h"
 #include "entradas_invernadero.h"
@@ -260,26 +261,15 @@ const std::vector<Antecedente> kPanel[15] = {
     {{G_RD, 7}, {G_HAD, 4}, {G_TM, 3}, {G_VVNF, 11}},
 };
 
-// Each rule's consequent per output in words: a vent's percentage, fogging
-// and screen 0 OFF / 1 ON, -1 none.
-const int kConsecuentes[15][6] = {
-    {0, 0, 0, 0, -1, -1},        {-1, 0, -1, -1, -1, -1},    {0, -1, -1, -1, -1, -1},
-    {0, 0, 0, 0, 0, 0},          {25, 25, 25, 25, 1, 0},     {0, 0, 0, 0, 0, 0},
-    {25, 25, 50, 50, 1, 0},      {50, 50, 50, 50, 0, 0},     {100, 100, 100, 100, 0, 0},
-    {0, 0, 0, 0, 1, 0},          {85, 85, 50, 50, 1, 0},     {50, 50, 100, 100, 0, 0},
-    {100, 100, 100, 100, 0, 0},  {0, 0, 0, 0, 1, 1},         {15, 15, 75, 75, 0, 1},
-};
-
-QString textoConsecuente(int r, int salida, int v)
+QString textoConsecuente(int r, int salida, termino_salida t)
 {
     static const char *ventanas[4] = {"VENTILACION CENITAL DE PONIENTE", "VENTILACION CENITAL DE LEVANTE",
                                       "VENTILACION LATERAL DE PONIENTE", "VENTILACION LATERAL DE LEVANTE"};
     if (salida < 4) {
         const QString sep = (r == 0 && salida == 0) ? QStringLiteral("  ES ") : QStringLiteral(" ES ");
-        return QString::fromUtf8(ventanas[salida]) + sep + QString::number(v) + QLatin1Char('%');
+        return QString::fromUtf8(ventanas[salida]) + sep + nombre_termino(t);
     }
-    const QString on = v ? QStringLiteral("ON") : QStringLiteral("OFF");
-    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES ")) + on;
+    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES ")) + nombre_termino(t);
 }
 
 // The member number of a consequent label in its rule's array.
@@ -637,14 +627,15 @@ void Form4::buildActivationPage()
         Label2.push_back(entonces);
         int miembros = 0;
         for (int s = 0; s < 6; ++s)
-            if (kConsecuentes[r][s] >= 0)
+            if (tabla_consecuentes[size_t(r)][size_t(s)] != termino_salida::ninguno)
                 ++miembros;
         cons_regla[size_t(r)].assign(size_t(miembros), nullptr);
         float cy = 600;
         for (int s = 0; s < 6; ++s) {
-            if (kConsecuentes[r][s] < 0)
+            const termino_salida t = tabla_consecuentes[size_t(r)][size_t(s)];
+            if (t == termino_salida::ninguno)
                 continue;
-            auto *c = makeLabel(panel, textoConsecuente(r, s, kConsecuentes[r][s]), 5520, cy, 3975, 240);
+            auto *c = makeLabel(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
             c->setFont(msSans(8.25, true));
             setFore(c, kRojo);
             cons_regla[size_t(r)][size_t(miembroConsecuente(r, s))] = c;
