@@ -3,6 +3,7 @@
 #include "dibujos_semaforo.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QFrame>
@@ -13,34 +14,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
 
 using namespace semaforos;
 
 namespace {
-
-// A command button whose caption wraps over two lines when it is too long
-// for one, as the design's narrow buttons need.
-class BotonMultilinea : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton o;
-        initStyleOption(&o);
-        const QString texto = o.text;
-        o.text.clear();
-        p.drawControl(QStyle::CE_PushButton, o);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
-    }
-};
 
 const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
 const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
@@ -583,7 +562,7 @@ void Form3::construye_simulacion(QWidget *p)
     tiempo_ = casilla(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
     command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
     coloca(command1_, 2760, 1680, 975, 495);
-    command3_ = new BotonMultilinea(QStringLiteral("Iniciar Simulación"), p);
+    command3_ = new talvo::WrapButton(QStringLiteral("Iniciar Simulación"), p);
     coloca(command3_, 2760, 4200, 975, 495);
 
     connect(command1_, &QPushButton::clicked, this, &Form3::Command1_Click);

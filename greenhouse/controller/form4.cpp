@@ -9,6 +9,7 @@
 #include "texto_numero.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QApplication>
@@ -35,18 +36,6 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 {
     QLabel::mousePressEvent(e);
     emit clicked();
-}
-
-void WrapButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 void WrapOption::paintEvent(QPaintEvent *)
@@ -425,7 +414,7 @@ void Form4::buildTopPanel()
         TEXTO_PRECISION[size_t(i)]->setReadOnly(true);
         BOTON_MENOS[size_t(i)] = makeButton(Frame5, QStringLiteral("+"), 9360, top - 30, 375, 315);
     }
-    BOTON_ALEATORIO[5] = new WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
+    BOTON_ALEATORIO[5] = new talvo::WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
     placeTwips(BOTON_ALEATORIO[5], 9960, 840, 1170, 780);
 
     Frame1[0] = makeFrame(Frame4, QStringLiteral("Operador And usado para cálculo del grado de activación de cada regla"),
@@ -449,7 +438,7 @@ void Form4::buildTopPanel()
     Command3 = makeButton(Frame4, QString(), 120, 3360, 495, 495);
     Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     Command3->setToolTip(QStringLiteral("Ayuda"));
-    Command5 = new WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
+    Command5 = new talvo::WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
     placeTwips(Command5, 9840, 3360, 1575, 495);
 }
 
