@@ -7,6 +7,13 @@
 
 namespace talvo {
 
+QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits)
+{
+    while (!fits(font) && font.pointSizeF() > smallest)
+        font.setPointSizeF(font.pointSizeF() - step);
+    return font;
+}
+
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
 
 void WrapButton::paintEvent(QPaintEvent *)
@@ -24,13 +31,10 @@ void WrapButton::paintEvent(QPaintEvent *)
     style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    QFont f = font();
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    while (f.pointSizeF() > 6.0
-           && QFontMetrics(f).boundingRect(area, flags, caption).height() > area.height() + 2) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    }
-    p.setFont(f);
+    p.setFont(shrinkToFit(font(), 6.0, 0.5, [&](const QFont &f) {
+        return QFontMetrics(f).boundingRect(area, flags, caption).height() <= area.height() + 2;
+    }));
     p.drawText(area, flags, caption);
 }
 

@@ -1,9 +1,17 @@
 // Small controls several windows need and Qt lacks.
 #pragma once
 
+#include <QFont>
 #include <QPushButton>
+#include <functional>
 
 namespace talvo {
+
+// The free fonts that stand in for the designed ones run wider and taller: a
+// caption that would overflow its designed box is drawn a little smaller
+// rather than cut. Returns `font` eased down by `step` points until `fits`
+// accepts it or it reaches `smallest` points, whichever comes first.
+QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits);
 
 // A command button whose caption wraps inside the button's designed size.
 // The free fonts run wider than the ones the designs were drawn with: a

@@ -6,6 +6,7 @@
 #include "app/main_window_api.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QAbstractItemView>
@@ -69,9 +70,7 @@ void encaja(QWidget *w, const QString &text, bool wrap)
         }
         return fm.lineSpacing() * lines.size() <= height + 2;
     };
-    while (!fits(f) && f.pointSizeF() > 6.0)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    w->setFont(f);
+    w->setFont(talvo::shrinkToFit(f, 6.0, 0.5, fits));
 }
 
 void place(QWidget *w, int x, int y, int width, int height)

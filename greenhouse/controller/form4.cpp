@@ -663,15 +663,12 @@ void Form4::buildImplicationPage()
         // The free stand-in font runs taller than the design's: the banner's
         // font is eased down until its accented capitals, centred on the
         // line, fit the design height.
-        QFont bannerFont = msSans(12, true);
-        auto fits = [&](const QFont &font) {
+        const int bannerHeight = Label_GDA2[size_t(k)]->height();
+        Label_GDA2[size_t(k)]->setFont(talvo::shrinkToFit(msSans(12, true), 8, 0.25, [&](const QFont &font) {
             const QFontMetrics m(font);
             const int overshoot = std::max(0, -m.tightBoundingRect(QString::fromUtf8("ÓÉ")).top() - m.ascent());
-            return m.height() + 2 * overshoot <= Label_GDA2[size_t(k)]->height();
-        };
-        while (!fits(bannerFont) && bannerFont.pointSizeF() > 8)
-            bannerFont.setPointSizeF(bannerFont.pointSizeF() - 0.25);
-        Label_GDA2[size_t(k)]->setFont(bannerFont);
+            return m.height() + 2 * overshoot <= bannerHeight;
+        }));
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
         setBack(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]));
         Label_GDA2[size_t(k)]->hide();

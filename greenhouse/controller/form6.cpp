@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/picture.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QFrame>
@@ -308,10 +309,14 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
             l->setFont(body);
         // A text set in the wider stand-in font takes a smaller size rather
         // than run out of its box.
-        QFont f = l->font();
-        while (!l->text().isEmpty() && l->heightForWidth(l->width()) > l->height() && f.pointSizeF() > 6.5) {
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-            l->setFont(f);
+        // The label tries each size on itself, as its wrapped height depends
+        // on it, and keeps the last one tried.
+        if (!l->text().isEmpty()) {
+            talvo::shrinkToFit(l->font(), 6.5, 0.25, [l](const QFont &f) {
+                if (f != l->font())
+                    l->setFont(f);
+                return l->heightForWidth(l->width()) <= l->height();
+            });
         }
     }
 
