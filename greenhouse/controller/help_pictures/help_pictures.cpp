@@ -8,6 +8,7 @@
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/outputs/outputs_stages.h"
+#include "greenhouse/rule_views/rule_views_stages.h"
 
 #include "app/numeric.h"
 #include "app/startup.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[])
     }
     talvo::installFontSubstitutions();
     talvo::RandomSource::instance().seed(2026);
+    // The pictures show every step as the program runs it.
+    registerGreenhouseRuleViews();
     registerGreenhouseOutputs();
 
     bool ok = true;
