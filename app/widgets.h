@@ -13,9 +13,8 @@ namespace talvo {
 // accepts it or it reaches `smallest` points, whichever comes first.
 QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits);
 
-// A command button whose caption wraps inside the button's designed size.
-// The free fonts run wider than the ones the designs were drawn with: a
-// caption that would still overflow its button is set a little smaller.
+// A command button whose caption wraps inside the button's designed size and,
+// where it would still overflow, is set a little smaller (shrinkToFit).
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:

@@ -308,9 +308,8 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         if (l->font().pointSizeF() < 9)
             l->setFont(body);
         // A text set in the wider stand-in font takes a smaller size rather
-        // than run out of its box.
-        // The label tries each size on itself, as its wrapped height depends
-        // on it, and keeps the last one tried.
+        // than run out of its box. The label tries each size on itself, as its
+        // wrapped height depends on it, and keeps the last one tried.
         if (!l->text().isEmpty()) {
             talvo::shrinkToFit(l->font(), 6.5, 0.25, [l](const QFont &f) {
                 if (f != l->font())
