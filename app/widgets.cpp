@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include "numeric.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -12,6 +14,11 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
     while (!fits(font) && font.pointSizeF() > smallest)
         font.setPointSizeF(font.pointSizeF() - step);
     return font;
+}
+
+void placeTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}

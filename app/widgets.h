@@ -13,6 +13,9 @@ namespace talvo {
 // accepts it or it reaches `smallest` points, whichever comes first.
 QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits);
 
+// A widget's size and place from a design rectangle in twips.
+void placeTwips(QWidget *w, double left, double top, double width, double height);
+
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
 class WrapButton : public QPushButton {

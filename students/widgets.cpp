@@ -69,9 +69,4 @@ void setColors(QWidget *w, const QColor &back, const QColor &fore)
     w->setAutoFillBackground(true);
 }
 
-void placeTwips(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 } // namespace talvo

@@ -30,7 +30,5 @@ private:
 
 // Back and fore colours through the palette, the background filled.
 void setColors(QWidget *w, const QColor &back, const QColor &fore);
-// Places a widget in twips relative to its parent.
-void placeTwips(QWidget *w, int left, int top, int width, int height);
 
 } // namespace talvo

@@ -28,6 +28,7 @@
 using namespace invernadero;
 namespace gd = greenhouse_drawing;
 using talvo::colorFromBgr;
+using talvo::placeTwips;
 
 // ---------------------------------------------------------------------------
 // Small controls
