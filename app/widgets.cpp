@@ -16,6 +16,14 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
     return font;
 }
 
+QFont designFont(const char *family, double points, bool bold)
+{
+    QFont f{QString::fromLatin1(family)};
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 void placeTwips(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));

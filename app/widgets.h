@@ -13,6 +13,10 @@ namespace talvo {
 // accepts it or it reaches `smallest` points, whichever comes first.
 QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits);
 
+// A font of a window design: its family (as the design names it), size in
+// points and weight.
+QFont designFont(const char *family, double points, bool bold = false);
+
 // A widget's size and place from a design rectangle in twips.
 void placeTwips(QWidget *w, double left, double top, double width, double height);
 
