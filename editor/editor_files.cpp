@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <utility>
 
 namespace editor {
 
@@ -325,30 +326,40 @@ QStringList camposDe(const Pregunta &q)
 
 bool ArchivoPreguntas::anade(const Pregunta &q, QString *error) const
 {
-    QString problem = problemaPregunta(q);
+    if (!camposEscribibles(problemaPregunta(q), error))
+        return false;
+    return talvo::appendTexts(nombre(), camposDe(q), error);
+}
+
+std::optional<QStringList> ArchivoPreguntas::camposEscribibles(QString problem, QString *error) const
+{
     const auto fields = camposEnteros(&problem);
     if (!fields || !problem.isEmpty() || fields->size() % 4 != 0) {
         if (error)
             *error = problem.isEmpty() ? incompleto(nombre()) : problem;
-        return false;
+        return std::nullopt;
     }
-    return talvo::appendTexts(nombre(), camposDe(q), error);
+    return fields;
+}
+
+std::optional<QStringList> ArchivoPreguntas::camposConPregunta(int position, QString problem, QString *error) const
+{
+    const auto fields = camposEscribibles(std::move(problem), error);
+    if (!fields)
+        return std::nullopt;
+    if (position < 1 || position * 4 > fields->size()) {
+        if (error)
+            *error = QStringLiteral("El archivo %1 no tiene la pregunta %2.").arg(nombre()).arg(position);
+        return std::nullopt;
+    }
+    return fields;
 }
 
 bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) const
 {
-    QString problem = problemaPregunta(q);
-    const auto fields = camposEnteros(&problem);
-    if (!fields || !problem.isEmpty() || fields->size() % 4 != 0) {
-        if (error)
-            *error = problem.isEmpty() ? incompleto(nombre()) : problem;
+    const auto fields = camposConPregunta(position, problemaPregunta(q), error);
+    if (!fields)
         return false;
-    }
-    if (position < 1 || position * 4 > fields->size()) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 no tiene la pregunta %2.").arg(nombre()).arg(position);
-        return false;
-    }
     QStringList out = *fields;
     for (int k = 0; k < 4; ++k)
         out[(position - 1) * 4 + k] = q.campos[size_t(k)];
@@ -357,18 +368,9 @@ bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) c
 
 bool ArchivoPreguntas::elimina(int position, QString *error) const
 {
-    QString problem;
-    const auto fields = camposEnteros(&problem);
-    if (!fields || fields->size() % 4 != 0) {
-        if (error)
-            *error = problem.isEmpty() ? incompleto(nombre()) : problem;
+    const auto fields = camposConPregunta(position, QString(), error);
+    if (!fields)
         return false;
-    }
-    if (position < 1 || position * 4 > fields->size()) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 no tiene la pregunta %2.").arg(nombre()).arg(position);
-        return false;
-    }
     QStringList out = *fields;
     out.erase(out.begin() + (position - 1) * 4, out.begin() + position * 4);
     return talvo::copia_auxiliar(nombre(), out, error);

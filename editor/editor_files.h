@@ -130,6 +130,13 @@ public:
 
 private:
     std::optional<QStringList> camposEnteros(QString *error) const;
+    // The file's fields when it may be written: readable and holding whole
+    // questions only, and `problem` (a fault already found in what is to be
+    // written) empty. Otherwise empty, with `error` saying why: the read
+    // error first, then `problem`, then the incomplete question.
+    std::optional<QStringList> camposEscribibles(QString problem, QString *error) const;
+    // The same, when question `position` (from 1) is also in the file.
+    std::optional<QStringList> camposConPregunta(int position, QString problem, QString *error) const;
     int tema_;
 };
 

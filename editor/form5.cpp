@@ -6,6 +6,7 @@
 #include "app/main_window_api.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QAbstractItemView>
@@ -69,15 +70,7 @@ void encaja(QWidget *w, const QString &text, bool wrap)
         }
         return fm.lineSpacing() * lines.size() <= height + 2;
     };
-    while (!fits(f) && f.pointSizeF() > 6.0)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    w->setFont(f);
-}
-
-void place(QWidget *w, int x, int y, int width, int height)
-{
-    w->setGeometry(talvo::twipsToPixels(x), talvo::twipsToPixels(y), talvo::twipsToPixels(width),
-                   talvo::twipsToPixels(height));
+    w->setFont(talvo::shrinkToFit(f, 6.0, 0.5, fits));
 }
 
 QFont fuente(double points, bool bold)
@@ -114,7 +107,7 @@ QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, 
     l->setFont(font);
     colorea(l, bgr);
     l->setWordWrap(true);
-    place(l, x, y, w, h);
+    talvo::placeTwips(l, x, y, w, h);
     encaja(l, text, true);
     return l;
 }
@@ -123,7 +116,7 @@ QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, in
 {
     auto *b = new QPushButton(text, parent);
     b->setFont(font);
-    place(b, x, y, w, h);
+    talvo::placeTwips(b, x, y, w, h);
     encaja(b, text, false);
     return b;
 }
@@ -132,7 +125,7 @@ QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine
 {
     auto *t = new QPlainTextEdit(parent);
     t->setFont(fuente(9.75, false));
-    place(t, x, y, w, h);
+    talvo::placeTwips(t, x, y, w, h);
     t->setReadOnly(true);
     t->setTabChangesFocus(true);
     if (multiLine) {
@@ -151,7 +144,7 @@ QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h)
     auto *c = new QComboBox(parent);
     c->setFont(fuente(9.75, false));
     c->setMaxVisibleItems(12);
-    place(c, x, y, w, h);
+    talvo::placeTwips(c, x, y, w, h);
     return c;
 }
 
@@ -159,7 +152,7 @@ QListWidget *lista(QWidget *parent, int x, int y, int w, int h)
 {
     auto *l = new QListWidget(parent);
     l->setFont(fuente(9.75, false));
-    place(l, x, y, w, h);
+    talvo::placeTwips(l, x, y, w, h);
     return l;
 }
 
@@ -276,9 +269,9 @@ void Form5::crea_controles()
         p.setColor(QPalette::Window, cara);
         Frame1_[k]->setPalette(p);
     }
-    place(Frame1_[0], 120, 240, 9615, 6975);
+    talvo::placeTwips(Frame1_[0], 120, 240, 9615, 6975);
     for (size_t k = 1; k < Frame1_.size(); ++k) {
-        place(Frame1_[k], 120, 480, 9375, 5895);
+        talvo::placeTwips(Frame1_[k], 120, 480, 9375, 5895);
         Frame1_[k]->setFrameShape(QFrame::Box);
     }
 
@@ -288,7 +281,7 @@ void Form5::crea_controles()
     TabStrip1_->addTab(QStringLiteral("T\u00E9rminos"));
     TabStrip1_->addTab(QStringLiteral("Referencias"));
     TabStrip1_->addTab(QStringLiteral("Tests"));
-    place(TabStrip1_, 2640, 120, 3855, 375);
+    talvo::placeTwips(TabStrip1_, 2640, 120, 3855, 375);
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     Command4_ = boton(Frame1_[0], QStringLiteral("Salir del Editor de Herramientas"), 2760, 6480, 3975, 375,

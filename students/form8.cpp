@@ -26,14 +26,6 @@ namespace {
 
 const QColor kBack = colorFromBgr(0x80C0FF);
 
-QFont designFont(const char *family, double points, bool bold = false)
-{
-    QFont f{QString::fromLatin1(family)};
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *label(QWidget *parent, int left, int top, int width, int height, std::uint32_t back, std::uint32_t fore,
               const QFont &f)
 {

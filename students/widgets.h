@@ -1,22 +1,14 @@
-// Two small controls the student windows need and Qt lacks: a command button
-// whose caption wraps inside its designed size, and an answer option whose
-// text wraps beside its round mark.
+// The small controls the student windows need and Qt lacks: the command
+// button whose caption wraps inside its designed size (shared, in app/), and
+// an answer option whose text wraps beside its round mark.
 #pragma once
+
+#include "app/widgets.h"
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QPushButton>
 
 namespace talvo {
-
-class WrapButton : public QPushButton {
-    Q_OBJECT
-public:
-    explicit WrapButton(const QString &caption, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 class AnswerOption : public QAbstractButton {
     Q_OBJECT
@@ -38,7 +30,5 @@ private:
 
 // Back and fore colours through the palette, the background filled.
 void setColors(QWidget *w, const QColor &back, const QColor &fore);
-// Places a widget in twips relative to its parent.
-void placeTwips(QWidget *w, int left, int top, int width, int height);
 
 } // namespace talvo

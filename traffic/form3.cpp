@@ -3,6 +3,7 @@
 #include "dibujos_semaforo.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QFrame>
@@ -13,34 +14,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
 
 using namespace semaforos;
 
 namespace {
-
-// A command button whose caption wraps over two lines when it is too long
-// for one, as the design's narrow buttons need.
-class BotonMultilinea : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton o;
-        initStyleOption(&o);
-        const QString texto = o.text;
-        o.text.clear();
-        p.drawControl(QStyle::CE_PushButton, o);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
-    }
-};
 
 const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
 const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
@@ -49,11 +28,6 @@ const QColor kFondoRotulo = talvo::colorFromBgr(0x00808080);
 int px(double twips)
 {
     return talvo::twipsToPixels(twips);
-}
-
-void coloca(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
 void pinta_fondo(QWidget *w, const QColor &c)
@@ -77,7 +51,7 @@ QLabel *texto(QWidget *padre, const QString &t, double left, double top, double 
     // Unhinted, the accents of capitals stay visible at this small size.
     f.setHintingPreference(QFont::PreferNoHinting);
     l->setFont(f);
-    coloca(l, left, top, width, height);
+    talvo::placeTwips(l, left, top, width, height);
     return l;
 }
 
@@ -97,7 +71,7 @@ QLabel *rotulo(QWidget *padre, const QString &t, double left, double top, double
     l->setFont(f);
     if (!ayuda.isEmpty())
         l->setToolTip(ayuda);
-    coloca(l, left, top, width, height);
+    talvo::placeTwips(l, left, top, width, height);
     return l;
 }
 
@@ -110,7 +84,7 @@ QLineEdit *casilla(QWidget *padre, double left, double top, double width, double
     e->setFocusPolicy(Qt::NoFocus);
     e->setTextMargins(0, 0, 0, 0);
     e->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
-    coloca(e, left, top, width, height);
+    talvo::placeTwips(e, left, top, width, height);
     return e;
 }
 
@@ -120,7 +94,7 @@ QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top,
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(7.5);
     g->setFont(f);
-    coloca(g, left, top, width, height);
+    talvo::placeTwips(g, left, top, width, height);
     return g;
 }
 
@@ -128,7 +102,7 @@ QFrame *sin_borde(QWidget *padre, double left, double top, double width, double 
 {
     auto *f = new QFrame(padre);
     f->setFrameShape(QFrame::NoFrame);
-    coloca(f, left, top, width, height);
+    talvo::placeTwips(f, left, top, width, height);
     return f;
 }
 
@@ -203,7 +177,7 @@ void Form3::construye_escena()
     // The tab area first, so that everything of the scene lies over its edge.
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
-    coloca(panel, 1200, 1320, 7695, 5295);
+    talvo::placeTwips(panel, 1200, 1320, 7695, 5295);
     tabstrip_[1] = pestanas(panel,
                             {QStringLiteral("Introducción"), QStringLiteral("Controlador Difuso de Tráfico"),
                              QStringLiteral("Variables"), QStringLiteral("Especificaciones"),
@@ -216,13 +190,13 @@ void Form3::construye_escena()
     for (const Rect &r : {escena::kCalleArriba, escena::kCalleDerecha, escena::kCalleAbajo, escena::kCalleIzquierda}) {
         auto *l = new QLabel(this);
         pinta_fondo(l, kGrisCalle);
-        coloca(l, r.left, r.top, r.width, r.height);
+        talvo::placeTwips(l, r.left, r.top, r.width, r.height);
     }
     const QColor linea = palette().color(QPalette::WindowText);
     for (const Rect &r : {escena::kLabel2, escena::kLabel3, escena::kLabel5, escena::kLabel4}) {
         auto *l = new QLabel(this);
         pinta_fondo(l, linea);
-        coloca(l, r.left, r.top, r.width, r.height);
+        talvo::placeTwips(l, r.left, r.top, r.width, r.height);
     }
     // The cars, each slot with its own numbered picture; slot 0 is the hidden template.
     for (int c = 1; c <= kCalles; ++c) {
@@ -237,7 +211,7 @@ void Form3::construye_escena()
     for (const Rect &r : {Rect{0, 0, 1215, 1335}, Rect{8880, 6600, 1335, 1335}}) {
         auto *b = new QWidget(this);
         pinta_fondo(b, kFondo);
-        coloca(b, r.left, r.top, r.width, r.height);
+        talvo::placeTwips(b, r.left, r.top, r.width, r.height);
     }
     // The lights: three pictures each; the one raised last is on top while
     // all twelve are visible at opening (red for SC 1 and SNC 1, green for
@@ -261,7 +235,7 @@ void Form3::construye_escena()
     rotulo(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
 
     command4_ = new QPushButton(QStringLiteral("Salir"), this);
-    coloca(command4_, 9000, 6960, 975, 375);
+    talvo::placeTwips(command4_, 9000, 6960, 975, 375);
     connect(command4_, &QPushButton::clicked, this, &Form3::Command4_Click);
 }
 
@@ -532,11 +506,11 @@ void Form3::construye_simulacion(QWidget *p)
     }
     hscroll_[1]->setParent(f1);
     hscroll_[1]->setRange(0, 12);
-    coloca(hscroll_[1], 1560, 480, 1215, 375);
+    talvo::placeTwips(hscroll_[1], 1560, 480, 1215, 375);
     textritmoh_ = casilla(f1, 2880, 480, 375, 375);
     hscroll_[2]->setParent(f1);
     hscroll_[2]->setRange(0, 10);
-    coloca(hscroll_[2], 3360, 480, 1215, 375);
+    talvo::placeTwips(hscroll_[2], 3360, 480, 1215, 375);
     textritmov_ = casilla(f1, 4680, 480, 375, 375);
     textocolah_ = casilla(f1, 1920, 960, 975, 375);
     textocolav_ = casilla(f1, 3840, 960, 975, 375);
@@ -548,7 +522,7 @@ void Form3::construye_simulacion(QWidget *p)
                           "colas en el sistema"));
     hscroll_[3]->setParent(f0);
     hscroll_[3]->setRange(0, 3);
-    coloca(hscroll_[3], 360, 600, 1215, 375);
+    talvo::placeTwips(hscroll_[3], 360, 600, 1215, 375);
     textopcs_ = casilla(f0, 360, 1080, 1215, 285);
 
     const std::array<QString, 4> filas{QStringLiteral("SC 1"), QStringLiteral("SC 2"), QStringLiteral("SNC 1"),
@@ -582,9 +556,9 @@ void Form3::construye_simulacion(QWidget *p)
     rotulo(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
     tiempo_ = casilla(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
     command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
-    coloca(command1_, 2760, 1680, 975, 495);
-    command3_ = new BotonMultilinea(QStringLiteral("Iniciar Simulación"), p);
-    coloca(command3_, 2760, 4200, 975, 495);
+    talvo::placeTwips(command1_, 2760, 1680, 975, 495);
+    command3_ = new talvo::WrapButton(QStringLiteral("Iniciar Simulación"), p);
+    talvo::placeTwips(command3_, 2760, 4200, 975, 495);
 
     connect(command1_, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(command3_, &QPushButton::clicked, this, &Form3::Command3_Click);

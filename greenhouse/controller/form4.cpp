@@ -1,5 +1,6 @@
 #include "form4.h"
 
+#include "consecuentes.h"
 #include "controlador_invernadero.h"
 #include "drawing_geometry.h"
 #include "entradas_invernadero.h"
@@ -8,6 +9,7 @@
 #include "texto_numero.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 using namespace invernadero;
 namespace gd = greenhouse_drawing;
 using talvo::colorFromBgr;
+using talvo::placeTwips;
 
 // ---------------------------------------------------------------------------
 // Small controls
@@ -34,18 +37,6 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 {
     QLabel::mousePressEvent(e);
     emit clicked();
-}
-
-void WrapButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 
 void WrapOption::paintEvent(QPaintEvent *)
@@ -260,26 +251,15 @@ const std::vector<Antecedente> kPanel[15] = {
     {{G_RD, 7}, {G_HAD, 4}, {G_TM, 3}, {G_VVNF, 11}},
 };
 
-// Each rule's consequent per output in words: a vent's percentage, fogging
-// and screen 0 OFF / 1 ON, -1 none.
-const int kConsecuentes[15][6] = {
-    {0, 0, 0, 0, -1, -1},        {-1, 0, -1, -1, -1, -1},    {0, -1, -1, -1, -1, -1},
-    {0, 0, 0, 0, 0, 0},          {25, 25, 25, 25, 1, 0},     {0, 0, 0, 0, 0, 0},
-    {25, 25, 50, 50, 1, 0},      {50, 50, 50, 50, 0, 0},     {100, 100, 100, 100, 0, 0},
-    {0, 0, 0, 0, 1, 0},          {85, 85, 50, 50, 1, 0},     {50, 50, 100, 100, 0, 0},
-    {100, 100, 100, 100, 0, 0},  {0, 0, 0, 0, 1, 1},         {15, 15, 75, 75, 0, 1},
-};
-
-QString textoConsecuente(int r, int salida, int v)
+QString textoConsecuente(int r, int salida, termino_salida t)
 {
     static const char *ventanas[4] = {"VENTILACION CENITAL DE PONIENTE", "VENTILACION CENITAL DE LEVANTE",
                                       "VENTILACION LATERAL DE PONIENTE", "VENTILACION LATERAL DE LEVANTE"};
     if (salida < 4) {
         const QString sep = (r == 0 && salida == 0) ? QStringLiteral("  ES ") : QStringLiteral(" ES ");
-        return QString::fromUtf8(ventanas[salida]) + sep + QString::number(v) + QLatin1Char('%');
+        return QString::fromUtf8(ventanas[salida]) + sep + nombre_termino(t);
     }
-    const QString on = v ? QStringLiteral("ON") : QStringLiteral("OFF");
-    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES ")) + on;
+    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES ")) + nombre_termino(t);
 }
 
 // The member number of a consequent label in its rule's array.
@@ -435,7 +415,7 @@ void Form4::buildTopPanel()
         TEXTO_PRECISION[size_t(i)]->setReadOnly(true);
         BOTON_MENOS[size_t(i)] = makeButton(Frame5, QStringLiteral("+"), 9360, top - 30, 375, 315);
     }
-    BOTON_ALEATORIO[5] = new WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
+    BOTON_ALEATORIO[5] = new talvo::WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
     placeTwips(BOTON_ALEATORIO[5], 9960, 840, 1170, 780);
 
     Frame1[0] = makeFrame(Frame4, QStringLiteral("Operador And usado para cálculo del grado de activación de cada regla"),
@@ -459,7 +439,7 @@ void Form4::buildTopPanel()
     Command3 = makeButton(Frame4, QString(), 120, 3360, 495, 495);
     Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     Command3->setToolTip(QStringLiteral("Ayuda"));
-    Command5 = new WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
+    Command5 = new talvo::WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
     placeTwips(Command5, 9840, 3360, 1575, 495);
 }
 
@@ -637,14 +617,15 @@ void Form4::buildActivationPage()
         Label2.push_back(entonces);
         int miembros = 0;
         for (int s = 0; s < 6; ++s)
-            if (kConsecuentes[r][s] >= 0)
+            if (tabla_consecuentes[size_t(r)][size_t(s)] != termino_salida::ninguno)
                 ++miembros;
         cons_regla[size_t(r)].assign(size_t(miembros), nullptr);
         float cy = 600;
         for (int s = 0; s < 6; ++s) {
-            if (kConsecuentes[r][s] < 0)
+            const termino_salida t = tabla_consecuentes[size_t(r)][size_t(s)];
+            if (t == termino_salida::ninguno)
                 continue;
-            auto *c = makeLabel(panel, textoConsecuente(r, s, kConsecuentes[r][s]), 5520, cy, 3975, 240);
+            auto *c = makeLabel(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
             c->setFont(msSans(8.25, true));
             setFore(c, kRojo);
             cons_regla[size_t(r)][size_t(miembroConsecuente(r, s))] = c;
@@ -683,15 +664,12 @@ void Form4::buildImplicationPage()
         // The free stand-in font runs taller than the design's: the banner's
         // font is eased down until its accented capitals, centred on the
         // line, fit the design height.
-        QFont bannerFont = msSans(12, true);
-        auto fits = [&](const QFont &font) {
+        const int bannerHeight = Label_GDA2[size_t(k)]->height();
+        Label_GDA2[size_t(k)]->setFont(talvo::shrinkToFit(msSans(12, true), 8, 0.25, [&](const QFont &font) {
             const QFontMetrics m(font);
             const int overshoot = std::max(0, -m.tightBoundingRect(QString::fromUtf8("ÓÉ")).top() - m.ascent());
-            return m.height() + 2 * overshoot <= Label_GDA2[size_t(k)]->height();
-        };
-        while (!fits(bannerFont) && bannerFont.pointSizeF() > 8)
-            bannerFont.setPointSizeF(bannerFont.pointSizeF() - 0.25);
-        Label_GDA2[size_t(k)]->setFont(bannerFont);
+            return m.height() + 2 * overshoot <= bannerHeight;
+        }));
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
         setBack(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]));
         Label_GDA2[size_t(k)]->hide();

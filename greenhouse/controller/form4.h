@@ -35,16 +35,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 };
 
-// A command button whose caption wraps over several lines.
-class WrapButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-};
-
 // An option button whose caption wraps over several lines.
 class WrapOption : public QRadioButton {
     Q_OBJECT

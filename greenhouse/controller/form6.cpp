@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/picture.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QFrame>
@@ -14,12 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-void place(QWidget *w, float left, float top, float width, float height)
-{
-    w->setGeometry(talvo::twipsToPixels(left), talvo::twipsToPixels(top), talvo::twipsToPixels(width),
-                   talvo::twipsToPixels(height));
-}
 
 QFont msSans(double points, bool bold = false)
 {
@@ -36,7 +31,7 @@ QLabel *text(QWidget *parent, const QString &t, float left, float top, float wid
     auto *l = new QLabel(t, parent);
     l->setWordWrap(true);
     l->setAlignment(align);
-    place(l, left, top, width, height);
+    talvo::placeTwips(l, left, top, width, height);
     return l;
 }
 
@@ -121,14 +116,14 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     setFixedSize(talvo::twipsToPixels(11130), talvo::twipsToPixels(7650));
 
     Frame9 = new QFrame(this);
-    place(Frame9, 0, -120, 11055, 7815);
+    talvo::placeTwips(Frame9, 0, -120, 11055, 7815);
     Frame9->hide();
     TabStrip2 = new QTabBar(Frame9);
     TabStrip2->setExpanding(true);
     for (const char *t : {"GENERAL", "VARIABLES DEL CONTROLADOR", "ENTRADAS", "GRADO DE ACTIVACIÓN",
                           "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
         TabStrip2->addTab(QString::fromUtf8(t));
-    place(TabStrip2, 480, 120, 10095, 600);
+    talvo::placeTwips(TabStrip2, 480, 120, 10095, 600);
     // The seven tabs share the strip's width: the captions take the largest
     // size at which they all fit.
     QFont tabFont = msSans(8.25);
@@ -141,7 +136,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int k = 1; k <= 7; ++k) {
         frame10[size_t(k)] = new QFrame(Frame9);
         frame10[size_t(k)]->setFrameShape(QFrame::Box);
-        place(frame10[size_t(k)], 480, 720, 10095, 6495);
+        talvo::placeTwips(frame10[size_t(k)], 480, 720, 10095, 6495);
         frame10[size_t(k)]->setVisible(k == 1);
     }
     const QFont body = msSans(8.25);
@@ -180,15 +175,15 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     // Page 2: VARIABLES DEL CONTROLADOR.
     QFrame *p2 = frame10[2];
     Picture11 = new PictureView(p2);
-    place(Picture11, 480, 240, 9015, 3015);
+    talvo::placeTwips(Picture11, 480, 240, 9015, 3015);
     TabStrip3 = new QTabBar(p2);
     TabStrip3->setFont(tabFont);
     for (const char *t : {"GENERAL", "SENSORES", "OPERADOR AND", "FUNCIÓN DE IMPLICACIÓN", "MÉTODO DE CONCRESIÓN"})
         TabStrip3->addTab(QString::fromUtf8(t));
     TabStrip3->setExpanding(true);
-    place(TabStrip3, 480, 3360, 9255, 495);
+    talvo::placeTwips(TabStrip3, 480, 3360, 9255, 495);
     Frame1 = new QGroupBox(p2);
-    place(Frame1, 120, 3960, 9735, 2295);
+    talvo::placeTwips(Frame1, 120, 3960, 9735, 2295);
     Label10 = text(Frame1, QString(), 120, 120, 9495, 2055);
 
     // Page 3: ENTRADAS.
@@ -217,7 +212,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         "muestra el valor de todas las etiquetas y el otro cómo se difumina la humedad relativa para "
         "obtenerlos."), 240, 3240, 9615, 615);
     Picture12 = new PictureView(p3);
-    place(Picture12, 960, 3840, 8055, 2535);
+    talvo::placeTwips(Picture12, 960, 3840, 8055, 2535);
 
     // Page 4: GRADO DE ACTIVACIÓN.
     QFrame *p4 = frame10[4];
@@ -240,7 +235,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         "los grados de los antecedentes y del operador And elegido, de modo que los resultados cambian al "
         "elegir el \"MÍNIMO\", el producto algebraico o el \"PRODUCTO DE EINSTEIN\"."), 240, 1920, 9615, 1095);
     Picture13 = new PictureView(p4);
-    place(Picture13, 600, 3000, 8895, 3015);
+    talvo::placeTwips(Picture13, 600, 3000, 8895, 3015);
 
     // Page 5: IMPLICACIÓN DIFUSA.
     QFrame *p5 = frame10[5];
@@ -266,7 +261,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         "activación. Si la etiqueta es triangular, el conjunto de salida es triangular con el producto "
         "algebraico y trapezoidal con el mínimo."), 120, 2400, 9735, 1095);
     Picture14 = new PictureView(p5);
-    place(Picture14, 240, 3600, 9495, 2655);
+    talvo::placeTwips(Picture14, 240, 3600, 9495, 2655);
 
     // Page 6: AGREGACIÓN/CONCRESIÓN.
     QFrame *p6 = frame10[6];
@@ -291,7 +286,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         "Criterio\" la salida es el punto de mayor altura, mientras que con el \"PMC ponderado por la "
         "Altura\" se tienen en cuenta todos los conjuntos activados por las reglas."), 360, 2520, 9495, 975);
     Picture15 = new PictureView(p6);
-    place(Picture15, 1080, 3600, 8055, 2775);
+    talvo::placeTwips(Picture15, 1080, 3600, 8055, 2775);
 
     // Page 7: SALIDAS.
     QFrame *p7 = frame10[7];
@@ -301,22 +296,25 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         "invernadero y la de levante a la derecha, y en la parte inferior de la ventana aparece el valor "
         "numérico de cada una de las salidas."), 720, 600, 8895, 975);
     Picture16 = new PictureView(p7);
-    place(Picture16, 360, 1680, 9375, 2535);
+    talvo::placeTwips(Picture16, 360, 1680, 9375, 2535);
 
     for (auto *l : findChildren<QLabel *>()) {
         if (l->font().pointSizeF() < 9)
             l->setFont(body);
         // A text set in the wider stand-in font takes a smaller size rather
-        // than run out of its box.
-        QFont f = l->font();
-        while (!l->text().isEmpty() && l->heightForWidth(l->width()) > l->height() && f.pointSizeF() > 6.5) {
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-            l->setFont(f);
+        // than run out of its box. The label tries each size on itself, as its
+        // wrapped height depends on it, and keeps the last one tried.
+        if (!l->text().isEmpty()) {
+            talvo::shrinkToFit(l->font(), 6.5, 0.25, [l](const QFont &f) {
+                if (f != l->font())
+                    l->setFont(f);
+                return l->heightForWidth(l->width()) <= l->height();
+            });
         }
     }
 
     Command4 = new QPushButton(QStringLiteral("Salir"), Frame9);
-    place(Command4, 9720, 7320, 1215, 375);
+    talvo::placeTwips(Command4, 9720, 7320, 1215, 375);
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
 

@@ -9,6 +9,8 @@ target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fuzzificacion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/activacion_reglas.h
   ${CMAKE_CURRENT_LIST_DIR}/activacion_reglas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/consecuentes.h
+  ${CMAKE_CURRENT_LIST_DIR}/consecuentes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entradas_invernadero.h
   ${CMAKE_CURRENT_LIST_DIR}/entradas_invernadero.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controlador_invernadero.h

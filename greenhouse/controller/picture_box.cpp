@@ -1,6 +1,7 @@
 #include "picture_box.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -229,7 +230,7 @@ void PictureBox::setBackColor(const QColor &c)
 
 void PictureBox::placeTwips(float left, float top, float width, float height)
 {
-    ::placeTwips(this, left, top, width, height);
+    talvo::placeTwips(this, left, top, width, height);
 }
 
 QImage PictureBox::render() const
@@ -287,8 +288,3 @@ bool PictureBox::event(QEvent *e)
     return QWidget::event(e);
 }
 
-void placeTwips(QWidget *w, float left, float top, float width, float height)
-{
-    w->setGeometry(talvo::twipsToPixels(left), talvo::twipsToPixels(top),
-                   talvo::twipsToPixels(width), talvo::twipsToPixels(height));
-}

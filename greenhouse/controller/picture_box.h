@@ -136,5 +136,3 @@ private:
     QColor back_ = Qt::white;
 };
 
-// A widget's size and place from a design rectangle in twips.
-void placeTwips(QWidget *w, float left, float top, float width, float height);

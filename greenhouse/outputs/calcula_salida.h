@@ -5,6 +5,7 @@
 // value and a published result. The greenhouse window draws from these.
 #pragma once
 
+#include "greenhouse/controller/consecuentes.h"
 #include "greenhouse/controller/estado_invernadero.h"
 
 #include <QString>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace invernadero {
-
-// The terms an output can take; `ninguno` is "no consequent on this output",
-// which differs from "0%" (a rule with "0%" pulls the output towards 0).
-enum class termino_salida : int { ninguno, p0, p15, p25, p50, p75, p85, p100, off, on };
 
 // The shape of a term on the output axis 0..1: a singleton at `a`, or a
 // triangle with feet a and c and peak b. The side widths b - a and c - b are
@@ -27,11 +24,6 @@ struct forma_termino {
     double ancho_subida = 0, ancho_bajada = 0;
 };
 forma_termino terminos_salida(termino_salida t);
-// The term's name as the window writes it ("0%", "15%" ... "OFF", "ON").
-QString nombre_termino(termino_salida t);
-
-// tabla_consecuentes[r][k]: the consequent of rule r on output k.
-extern const std::array<std::array<termino_salida, kNumSalidas>, kNumReglas> tabla_consecuentes;
 // The colour (&HBBGGRR) of each rule's tag and implied set.
 extern const std::array<std::uint32_t, kNumReglas> colores_regla;
 // The rules with a consequent on output k, in index order.

@@ -3,6 +3,7 @@
 #include "calcula_salida.h"
 
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "greenhouse/controller/form4.h"
 
 #include <QObject>
@@ -22,14 +23,6 @@ public:
     explicit Contenedor(QObject *parent) : QObject(parent) { setObjectName(QLatin1String(kNombreControles)); }
     ControlesSalidas c;
 };
-
-QFont fuente(const char *family, double points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QColor gris() { return talvo::colorFromBgr(0xC0C0C0); }
 
@@ -54,7 +47,7 @@ void enlazaPlots(F &w, ControlesSalidas &c)
         }
         return;
     } else {
-        const QFont etiqueta = fuente("MS Sans Serif", 8.25, true);
+        const QFont etiqueta = talvo::designFont("MS Sans Serif", 8.25, true);
         const auto plots = w.plotOfOutput();
         for (int k = 0; k < kNumSalidas; ++k) {
             PictureBox *p = plots[size_t(k)];
@@ -122,12 +115,12 @@ void creaGrafica(Form4 &w, ControlesSalidas &c)
     c.Linea_concre_vcp = p->addLine(2760, 1080, 2760, 3480, Qt::black, 2);
     for (LineItem *&l : c.Linea_agreg_vcp)
         l = p->addLine(0, 0, 0, 0, talvo::colorFromBgr(0xFF0000), 3, Qt::SolidLine, false);
-    const QFont marca = fuente("MS Sans Serif", 8.25, false);
+    const QFont marca = talvo::designFont("MS Sans Serif", 8.25, false);
     for (LabelItem *&l : c.Label6VCP) {
         l = p->addLabel(QStringLiteral("Label8"), 0, 0, 480, 195, marca, true);
         l->backColor = gris();
     }
-    const QFont comic = fuente("Comic Sans MS", 8.25, true);
+    const QFont comic = talvo::designFont("Comic Sans MS", 8.25, true);
     for (int r = 0; r < kNumReglas; ++r) {
         LabelItem *l = p->addLabel(QStringLiteral("REGLA %1").arg(r), 0, 0, 0, 0, comic, true);
         l->foreColor = talvo::colorFromBgr(colores_regla[size_t(r)]);

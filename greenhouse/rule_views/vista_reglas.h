@@ -5,6 +5,7 @@
 // moves its lines and labels to these values; tests read them directly.
 #pragma once
 
+#include "greenhouse/controller/consecuentes.h"
 #include "greenhouse/controller/drawing_geometry.h"
 #include "greenhouse/outputs/calcula_salida.h"
 

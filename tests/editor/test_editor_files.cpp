@@ -1,6 +1,7 @@
 // The editor's files without a window: cleaning of typed texts, the order of
 // the sorted lists, the refusal of names that cannot be file names, and the
 // glossary, reference and question files byte for byte after each change.
+#include "editor_test_support.h"
 #include "test_doubles.h"
 
 #include "app/sequential_file.h"
@@ -10,24 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace editor_test;
 using talvo::test::TempWorkDir;
-
-namespace {
-
-// Quoted fields, one a line, CR LF, Windows-1252: what every list holds.
-QByteArray quoted(const QStringList &fields)
-{
-    QByteArray out;
-    for (const QString &f : fields)
-        out += '"' + *talvo::Cp1252::encode(f) + "\"\r\n";
-    return out;
-}
-
-const QString kGlos = QStringLiteral("Herramientas/glosario/");
-const QString kBib = QStringLiteral("Herramientas/bibliografia/");
-const QString kTest = QStringLiteral("Herramientas/test/");
-
-} // namespace
 
 class TestEditorFiles : public QObject {
     Q_OBJECT

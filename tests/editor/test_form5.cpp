@@ -1,6 +1,7 @@
 // The tools editor driven as the administrator drives it: the load, the tab
 // strip, the question, term and reference editors with their boxes, and
 // leaving the editor, which makes the main window rebuild its menus.
+#include "editor_test_support.h"
 #include "test_doubles.h"
 
 #include "app/main_window_api.h"
@@ -23,22 +24,12 @@
 
 using talvo::MessageAnswer;
 using talvo::MessageButtons;
+using namespace editor_test;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;
 
 namespace {
 
-QByteArray quoted(const QStringList &fields)
-{
-    QByteArray out;
-    for (const QString &f : fields)
-        out += '"' + *talvo::Cp1252::encode(f) + "\"\r\n";
-    return out;
-}
-
-const QString kGlos = QStringLiteral("Herramientas/glosario/");
-const QString kBib = QStringLiteral("Herramientas/bibliografia/");
-const QString kTest = QStringLiteral("Herramientas/test/");
 const QString kAtencion = QStringLiteral("¡¡¡ATENCIÓN!!!");
 const QString kVacio = QStringLiteral("El contenido de alguno o varios campos está vacio. Repita la operación.");
 const QString kCorrecta = QStringLiteral("La operación se ha realizado correctamente.");

@@ -65,11 +65,6 @@ void answerAll(Form8 *f, int tema, int right)
     QCOMPARE(records.size(), n);
 }
 
-QColor foreOf(QWidget *w)
-{
-    return w->palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
 class TestTestWindow : public QObject {

@@ -59,11 +59,6 @@ QStringList listed(Form2 *f)
     return out;
 }
 
-QColor foreOf(QLabel *l)
-{
-    return l->palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
 class TestUserWindow : public QObject {

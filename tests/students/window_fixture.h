@@ -8,11 +8,18 @@
 #include "app/startup.h"
 #include "app/windows.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QWidget>
 #include <memory>
+
+// The colour a control writes its caption in.
+inline QColor foreOf(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
 
 struct WindowFixture {
     talvo::test::TempWorkDir dir;

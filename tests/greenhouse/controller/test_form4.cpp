@@ -10,6 +10,7 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/test_doubles.h"
 
 #include <QFrame>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 using namespace invernadero;
+using greenhouse_test::openForm4;
+using greenhouse_test::setInput;
 
 namespace {
 
@@ -29,13 +32,6 @@ const QColor kRojo = talvo::colorFromBgr(0x0000FF);
 QColor fore(const QWidget *w)
 {
     return w->palette().color(QPalette::WindowText);
-}
-
-// Gives input i a value in its own unit through its scroll bar.
-void setInput(Form4 *w, int i, double value)
-{
-    const int scale = w->estado().escala_entrada[size_t(i)];
-    w->SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
 }
 
 // Lowers the sensor precision of input i to 0 with its "-" button.
@@ -55,12 +51,6 @@ int px(double twips)
 class TestForm4 : public QObject {
     Q_OBJECT
 private:
-    Form4 *open()
-    {
-        auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
-        w->show();
-        return w;
-    }
     void reopen()
     {
         talvo::windows().unload(QStringLiteral("Form4"));
@@ -89,7 +79,7 @@ private slots:
     void firstOpening()
     {
         estado_invernadero::instancia().valor_entrada = {12345, -1, -1, -1, -1};
-        Form4 *w = open();
+        Form4 *w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(w->selectedTab(), 1);
         QVERIFY(!w->BASE[1]->isHidden());
@@ -129,7 +119,7 @@ private slots:
     // them recomputes them when selected, and at once while it is shown.
     void scrollChangeRecomputesTheShownTab()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         const auto before = w->estado().grado_activacion;
         setInput(w, 3, 65); // a strong wind: FUERTE 1, NO FUERTE 0
         QCOMPARE(w->estado().M_VVF, 1.0);
@@ -164,7 +154,7 @@ private slots:
     // any tab.
     void operatorChangeRecomputesRuleDegrees()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         precisionZero(w, 3);
         precisionZero(w, 4);
         QCOMPARE(w->TEXTO_PRECISION[3]->text(), QStringLiteral("0"));
@@ -193,7 +183,7 @@ private slots:
     // lines and tags of the labels above 0, the value captions and colours.
     void degreeDisplayForAKnownInput()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command2_Click(0);
         QVERIFY(!w->Picture2->isHidden());
         QVERIFY(w->Frame6->isHidden());
@@ -251,7 +241,7 @@ private slots:
         QFETCH(int, input);
         QFETCH(double, xTwips);
         QFETCH(int, bar);
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command2_Click(0);
         w->Option1[size_t(input)]->setChecked(true);
         QTest::mouseClick(w->Picture2, Qt::LeftButton, {}, QPoint(px(xTwips), px(2000)));
@@ -262,7 +252,7 @@ private slots:
     // Tab 5 poses the greenhouse from the outputs.
     void greenhouseDrawing()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         estado_invernadero &e = w->estado();
         e.porcentaje_vcp = e.porcentaje_vcl = e.porcentaje_vlp = e.porcentaje_vll = 100;
         e.nebulizacion_on = false;
@@ -291,7 +281,7 @@ private slots:
     // precisions, the tab and the panels start from the design.
     void reopeningKeepsTheState()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(3);
         w->label_regla_implic_Click(7);
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(7));
@@ -304,7 +294,7 @@ private slots:
 
         reopen();
         QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
-        w = open();
+        w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(e.regla_seleccionada, std::int16_t(7));
         QVERIFY(w->Operador_And[0]->isChecked());
@@ -320,7 +310,7 @@ private slots:
     // the window and takes its click.
     void ruleLabelsStayInView()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->resize(px(11880), px(7995));
         QVERIFY(w->height() >= Form4::designMinimumSize().height());
         const QRect inside = w->rect();
@@ -348,7 +338,7 @@ private slots:
     // the help window it opened stays open.
     void leavingShowsTheMainWindow()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command3_Click();
         QVERIFY(talvo::windows().find(QStringLiteral("Form6")));
         w->Command5_Click();

@@ -1,22 +1,12 @@
 #include "greenhouse/controller/entradas_invernadero.h"
 #include "greenhouse/controller/fuzzificacion.h"
 
+#include "tests/greenhouse/controller/label_rows.h"
+
 #include <QTest>
-#include <cstring>
 
 using namespace invernadero;
-
-namespace {
-
-int fila(const char *abreviatura)
-{
-    for (int k = 0; k < kNumEtiquetas; ++k)
-        if (std::strcmp(etiquetas_entrada[k].abreviatura, abreviatura) == 0)
-            return k;
-    return -1;
-}
-
-} // namespace
+using greenhouse_test::fila;
 
 class TestFuzzificacion : public QObject {
     Q_OBJECT

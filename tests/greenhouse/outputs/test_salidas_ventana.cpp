@@ -13,6 +13,7 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/test_doubles.h"
 
 #include <QRadioButton>
@@ -20,14 +21,10 @@
 #include <QTest>
 
 using namespace invernadero;
+using greenhouse_test::openForm4;
+using greenhouse_test::setInput;
 
 namespace {
-
-void setInput(Form4 *w, int i, double value)
-{
-    const int scale = w->estado().escala_entrada[size_t(i)];
-    w->SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
-}
 
 // A daytime reading that fires several rules.
 void calmDay(Form4 *w)
@@ -102,12 +99,6 @@ void verifyDrawing(Form4 *w)
 class TestSalidasVentana : public QObject {
     Q_OBJECT
 private:
-    Form4 *open()
-    {
-        auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
-        w->show();
-        return w;
-    }
 
 private slots:
     void initTestCase()
@@ -135,7 +126,7 @@ private slots:
     void inputChangeOnOutputTabs()
     {
         QFETCH(int, tab);
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(tab);
         calmDay(w);
         const estado_invernadero &e = w->estado();
@@ -160,7 +151,7 @@ private slots:
     // The driver leaves the chosen output's chart and every output's result.
     void chartOfTheChosenOutput()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         calmDay(w);
         w->selectTab(4);
         ControlesSalidas *c = controlesSalidas(*w);
@@ -203,7 +194,7 @@ private slots:
     // No result is carried over from another output or from the call before.
     void restStateAcrossCalls()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         estado_invernadero &e = w->estado();
         w->opcion_salida[5]->setChecked(true);
         e.grado_activacion = {};
@@ -228,7 +219,7 @@ private slots:
     // The output plots as the window opens.
     void outputPlotsAtLoad()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         ControlesSalidas *c = controlesSalidas(*w);
         QVERIFY(c);
         const auto &vcp = c->Linea_plot[salida_vcp];

@@ -14,6 +14,8 @@
 #include "app/startup.h"
 #include "app/windows.h"
 
+#include "tests/greenhouse/form4_fixture.h"
+
 #include <QDir>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 #include <QTest>
 
 using namespace invernadero;
+using greenhouse_test::openForm4;
 using namespace invernadero::implicacion;
 
 namespace {
@@ -98,12 +101,6 @@ std::array<LineItem *, 6> g_addedLine{};
 class TestRuleViewsWindow : public QObject {
     Q_OBJECT
 private:
-    Form4 *open()
-    {
-        auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
-        w->show();
-        return w;
-    }
     // The page's state for rule n, checked against the model.
     void checkRuleShown(Form4 *w, int n)
     {
@@ -189,7 +186,7 @@ private slots:
     // At opening rule 0 is selected: the four vents, VCP on show.
     void openingSelectsRuleZero()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         checkRuleShown(w, 0);
         QCOMPARE(outputOnShow(w), 0);
         QCOMPARE(w->Label_GDA2[0]->text(), QString::fromUtf8("VENTILACIÓN CENITAL DE PONIENTE 0%"));
@@ -201,7 +198,7 @@ private slots:
     // degree tag, the implied set, also over what a later step added.
     void plotStacking()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         for (int k = 0; k < 6; ++k) {
             const Form4::ImplicationPlot p = w->implicationPlot(k);
             auto at = [&](const BoxItem *i) { return p.picture->stackIndex(i); };
@@ -235,7 +232,7 @@ private slots:
     {
         QFETCH(int, rule);
         QFETCH(bool, minimum);
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Implicacion[minimum ? 0 : 1]->setChecked(true);
         w->selectTab(3);
         setLabelDegrees(w, 0.5, 1); // "Mínimo": every acting rule at 0.5
@@ -260,7 +257,7 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(int, rule);
         QFETCH(int, shown);
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(3);
         w->Command_regla_Click(14);
         w->Option2[size_t(chosen)]->setChecked(true);
@@ -274,7 +271,7 @@ private slots:
     // Hidden buttons keep their last captions; selecting twice changes nothing.
     void hiddenButtonsKeepTheirCaptions()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command_regla_Click(14);
         w->Command_regla_Click(1);
         QVERIFY(w->Option2[0]->isHidden());
@@ -287,7 +284,7 @@ private slots:
     // A number that is no rule selects nothing and draws nothing new.
     void noRuleOutsideTheList()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command_regla_Click(6);
         const QString before = shown(w->Linea_vlp3) + shown(w->Linea_vlp2);
         for (int n : {-1, 15, 32767}) {
@@ -308,7 +305,7 @@ private slots:
     // screen plots.
     void ruleZeroAfterThirteenClearsTheBars()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command_regla_Click(13);
         const Form4::ImplicationPlot neb = w->implicationPlot(4);
         QVERIFY(neb.Linea2[0]->visible);
@@ -326,7 +323,7 @@ private slots:
     // The implication function redraws the implied sets at once.
     void implicationChangeRedraws()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(3);
         setLabelDegrees(w, 0.5, 1);
         w->label_regla_implic_Click(4); // 25 % on the roof vents
@@ -351,7 +348,7 @@ private slots:
     void andOperatorChangeRedraws()
     {
         QFETCH(int, tab);
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(3);
         setLabelDegrees(w, 0.5, 1);
         w->label_regla_implic_Click(7);
@@ -374,7 +371,7 @@ private slots:
     // not with those it was selected with.
     void tabSwitchRedrawsWithFreshDegrees()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->Command_regla_Click(7);
         estado_invernadero &e = w->estado();
         QCOMPARE(e.grado_activacion[7], 0.0);
@@ -392,7 +389,7 @@ private slots:
     // An input change on tab 3 redraws the rule with the degree it gives.
     void inputChangeRedrawsOnTab3()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->selectTab(3);
         w->label_regla_implic_Click(0); // wind FUERTE
         estado_invernadero &e = w->estado();
@@ -410,11 +407,11 @@ private slots:
     // Leaving the window and opening it again selects the same rule.
     void reopeningKeepsTheRule()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->label_regla_implic_Click(12);
         talvo::windows().unload(QStringLiteral("Form4"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = open();
+        w = openForm4();
         QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 12"));
         checkRuleShown(w, 12);
     }
@@ -422,7 +419,7 @@ private slots:
     // The page as the user sees it, grabbed for a look.
     void screenshotsOfTab3()
     {
-        Form4 *w = open();
+        Form4 *w = openForm4();
         w->resize(Form4::designMinimumSize());
         w->selectTab(3);
         setLabelDegrees(w, 0.6, 1);
