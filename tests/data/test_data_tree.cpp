@@ -57,7 +57,7 @@ private slots:
     void everyNamedPictureIsInstalled_data();
     void everyNamedPictureIsInstalled();
     void coverMetafileReadsBack();
-    void firstChaptersHaveNoDrafts();
+    void noPageShowsADraft();
     void lastFrameIsThePagePicture_data();
     void lastFrameIsThePagePicture();
     void titles();
@@ -200,14 +200,12 @@ void TestDataTree::coverMetafileReadsBack()
     QVERIFY(image.width() > 100 && image.height() > 20);
 }
 
-// The cover and chapters 1 and 2 are finished: every picture they name is
-// drawn by the generator or laid out from a text source, none is a draft.
-void TestDataTree::firstChaptersHaveNoDrafts()
+// The course is finished: every picture a page names is drawn by the
+// generator or laid out from a text source, none is a draft.
+void TestDataTree::noPageShowsADraft()
 {
     const auto &drawers = datagen::figureDrawers();
     for (const auto &e : manifest().entries) {
-        if (e.page > 33)
-            continue;
         for (const QString &name : e.fileNames()) {
             const QString rel = datagen::installedPath(name);
             const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/")
