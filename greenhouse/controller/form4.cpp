@@ -341,6 +341,10 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
         placeTwips(BASE[size_t(k)], 120, 4200, 11655, 3975);
         BASE[size_t(k)]->setVisible(k == 1 || k == 5);
     }
+    // The lower area reaches up to the window's top edge; the control panel
+    // has to lie over it, or the empty area would swallow every click meant
+    // for the panel's bars, buttons and options.
+    Frame4->raise();
     buildInputsPage();
     buildActivationPage();
     buildImplicationPage();
