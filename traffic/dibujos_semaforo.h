@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 
 namespace semaforos::dibujos {
@@ -27,5 +28,17 @@ QImage grafica_entrada(int variable, QSize tamano);
 QImage tabla_reglas(int tabla, QSize tamano);
 // Page 3: the output sets for a queue priority 0..3 (half-width 0, 3, 6, 9 s).
 QImage grafica_salida(int pcs, QSize tamano);
+
+// Where a fuzzy-set chart puts its parts, in pixels of the picture: the plot
+// (from the degree axis to the end of the value axis, from degree 1 down to
+// the value axis), the legend of set names along the top, and the name of the
+// value axis, which lies below the axis and its ticks so no set line crosses it.
+struct DisposicionGrafica {
+    QRectF grafica;
+    QRectF leyenda;
+    QRectF rotulo_eje;
+};
+DisposicionGrafica disposicion_grafica_entrada(int variable, QSize tamano);
+DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano);
 
 } // namespace semaforos::dibujos
