@@ -311,8 +311,9 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(msSans());
-    setMinimumSize(designMinimumSize());
-    resize(designMinimumSize());
+    // A fixed border: the window takes the main window's width, and is as tall
+    // as its pages need, and the user cannot stretch it into empty space.
+    setFixedSize(designMinimumSize());
 
     buildTopPanel();
     s0 = new QFrame(this);

@@ -373,6 +373,19 @@ private slots:
         QCOMPARE(bar->value(), bar->minimum() + 1);
     }
 
+    // The window has a fixed border: opened over the main window it keeps its
+    // design size, and no later resize stretches it.
+    void fixedBorder()
+    {
+        Form4 *w = openForm4();
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        w->resize(px(11880), px(7995));
+        QCOMPARE(w->size(), Form4::designMinimumSize());
+        w->resize(w->width() + 200, w->height() + 150);
+        QCOMPARE(w->size(), Form4::designMinimumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
     // "Salir de la Aplicación" shows the main window and unloads this one;
     // the help window it opened stays open.
     void leavingShowsTheMainWindow()
