@@ -153,6 +153,32 @@ DisposicionGrafica disposicion(const Grafica &g, QSize s)
     ancho_leyenda -= kSeparacionLeyenda;
     const double x0 = std::max(3.0, std::min(izq, s.width() - 3.0 - ancho_leyenda));
     d.leyenda = QRectF(x0, 12 - fm.ascent(), ancho_leyenda, fm.height());
+    if (g.pies && g.ancho_pies > 0) {
+        const QFontMetricsF fp(fuente(5.5));
+        for (const Conjunto &c : g.conjuntos) {
+            const double centro = c.puntos[1].x();
+            for (double x : {centro - g.ancho_pies, centro + g.ancho_pies}) {
+                const QString t = QString::number(x);
+                const double ancho = fp.horizontalAdvance(t) + 2;
+                const double px = izq + (der - izq) * x / g.xmax;
+                d.pies.push_back({t, c.color, QRectF(px - ancho / 2, abajo + 15, ancho, 10)});
+            }
+        }
+        // Feet of neighbouring sets can lie a single second apart: spread each
+        // touching pair evenly around their middle.
+        std::sort(d.pies.begin(), d.pies.end(),
+                  [](const PieGrafica &a, const PieGrafica &b) { return a.caja.center().x() < b.caja.center().x(); });
+        for (int vuelta = 0; vuelta < 4; ++vuelta)
+            for (size_t i = 1; i < d.pies.size(); ++i) {
+                QRectF &a = d.pies[i - 1].caja;
+                QRectF &b = d.pies[i].caja;
+                const double solape = a.right() + 1 - b.left();
+                if (solape > 0) {
+                    a.translate(-solape / 2, 0);
+                    b.translate(solape / 2, 0);
+                }
+            }
+    }
     return d;
 }
 
@@ -198,14 +224,11 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
             linea << QPointF(X(q.x()), Y(q.y()));
         p.drawPolyline(linea);
     }
-    if (g.pies && g.ancho_pies > 0) {
-        p.setFont(fuente(5.5));
-        for (const Conjunto &c : g.conjuntos) {
-            const double centro = c.puntos[1].x();
-            p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
-            for (double x : {centro - g.ancho_pies, centro + g.ancho_pies})
-                p.drawText(QRectF(X(x) - 8, abajo + 15, 16, 10), Qt::AlignCenter, QString::number(x));
-        }
+    // The feet, each under its own place, pushed apart where two would touch.
+    p.setFont(fuente(5.5));
+    for (const PieGrafica &pie : d.pies) {
+        p.setPen(pie.color == Qt::yellow ? QColor(190, 160, 0) : pie.color);
+        p.drawText(pie.caja, Qt::AlignCenter, pie.texto);
     }
 }
 

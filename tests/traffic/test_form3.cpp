@@ -260,6 +260,18 @@ private slots:
         QVERIFY(!d.leyenda.intersects(d.rotulo_eje));
         QVERIFY(d.leyenda.bottom() <= d.grafica.top());
 
+        // The feet of the triangles: two per set, none running into another,
+        // all between the ticks and the axis name.
+        QCOMPARE(int(d.pies.size()), entrada || indice == 0 ? 0 : 14);
+        for (size_t i = 0; i < d.pies.size(); ++i) {
+            QVERIFY(imagen.contains(d.pies[i].caja));
+            QVERIFY(d.pies[i].caja.top() > d.grafica.bottom());
+            QVERIFY(d.pies[i].caja.bottom() <= d.rotulo_eje.top());
+            for (size_t j = i + 1; j < d.pies.size(); ++j)
+                QVERIFY2(!d.pies[i].caja.intersects(d.pies[j].caja),
+                         qPrintable(d.pies[i].texto + QStringLiteral(" / ") + d.pies[j].texto));
+        }
+
         // Drawn, the axis name's box holds black text only: no set colour.
         const QImage img = (entrada ? grafica_entrada(indice, tamano) : grafica_salida(indice, tamano))
                                .convertToFormat(QImage::Format_RGB32);
