@@ -3,10 +3,12 @@
 #include "simulacion_cruce.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -71,22 +73,131 @@ struct Conjunto {
     std::vector<QPointF> puntos; // (x, grado)
 };
 
-void dibuja_grafica(QPainter &p, QSize s, double xmax, const QString &eje, const QString &unidad,
-                    const std::vector<Conjunto> &conjuntos, const std::vector<double> &marcas, bool pies,
-                    double ancho_pies)
+// The sets of an input chart (variable 0..3) and of an output chart (queue
+// priority 0..3), with the chart's value range and ticks.
+struct Grafica {
+    std::vector<Conjunto> conjuntos;
+    std::vector<double> marcas;
+    double xmax = 10;
+    QString eje, unidad;
+    bool pies = false; // the triangles' feet printed under the ticks
+    double ancho_pies = 0;
+};
+
+Grafica grafica_de_entrada(int variable)
 {
+    Grafica g;
+    const bool cola_v = variable == 3;
+    const double pico_pocos = 4, pico_muchos = cola_v ? 6.5 : 7, lleno = cola_v ? 8.5 : 10;
+    g.conjuntos = {
+        {QStringLiteral("Muy pocos"), Qt::blue, {{0, 1}, {1, 1}, {4, 0}}},
+        {QStringLiteral("Pocos"), Qt::red, {{1, 0}, {pico_pocos, 1}, {pico_muchos, 0}}},
+        {QStringLiteral("Muchos"), Qt::yellow, {{pico_pocos, 0}, {pico_muchos, 1}, {lleno, 0}}},
+        {QStringLiteral("Muchisimos"), QColor(0, 160, 0), {{pico_muchos, 0}, {lleno, 1}, {10, 1}}},
+    };
+    static const std::array<const char *, 4> ejes{"Ah", "Av", "Qh", "Qv"};
+    g.eje = QString::fromLatin1(ejes[size_t(std::clamp(variable, 0, 3))]);
+    g.unidad = variable < 2 ? QStringLiteral("coches/min") : QStringLiteral("coches");
+    g.marcas = {0, 2, 4, 6, 8, 10};
+    g.xmax = 10;
+    return g;
+}
+
+Grafica grafica_de_salida(int pcs)
+{
+    Grafica g;
+    static const std::array<const char *, 7> nombres{"Escaso", "Muy Bajo", "Bajo", "Normal",
+                                                     "Alto", "Muy Alto", "Altisimo"};
+    const std::array<QColor, 7> colores{QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 150, 0),
+                                        QColor(200, 0, 200), QColor(0, 160, 160), QColor(220, 120, 0),
+                                        QColor(90, 60, 20)};
+    const double ancho = 3.0 * pcs;
+    for (int i = 0; i < 7; ++i) {
+        const double centro = 12 + 5 * i;
+        g.marcas.push_back(centro);
+        g.conjuntos.push_back({QString::fromLatin1(nombres[size_t(i)]), colores[size_t(i)],
+                               {{centro - ancho, 0}, {centro, 1}, {centro + ancho, 0}}});
+    }
+    g.xmax = 54;
+    g.eje = QStringLiteral("TV");
+    g.unidad = QStringLiteral("Segs");
+    g.pies = pcs > 0;
+    g.ancho_pies = ancho;
+    return g;
+}
+
+const double kSeparacionLeyenda = 8;
+
+QString rotulo_de(const Grafica &g)
+{
+    return g.eje + QStringLiteral(" (") + g.unidad + QLatin1Char(')');
+}
+
+DisposicionGrafica disposicion(const Grafica &g, QSize s)
+{
+    const QFontMetricsF fm(fuente(6.5, true));
+    DisposicionGrafica d;
+    // Under the value axis come the row of ticks, the row of feet when there
+    // are feet, then the axis name, clear of every set line.
+    const double alto_rotulo = 12;
+    const double izq = 26, der = s.width() - 8, arriba = 22;
+    const double abajo = s.height() - 2 - alto_rotulo - (g.pies ? 27 : 15);
+    d.grafica = QRectF(QPointF(izq, arriba), QPointF(der, abajo));
+    const double ancho_rotulo = fm.horizontalAdvance(rotulo_de(g)) + 4;
+    d.rotulo_eje = QRectF(der - ancho_rotulo, s.height() - 2 - alto_rotulo, ancho_rotulo, alto_rotulo);
+    // The legend starts over the degree axis and moves left as far as it must
+    // to end inside the picture.
+    double ancho_leyenda = 0;
+    for (const Conjunto &c : g.conjuntos)
+        ancho_leyenda += fm.horizontalAdvance(c.nombre) + kSeparacionLeyenda;
+    ancho_leyenda -= kSeparacionLeyenda;
+    const double x0 = std::max(3.0, std::min(izq, s.width() - 3.0 - ancho_leyenda));
+    d.leyenda = QRectF(x0, 12 - fm.ascent(), ancho_leyenda, fm.height());
+    if (g.pies && g.ancho_pies > 0) {
+        const QFontMetricsF fp(fuente(5.5));
+        for (const Conjunto &c : g.conjuntos) {
+            const double centro = c.puntos[1].x();
+            for (double x : {centro - g.ancho_pies, centro + g.ancho_pies}) {
+                const QString t = QString::number(x);
+                const double ancho = fp.horizontalAdvance(t) + 2;
+                const double px = izq + (der - izq) * x / g.xmax;
+                d.pies.push_back({t, c.color, QRectF(px - ancho / 2, abajo + 15, ancho, 10)});
+            }
+        }
+        // Feet of neighbouring sets can lie a single second apart: spread each
+        // touching pair evenly around their middle.
+        std::sort(d.pies.begin(), d.pies.end(),
+                  [](const PieGrafica &a, const PieGrafica &b) { return a.caja.center().x() < b.caja.center().x(); });
+        for (int vuelta = 0; vuelta < 4; ++vuelta)
+            for (size_t i = 1; i < d.pies.size(); ++i) {
+                QRectF &a = d.pies[i - 1].caja;
+                QRectF &b = d.pies[i].caja;
+                const double solape = a.right() + 1 - b.left();
+                if (solape > 0) {
+                    a.translate(-solape / 2, 0);
+                    b.translate(solape / 2, 0);
+                }
+            }
+    }
+    return d;
+}
+
+void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
+{
+    const DisposicionGrafica d = disposicion(g, s);
     p.setRenderHint(QPainter::Antialiasing);
-    const double izq = 26, der = s.width() - 8, arriba = 22, abajo = s.height() - (pies ? 30 : 20);
-    const auto X = [&](double x) { return izq + (der - izq) * x / xmax; };
-    const auto Y = [&](double g) { return abajo - (abajo - arriba) * g; };
+    const double izq = d.grafica.left(), der = d.grafica.right(), arriba = d.grafica.top(),
+                 abajo = d.grafica.bottom();
+    const auto X = [&](double x) { return izq + (der - izq) * x / g.xmax; };
+    const auto Y = [&](double grado) { return abajo - (abajo - arriba) * grado; };
 
     // Legend along the top.
     p.setFont(fuente(6.5, true));
-    double lx = izq;
-    for (const Conjunto &c : conjuntos) {
+    double lx = d.leyenda.left();
+    for (const Conjunto &c : g.conjuntos) {
         p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
         p.drawText(QPointF(lx, 12), c.nombre);
-        lx += p.fontMetrics().horizontalAdvance(c.nombre) + 8;
+        lx += p.fontMetrics().horizontalAdvance(c.nombre) + kSeparacionLeyenda;
     }
     // Axes.
     p.setPen(QPen(Qt::black, 1));
@@ -98,33 +209,26 @@ void dibuja_grafica(QPainter &p, QSize s, double xmax, const QString &eje, const
     p.setPen(Qt::black);
     p.drawText(QRectF(0, Y(1) - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
     p.drawText(QRectF(0, abajo - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-    for (double m : marcas) {
+    for (double m : g.marcas) {
         p.drawLine(QPointF(X(m), abajo), QPointF(X(m), abajo + 3));
         p.drawText(QRectF(X(m) - 12, abajo + 3, 24, 10), Qt::AlignCenter, QString::number(m));
     }
-    // Axis name and unit at the right end.
+    // Axis name and unit, under the right end of the axis.
     p.setFont(fuente(6.5, true));
-    const QString rotulo = eje + QStringLiteral(" (") + unidad + QLatin1Char(')');
-    const double ancho_rotulo = p.fontMetrics().horizontalAdvance(rotulo) + 4;
-    const QRectF caja_rotulo(der - ancho_rotulo, abajo - 15, ancho_rotulo, 12);
-    p.fillRect(caja_rotulo, Qt::white);
-    p.drawText(caja_rotulo, Qt::AlignCenter, rotulo);
+    p.drawText(d.rotulo_eje, Qt::AlignCenter, rotulo_de(g));
     // The sets.
-    for (const Conjunto &c : conjuntos) {
+    for (const Conjunto &c : g.conjuntos) {
         p.setPen(QPen(c.color == Qt::yellow ? QColor(220, 190, 0) : c.color, 2));
         QPolygonF linea;
         for (const QPointF &q : c.puntos)
             linea << QPointF(X(q.x()), Y(q.y()));
         p.drawPolyline(linea);
     }
-    if (pies && ancho_pies > 0) {
-        p.setFont(fuente(5.5));
-        for (const Conjunto &c : conjuntos) {
-            const double centro = c.puntos[1].x();
-            p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
-            for (double x : {centro - ancho_pies, centro + ancho_pies})
-                p.drawText(QRectF(X(x) - 8, abajo + 15, 16, 10), Qt::AlignCenter, QString::number(x));
-        }
+    // The feet, each under its own place, pushed apart where two would touch.
+    p.setFont(fuente(5.5));
+    for (const PieGrafica &pie : d.pies) {
+        p.setPen(pie.color == Qt::yellow ? QColor(190, 160, 0) : pie.color);
+        p.drawText(pie.caja, Qt::AlignCenter, pie.texto);
     }
 }
 
@@ -259,21 +363,16 @@ QImage grafica_entrada(int variable, QSize s)
 {
     QImage img = lienzo(s, Qt::white);
     QPainter p(&img);
-    const bool cola_v = variable == 3;
-    const double pico_pocos = 4, pico_muchos = cola_v ? 6.5 : 7, lleno = cola_v ? 8.5 : 10;
-    const std::vector<Conjunto> conjuntos{
-        {QStringLiteral("Muy pocos"), Qt::blue, {{0, 1}, {1, 1}, {4, 0}}},
-        {QStringLiteral("Pocos"), Qt::red, {{1, 0}, {pico_pocos, 1}, {pico_muchos, 0}}},
-        {QStringLiteral("Muchos"), Qt::yellow, {{pico_pocos, 0}, {pico_muchos, 1}, {lleno, 0}}},
-        {QStringLiteral("Muchisimos"), QColor(0, 160, 0), {{pico_muchos, 0}, {lleno, 1}, {10, 1}}},
-    };
-    static const std::array<const char *, 4> ejes{"Ah", "Av", "Qh", "Qv"};
-    const QString unidad = variable < 2 ? QStringLiteral("coches/min") : QStringLiteral("coches");
-    dibuja_grafica(p, s, 10, QString::fromLatin1(ejes[variable]), unidad, conjuntos, {0, 2, 4, 6, 8, 10}, false, 0);
+    dibuja_grafica(p, s, grafica_de_entrada(variable));
     p.setPen(Qt::darkGray);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
     return img;
+}
+
+DisposicionGrafica disposicion_grafica_entrada(int variable, QSize tamano)
+{
+    return disposicion(grafica_de_entrada(variable), tamano);
 }
 
 QImage tabla_reglas(int tabla, QSize s)
@@ -320,25 +419,16 @@ QImage grafica_salida(int pcs, QSize s)
 {
     QImage img = lienzo(s, Qt::white);
     QPainter p(&img);
-    static const std::array<const char *, 7> nombres{"Escaso", "Muy Bajo", "Bajo", "Normal",
-                                                     "Alto", "Muy Alto", "Altisimo"};
-    const std::array<QColor, 7> colores{QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 150, 0),
-                                        QColor(200, 0, 200), QColor(0, 160, 160), QColor(220, 120, 0),
-                                        QColor(90, 60, 20)};
-    const double ancho = 3.0 * pcs;
-    std::vector<Conjunto> conjuntos;
-    std::vector<double> marcas;
-    for (int i = 0; i < 7; ++i) {
-        const double centro = 12 + 5 * i;
-        marcas.push_back(centro);
-        conjuntos.push_back({QString::fromLatin1(nombres[i]), colores[i],
-                             {{centro - ancho, 0}, {centro, 1}, {centro + ancho, 0}}});
-    }
-    dibuja_grafica(p, s, 54, QStringLiteral("TV"), QStringLiteral("Segs"), conjuntos, marcas, pcs > 0, ancho);
+    dibuja_grafica(p, s, grafica_de_salida(pcs));
     p.setPen(Qt::darkGray);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
     return img;
+}
+
+DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano)
+{
+    return disposicion(grafica_de_salida(pcs), tamano);
 }
 
 } // namespace semaforos::dibujos

@@ -3,8 +3,12 @@
 // diagram, fuzzy-set charts and rule tables.
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
+#include <QString>
+#include <vector>
 
 namespace semaforos::dibujos {
 
@@ -27,5 +31,25 @@ QImage grafica_entrada(int variable, QSize tamano);
 QImage tabla_reglas(int tabla, QSize tamano);
 // Page 3: the output sets for a queue priority 0..3 (half-width 0, 3, 6, 9 s).
 QImage grafica_salida(int pcs, QSize tamano);
+
+// Where a fuzzy-set chart puts its parts, in pixels of the picture: the plot
+// (from the degree axis to the end of the value axis, from degree 1 down to
+// the value axis), the legend of set names along the top, and the name of the
+// value axis, which lies below the axis and its ticks so no set line crosses it.
+// The feet of the output charts' triangles are printed under the axis, each
+// in its set's colour, spread apart where neighbours would run together.
+struct PieGrafica {
+    QString texto;
+    QColor color;
+    QRectF caja;
+};
+struct DisposicionGrafica {
+    QRectF grafica;
+    QRectF leyenda;
+    QRectF rotulo_eje;
+    std::vector<PieGrafica> pies;
+};
+DisposicionGrafica disposicion_grafica_entrada(int variable, QSize tamano);
+DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano);
 
 } // namespace semaforos::dibujos

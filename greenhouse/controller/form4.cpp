@@ -311,8 +311,9 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(msSans());
-    setMinimumSize(designMinimumSize());
-    resize(designMinimumSize());
+    // A fixed border: the window takes the main window's width, and is as tall
+    // as its pages need, and the user cannot stretch it into empty space.
+    setFixedSize(designMinimumSize());
 
     buildTopPanel();
     s0 = new QFrame(this);
@@ -341,6 +342,10 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
         placeTwips(BASE[size_t(k)], 120, 4200, 11655, 3975);
         BASE[size_t(k)]->setVisible(k == 1 || k == 5);
     }
+    // The lower area reaches up to the window's top edge; the control panel
+    // has to lie over it, or the empty area would swallow every click meant
+    // for the panel's bars, buttons and options.
+    Frame4->raise();
     buildInputsPage();
     buildActivationPage();
     buildImplicationPage();

@@ -4,6 +4,7 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "traffic/dibujos_semaforo.h"
 #include "traffic/form3.h"
 #include "traffic/traffic_windows.h"
 
@@ -226,6 +227,61 @@ private slots:
         foto(f, QStringLiteral("03_diagrama"));
         f->TabStrip(1)->setCurrentIndex(0);
         QVERIFY(shown(f->Frame1(1)));
+    }
+
+    // The charts of the "Variables" page at the size the page shows them: the
+    // axis name lies below the plot, where no set line runs, and the legend
+    // and the axis name stay inside the picture without touching each other.
+    void graficasSinRotulosSobreLasLineas_data()
+    {
+        QTest::addColumn<bool>("entrada");
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QSize>("tamano");
+        const QSize entrada(talvo::twipsToPixels(3510), talvo::twipsToPixels(1800));
+        const QSize salida(talvo::twipsToPixels(7185), talvo::twipsToPixels(1980));
+        for (int v = 0; v < 4; ++v)
+            QTest::addRow("entrada %d", v) << true << v << entrada;
+        for (int pcs = 0; pcs < 4; ++pcs)
+            QTest::addRow("salida PCS %d", pcs) << false << pcs << salida;
+    }
+    void graficasSinRotulosSobreLasLineas()
+    {
+        QFETCH(bool, entrada);
+        QFETCH(int, indice);
+        QFETCH(QSize, tamano);
+        using namespace semaforos::dibujos;
+        const DisposicionGrafica d =
+            entrada ? disposicion_grafica_entrada(indice, tamano) : disposicion_grafica_salida(indice, tamano);
+        const QRectF imagen(QPointF(0, 0), QSizeF(tamano));
+        QVERIFY(d.grafica.height() > tamano.height() / 3.0);
+        QVERIFY2(d.rotulo_eje.top() >= d.grafica.bottom() + 10, "the axis name must lie under the ticks");
+        QVERIFY(imagen.contains(d.rotulo_eje));
+        QVERIFY2(imagen.contains(d.leyenda), "the legend must end inside the picture");
+        QVERIFY(!d.leyenda.intersects(d.rotulo_eje));
+        QVERIFY(d.leyenda.bottom() <= d.grafica.top());
+
+        // The feet of the triangles: two per set, none running into another,
+        // all between the ticks and the axis name.
+        QCOMPARE(int(d.pies.size()), entrada || indice == 0 ? 0 : 14);
+        for (size_t i = 0; i < d.pies.size(); ++i) {
+            QVERIFY(imagen.contains(d.pies[i].caja));
+            QVERIFY(d.pies[i].caja.top() > d.grafica.bottom());
+            QVERIFY(d.pies[i].caja.bottom() <= d.rotulo_eje.top());
+            for (size_t j = i + 1; j < d.pies.size(); ++j)
+                QVERIFY2(!d.pies[i].caja.intersects(d.pies[j].caja),
+                         qPrintable(d.pies[i].texto + QStringLiteral(" / ") + d.pies[j].texto));
+        }
+
+        // Drawn, the axis name's box holds black text only: no set colour.
+        const QImage img = (entrada ? grafica_entrada(indice, tamano) : grafica_salida(indice, tamano))
+                               .convertToFormat(QImage::Format_RGB32);
+        const QRect caja = d.rotulo_eje.toAlignedRect() & img.rect();
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                QVERIFY2(c.saturation() < 60,
+                         qPrintable(QStringLiteral("set colour at %1,%2").arg(x).arg(y)));
+            }
     }
 
     void salirDevuelveLaVentanaPrincipalYDescarga()

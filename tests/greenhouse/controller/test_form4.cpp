@@ -20,6 +20,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <initializer_list>
+#include <vector>
+
 using namespace invernadero;
 using greenhouse_test::openForm4;
 using greenhouse_test::setInput;
@@ -332,6 +335,55 @@ private slots:
         w->selectTab(3);
         QTest::mouseClick(w->label_regla_implic[14], Qt::LeftButton);
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(14));
+    }
+
+    // A click at any control of the control panel reaches that control: no
+    // other part of the window lies over the panel.
+    void controlPanelTakesItsClicks()
+    {
+        Form4 *w = openForm4();
+        std::vector<QWidget *> controls{w->Command3, w->Command5, w->BOTON_ALEATORIO[5]};
+        for (int i = 0; i < 5; ++i)
+            for (QWidget *c : std::initializer_list<QWidget *>{w->SCROL_ENTRADA[size_t(i)], w->BOTON_ALEATORIO[size_t(i)],
+                                                              w->BOTON_MAS[size_t(i)], w->BOTON_MENOS[size_t(i)]})
+                controls.push_back(c);
+        for (QRadioButton *o : w->Operador_And)
+            controls.push_back(o);
+        for (QRadioButton *o : w->Implicacion)
+            controls.push_back(o);
+        for (QRadioButton *o : w->opcion_concresion)
+            controls.push_back(o);
+        for (QWidget *c : controls) {
+            const QPoint at = c->mapTo(w, c->rect().center());
+            QWidget *hit = w->childAt(at);
+            QVERIFY2(hit && (hit == c || c->isAncestorOf(hit)),
+                     qPrintable(QStringLiteral("%1 at %2,%3 is covered by %4")
+                                    .arg(c->metaObject()->className())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) : QString())));
+        }
+        // And a real click on the first bar's right arrow moves the input.
+        QScrollBar *bar = w->SCROL_ENTRADA[0];
+        bar->setValue(bar->minimum());
+        const QPoint arrow = bar->mapTo(w, QPoint(bar->width() - 3, bar->height() / 2));
+        QWidget *target = w->childAt(arrow);
+        QCOMPARE(target, static_cast<QWidget *>(bar));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w, arrow));
+        QCOMPARE(bar->value(), bar->minimum() + 1);
+    }
+
+    // The window has a fixed border: opened over the main window it keeps its
+    // design size, and no later resize stretches it.
+    void fixedBorder()
+    {
+        Form4 *w = openForm4();
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        w->resize(px(11880), px(7995));
+        QCOMPARE(w->size(), Form4::designMinimumSize());
+        w->resize(w->width() + 200, w->height() + 150);
+        QCOMPARE(w->size(), Form4::designMinimumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     // "Salir de la Aplicación" shows the main window and unloads this one;
