@@ -1205,6 +1205,7 @@ void Form1::dialogo_imprimir()
         return;
     if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
         return;
+    talvo::pageOutput().setOutputFile(peticion->outputFile);
     if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName))
         return;
     documentoAbierto_ = true;
