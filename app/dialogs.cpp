@@ -108,6 +108,8 @@ std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const Pri
     r.toPage = printer.toPage();
     r.copies = printer.copyCount();
     r.printerName = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        r.outputFile = printer.outputFileName();
     return r;
 }
 

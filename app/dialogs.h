@@ -23,6 +23,7 @@ struct PrintRequest {
     int toPage = 0;
     int copies = 1;
     QString printerName; // the printer chosen in the dialog; empty: the default one
+    QString outputFile;  // the PDF file the dialog's print-to-file choice names; empty: a printer
 };
 
 class Dialogs {

@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     // Data files are addressed relative to the program's own folder.
     talvo::enterProgramFolder(QCoreApplication::applicationDirPath());
     talvo::installFontSubstitutions();
+    talvo::installSpanishTranslations();
     talvo::RandomSource::instance().seedFromClock();
     talvo::setDialogs(std::make_shared<talvo::QtDialogs>());
     talvo::setLauncher(std::make_shared<talvo::ProcessLauncher>());

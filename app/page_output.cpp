@@ -37,10 +37,10 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setDocName(documentName);
     printer_->setCopyCount(copies < 1 ? 1 : copies);
-    if (!pdfFile_.isEmpty()) {
-        (void)printerName;
+    const QString file = !pdfFile_.isEmpty() ? pdfFile_ : outputFile_;
+    if (!file.isEmpty()) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(pdfFile_);
+        printer_->setOutputFileName(file);
     } else if (!printerName.isEmpty()) {
         printer_->setPrinterName(printerName);
     }

@@ -18,6 +18,9 @@ public:
     virtual ~PageOutput() = default;
     // `printerName` as the print dialog reported it; empty for the default printer.
     virtual bool begin(const QString &documentName, int copies, const QString &printerName = QString()) = 0;
+    // The PDF file the next begin() writes instead of a printer (the print
+    // dialog's print-to-file choice); empty: the printer.
+    virtual void setOutputFile(const QString &file) { (void)file; }
     // Positions and sizes in twips from the page's top-left corner.
     virtual void drawText(double left, double top, const QString &text, const QFont &font) = 0;
     virtual void drawPicture(double left, double top, double width, double height, const QImage &picture) = 0;
@@ -39,6 +42,7 @@ public:
     explicit PrinterOutput(const QString &pdfFile = QString());
     ~PrinterOutput() override;
     bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
+    void setOutputFile(const QString &file) override { outputFile_ = file; }
     void drawText(double left, double top, const QString &text, const QFont &font) override;
     void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
@@ -48,6 +52,7 @@ public:
 
 private:
     QString pdfFile_;
+    QString outputFile_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
 };

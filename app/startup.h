@@ -10,6 +10,11 @@ namespace talvo {
 // Comic Sans MS -> Comic Neue.
 void installFontSubstitutions();
 
+// Loads the toolkit's own Spanish texts, so that its standard dialogs (open
+// file, print) and their buttons speak the program's language. False when
+// the translation files are not installed; the dialogs then stay in English.
+bool installSpanishTranslations();
+
 // Makes `folder` the working directory; every data path is relative to it.
 bool enterProgramFolder(const QString &folder);
 

@@ -21,7 +21,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+
+#include <algorithm>
 
 using talvo::MessageAnswer;
 using talvo::MessageButtons;
@@ -146,6 +150,19 @@ QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h)
     c->setMaxVisibleItems(12);
     talvo::placeTwips(c, x, y, w, h);
     return c;
+}
+
+// A chooser at least its designed width and, when a name needs it, wider to
+// the right within its tab, so that the name chosen reads whole.
+void ensanchaSelector(QComboBox *c, int widest, int designedTwips)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const int chrome = c->width() - field.width();
+    const int designed = talvo::twipsToPixels(designedTwips);
+    const int room = c->parentWidget() ? c->parentWidget()->width() - c->x() - talvo::twipsToPixels(120) : designed;
+    c->resize(std::clamp(widest + chrome + 2, designed, std::max(designed, room)), c->height());
 }
 
 QListWidget *lista(QWidget *parent, int x, int y, int w, int h)
@@ -787,6 +804,7 @@ void Form5::rellena_referencias()
     }
     // Names longer than the chooser are read whole in its drop-down list.
     Combo3_[0]->view()->setMinimumWidth(widest + 30);
+    ensanchaSelector(Combo3_[0], widest, 1455);
 }
 
 void Form5::Combo3_Click(int index)

@@ -229,6 +229,11 @@ void Form1::buildControls()
     place(panels_[1], kPanel1Width, 0, 1440, kStatusHeight);
     place(panels_[2], kPanel1Width, 0, kClientWidth - kPanel1Width, kStatusHeight);
     panels_[1]->hide();
+    // The navigation buttons stand on the bar over the left of the third
+    // panel; the user's name is written at its right end, where nothing
+    // covers it.
+    panels_[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panels_[2]->setIndent(4);
 
     struct ButtonDesign {
         const char *caption;
@@ -1200,6 +1205,7 @@ void Form1::dialogo_imprimir()
         return;
     if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
         return;
+    talvo::pageOutput().setOutputFile(peticion->outputFile);
     if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName))
         return;
     documentoAbierto_ = true;

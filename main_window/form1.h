@@ -111,6 +111,7 @@ public:
     const talvo::pages::PageArea &area() const { return area_; }
     QLabel *titulo() const { return titulo_; }
     QPushButton *Command1(int index) const { return command1_[index]; }
+    QLabel *statusPanel(int panel) const { return panels_[panel - 1]; }
     QPushButton *Command4() const { return command4_; }
     QPushButton *Command5() const { return command5_; }
     QPushButton *Command7() const { return command7_; }

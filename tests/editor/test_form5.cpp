@@ -5,6 +5,7 @@
 #include "test_doubles.h"
 
 #include "app/main_window_api.h"
+#include "app/numeric.h"
 #include "app/sequential_file.h"
 #include "app/startup.h"
 #include "app/windows.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 using talvo::MessageAnswer;
@@ -697,6 +700,30 @@ private slots:
         QCOMPARE(read(kBib + "biblio_pagina_100.txt"), quoted({"ZADEH 1965"}));
         QVERIFY(!exists(kBib + "biblio_KLIR Y YUAN.txt"));
         QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("MAMDANI Y ASSILIAN"));
+    }
+
+    // The reference chooser shows the chosen name whole, not cut at the
+    // designed width, and stays inside its tab.
+    void referenceChooserShowsTheWholeName()
+    {
+        dir_->write(kBib + "bibliografia.txt", quoted({"ZADEH 1965", "KLIR Y YUAN", "MAMDANI Y ASSILIAN 1975"}));
+        dir_->write(kBib + "biblio_MAMDANI Y ASSILIAN 1975.txt", quoted({"An experiment."}));
+        Form5 *f = open();
+        f->TabStrip1()->setCurrentIndex(1);
+        QComboBox *c = f->Combo3(0);
+        QCOMPARE(c->count(), 3);
+        QVERIFY(c->width() >= talvo::twipsToPixels(1455));
+        for (int i = 0; i < c->count(); ++i) {
+            c->setCurrentIndex(i);
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = c->isEditable();
+            opt.currentText = c->currentText();
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            QVERIFY2(field.width() >= c->fontMetrics().horizontalAdvance(c->currentText()),
+                     qPrintable(c->currentText()));
+        }
+        QVERIFY(c->parentWidget()->rect().contains(c->geometry()));
     }
 
     void referenceRefusals()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -224,6 +225,53 @@ private slots:
     // A student leaving a chapter's last page by a navigation button or key is
     // offered the chapter's test; declining lets the move go on, accepting
     // leaves the page where it is and hands over to the test window.
+    // The logged-in user's name must stay readable whatever buttons stand on
+    // the status bar: on a page with term and reference lists the buttons
+    // cover the bar from the first panel's edge to the next-page arrow.
+    void statusBar_userNameStaysVisible_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("index page, no lists") << 1;
+        QTest::newRow("page with both lists") << 5;
+        QTest::newRow("cover") << 0;
+    }
+
+    void statusBar_userNameStaysVisible()
+    {
+        QFETCH(int, page);
+        talvo::test::GlossaryFixture g;
+        g.terms[QStringLiteral("CONJUNTO")] = QStringLiteral("Una colección.");
+        g.references[QStringLiteral("ZADEH 1965")] = QStringLiteral("Fuzzy sets.");
+        g.pageTerms[5] = {QStringLiteral("CONJUNTO")};
+        g.pageReferences[5] = {QStringLiteral("ZADEH 1965")};
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        Form1 *f = start();
+        const QString name = QStringLiteral("FERNANDEZ DE LA TORRE MARIA JOSEFA");
+        login(name);
+        f->ir_a_pagina(page);
+        QCOMPARE(f->statusPanelText(3), name);
+        if (page == 5) {
+            QVERIFY(shown(f->Command1(4)));
+            QVERIFY(shown(f->Command1(5)));
+        }
+
+        QLabel *panel = f->statusPanel(3);
+        QVERIFY(shown(panel));
+        const QRect textRect = panel->style()->itemTextRect(panel->fontMetrics(), panel->contentsRect(),
+                                                            panel->alignment(), true, name);
+        const QRect inWindow(panel->mapTo(f->centralWidget(), textRect.topLeft()), textRect.size());
+        QVERIFY2(panel->contentsRect().contains(textRect), "the name is wider than its panel");
+        QVERIFY(f->centralWidget()->rect().contains(inWindow));
+        for (int i = 1; i <= 5; ++i) {
+            QPushButton *b = f->Command1(i);
+            if (!shown(b))
+                continue;
+            const QRect button(b->mapTo(f->centralWidget(), QPoint(0, 0)), b->size());
+            QVERIFY2(!button.intersects(inWindow),
+                     qPrintable(QStringLiteral("button %1 covers the user's name").arg(i)));
+        }
+    }
+
     void chapterEndOffers()
     {
         Form1 *f = start();

@@ -279,6 +279,25 @@ private slots:
         checkRestored(1);
     }
 
+    // With no printer installed the dialog offers only "print to file": the
+    // pages must land in the file it names, not vanish.
+    void printToFile_writesTheChosenFile()
+    {
+        start();
+        form_->ir_a_pagina(14);
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        const QString pdf = dir_->file(QStringLiteral("impreso.pdf"));
+        PrintRequest r{false, 13, 14, 1};
+        r.outputFile = pdf;
+        dialogs_->answerPrint(r);
+        form_->menuimprimir_Click();
+        checkRestored(14);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.size() > 1000);
+        QVERIFY(f.read(5) == QByteArray("%PDF-"));
+    }
+
     void missingPageFile_endsThePrinting()
     {
         QFile::remove(dir_->file(QStringLiteral("textos/15_1.gif")));
