@@ -118,10 +118,13 @@ QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, 
 
 QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font)
 {
-    auto *b = new QPushButton(text, parent);
+    // A button tall enough for two lines wraps its caption at the blanks, as
+    // the designed captions expect; a one-line button keeps it on one line.
+    const bool dosLineas = h >= 495;
+    QPushButton *b = dosLineas ? new talvo::WrapButton(text, parent) : new QPushButton(text, parent);
     b->setFont(font);
     talvo::placeTwips(b, x, y, w, h);
-    encaja(b, text, false);
+    encaja(b, text, dosLineas);
     return b;
 }
 
@@ -384,11 +387,6 @@ void Form5::crea_controles()
     for (size_t i = 0; i < Command3_.size(); ++i) {
         Command3_[i] =
             boton(r, QString::fromUtf16(cmd3[i].caption), cmd3[i].x, cmd3[i].y, cmd3[i].w, cmd3[i].h, botones);
-        // The narrow buttons carry their two words on two lines.
-        if (cmd3[i].h == 495) {
-            Command3_[i]->setText(Command3_[i]->text().replace(QLatin1Char(' '), QLatin1Char('\n')));
-            encaja(Command3_[i], Command3_[i]->text(), false);
-        }
         connect(Command3_[i], &QPushButton::clicked, this, [this, i] { Command3_Click(int(i)); });
     }
     Label3_[0] = etiqueta(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
@@ -412,11 +410,11 @@ void Form5::crea_controles()
     const QFont titulos = fuente(12, true);
     Label1_[1] = etiquetaFija(q, QStringLiteral("Seleccione el Tema"), 240, 360, 2535, 375, kColorAviso, titulos);
     Combo1_ = lista_desplegable(q, 2880, 360, 1455, 315);
-    Command1_[3] = boton(q, QStringLiteral("Pregunta\nAnterior"), 4680, 240, 975, 615, botones);
+    Command1_[3] = boton(q, QStringLiteral("Pregunta Anterior"), 4680, 240, 975, 615, botones);
     Label1_[2] = etiquetaFija(q, QString(), 5760, 360, 1695, 300, kColorAviso, titulos);
     Label1_[2]->setAlignment(Qt::AlignCenter);
     Label1_[2]->setWordWrap(false);
-    Command1_[2] = boton(q, QStringLiteral("Pregunta\nSiguiente"), 7680, 240, 975, 615, botones);
+    Command1_[2] = boton(q, QStringLiteral("Pregunta Siguiente"), 7680, 240, 975, 615, botones);
     Label1_[3] = etiqueta(q, QStringLiteral("Pregunta:"), 720, 720, kColorCampo, titulos);
     Label1_[4] = etiqueta(q, QStringLiteral("Respuesta Correcta:"), 720, 2040, kColorCampo, titulos);
     Label1_[5] = etiqueta(q, QStringLiteral("Respuesta Incorrecta 1:"), 720, 3000, kColorCampo, titulos);
@@ -434,9 +432,9 @@ void Form5::crea_controles()
                               360, kColorAviso, titulos);
     Label1_[7]->hide();
     Label1_[8]->hide();
-    Command1_[1] = boton(q, QStringLiteral("CREAR UNA NUEVA\nPREGUNTA"), 1440, 5280, 2055, 615, botones);
-    Command1_[0] = boton(q, QStringLiteral("MODIFICAR ESTA\nPREGUNTA"), 3480, 5280, 2055, 615, botones);
-    Command1_[6] = boton(q, QStringLiteral("ELIMINAR ESTA\nPREGUNTA"), 5520, 5280, 2055, 615, botones);
+    Command1_[1] = boton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, 615, botones);
+    Command1_[0] = boton(q, QStringLiteral("MODIFICAR ESTA PREGUNTA"), 3480, 5280, 2055, 615, botones);
+    Command1_[6] = boton(q, QStringLiteral("ELIMINAR ESTA PREGUNTA"), 5520, 5280, 2055, 615, botones);
     Command1_[4] = boton(q, QStringLiteral("Aceptar"), 1920, 5400, 1455, 375, botones);
     Command1_[5] = boton(q, QStringLiteral("Cancelar"), 5760, 5400, 1455, 375, botones);
     for (int i : {2, 3, 4, 5})
