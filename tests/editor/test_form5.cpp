@@ -228,6 +228,32 @@ private slots:
         QCOMPARE(entries(f->List2()), (QStringList{"2", "10", "100"}));
     }
 
+    // Buttons too narrow for their caption on one line wrap it when drawn;
+    // the caption itself stays the designed text, blanks and all.
+    void narrowButtonsKeepTheirCaptionWhole_data()
+    {
+        QTest::addColumn<bool>("references");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("previous question") << false << 3 << QStringLiteral("Pregunta Anterior");
+        QTest::newRow("next question") << false << 2 << QStringLiteral("Pregunta Siguiente");
+        QTest::newRow("create question") << false << 1 << QStringLiteral("CREAR UNA NUEVA PREGUNTA");
+        QTest::newRow("modify question") << false << 0 << QStringLiteral("MODIFICAR ESTA PREGUNTA");
+        QTest::newRow("delete question") << false << 6 << QStringLiteral("ELIMINAR ESTA PREGUNTA");
+        QTest::newRow("new reference") << true << 0 << QStringLiteral("Nueva Referencia");
+        QTest::newRow("modify reference") << true << 1 << QStringLiteral("Modificar Referencia");
+        QTest::newRow("delete reference") << true << 2 << QStringLiteral("Eliminar Referencia");
+    }
+
+    void narrowButtonsKeepTheirCaptionWhole()
+    {
+        QFETCH(bool, references);
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        Form5 *f = open();
+        QCOMPARE((references ? f->Command3(index) : f->Command1(index))->text(), caption);
+    }
+
     void secondOpeningStartsAfresh()
     {
         Form5 *f = open();
