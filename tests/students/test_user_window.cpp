@@ -78,6 +78,8 @@ private:
     }
 
 private slots:
+    // Every function starts from the C locale, not the machine's.
+    void init() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void countCaption_data()

@@ -48,6 +48,11 @@ const marco_grafico kScreen{600, 3000, 2160, 240};
 class TestVistaReglas : public QObject {
     Q_OBJECT
 private slots:
+    // Each function starts from the C locale, whatever the machine's, and
+    // a failed check cannot leave another locale to the next function.
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void consequentsOfEachRule_data()
     {
         QTest::addColumn<int>("rule");
