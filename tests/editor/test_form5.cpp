@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using talvo::MessageAnswer;
@@ -826,9 +827,12 @@ private slots:
 
     void screenshots()
     {
-        const QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
+        // Runs every time; the pictures stay only where TALVO_SHOT_DIR says.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (out.isEmpty())
-            QSKIP("set TALVO_SHOT_DIR to save the tabs as pictures");
+            out = scratch.path();
         Form5 *f = open();
         for (int tab = 0; tab < 3; ++tab) {
             f->TabStrip1()->setCurrentIndex(tab);
