@@ -131,8 +131,10 @@ private slots:
             const QString b = texto_banner_consecuente(r, salida_neb);
             if (r == 7)
                 QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN OFF"));
+            else if (r == 4 || r == 6 || r == 9 || r == 10 || r == 13) // the rules that fog
+                QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN 0N"));
             else
-                QVERIFY2(b.endsWith(QStringLiteral(" 0N")) || b.endsWith(QStringLiteral(" 0FF")), qPrintable(b));
+                QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN 0FF"));
         }
     }
 
