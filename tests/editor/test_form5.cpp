@@ -713,7 +713,7 @@ private slots:
         f->TabStrip1()->setCurrentIndex(1);
         QComboBox *c = f->Combo3(0);
         QCOMPARE(c->count(), 3);
-        QVERIFY(c->width() >= talvo::twipsToPixels(1455));
+        QVERIFY(c->width() >= 97); // its design width, 1455 twips
         for (int i = 0; i < c->count(); ++i) {
             c->setCurrentIndex(i);
             QStyleOptionComboBox opt;

@@ -293,8 +293,8 @@ private slots:
         QTest::addColumn<bool>("entrada");
         QTest::addColumn<int>("indice");
         QTest::addColumn<QSize>("tamano");
-        const QSize entrada(talvo::twipsToPixels(3510), talvo::twipsToPixels(1800));
-        const QSize salida(talvo::twipsToPixels(7185), talvo::twipsToPixels(1980));
+        const QSize entrada(234, 120); // 3510 × 1800 twips
+        const QSize salida(479, 132); // 7185 × 1980 twips
         for (int v = 0; v < 4; ++v)
             QTest::addRow("entrada %d", v) << true << v << entrada;
         for (int pcs = 0; pcs < 4; ++pcs)
