@@ -9,6 +9,11 @@ using namespace talvo;
 class TestNumeric : public QObject {
     Q_OBJECT
 private slots:
+    // Each function starts from the C locale, whatever the machine's, and
+    // a failed check cannot leave another locale to the next function.
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void roundsHalfToEven_data()
     {
         QTest::addColumn<double>("value");

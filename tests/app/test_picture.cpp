@@ -3,6 +3,7 @@
 #include "tests/support/test_doubles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QtEndian>
 #include <gif_lib.h>
@@ -184,8 +185,17 @@ private slots:
         writePicture(dir, "imagenes/fig.bmp", "bmp");
         QFile::setPermissions(dir.file("imagenes/fig.bmp"), QFileDevice::Permissions());
         QFile probe(dir.file("imagenes/fig.bmp"));
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
+        if (probe.open(QIODevice::ReadOnly)) {
+            // Root reads past the permission bits (as on the CI machine). A
+            // write-only kernel setting refuses reading even to root: let
+            // the picture's name lead to one so the check still runs there.
+            probe.close();
+            QVERIFY(QFile::remove(dir.file("imagenes/fig.bmp")));
+            QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/drop_caches"), dir.file("imagenes/fig.bmp")));
+            QFile again(dir.file("imagenes/fig.bmp"));
+            if (!QFileInfo(again).isFile() || again.open(QIODevice::ReadOnly))
+                QSKIP("no file on this machine that this user cannot read");
+        }
         QString error;
         const Picture p = loadPicture("imagenes\\fig.bmp", &error);
         QVERIFY(p.isNull());

@@ -22,20 +22,20 @@ private slots:
     void standardButtons_data()
     {
         QTest::addColumn<int>("button");
-        QTest::addColumn<QString>("english");
-        QTest::newRow("cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("&Cancel");
-        QTest::newRow("open") << int(QDialogButtonBox::Open) << QStringLiteral("&Open");
-        QTest::newRow("save") << int(QDialogButtonBox::Save) << QStringLiteral("&Save");
+        QTest::addColumn<QString>("spanish");
+        QTest::newRow("cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("Cancelar");
+        QTest::newRow("open") << int(QDialogButtonBox::Open) << QStringLiteral("Abrir");
+        QTest::newRow("save") << int(QDialogButtonBox::Save) << QStringLiteral("Guardar");
     }
 
     void standardButtons()
     {
         QFETCH(int, button);
-        QFETCH(QString, english);
+        QFETCH(QString, spanish);
         QDialogButtonBox box{QDialogButtonBox::StandardButtons(button)};
         const QString text = box.button(QDialogButtonBox::StandardButton(button))->text();
-        QVERIFY2(!text.isEmpty() && text != english && text != QString(english).remove(QLatin1Char('&')),
-                 qPrintable(text));
+        // The mnemonic's "&" comes and goes with the platform's style.
+        QCOMPARE(QString(text).remove(QLatin1Char('&')), spanish);
     }
 
     void fileDialogLabels()
@@ -45,8 +45,12 @@ private slots:
         QStringList texts;
         for (QLabel *l : dialog.findChildren<QLabel *>())
             texts << l->text();
-        QVERIFY2(!texts.contains(QStringLiteral("Look in:")), qPrintable(texts.join(QLatin1Char('|'))));
-        QVERIFY2(!texts.contains(QStringLiteral("File &name:")), qPrintable(texts.join(QLatin1Char('|'))));
+        const QString all = texts.join(QLatin1Char('|'));
+        QVERIFY2(!texts.contains(QStringLiteral("Look in:")), qPrintable(all));
+        QVERIFY2(!texts.contains(QStringLiteral("File &name:")), qPrintable(all));
+        QVERIFY2(texts.contains(QStringLiteral("Ver en:")), qPrintable(all));
+        QVERIFY2(texts.contains(QStringLiteral("&Nombre de fichero:")), qPrintable(all));
+        QVERIFY2(texts.contains(QStringLiteral("Ficheros de tipo:")), qPrintable(all));
     }
 };
 

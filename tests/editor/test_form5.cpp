@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using talvo::MessageAnswer;
@@ -738,7 +739,7 @@ private slots:
         f->TabStrip1()->setCurrentIndex(1);
         QComboBox *c = f->Combo3(0);
         QCOMPARE(c->count(), 3);
-        QVERIFY(c->width() >= talvo::twipsToPixels(1455));
+        QVERIFY(c->width() >= 97); // its design width, 1455 twips
         for (int i = 0; i < c->count(); ++i) {
             c->setCurrentIndex(i);
             QStyleOptionComboBox opt;
@@ -852,9 +853,12 @@ private slots:
 
     void screenshots()
     {
-        const QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
+        // Runs every time; the pictures stay only where TALVO_SHOT_DIR says.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (out.isEmpty())
-            QSKIP("set TALVO_SHOT_DIR to save the tabs as pictures");
+            out = scratch.path();
         Form5 *f = open();
         for (int tab = 0; tab < 3; ++tab) {
             f->TabStrip1()->setCurrentIndex(tab);

@@ -8,7 +8,8 @@ using namespace talvo::pages;
 using talvo::test::PageHostDouble;
 
 namespace {
-const float kSw = PageArea::kWidth;
+// The page area is 705 × 457 pixels: 10575 × 6855 twips.
+const float kSw = 10575;
 }
 
 class TestPageSteps : public QObject {
@@ -27,17 +28,17 @@ private slots:
         QTest::newRow("above X") << 3 << 7.f << -400.f;
         QTest::newRow("level with X") << 4 << 7.f << 200.f;
         QTest::newRow("right of X") << 5 << 4300.f << 9.f;
-        QTest::newRow("centred") << 6 << (kSw - 1500) / 2 << 9.f;
+        QTest::newRow("centred") << 6 << 4537.5f << 9.f;
         QTest::newRow("centred on X") << 7 << 300.f + 1250 << 9.f;
         QTest::newRow("centred under X") << 8 << 1550.f << 1100.f;
         QTest::newRow("vertically centred on X") << 9 << 7.f << 350.f;
-        QTest::newRow("centred in the left half") << 10 << (kSw / 2 - 1500) / 2 << 9.f;
-        QTest::newRow("centred in the right half") << 11 << kSw / 2 + (kSw / 2 - 1500) / 2 << 9.f;
+        QTest::newRow("centred in the left half") << 10 << 1893.75f << 9.f;
+        QTest::newRow("centred in the right half") << 11 << 7181.25f << 9.f;
         QTest::newRow("inside the lower-left corner of X") << 12 << 300.f << 500.f;
         QTest::newRow("own width past X") << 13 << 1800.f << 9.f;
-        QTest::newRow("where X would stand centred") << 14 << (kSw - 4000) / 2 << 9.f;
+        QTest::newRow("where X would stand centred") << 14 << 3287.5f << 9.f;
         QTest::newRow("a tenth of its height below X's top") << 15 << 7.f << 260.f;
-        QTest::newRow("a thirtieth of the height") << 16 << 7.f << PageArea::kHeight / 30;
+        QTest::newRow("a thirtieth of the height") << 16 << 7.f << 228.5f;
     }
     void terms()
     {

@@ -488,28 +488,28 @@ private slots:
         QVERIFY(f->isHidden());
     }
 
-    void salir_endsWithEveryWindow()
+    // "Salir" and closing the main window both end the program with every
+    // window it opened.
+    void leaving_endsWithEveryWindow_data()
     {
+        QTest::addColumn<bool>("bySalir");
+        QTest::newRow("Salir") << true;
+        QTest::newRow("closing the main window") << false;
+    }
+    void leaving_endsWithEveryWindow()
+    {
+        QFETCH(bool, bySalir);
         Form1 *f = start();
         login();
         f->menusemaforo_Click();
         f->menuinvernadero_Click();
         f->menuacercade_Click();
-        f->menuItem(QStringLiteral("menusalir"))->trigger();
+        if (bySalir)
+            f->menuItem(QStringLiteral("menusalir"))->trigger();
+        else
+            f->close();
         QVERIFY(f->isHidden());
         for (const char *n : {"Form3", "Form4", "Form7"})
-            QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
-    }
-
-    void closingTheMainWindow_endsWithEveryWindow()
-    {
-        Form1 *f = start();
-        login();
-        f->menusemaforo_Click();
-        f->menuinvernadero_Click();
-        f->close();
-        QVERIFY(f->isHidden());
-        for (const char *n : {"Form3", "Form4"})
             QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
     }
 

@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(entries(form_->List3()), QStringList{QStringLiteral("ZADEH 1965")});
         QVERIFY(shown(form_->Command1(5)) && shown(form_->Command1(4)));
         const int barTop = form_->StatusBar1()->y();
-        QCOMPARE(form_->List1()->geometry(), QRect(96, barTop - 66, twipsToPixels(6255), 66));
-        QCOMPARE(form_->List3()->geometry(), QRect(201, barTop - 22, twipsToPixels(2295), 22));
+        QCOMPARE(form_->List1()->geometry(), QRect(96, barTop - 66, 417, 66));
+        QCOMPARE(form_->List3()->geometry(), QRect(201, barTop - 22, 153, 22));
         QCOMPARE(form_->disposicion().list1Height, 990.f);
 
         form_->ir_a_pagina(20);

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -316,12 +317,18 @@ private slots:
     }
 
     // A look at the real thing: the definition box over a page and a printed
-    // sheet, from the generated data tree, saved where TALVO_SHOT_DIR says.
+    // sheet, from the generated data tree.
     void screenshots()
     {
-        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
-        if (shots.isEmpty() || talvo::test::dataTreeDir().isEmpty())
-            QSKIP("set TALVO_SHOT_DIR to save the screenshots");
+        // The checks run on every run; the pictures stay only where
+        // TALVO_SHOT_DIR says, else they go to a folder removed afterwards.
+        if (talvo::test::dataTreeDir().isEmpty())
+            QSKIP("the generated data tree was not built");
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (shots.isEmpty())
+            shots = scratch.path();
         dir_.reset();
         dir_ = std::make_unique<TempWorkDir>(true);
         form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));

@@ -2,6 +2,7 @@
 // lists, and where the lists and the definition box stand.
 #include "main_window/glosario.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace g = talvo::glosario;
@@ -9,6 +10,11 @@ namespace g = talvo::glosario;
 class TestGlosario : public QObject {
     Q_OBJECT
 private slots:
+    // The lists sort by the user's locale; pin it so the machine's own
+    // language does not decide what a test sees.
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void indiceLetra_data()
     {
         QTest::addColumn<QString>("entrada");
@@ -42,13 +48,31 @@ private slots:
                                    QStringLiteral("Gamma")}));
     }
 
+    // Without a user locale (C) the lists follow Spanish: Ñ is a letter of
+    // its own after N, and Á stands with A. A user locale where Ñ is an N
+    // with a tilde puts ÑANDÚ among the N.
+    void ordenAlfabetico_accentsStandWithTheirLetters_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList spanish{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
+                                  QStringLiteral("ÑANDÚ"), QStringLiteral("OCASO")};
+        QTest::newRow("C") << QLocale::c() << spanish;
+        QTest::newRow("es_ES") << QLocale(QLocale::Spanish, QLocale::Spain) << spanish;
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                               << QStringList{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"),
+                                              QStringLiteral("ÑANDÚ"), QStringLiteral("NUDO"),
+                                              QStringLiteral("OCASO")};
+    }
     void ordenAlfabetico_accentsStandWithTheirLetters()
     {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, expected);
+        QLocale::setDefault(locale);
         const QStringList got = g::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"),
                                                     QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
                                                     QStringLiteral("ÁREA")});
-        QCOMPARE(got, (QStringList{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
-                                   QStringLiteral("ÑANDÚ"), QStringLiteral("OCASO")}));
+        QCOMPARE(got, expected);
     }
 
     void porLetra_keepsTheOrderAndDropsOthers()

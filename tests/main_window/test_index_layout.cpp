@@ -56,7 +56,8 @@ struct Laid {
     }
 };
 
-const float kSw = PageArea::kWidth;
+// The page area is 705 pixels wide: 10575 twips.
+const float kSw = 10575;
 const float kSep = kSw / 60; // the base spacing
 
 } // namespace

@@ -155,15 +155,34 @@ private slots:
         QCOMPARE(rutas(), kLineEnd);
     }
 
-    void choiceThatDoesNotMatch_writesTheOldPathBack()
+    // The program chosen in the open-file dialog: an Acrobat reader or a
+    // program of this system is stored and opens the document; any other
+    // ".exe" writes the old (empty) path back, without a word.
+    void chosenReader_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("other .exe") << "otro" << false;
+        QTest::newRow("native program") << "nativo" << true;
+    }
+    void chosenReader()
+    {
+        QFETCH(QString, which);
+        QFETCH(bool, stored);
+        const QString chosen = which == "otro" ? otro_ : nativo_;
         setRutas(kLineEnd);
-        dialogs_->answer(MessageAnswer::Ok).answerOpenFile(otro_);
+        dialogs_->answer(MessageAnswer::Ok).answerOpenFile(chosen);
         LectorPdf l(folder_);
         l.abreDocumento(LectorPdf::manual());
         QCOMPARE(dialogs_->boxes().size(), 2); // no message about it
-        QCOMPARE(launcher_->starts.size(), 0);
-        QCOMPARE(rutas(), QByteArray("\"\"\r\n"));
+        if (stored) {
+            QCOMPARE(rutas(), quoted(chosen));
+            QCOMPARE(launcher_->starts.size(), 1);
+            QCOMPARE(launcher_->starts[0].program, chosen);
+        } else {
+            QCOMPARE(launcher_->starts.size(), 0);
+            QCOMPARE(rutas(), QByteArray("\"\"\r\n"));
+        }
     }
 
     void emptyChoice_saysSo()
@@ -175,17 +194,6 @@ private slots:
         QCOMPARE(dialogs_->last().text, QStringLiteral("Especificar el nombre del archivo"));
         QCOMPARE(dialogs_->last().title, QStringLiteral("Aviso"));
         QCOMPARE(launcher_->starts.size(), 0);
-    }
-
-    void nativeReaderChosen_isStored()
-    {
-        setRutas(kLineEnd);
-        dialogs_->answer(MessageAnswer::Ok).answerOpenFile(nativo_);
-        LectorPdf l(folder_);
-        l.abreDocumento(LectorPdf::manual());
-        QCOMPARE(rutas(), quoted(nativo_));
-        QCOMPARE(launcher_->starts.size(), 1);
-        QCOMPARE(launcher_->starts[0].program, nativo_);
     }
 
     // A stored path the reader cannot be started from is asked for again.

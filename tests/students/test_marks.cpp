@@ -14,21 +14,23 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
+    // Colours as &HBBGGRR: 0xC000 green for a pass, 0xFF red for a fail,
+    // 0x8000000B the system colour of inactive borders for "No Evaluado".
     void oneMark_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<uint>("color");
         QTest::addColumn<int>("whole");
-        QTest::newRow("vacio") << "vacio" << "No Evaluado" << uint(kMarkNotEvaluated) << -1;
-        QTest::newRow("4 fails") << "4" << "4" << uint(kMarkFail) << 4;
-        QTest::newRow("5 passes") << "5" << "5" << uint(kMarkPass) << 5;
-        QTest::newRow("0") << "0" << "0" << uint(kMarkFail) << 0;
-        QTest::newRow("4,5 counts 4") << "4,5" << "4,5" << uint(kMarkFail) << 4;
-        QTest::newRow("5,5 counts 6") << "5,5" << "5,5" << uint(kMarkPass) << 6;
-        QTest::newRow("7,5 counts 8") << "7,5" << "7,5" << uint(kMarkPass) << 8;
-        QTest::newRow("6,5 counts 6") << "6,5" << "6,5" << uint(kMarkPass) << 6;
-        QTest::newRow("7.5 from a point file") << "7.5" << "7.5" << uint(kMarkPass) << 8;
+        QTest::newRow("vacio") << "vacio" << "No Evaluado" << 0x8000000Bu << -1;
+        QTest::newRow("4 fails") << "4" << "4" << 0xFFu << 4;
+        QTest::newRow("5 passes") << "5" << "5" << 0xC000u << 5;
+        QTest::newRow("0") << "0" << "0" << 0xFFu << 0;
+        QTest::newRow("4,5 counts 4") << "4,5" << "4,5" << 0xFFu << 4;
+        QTest::newRow("5,5 counts 6") << "5,5" << "5,5" << 0xC000u << 6;
+        QTest::newRow("7,5 counts 8") << "7,5" << "7,5" << 0xC000u << 8;
+        QTest::newRow("6,5 counts 6") << "6,5" << "6,5" << 0xC000u << 6;
+        QTest::newRow("7.5 from a point file") << "7.5" << "7.5" << 0xC000u << 8;
     }
 
     void oneMark()
@@ -48,15 +50,15 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<uint>("color");
-        QTest::newRow("example 7,57") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << uint(kMarkPass);
-        QTest::newRow("6 and seven 5s") << QStringList{"6", "5", "5", "5", "5", "5", "5", "5"} << "5,5" << uint(kMarkPass);
-        QTest::newRow("all 10") << QStringList{"10", "10", "10", "10", "10", "10", "10", "10"} << "10" << uint(kMarkPass);
-        QTest::newRow("general 7,5 counts 8") << QStringList{"7,5", "0", "0", "0", "0", "0", "0", "0"} << "4" << uint(kMarkFail);
-        QTest::newRow("general 6,5 counts 6") << QStringList{"6,5", "0", "0", "0", "0", "0", "0", "0"} << "3" << uint(kMarkFail);
-        QTest::newRow("just under 5") << QStringList{"4", "6", "6", "6", "6", "6", "6", "5"} << "4,93" << uint(kMarkFail);
-        QTest::newRow("exactly 5") << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"} << "5" << uint(kMarkPass);
-        QTest::newRow("general not taken") << QStringList{"vacio", "9", "9", "9", "9", "9", "9", "9"} << "No Evaluado" << uint(kMarkNotEvaluated);
-        QTest::newRow("one topic not taken") << QStringList{"9", "9", "9", "9", "vacio", "9", "9", "9"} << "No Evaluado" << uint(kMarkNotEvaluated);
+        QTest::newRow("example 7,57") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << 0xC000u;
+        QTest::newRow("6 and seven 5s") << QStringList{"6", "5", "5", "5", "5", "5", "5", "5"} << "5,5" << 0xC000u;
+        QTest::newRow("all 10") << QStringList{"10", "10", "10", "10", "10", "10", "10", "10"} << "10" << 0xC000u;
+        QTest::newRow("general 7,5 counts 8") << QStringList{"7,5", "0", "0", "0", "0", "0", "0", "0"} << "4" << 0xFFu;
+        QTest::newRow("general 6,5 counts 6") << QStringList{"6,5", "0", "0", "0", "0", "0", "0", "0"} << "3" << 0xFFu;
+        QTest::newRow("just under 5") << QStringList{"4", "6", "6", "6", "6", "6", "6", "5"} << "4,93" << 0xFFu;
+        QTest::newRow("exactly 5") << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"} << "5" << 0xC000u;
+        QTest::newRow("general not taken") << QStringList{"vacio", "9", "9", "9", "9", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("one topic not taken") << QStringList{"9", "9", "9", "9", "vacio", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
     }
 
     void finalMark()

@@ -141,9 +141,10 @@ private slots:
     {
         // Option 2 on top, option 0 in the middle, option 1 at the bottom.
         const auto tops = answerTops(960, 1050, 1215, {2, 0, 1});
-        QCOMPARE(tops[2], 960 + 1050 + 202.5);
-        QCOMPARE(tops[0], tops[2] + 1215);
-        QCOMPARE(tops[1], tops[0] + 1215);
+        // 960 + 1050 + 202.5, then one 1215 step per place.
+        QCOMPARE(tops[2], 2212.5);
+        QCOMPARE(tops[0], 3427.5);
+        QCOMPARE(tops[1], 4642.5);
     }
 
     void headers()

@@ -48,7 +48,11 @@ bool testWindowOpen()
 class TestTestOffers : public QObject {
     Q_OBJECT
 private slots:
-    void init() { RandomSource::instance().seed(99); }
+    void init()
+    {
+        RandomSource::instance().seed(99);
+        QLocale::setDefault(QLocale::c()); // not the machine's, whichever function runs first
+    }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void chapterEndOffer_data()

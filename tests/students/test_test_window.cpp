@@ -70,7 +70,11 @@ void answerAll(Form8 *f, int tema, int right)
 class TestTestWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { RandomSource::instance().seed(1234); }
+    void init()
+    {
+        RandomSource::instance().seed(1234);
+        QLocale::setDefault(QLocale::c()); // not the machine's, whichever function runs first
+    }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void topicTest_data()

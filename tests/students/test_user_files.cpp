@@ -25,6 +25,8 @@ private:
     }
 
 private slots:
+    // Every function starts from the C locale, not the machine's.
+    void init() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void missingUsersFileIsCreatedEmpty()
@@ -151,11 +153,12 @@ private slots:
         QTest::addColumn<bool>("comma");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("topic 3, 7 right") << 3 << 7.0 << true << 3 << QStringLiteral("7");
-        QTest::newRow("topic 7, 10 right") << 7 << 10.0 << false << 7 << QStringLiteral("10");
-        QTest::newRow("general, 15 right, comma") << 8 << 7.5 << true << 0 << QStringLiteral("7,5");
-        QTest::newRow("general, 15 right, point") << 8 << 7.5 << false << 0 << QStringLiteral("7.5");
-        QTest::newRow("general, 0 right") << 8 << 0.0 << true << 0 << QStringLiteral("0");
+        QTest::addColumn<int>("whole"); // the mark it counts as: 7,5 goes to the even 8
+        QTest::newRow("topic 3, 7 right") << 3 << 7.0 << true << 3 << QStringLiteral("7") << 7;
+        QTest::newRow("topic 7, 10 right") << 7 << 10.0 << false << 7 << QStringLiteral("10") << 10;
+        QTest::newRow("general, 15 right, comma") << 8 << 7.5 << true << 0 << QStringLiteral("7,5") << 8;
+        QTest::newRow("general, 15 right, point") << 8 << 7.5 << false << 0 << QStringLiteral("7.5") << 8;
+        QTest::newRow("general, 0 right") << 8 << 0.0 << true << 0 << QStringLiteral("0") << 0;
     }
 
     void storeScore()
@@ -165,6 +168,7 @@ private slots:
         QFETCH(bool, comma);
         QFETCH(int, field);
         QFETCH(QString, stored);
+        QFETCH(int, whole);
         if (comma)
             QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         TempWorkDir dir;
@@ -183,7 +187,7 @@ private slots:
         // Read back under either separator, the mark counts the same.
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
-        QCOMPARE(wholeMark(back->at(field)), std::optional<int>(roundHalfEven(score)));
+        QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
         QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 

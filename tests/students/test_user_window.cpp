@@ -78,6 +78,8 @@ private:
     }
 
 private slots:
+    // Every function starts from the C locale, not the machine's.
+    void init() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void countCaption_data()
@@ -278,14 +280,14 @@ private slots:
         QTest::addColumn<QString>("final");
         QTest::addColumn<uint>("finalColor");
         QTest::addColumn<bool>("testGeneral");
-        QTest::newRow("new student") << fixtures::vacios() << "No Evaluado" << uint(kMarkNotEvaluated) << false;
-        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << uint(kMarkPass)
+        QTest::newRow("new student") << fixtures::vacios() << "No Evaluado" << 0x8000000Bu << false;
+        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << 0xC000u
                                     << true;
         QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"} << "No Evaluado"
-                                           << uint(kMarkNotEvaluated) << true;
+                                           << 0x8000000Bu << true;
         QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"} << "No Evaluado"
-                                         << uint(kMarkNotEvaluated) << false;
-        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"} << "4,07" << uint(kMarkFail)
+                                         << 0x8000000Bu << false;
+        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"} << "4,07" << 0xFFu
                                  << true;
     }
 
@@ -442,7 +444,7 @@ private slots:
         f->Combo1_Click();
         QCOMPARE(f->Label5[0]->text(), QStringLiteral("6,5"));
         QCOMPARE(f->Label5[8]->text(), QStringLiteral("6,57"));
-        QCOMPARE(foreOf(f->Label5[8]), markColor(kMarkPass));
+        QCOMPARE(foreOf(f->Label5[8]), markColor(0xC000));
         fx.shot(f, QStringLiteral("form2_admin"));
 
         fx.dialogs->answer(MessageAnswer::Cancel);

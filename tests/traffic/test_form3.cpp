@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+
 using namespace semaforos;
 
 namespace {
@@ -36,6 +38,52 @@ void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Plays `ms` of time over the window's own Qt timers without waiting for
+// them: each active timer fires (its timeout signal, as the event loop would
+// send it) when its interval has run since it was last started or fired,
+// earliest first, lower number first on a tie. A timer the window restarts
+// or stops takes effect at once, as with the real ones.
+struct RelojDeTimers {
+    Form3 *f;
+    qint64 ahora = 0;
+    std::array<qint64, 7> vence{};
+    std::array<int, 7> intervalo{};
+
+    explicit RelojDeTimers(Form3 *w) : f(w)
+    {
+        for (int i = 1; i <= 6; ++i)
+            rearma(i);
+    }
+    void rearma(int i)
+    {
+        intervalo[size_t(i)] = f->Timer(i)->isActive() ? f->Timer(i)->interval() : 0;
+        vence[size_t(i)] = ahora + intervalo[size_t(i)];
+    }
+    void avanza(qint64 ms)
+    {
+        const qint64 fin = ahora + ms;
+        for (;;) {
+            int siguiente = 0;
+            for (int i = 1; i <= 6; ++i)
+                if (intervalo[size_t(i)] > 0 && (siguiente == 0 || vence[size_t(i)] < vence[size_t(siguiente)]))
+                    siguiente = i;
+            if (siguiente == 0 || vence[size_t(siguiente)] > fin)
+                break;
+            ahora = vence[size_t(siguiente)];
+            std::array<int, 7> antes{};
+            for (int i = 1; i <= 6; ++i)
+                antes[size_t(i)] = f->Timer(i)->isActive() ? f->Timer(i)->timerId() : 0;
+            QVERIFY(QMetaObject::invokeMethod(f->Timer(siguiente), "timeout"));
+            for (int i = 1; i <= 6; ++i) {
+                const int id = f->Timer(i)->isActive() ? f->Timer(i)->timerId() : 0;
+                if (i == siguiente || id != antes[size_t(i)])
+                    rearma(i);
+            }
+        }
+        ahora = fin;
+    }
+};
 
 } // namespace
 
@@ -105,7 +153,7 @@ private slots:
         foto(f, QStringLiteral("01_apertura"));
     }
 
-    void arrancarYPararConTimersReales()
+    void arrancarYPararConSusTimers()
     {
         Form3 *f = abre();
         f->TabStrip(1)->setCurrentIndex(4);
@@ -119,26 +167,34 @@ private slots:
             if (intervalos[i] > 0)
                 QCOMPARE(f->Timer(i)->interval(), intervalos[i]);
         }
-        // The lights turn within 10 ms, the first cars come, the clock runs.
-        QTRY_VERIFY_WITH_TIMEOUT(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden(), 2000);
+        // The window's Qt timers drive the run: played without real waiting,
+        // the lights turn within 10 ms, the first cars come, the clock runs.
+        RelojDeTimers reloj(f);
+        reloj.avanza(10);
+        QVERIFY(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden());
         QVERIFY(!f->Picture3(3)->isHidden() && f->Picture3(5)->isHidden());
         QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(!f->coche(kArriba, 1)->isHidden(), 2000);
+        reloj.avanza(2000);
+        QVERIFY(!f->coche(kArriba, 1)->isHidden());
         QVERIFY(!f->coche(kAbajo, 1)->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(f->modelo().segundos >= 2, 3000);
+        QVERIFY(f->modelo().segundos >= 2);
         QCOMPARE(f->tiempo()->text(), f->modelo().tiempo);
         QCOMPARE(f->Timer(3)->interval(), 1667);
         const int x = f->coche(kArriba, 1)->x();
-        QTRY_VERIFY_WITH_TIMEOUT(f->coche(kArriba, 1)->x() != x, 1000);
+        reloj.avanza(1000);
+        QVERIFY(f->coche(kArriba, 1)->x() != x);
 
         f->Command3()->click();
         QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
         for (int i = 1; i <= 6; ++i)
             QVERIFY(!f->Timer(i)->isActive());
-        const QString reloj = f->tiempo()->text();
+        // Stopped, nothing is left to move the scene.
+        const QString relojTexto = f->tiempo()->text();
         const QPoint donde = f->coche(kArriba, 1)->pos();
-        QTest::qWait(400);
-        QCOMPARE(f->tiempo()->text(), reloj);
+        reloj = RelojDeTimers(f);
+        reloj.avanza(400);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->tiempo()->text(), relojTexto);
         QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
         // A rate set to 0 stops its timer.
         f->HScroll1()->setValue(0);
@@ -237,8 +293,8 @@ private slots:
         QTest::addColumn<bool>("entrada");
         QTest::addColumn<int>("indice");
         QTest::addColumn<QSize>("tamano");
-        const QSize entrada(talvo::twipsToPixels(3510), talvo::twipsToPixels(1800));
-        const QSize salida(talvo::twipsToPixels(7185), talvo::twipsToPixels(1980));
+        const QSize entrada(234, 120); // 3510 × 1800 twips
+        const QSize salida(479, 132); // 7185 × 1980 twips
         for (int v = 0; v < 4; ++v)
             QTest::addRow("entrada %d", v) << true << v << entrada;
         for (int pcs = 0; pcs < 4; ++pcs)

@@ -7,21 +7,6 @@ using namespace invernadero;
 
 Q_DECLARE_METATYPE(invernadero::operador_and)
 
-namespace {
-
-// The Einstein t-norm of two degrees, written out for the expected figures.
-double E(double x, double y)
-{
-    return x * y / (2 - (x + y - x * y));
-}
-
-double cuatroDecimales(double v)
-{
-    return std::nearbyint(v * 10000) / 10000;
-}
-
-} // namespace
-
 class TestActivacionReglas : public QObject {
     Q_OBJECT
 private slots:
@@ -37,12 +22,14 @@ private slots:
         QTest::newRow("one operand") << 0.5 << 1.0 << 1.0 << 1.0 << 0.5 << 0.5 << 0.5;
         QTest::newRow("two operands") << 0.4 << 0.5 << 1.0 << 1.0 << 0.2 << 0.4 << 0.2 / 1.3;
         QTest::newRow("four operands") << 1.0 << 0.5 << 0.8 << 0.75 << 0.3 << 0.5
-                                       << E(E(0.5, 0.8), 0.75);
+                                       // E(0.5, 0.8) = 0.4 / 1.1 = 4/11; E(4/11, 3/4) = (3/11) / (51/44)
+                                       << 4.0 / 17;
         QTest::newRow("all one") << 1.0 << 1.0 << 1.0 << 1.0 << 1.0 << 1.0 << 1.0;
         QTest::newRow("a zero") << 0.0 << 1.0 << 1.0 << 1.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("last zero") << 0.9 << 0.8 << 0.7 << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("minimum not first") << 0.9 << 0.3 << 0.6 << 0.3 << 0.9 * 0.3 * 0.6 * 0.3 << 0.3
-                                           << E(E(E(0.9, 0.3), 0.6), 0.3);
+                                           // 27/107, then 81/695, then 243/11248
+                                           << 243.0 / 11248;
     }
     void operadores()
     {
@@ -63,6 +50,8 @@ private slots:
     {
         const double x = 0.37, y = 0.81;
         const double dos = and_producto_einstein(x, y, 1, 1);
+        // 0.37 × 0.81 = 0.2997; 2 − (1.18 − 0.2997) = 1.1197.
+        QVERIFY(std::abs(dos - 0.2997 / 1.1197) < 1e-12);
         QCOMPARE(and_producto_einstein(x, 1, y, 1), dos);
         QCOMPARE(and_producto_einstein(1, x, 1, y), dos);
         QCOMPARE(and_producto_einstein(x, 1, 1, 1), x);
@@ -88,7 +77,8 @@ private slots:
         QTest::newRow("rule 3 product") << operador_and::producto_algebraico << 3 << 0.3;
         QTest::newRow("rule 3 minimum") << operador_and::minimo << 3 << 0.5;
         QTest::newRow("rule 3 Einstein") << operador_and::producto_einstein << 3
-                                         << cuatroDecimales(E(E(E(1, 0.5), 0.8), 0.75));
+                                         // 1, 0.5, 0.8, 0.75 fold to 4/17 = 0.235294...
+                                         << 0.2353;
     }
     void gradosDeReglas()
     {

@@ -12,6 +12,11 @@ using namespace invernadero;
 class TestEntradasInvernadero : public QObject {
     Q_OBJECT
 private slots:
+    // Each function starts from the C locale, whatever the machine's, and
+    // a failed check cannot leave another locale to the next function.
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void rangosDeLasBarras()
     {
         estado_invernadero e;
@@ -134,27 +139,29 @@ private slots:
     {
         QTest::addColumn<double>("valor");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("one") << 1.0 << "1";
-        QTest::newRow("quarter") << 0.25 << "0,25";
-        QTest::newRow("radiation") << 999.9 << "999,9";
-        QTest::newRow("negative whole") << -1000.0 << "-1000";
-        QTest::newRow("negative fraction") << -1.5 << "-1,5";
-        QTest::newRow("15 digits") << 0.1 + 0.2 << "0,3";
-        QTest::newRow("two thirds") << 2.0 / 3 << "0,666666666666667";
-        QTest::newRow("no exponent") << 0.00001 << "0,00001";
-        QTest::newRow("no thousands separator") << 1234567.0 << "1234567";
-        QTest::newRow("degree") << 0.0312 << "0,0312";
+        QTest::addColumn<double>("figura"); // the figure the text reads back as
+        QTest::newRow("zero") << 0.0 << "0" << 0.0;
+        QTest::newRow("one") << 1.0 << "1" << 1.0;
+        QTest::newRow("quarter") << 0.25 << "0,25" << 0.25;
+        QTest::newRow("radiation") << 999.9 << "999,9" << 999.9;
+        QTest::newRow("negative whole") << -1000.0 << "-1000" << -1000.0;
+        QTest::newRow("negative fraction") << -1.5 << "-1,5" << -1.5;
+        QTest::newRow("15 digits") << 0.1 + 0.2 << "0,3" << 0.3;
+        QTest::newRow("two thirds") << 2.0 / 3 << "0,666666666666667" << 0.666666666666667;
+        QTest::newRow("no exponent") << 0.00001 << "0,00001" << 0.00001;
+        QTest::newRow("no thousands separator") << 1234567.0 << "1234567" << 1234567.0;
+        QTest::newRow("degree") << 0.0312 << "0,0312" << 0.0312;
     }
     void textoDeNumeros()
     {
         QFETCH(double, valor);
         QFETCH(QString, texto);
+        QFETCH(double, figura);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         QCOMPARE(texto_numero(valor), texto);
         const auto leido = numero_desde_texto(texto);
         QVERIFY(leido.has_value());
-        QCOMPARE(*leido, std::stod(texto.replace(QLatin1Char(','), QLatin1Char('.')).toStdString()));
+        QCOMPARE(*leido, figura);
         QLocale::setDefault(QLocale::c());
         QCOMPARE(texto_numero(valor), texto.replace(QLatin1Char(','), QLatin1Char('.')));
     }

@@ -169,7 +169,8 @@ private slots:
 
         struct Case { int button; double expected; };
         const Case cases[] = {{1, 0.5}, {0, 0.281},
-                              {2, and_producto_einstein(0.562, 0.5, 1, 1)}, {1, 0.5}};
+                              // Einstein: 0.281 / (2 − (1.062 − 0.281)) = 0.281 / 1.219
+                              {2, 0.2305168}, {1, 0.5}};
         for (const Case &c : cases) {
             w->Operador_And[size_t(c.button)]->setChecked(true);
             QCOMPARE(w->selectedTab(), 1);
@@ -179,7 +180,7 @@ private slots:
             QCOMPARE(fore(w->label_regla[1]), kVerde);
             QCOMPARE(fore(w->label_regla1[1]), kVerde);
         }
-        QVERIFY(e.grado_activacion[1] != and_producto_einstein(0.562, 0.5, 1, 1));
+        QCOMPARE(e.grado_activacion[1], 0.5);
     }
 
     // The degree display of a known reading: the sensor triangle, the level

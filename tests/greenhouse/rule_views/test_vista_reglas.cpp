@@ -48,6 +48,11 @@ const marco_grafico kScreen{600, 3000, 2160, 240};
 class TestVistaReglas : public QObject {
     Q_OBJECT
 private slots:
+    // Each function starts from the C locale, whatever the machine's, and
+    // a failed check cannot leave another locale to the next function.
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void consequentsOfEachRule_data()
     {
         QTest::addColumn<int>("rule");
@@ -126,8 +131,10 @@ private slots:
             const QString b = texto_banner_consecuente(r, salida_neb);
             if (r == 7)
                 QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN OFF"));
+            else if (r == 4 || r == 6 || r == 9 || r == 10 || r == 13) // the rules that fog
+                QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN 0N"));
             else
-                QVERIFY2(b.endsWith(QStringLiteral(" 0N")) || b.endsWith(QStringLiteral(" 0FF")), qPrintable(b));
+                QCOMPARE(b, QString::fromUtf8("NEBULIZACIÓN 0FF"));
         }
     }
 
