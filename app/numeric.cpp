@@ -49,10 +49,14 @@ std::uint32_t bgrFromColor(const QColor &color)
 
 QString scoreToText(double value)
 {
-    // 'g' with the shortest round-trip precision gives "7.5", "10", "0.5".
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+    // The shortest text of the value ("7.5", "10", "0.5") with the regional
+    // decimal separator. Digits stay 0-9 and the separator is "," or "." even
+    // where the region writes numbers otherwise, so that the mark fits the
+    // Windows-1252 data files and reads back.
+    QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    if (QLocale().decimalPoint() == QLatin1String(","))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
 }
 
 std::optional<double> scoreFromText(const QString &text)

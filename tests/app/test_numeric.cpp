@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("es 0.5") << "es_ES" << 0.5 << "0,5";
         QTest::newRow("en half") << "en_US" << 7.5 << "7.5";
         QTest::newRow("en whole") << "en_US" << 7.0 << "7";
+        // Locales with digits or a separator of their own still store a mark
+        // that the data files can hold and that reads back.
+        QTest::newRow("ar half") << "ar_EG" << 7.5 << "7.5";
+        QTest::newRow("ar whole") << "ar_EG" << 10.0 << "10";
+        QTest::newRow("fa half") << "fa_IR" << 2.5 << "2.5";
     }
     void writesScoresInTheRegionalFormat()
     {
@@ -75,6 +80,7 @@ private slots:
         const QLocale saved;
         QLocale::setDefault(QLocale(locale));
         QCOMPARE(scoreToText(value), text);
+        QCOMPARE(scoreFromText(scoreToText(value)).value_or(-1), value);
         QLocale::setDefault(saved);
     }
 
