@@ -81,11 +81,6 @@ QByteArray coverMetafile()
 }
 } // namespace
 
-bool fixtureMetafileReadable()
-{
-    return !readWmf(coverMetafile()).isNull();
-}
-
 void writeCourseFixture(const TempWorkDir &dir, int titles)
 {
     QByteArray list;

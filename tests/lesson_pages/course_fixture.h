@@ -23,7 +23,4 @@ QSize fixturePictureSize(const QString &name);
 // its first fields (-1: all 151).
 void writeCourseFixture(const TempWorkDir &dir, int titles = -1);
 
-// True when the installed metafile reader can read the fixture's cover metafile.
-bool fixtureMetafileReadable();
-
 } // namespace talvo::test

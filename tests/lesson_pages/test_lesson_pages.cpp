@@ -93,9 +93,7 @@ private slots:
         openFixture();
         QStringList outside;
         buildAll(host_, &outside);
-        QStringList failed = host_.failed;
-        failed.removeAll(QStringLiteral("textos\\0_2.wmf")); // until the metafile reader reads it
-        QCOMPARE(failed, QStringList());
+        QCOMPARE(host_.failed, QStringList());
         QVERIFY(host_.opened.contains(QStringLiteral("imagenes\\principio de extensiÓn.gif ")));
         for (const QString &f : animationFrameNames())
             QVERIFY2(talvo::DataPath::exists(f), qPrintable(f));

@@ -2,7 +2,7 @@
 // user window before login, navigation by buttons, keys and index lines,
 // the menus before and after login, and the windows the menus open.
 #include "course_fixture.h"
-#include "glossary_fixture.h"
+#include "form1_fixture.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -59,28 +59,8 @@ bool enabled(QAction *a)
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, private talvo::test::Form1Harness {
     Q_OBJECT
-
-    std::unique_ptr<TempWorkDir> dir_;
-    std::shared_ptr<ScriptedDialogs> dialogs_;
-    Form1 *form_ = nullptr;
-
-    // The fixture's cover metafile cannot be read until the metafile reader
-    // is complete; the window then says so once.
-    void expectCoverMessage()
-    {
-        if (!talvo::test::fixtureMetafileReadable())
-            dialogs_->answer(talvo::MessageAnswer::Ok);
-    }
-
-    Form1 *start()
-    {
-        expectCoverMessage();
-        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
-        form_->show();
-        return form_;
-    }
 
     void login(const QString &user = QStringLiteral("JUAN"))
     {
@@ -89,28 +69,15 @@ class TestForm1 : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
-    }
+    void initTestCase() { registerForm1(); }
 
     void init()
     {
-        dir_ = std::make_unique<TempWorkDir>();
-        talvo::test::writeCourseFixture(*dir_);
-        talvo::test::writeGlossaryFixture(*dir_, {});
-        dialogs_ = ScriptedDialogs::install();
+        setUp({});
         registerDoubles();
     }
 
-    void cleanup()
-    {
-        QCOMPARE(dialogs_->pending(), 0);
-        talvo::windows().unloadAll();
-        form_ = nullptr;
-        dir_.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void startUp_showsTheCover()
     {

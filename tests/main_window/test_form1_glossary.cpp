@@ -2,7 +2,7 @@
 // the reference menu, the per-page lists with their buttons, and the
 // definition box, built from small fixture files.
 #include "course_fixture.h"
-#include "glossary_fixture.h"
+#include "form1_fixture.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -60,22 +60,10 @@ talvo::test::GlossaryFixture fixture()
 
 } // namespace
 
-class TestForm1Glossary : public QObject {
+class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkDir> dir_;
-    std::shared_ptr<ScriptedDialogs> dialogs_;
-    Form1 *form_ = nullptr;
-
-    Form1 *start()
-    {
-        if (!talvo::test::fixtureMetafileReadable())
-            dialogs_->answer(talvo::MessageAnswer::Ok);
-        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
-        form_->show();
-        form_->setUsuario(QStringLiteral("JUAN"));
-        return form_;
-    }
+    Form1 *start() { return Form1Harness::start(QStringLiteral("JUAN")); }
     QAction *item(const QString &name, int index = -1) { return form_->menuItem(name, index); }
     QStringList shownLetters()
     {
@@ -120,25 +108,9 @@ class TestForm1Glossary : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
-    }
-    void init()
-    {
-        dir_ = std::make_unique<TempWorkDir>();
-        talvo::test::writeCourseFixture(*dir_);
-        talvo::test::writeGlossaryFixture(*dir_, fixture());
-        dialogs_ = ScriptedDialogs::install();
-    }
-    void cleanup()
-    {
-        QCOMPARE(dialogs_->pending(), 0);
-        talvo::windows().unloadAll();
-        form_ = nullptr;
-        dir_.reset();
-    }
+    void initTestCase() { registerForm1(); }
+    void init() { setUp(fixture()); }
+    void cleanup() { tearDown(); }
 
     void letterMenus_showExactlyTheLettersWithTerms()
     {

@@ -2,7 +2,7 @@
 // built and printed two to a sheet, print mode while it lasts, and the page
 // shown before built again afterwards.
 #include "course_fixture.h"
-#include "glossary_fixture.h"
+#include "form1_fixture.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -77,22 +77,10 @@ QList<Sheet> sheets(const RecordingPageOutput &out)
 
 } // namespace
 
-class TestForm1Printing : public QObject {
+class TestForm1Printing : public QObject, private talvo::test::Form1Harness {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkDir> dir_;
-    std::shared_ptr<ScriptedDialogs> dialogs_;
-    Form1 *form_ = nullptr;
-
-    Form1 *start()
-    {
-        if (!talvo::test::fixtureMetafileReadable())
-            dialogs_->answer(talvo::MessageAnswer::Ok);
-        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
-        form_->show();
-        form_->setUsuario(QStringLiteral("JUAN"));
-        return form_;
-    }
+    Form1 *start() { return Form1Harness::start(QStringLiteral("JUAN")); }
     std::shared_ptr<ProbeOutput> probe()
     {
         auto p = std::make_shared<ProbeOutput>();
@@ -114,29 +102,19 @@ class TestForm1Printing : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new Form1; });
-    }
+    void initTestCase() { registerForm1(); }
     void init()
     {
-        dir_ = std::make_unique<TempWorkDir>();
-        talvo::test::writeCourseFixture(*dir_);
         talvo::test::GlossaryFixture g;
         g.terms[QStringLiteral("SOPORTE")] = QStringLiteral("Elementos de grado positivo.");
         g.pageTerms[20] = {QStringLiteral("SOPORTE")};
         g.pageTerms[14] = {QStringLiteral("SOPORTE")};
-        talvo::test::writeGlossaryFixture(*dir_, g);
-        dialogs_ = ScriptedDialogs::install();
+        setUp(g);
     }
     void cleanup()
     {
-        QCOMPARE(dialogs_->pending(), 0);
         talvo::setPageOutput(nullptr);
-        talvo::windows().unloadAll();
-        form_ = nullptr;
-        dir_.reset();
+        tearDown();
     }
 
     void pages13to16_twoCopies()
