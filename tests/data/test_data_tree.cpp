@@ -1,7 +1,7 @@
 // The generated data tree against the list of files the pages name
 // (data/paginas.txt) and against the counts the course needs.
 #include "tools/figures.h"
-#include "tools/page_manifest.h"
+#include "course_manifest.h"
 
 #include "app/data_path.h"
 #include "app/password.h"
@@ -36,14 +36,6 @@ QStringList fields(const QString &relative, bool *ok = nullptr)
     return f.value_or(QStringList());
 }
 
-PageManifest manifest()
-{
-    PageManifest m;
-    QString error;
-    if (!m.read(QStringLiteral(TALVO_DATA_SOURCE_DIR "/paginas.txt"), &error))
-        qWarning("%s", qPrintable(error));
-    return m;
-}
 
 } // namespace
 
@@ -140,7 +132,7 @@ void TestDataTree::frameFamilies()
     QFETCH(int, page);
     QFETCH(QString, family);
     QFETCH(int, frames);
-    const PageManifest m = manifest();
+    const PageManifest m = courseManifest();
     QStringList named;
     for (const auto &e : m.forPage(page))
         if (e.kind == ManifestEntry::Kind::Frames)
@@ -166,7 +158,7 @@ void TestDataTree::everyNamedPictureIsInstalled_data()
 void TestDataTree::everyNamedPictureIsInstalled()
 {
     QFETCH(int, page);
-    for (const auto &e : manifest().forPage(page)) {
+    for (const auto &e : courseManifest().forPage(page)) {
         for (const QString &name : e.fileNames()) {
             // Resolved as the program resolves it: trailing blank and letter case ignored.
             const QString path = DataPath::resolve(name);
@@ -205,7 +197,7 @@ void TestDataTree::coverMetafileReadsBack()
 void TestDataTree::noPageShowsADraft()
 {
     const auto &drawers = datagen::figureDrawers();
-    for (const auto &e : manifest().entries) {
+    for (const auto &e : courseManifest().entries) {
         for (const QString &name : e.fileNames()) {
             const QString rel = datagen::installedPath(name);
             const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/")

@@ -2,7 +2,7 @@
 // program's own page builders from the generated tree, names exactly the
 // files of the page list, gives each illustration the list's caption, and
 // keeps every picture and button inside the page area.
-#include "tools/page_manifest.h"
+#include "course_manifest.h"
 
 #include "app/data_path.h"
 #include "app/picture.h"
@@ -42,14 +42,6 @@ QString key(const QString &name)
     return datagen::installedPath(name).toLower();
 }
 
-PageManifest manifest()
-{
-    PageManifest m;
-    QString error;
-    if (!m.read(QStringLiteral(TALVO_DATA_SOURCE_DIR "/paginas.txt"), &error))
-        qWarning("%s", qPrintable(error));
-    return m;
-}
 
 } // namespace
 
@@ -60,6 +52,7 @@ private slots:
     {
         QVERIFY2(!test::dataTreeDir().isEmpty(), "TALVO_TREE_DIR names no generated tree");
         QDir::setCurrent(test::dataTreeDir());
+        QVERIFY2(!courseManifest().entries.isEmpty(), "data/paginas.txt lists no page files");
     }
     void page_data();
     void page();
@@ -81,7 +74,7 @@ void TestPageFit::page()
     pages::buildPage(area, host, pagina);
 
     QMap<QString, ManifestEntry> listed;
-    for (const auto &e : manifest().forPage(pagina))
+    for (const auto &e : courseManifest().forPage(pagina))
         if (e.kind != ManifestEntry::Kind::Frames)
             listed.insert(key(e.name), e);
     QSet<QString> opened;
@@ -119,7 +112,7 @@ void TestPageFit::page()
 void TestPageFit::animationFramesAreListed()
 {
     QSet<QString> listed, named;
-    for (const auto &e : manifest().entries)
+    for (const auto &e : courseManifest().entries)
         if (e.kind == ManifestEntry::Kind::Frames)
             for (const QString &n : e.fileNames())
                 listed.insert(key(n));
