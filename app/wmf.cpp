@@ -920,29 +920,23 @@ void WmfWriter::extTextOut(int x, int y, const QString &text)
 
 void WmfWriter::stretchDib(int x, int y, int w, int h, const QImage &image)
 {
-    if (image.isNull())
-        return;
-    QByteArray p;
-    put32(p, kSrcCopy);
-    put16(p, 0); // colours are RGB values
-    put16(p, coord(image.height()));
-    put16(p, coord(image.width()));
-    put16(p, 0);
-    put16(p, 0);
-    put16(p, coord(h));
-    put16(p, coord(w));
-    put16(p, coord(y));
-    put16(p, coord(x));
-    p.append(dibBytes(image));
-    recordBytes(kStretchDib, p);
+    bitmapRecord(kStretchDib, x, y, w, h, image);
 }
 
 void WmfWriter::dibStretchBlt(int x, int y, int w, int h, const QImage &image)
+{
+    bitmapRecord(kDibStretchBlt, x, y, w, h, image);
+}
+
+// StretchDIB and DIBStretchBlt differ only in StretchDIB's colour-usage word.
+void WmfWriter::bitmapRecord(quint16 function, int x, int y, int w, int h, const QImage &image)
 {
     if (image.isNull())
         return;
     QByteArray p;
     put32(p, kSrcCopy);
+    if (function == kStretchDib)
+        put16(p, 0); // colours are RGB values
     put16(p, coord(image.height()));
     put16(p, coord(image.width()));
     put16(p, 0);
@@ -952,7 +946,7 @@ void WmfWriter::dibStretchBlt(int x, int y, int w, int h, const QImage &image)
     put16(p, coord(y));
     put16(p, coord(x));
     p.append(dibBytes(image));
-    recordBytes(kDibStretchBlt, p);
+    recordBytes(function, p);
 }
 
 QByteArray WmfWriter::finish() const

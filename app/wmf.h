@@ -61,6 +61,7 @@ public:
 private:
     void record(quint16 function, const QVector<quint16> &params);
     void recordBytes(quint16 function, const QByteArray &params);
+    void bitmapRecord(quint16 function, int x, int y, int w, int h, const QImage &image);
     int addObject();
     bool isObject(int index) const;
     QByteArray records_;
