@@ -89,20 +89,13 @@ void setBack(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, float left, float top, float width,
-                  float height)
+// A captioned control of kind W placed in twips.
+template <class W>
+W *make(QWidget *parent, const QString &text, float left, float top, float width, float height)
 {
-    auto *l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, height);
-    return l;
-}
-
-ClickLabel *makeClickLabel(QWidget *parent, const QString &text, float left, float top,
-                           float width, float height)
-{
-    auto *l = new ClickLabel(text, parent);
-    placeTwips(l, left, top, width, height);
-    return l;
+    auto *w = new W(text, parent);
+    placeTwips(w, left, top, width, height);
+    return w;
 }
 
 // Places option buttons side by side from `left`, each as wide as its caption.
@@ -122,21 +115,6 @@ void autoSize(QLabel *l)
     l->adjustSize();
 }
 
-QRadioButton *makeOption(QWidget *parent, const QString &text, float left, float top,
-                         float width, float height)
-{
-    auto *o = new QRadioButton(text, parent);
-    placeTwips(o, left, top, width, height);
-    return o;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &text, float left, float top,
-                        float width, float height)
-{
-    auto *b = new QPushButton(text, parent);
-    placeTwips(b, left, top, width, height);
-    return b;
-}
 
 QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width,
                      float height)
@@ -382,8 +360,8 @@ void Form4::buildTopPanel()
 {
     Frame4 = makeFrame(this, QStringLiteral("Elementos de Control"), 120, 0, 11655, 3975);
     Frame5 = makeFrame(Frame4, QStringLiteral("Valores de entrada, Sensores"), 120, 240, 11415, 2175);
-    Label1[0] = makeLabel(Frame5, QStringLiteral("Valor de Entrada"), 3990, 120, 1575, 255);
-    Label1[1] = makeLabel(Frame5, QStringLiteral("Precisión del Sensor"), 8280, 120, 1695, 255);
+    Label1[0] = make<QLabel>(Frame5, QStringLiteral("Valor de Entrada"), 3990, 120, 1575, 255);
+    Label1[1] = make<QLabel>(Frame5, QStringLiteral("Precisión del Sensor"), 8280, 120, 1695, 255);
     autoSize(Label1[0]);
     autoSize(Label1[1]);
     static const char *captions[5] = {"RADIACIÓN SOLAR (W/m2)", "TEMPERATURA (ºC)",
@@ -392,7 +370,7 @@ void Form4::buildTopPanel()
     static const float tops[5] = {360, 720, 1440, 1080, 1800};
     for (int i = 0; i < 5; ++i) {
         const float top = tops[i];
-        Entrada[size_t(i)] = makeClickLabel(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
+        Entrada[size_t(i)] = make<ClickLabel>(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
         Entrada[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setBack(Entrada[size_t(i)], colorFromBgr(0xFF0000));
         setFore(Entrada[size_t(i)], colorFromBgr(0x0080FF));
@@ -400,7 +378,7 @@ void Form4::buildTopPanel()
         const int w = std::max(Entrada[size_t(i)]->width(), 1) + 4;
         Entrada[size_t(i)]->setGeometry(talvo::twipsToPixels(3255) - w, talvo::twipsToPixels(top), w,
                                         talvo::twipsToPixels(255));
-        valor[size_t(i)] = makeLabel(Frame5, QString(), 3360, top, 1050, 255);
+        valor[size_t(i)] = make<QLabel>(Frame5, QString(), 3360, top, 1050, 255);
         valor[size_t(i)]->setAlignment(Qt::AlignCenter);
         setBack(valor[size_t(i)], colorFromBgr(0x0080FF));
         setFore(valor[size_t(i)], colorFromBgr(0xFF0000));
@@ -412,13 +390,13 @@ void Form4::buildTopPanel()
         SCROL_ENTRADA[size_t(i)]->setPageStep(1);
         // A dragged thumb reports its value once, when it is released.
         SCROL_ENTRADA[size_t(i)]->setTracking(false);
-        BOTON_ALEATORIO[size_t(i)] = makeButton(Frame5, QStringLiteral("ALEATORIO"), 6960, top - 30, 1215, 315);
-        BOTON_MAS[size_t(i)] = makeButton(Frame5, QStringLiteral("-"), 8400, top - 30, 375, 315);
+        BOTON_ALEATORIO[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("ALEATORIO"), 6960, top - 30, 1215, 315);
+        BOTON_MAS[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("-"), 8400, top - 30, 375, 315);
         TEXTO_PRECISION[size_t(i)] = new QLineEdit(QStringLiteral("Text1"), Frame5);
         placeTwips(TEXTO_PRECISION[size_t(i)], 8880, top - 30, 375, 315);
         TEXTO_PRECISION[size_t(i)]->setAlignment(Qt::AlignCenter);
         TEXTO_PRECISION[size_t(i)]->setReadOnly(true);
-        BOTON_MENOS[size_t(i)] = makeButton(Frame5, QStringLiteral("+"), 9360, top - 30, 375, 315);
+        BOTON_MENOS[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("+"), 9360, top - 30, 375, 315);
     }
     BOTON_ALEATORIO[5] = new talvo::WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
     placeTwips(BOTON_ALEATORIO[5], 9960, 840, 1170, 780);
@@ -427,21 +405,21 @@ void Form4::buildTopPanel()
                           360, 2520, 6135, 615);
     static const char *ands[3] = {"Producto Algebráico", "Mínimo", "Producto de Einstein"};
     for (int i = 0; i < 3; ++i)
-        Operador_And[size_t(i)] = makeOption(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
+        Operador_And[size_t(i)] = make<QRadioButton>(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
     packRow({Operador_And[0], Operador_And[1], Operador_And[2]}, 240, 360);
     Frame8 = makeFrame(Frame4, QStringLiteral("Función de implicación"), 6600, 2520, 4815, 615);
-    Implicacion[0] = makeOption(Frame8, QStringLiteral("Mínimo"), 360, 270, 1575, 255);
-    Implicacion[1] = makeOption(Frame8, QStringLiteral("Producto Algebráico"), 2280, 270, 2295, 255);
+    Implicacion[0] = make<QRadioButton>(Frame8, QStringLiteral("Mínimo"), 360, 270, 1575, 255);
+    Implicacion[1] = make<QRadioButton>(Frame8, QStringLiteral("Producto Algebráico"), 2280, 270, 2295, 255);
     Frame3 = makeFrame(Frame4, QStringLiteral("Método de concresión"), 720, 3240, 8985, 615);
-    opcion_concresion[0] = makeOption(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
-    opcion_concresion[1] = makeOption(Frame3, QStringLiteral("Punto de Máximo Criterio Ponderado por la Altura (Grupo B)"),
+    opcion_concresion[0] = make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
+    opcion_concresion[1] = make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio Ponderado por la Altura (Grupo B)"),
                                       3720, 270, 5175, 255);
     packRow({opcion_concresion[0], opcion_concresion[1]}, 240, 360);
     Operador_And[0]->setChecked(true);
     Implicacion[0]->setChecked(true);
     opcion_concresion[0]->setChecked(true);
 
-    Command3 = makeButton(Frame4, QString(), 120, 3360, 495, 495);
+    Command3 = make<QPushButton>(Frame4, QString(), 120, 3360, 495, 495);
     Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     Command3->setToolTip(QStringLiteral("Ayuda"));
     Command5 = new talvo::WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
@@ -455,14 +433,14 @@ void Form4::buildInputsPage()
     Frame6->setFrameShape(QFrame::NoFrame);
     placeTwips(Frame6, 360, 720, 11175, 3135);
     buildGraph();
-    Command2[0] = makeButton(page, QStringLiteral("Mostrar Resultados Gráficamente"), 480, 240, 2895, 375);
-    Command2[1] = makeButton(page, QStringLiteral("Mostrar Resultados Numéricamente"), 480, 240, 2895, 375);
+    Command2[0] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Gráficamente"), 480, 240, 2895, 375);
+    Command2[1] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Numéricamente"), 480, 240, 2895, 375);
     Command2[1]->hide();
     Picture2->hide();
     static const char *c1[7] = {"Ocultar", "Mostrar Conjuntos de Entrada", "Radiación Solar", "Temperatura",
                                 "Humedad Relativa", "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 7; ++i) {
-        Command1[size_t(i)] = makeButton(i == 0 ? static_cast<QWidget *>(page) : Picture2,
+        Command1[size_t(i)] = make<QPushButton>(i == 0 ? static_cast<QWidget *>(page) : Picture2,
                                          QString::fromUtf8(c1[i]), 120, 120 + 360 * i, 1935, 375);
         Command1[size_t(i)]->hide();
     }
@@ -478,10 +456,10 @@ void Form4::buildInputsPage()
     }
     auto fila = [&](int g, float x, float y) {
         const etiqueta_entrada *row = filaEtiqueta(g);
-        auto *t = makeLabel(Frame6, QString::fromUtf8(row ? row->texto_grado : ""), x, y, 4635, 255);
+        auto *t = make<QLabel>(Frame6, QString::fromUtf8(row ? row->texto_grado : ""), x, y, 4635, 255);
         t->setFont(small);
         label_grado[size_t(g)][0] = t;
-        auto *v = makeLabel(Frame6, QString(), x + 4680, y, 675, 255);
+        auto *v = make<QLabel>(Frame6, QString(), x + 4680, y, 675, 255);
         v->setFont(small);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         valor_grado[size_t(g)][0] = v;
@@ -561,16 +539,16 @@ void Form4::buildActivationPage()
         const float x = 150 + 1570 * float(j % 6);
         const float y = 300 + 390 * float(j / 6);
         const QString name = QStringLiteral("M_") + QString::fromLatin1(kGrados[g].abreviatura);
-        auto *c = makeLabel(Frame1[1], name, x, y, 765, 255);
+        auto *c = make<QLabel>(Frame1[1], name, x, y, 765, 255);
         c->setFont(msSans(8.25, true));
         label_grado[size_t(g)][size_t(g == G_VVNF ? 12 : 1)] = c;
-        auto *v = makeLabel(Frame1[1], QString(), x + 780, y, 675, 255);
+        auto *v = make<QLabel>(Frame1[1], QString(), x + 780, y, 675, 255);
         setBack(v, Qt::white);
         v->setFrameShape(QFrame::Panel);
         v->setFrameShadow(QFrame::Sunken);
         if (g == G_VVNF) {
             valor_grado[size_t(g)][0] = v;
-            auto *hidden = makeLabel(Frame1[1], QString(), x + 780, y, 675, 255);
+            auto *hidden = make<QLabel>(Frame1[1], QString(), x + 780, y, 675, 255);
             hidden->hide();
             valor_grado[size_t(g)][1] = hidden;
         } else {
@@ -579,7 +557,7 @@ void Form4::buildActivationPage()
     }
 
     for (int r = 0; r < 15; ++r) {
-        label_regla[size_t(r)] = makeClickLabel(page, nombreRegla(r), 360, 240 + 240 * float(r), 1095, 240);
+        label_regla[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 360, 240 + 240 * float(r), 1095, 240);
         label_regla[size_t(r)]->setFont(msSans(8.25, true));
         label_regla[size_t(r)]->setCursor(Qt::PointingHandCursor);
     }
@@ -591,32 +569,32 @@ void Form4::buildActivationPage()
         panel->setFrameShape(QFrame::Box);
         placeTwips(panel, 1920, 1680, 9615, 2175);
         BASE_REGLA[size_t(r)] = panel;
-        label_regla1[size_t(r)] = makeLabel(panel, nombreRegla(r), 120, 120, 1095, 255);
+        label_regla1[size_t(r)] = make<QLabel>(panel, nombreRegla(r), 120, 120, 1095, 255);
         label_regla1[size_t(r)]->setFont(msSans(9.75, true));
-        Label3[size_t(r)] = makeClickLabel(panel, QStringLiteral("GRADO DE ACTIVACIÓN DE REGLA %1 (M_%1):").arg(r),
+        Label3[size_t(r)] = make<ClickLabel>(panel, QStringLiteral("GRADO DE ACTIVACIÓN DE REGLA %1 (M_%1):").arg(r),
                                            2160, 120, 4000, 255);
         Label3[size_t(r)]->setFont(msSans(8.25, true));
         setBack(Label3[size_t(r)], colorFromBgr(0xFF8080));
         setFore(Label3[size_t(r)], colorFromBgr(0x80FFFF));
         Label3[size_t(r)]->adjustSize();
         const float l3Right = float(talvo::pixelsToTwips(Label3[size_t(r)]->geometry().right() + 1));
-        label_activacion[size_t(r)] = makeLabel(panel, QString(), l3Right + 60, 120, 1095, 255);
+        label_activacion[size_t(r)] = make<QLabel>(panel, QString(), l3Right + 60, 120, 1095, 255);
         label_activacion[size_t(r)]->setFont(msSans(8.25, true));
         setBack(label_activacion[size_t(r)], colorFromBgr(0x80FFFF));
         setFore(label_activacion[size_t(r)], colorFromBgr(0xFF8080));
 
-        auto *si = makeLabel(panel, QStringLiteral("SI"), 240, 600, 375, 255);
+        auto *si = make<QLabel>(panel, QStringLiteral("SI"), 240, 600, 375, 255);
         si->setFont(msSans(9.75, true));
         setFore(si, azul);
         Label2.push_back(si);
         float y = 600;
         for (const Antecedente &a : kPanel[r]) {
-            auto *t = makeLabel(panel, QString::fromUtf8(textoAntecedente(a.g)), 720, y, 3495, 255);
+            auto *t = make<QLabel>(panel, QString::fromUtf8(textoAntecedente(a.g)), 720, y, 3495, 255);
             t->setFont(msSans(8.25, true));
             label_grado[size_t(a.g)][size_t(a.miembro)] = t;
             y += 330;
         }
-        auto *entonces = makeLabel(panel, QStringLiteral("ENTONCES"), 4320, 600, 1095, 255);
+        auto *entonces = make<QLabel>(panel, QStringLiteral("ENTONCES"), 4320, 600, 1095, 255);
         entonces->setFont(msSans(9.75, true));
         setFore(entonces, azul);
         Label2.push_back(entonces);
@@ -630,7 +608,7 @@ void Form4::buildActivationPage()
             const termino_salida t = tabla_consecuentes[size_t(r)][size_t(s)];
             if (t == termino_salida::ninguno)
                 continue;
-            auto *c = makeLabel(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
+            auto *c = make<QLabel>(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
             c->setFont(msSans(8.25, true));
             setFore(c, kRojo);
             cons_regla[size_t(r)][size_t(miembroConsecuente(r, s))] = c;
@@ -644,7 +622,7 @@ void Form4::buildImplicationPage()
     QFrame *page = BASE[3];
     const QFont ruleFont(QStringLiteral("Comic Sans MS"), 8);
     for (int r = 0; r < 15; ++r) {
-        label_regla_implic[size_t(r)] = makeClickLabel(page, nombreRegla(r), 120, 120 + 240 * float(r), 1095, 240);
+        label_regla_implic[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 120, 120 + 240 * float(r), 1095, 240);
         QFont f = ruleFont;
         f.setPointSizeF(8.25);
         f.setBold(true);
@@ -655,9 +633,9 @@ void Form4::buildImplicationPage()
     static const char *o2[6] = {"Ventilación Cenital de Poniente", "Ventilación Cenital de Levante",
                                 "Ventilación Lateral de Poniente", "Option2", "Option2", "Option2"};
     for (int k = 0; k < 6; ++k)
-        Option2[size_t(k)] = makeOption(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
+        Option2[size_t(k)] = make<QRadioButton>(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
     Option2[0]->setChecked(true);
-    LABEL_GDA1 = makeLabel(page, QStringLiteral("REGLA"), 6960, 240, 1710, 555);
+    LABEL_GDA1 = make<QLabel>(page, QStringLiteral("REGLA"), 6960, 240, 1710, 555);
     LABEL_GDA1->setFont(msSans(24, true));
     setFore(LABEL_GDA1, colorFromBgr(0xC00000));
     LABEL_GDA1->adjustSize();
@@ -665,7 +643,7 @@ void Form4::buildImplicationPage()
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
     for (int k = 0; k < 6; ++k) {
         const bool vent = k < 4;
-        Label_GDA2[size_t(k)] = makeLabel(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
+        Label_GDA2[size_t(k)] = make<QLabel>(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
         // The free stand-in font runs taller than the design's: the banner's
         // font is eased down until its accented capitals, centred on the
         // line, fit the design height.
@@ -699,8 +677,8 @@ void Form4::buildImplicationPage()
     for (int r = 0; r < 15; ++r) {
         const float left = 120 + 1200 * float(r < 8 ? r : r - 8);
         const float top = r < 8 ? 6600 : 7440;
-        Command_regla[size_t(r)] = makeButton(page, QStringLiteral("REGLA %1").arg(r), left, top, 1095, 375);
-        Label_gda[size_t(r)] = makeLabel(page, QString(), left, top + 375, 1095, 255);
+        Command_regla[size_t(r)] = make<QPushButton>(page, QStringLiteral("REGLA %1").arg(r), left, top, 1095, 375);
+        Label_gda[size_t(r)] = make<QLabel>(page, QString(), left, top + 375, 1095, 255);
         setBack(Label_gda[size_t(r)], colorFromBgr(0x80C0FF));
     }
 }
@@ -818,8 +796,8 @@ void Form4::buildOutputsPage()
                                    "Ventilación Lateral de Poniente", "Ventilación Lateral de Levante",
                                    "Nebulización", "Pantalla Térmica"};
     for (int k = 0; k < 6; ++k) {
-        opcion_salida[size_t(k)] = makeOption(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
-        Label_salida[size_t(k)] = makeLabel(Frame2, QStringLiteral("Label5"), 1080, 720 + 480 * float(k), 855, 255);
+        opcion_salida[size_t(k)] = make<QRadioButton>(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
+        Label_salida[size_t(k)] = make<QLabel>(Frame2, QStringLiteral("Label5"), 1080, 720 + 480 * float(k), 855, 255);
     }
     opcion_salida[0]->setChecked(true);
     Picture9[0] = new PictureBox(page);
