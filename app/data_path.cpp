@@ -79,7 +79,12 @@ bool DataPath::exists(const QString &name, const QString &base)
 
 bool DataPath::isSafeComponent(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // Paths drop a trailing blank, so " ", ". " and ".. " would name the
+    // folder itself or its parent.
+    QString bare = name;
+    while (bare.endsWith(QLatin1Char(' ')))
+        bare.chop(1);
+    if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))

@@ -23,7 +23,8 @@ public:
 
     // True when `name`, coming from a user or a data file, can stand as a
     // single file-name component inside its folder: not empty, no "/" or "\",
-    // not "." or "..", no control characters and none of <>:"|?*.
+    // not "." or ".." (trailing blanks ignored, as in every path), no control
+    // characters and none of <>:"|?*.
     static bool isSafeComponent(const QString &name);
 };
 

@@ -3,28 +3,54 @@
 #include <sodium.h>
 
 #include <QByteArray>
-#include <stdexcept>
 
 namespace talvo {
 
 namespace {
-void ensureSodium()
+
+bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
+    return ready;
 }
+
+PasswordHashCost &currentCost()
+{
+    // Interactive limits: fast enough for a login, far too slow for guessing.
+    static PasswordHashCost cost = PasswordHashCost::interactive();
+    return cost;
+}
+
 } // namespace
 
-QString hashPassword(const QString &typed)
+PasswordHashCost PasswordHashCost::interactive()
 {
-    ensureSodium();
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost PasswordHashCost::minimal()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+void setPasswordHashCost(PasswordHashCost cost)
+{
+    currentCost() = cost;
+}
+
+std::optional<QString> hashPassword(const QString &typed, QString *error)
+{
     const QByteArray pw = typed.toUpper().toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    // Interactive limits: fast enough for a login, far too slow for guessing.
-    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+    const PasswordHashCost cost = currentCost();
+    if (!sodiumReady()
+        || crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), cost.operations,
+                             cost.memoryBytes) != 0) {
+        if (error)
+            *error = QStringLiteral("No hay memoria suficiente para proteger la contraseña. Cierre otros "
+                                    "programas y repita la operación.");
+        return std::nullopt;
+    }
     return QString::fromLatin1(out);
 }
 
@@ -35,9 +61,10 @@ bool isPasswordHash(const QString &stored)
 
 bool verifyPassword(const QString &stored, const QString &typed)
 {
-    ensureSodium();
     if (!isPasswordHash(stored))
         return !stored.isEmpty() && stored == typed.toUpper();
+    if (!sodiumReady())
+        return false;
     const QByteArray s = stored.toLatin1();
     const QByteArray pw = typed.toUpper().toUtf8();
     return crypto_pwhash_str_verify(s.constData(), pw.constData(),

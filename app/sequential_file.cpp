@@ -2,9 +2,11 @@
 
 #include "data_path.h"
 
+#include "data_lock.h"
+#include "durable_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace talvo {
 
@@ -208,32 +210,13 @@ std::optional<QString> readField(const QString &name, int n, QString *error)
     return std::nullopt;
 }
 
-FieldWriter::FieldWriter(const QString &name, Mode mode) : mode_(mode)
+FieldWriter::FieldWriter(const QString &name, Mode mode) : name_(name), mode_(mode)
 {
     path_ = DataPath::forWrite(name);
     if (path_.isEmpty()) {
         error_ = QStringLiteral("El nombre de archivo %1 no es válido.").arg(name.trimmed());
         failed_ = true;
-        return;
     }
-    bool ok;
-    if (mode == Mode::Append) {
-        append_ = std::make_unique<QFile>(path_);
-        ok = append_->open(QIODevice::WriteOnly | QIODevice::Append);
-    } else {
-        replace_ = std::make_unique<QSaveFile>(path_);
-        ok = replace_->open(QIODevice::WriteOnly);
-    }
-    if (!ok) {
-        error_ = QStringLiteral("No se puede escribir el archivo %1.").arg(name.trimmed());
-        failed_ = true;
-    }
-}
-
-FieldWriter::~FieldWriter()
-{
-    if (replace_ && replace_->isOpen())
-        replace_->cancelWriting();
 }
 
 bool FieldWriter::isOpen() const
@@ -245,12 +228,8 @@ bool FieldWriter::writeLine(const QByteArray &line)
 {
     if (failed_)
         return false;
-    QIODevice *dev = append_ ? static_cast<QIODevice *>(append_.get()) : replace_.get();
-    if (dev->write(line + "\r\n") != line.size() + 2) {
-        error_ = QStringLiteral("No se pudo escribir en el archivo %1.").arg(QFileInfo(path_).fileName());
-        failed_ = true;
-        return false;
-    }
+    content_ += line;
+    content_ += "\r\n";
     return true;
 }
 
@@ -276,24 +255,38 @@ bool FieldWriter::writeBare(const QString &value)
 
 bool FieldWriter::commit()
 {
-    if (failed_) {
-        if (replace_)
-            replace_->cancelWriting();
+    if (failed_)
         return false;
-    }
-    if (append_) {
-        append_->close();
-        if (append_->error() != QFileDevice::NoError) {
-            error_ = QStringLiteral("No se pudo cerrar el archivo %1.").arg(QFileInfo(path_).fileName());
-            return false;
+    DataLock lock(name_);
+    if (!lock.acquire(&error_))
+        return false;
+    // Under the lock the name may now resolve to a file another copy created.
+    path_ = DataPath::forWrite(name_);
+    QByteArray bytes;
+    if (mode_ == Mode::Append) {
+        QFile old(path_);
+        if (old.exists()) {
+            if (!old.open(QIODevice::ReadOnly)) {
+                error_ = QStringLiteral("No se puede leer el archivo %1.").arg(QFileInfo(path_).fileName());
+                return false;
+            }
+            bytes = old.readAll();
+            if (old.error() != QFileDevice::NoError) {
+                error_ = QStringLiteral("No se puede leer el archivo %1.").arg(QFileInfo(path_).fileName());
+                return false;
+            }
+            // A last line without its line end would glue the first new
+            // field onto the last old one.
+            if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+                bytes += "\r\n";
         }
-        return true;
     }
-    if (!replace_->commit()) {
-        error_ = QStringLiteral("No se pudo reemplazar el archivo %1.").arg(QFileInfo(path_).fileName());
+    bytes += content_;
+    if (!replaceFileContent(path_, bytes, &error_)) {
         failed_ = true;
         return false;
     }
+    content_.clear();
     return true;
 }
 
@@ -330,6 +323,15 @@ bool appendTexts(const QString &name, const QStringList &texts, QString *error)
 bool copia_auxiliar(const QString &name, const QStringList &texts, QString *error)
 {
     return writeAll(name, texts, FieldWriter::Mode::Replace, error);
+}
+
+bool removeDataFile(const QString &name, QString *error)
+{
+    DataLock lock(name);
+    if (!lock.acquire(error))
+        return false;
+    const QString path = DataPath::resolve(name);
+    return path.isEmpty() || removeFileDurably(path, error);
 }
 
 } // namespace talvo

@@ -7,11 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
-
-class QSaveFile;
-class QFile;
 
 namespace talvo {
 
@@ -54,14 +50,17 @@ std::optional<QStringList> readAllFields(const QString &name, QString *error = n
 // missing or too short (with `error` saying which).
 std::optional<QString> readField(const QString &name, int n, QString *error = nullptr);
 
+// Writes a data file as a whole: the fields are gathered in memory and
+// commit() stores them in one step, under the lock of the file's folder.
+// Whatever happens, the file on disk is afterwards either as it was or
+// holds every field written, never a part of them.
 class FieldWriter {
 public:
     enum class Mode {
-        Append,  // open for appending; a missing file is created
-        Replace, // atomic rewrite: written beside the file, renamed over it at commit()
+        Append,  // the fields are added after the file's content; a missing file is created
+        Replace, // the fields become the file's whole content
     };
     FieldWriter(const QString &name, Mode mode);
-    ~FieldWriter(); // a Replace writer that was never committed leaves the old file as it was
     FieldWriter(const FieldWriter &) = delete;
     FieldWriter &operator=(const FieldWriter &) = delete;
 
@@ -71,28 +70,34 @@ public:
     bool writeText(const QString &text);
     // A bare value (a number) on a line of its own.
     bool writeBare(const QString &value);
-    // Append: flush and close. Replace: make the new content the file's.
+    // Stores what was written. False (with error()) when any write was refused
+    // or the disk failed; the file is then left exactly as it was.
     bool commit();
     QString error() const { return error_; }
     QString path() const { return path_; }
 
 private:
     bool writeLine(const QByteArray &line);
+    QString name_;
     QString path_;
     QString error_;
     Mode mode_;
-    std::unique_ptr<QFile> append_;
-    std::unique_ptr<QSaveFile> replace_;
+    QByteArray content_;
     bool failed_ = false;
 };
 
-// Appends texts as quoted fields; false with `error` when any is refused
-// (then nothing is written).
+// Appends texts as quoted fields, starting on a new line even when the file's
+// last line has no line end; false with `error` when any is refused or the
+// disk fails (then the file is left as it was).
 bool appendTexts(const QString &name, const QStringList &texts, QString *error = nullptr);
 
 // The list rewrite: the file's new content, every entry a quoted text field,
 // replaces the old one atomically. A crash leaves the old or the new file whole;
 // no temporary file is ever read back.
 bool copia_auxiliar(const QString &name, const QStringList &texts, QString *error = nullptr);
+
+// Deletes the file `name` resolves to, under the lock of its folder; a
+// missing file counts as deleted. False (with `error`) when it stays.
+bool removeDataFile(const QString &name, QString *error = nullptr);
 
 } // namespace talvo

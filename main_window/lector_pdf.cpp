@@ -1,6 +1,7 @@
 #include "lector_pdf.h"
 
 #include "app/data_path.h"
+#include "app/durable_file.h"
 #include "app/dialogs.h"
 #include "app/launcher.h"
 #include "app/sequential_file.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace talvo {
 
@@ -83,11 +83,13 @@ bool LectorPdf::guardaRuta() const
     const auto bytes = Cp1252::encode(QLatin1Char('"') + ruta_acrobat + QStringLiteral("\"\r\n"));
     if (!bytes || !textFieldProblem(ruta_acrobat).isEmpty())
         return false;
-    QSaveFile f(DataPath::forWrite(kRutas, carpeta_));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(*bytes);
-    return f.commit();
+    return replaceFileContent(DataPath::forWrite(kRutas, carpeta_), *bytes);
+}
+
+void LectorPdf::avisaRutasNoGuardado() const
+{
+    dialogs().message(QStringLiteral("No se pudo abrir el archivo") + rutasTxt(), QStringLiteral("Error"),
+                      MessageButtons::Ok, MessageIcon::Question);
 }
 
 void LectorPdf::vuelveACarpeta() const
@@ -108,8 +110,10 @@ bool LectorPdf::eligeLector()
     if (rutaAceptada(*elegido))
         ruta_acrobat = *elegido;
     // What is stored is the path now held, so a refused choice writes the
-    // old one back.
-    guardaRuta();
+    // old one back. A path that could not be stored is said so: the next
+    // command would otherwise ask for it again without a reason.
+    if (!guardaRuta())
+        avisaRutasNoGuardado();
     return true;
 }
 
@@ -142,11 +146,8 @@ void LectorPdf::abreDocumento(const QString &nombre)
     dialogs().message(QStringLiteral("No se pudo abrir ACROBAT READER o el archivo ") + doc, QStringLiteral("Error"),
                       MessageButtons::Ok, MessageIcon::Question);
     // The stored path is forgotten, so that the next command asks again.
-    QFile f(DataPath::forWrite(kRutas, carpeta_));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("\r\n") != 2) {
-        dialogs().message(QStringLiteral("No se pudo abrir el archivo") + rutasTxt(), QStringLiteral("Error"),
-                          MessageButtons::Ok, MessageIcon::Question);
-    }
+    if (!replaceFileContent(DataPath::forWrite(kRutas, carpeta_), QByteArrayLiteral("\r\n")))
+        avisaRutasNoGuardado();
 }
 
 void LectorPdf::menuArchAcrobat_Click()

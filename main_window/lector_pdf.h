@@ -42,6 +42,7 @@ private:
     // The open-file dialog and the storing of its choice; false on cancel.
     bool eligeLector();
     bool guardaRuta() const;
+    void avisaRutasNoGuardado() const;           // box 5: the path could not be stored
     void vuelveACarpeta() const;
 
     QString carpeta_;

@@ -18,13 +18,17 @@ void setError(QString *error, const QString &text)
 }
 
 // The record fields as the rewrite stores them: a password still kept in the
-// clear by an old file is replaced by its hash on the way.
+// clear by an old file is replaced by its hash on the way (kept as it is when
+// no hash can be made: the file must not lose it).
 QStringList recordFields(const QList<UserRecord> &records)
 {
     QStringList texts;
     for (const UserRecord &r : records) {
         texts.append(r.name);
-        texts.append(isPasswordHash(r.password) || r.password.isEmpty() ? r.password : hashPassword(r.password));
+        std::optional<QString> hash;
+        if (!isPasswordHash(r.password) && !r.password.isEmpty())
+            hash = hashPassword(r.password);
+        texts.append(hash ? *hash : r.password);
     }
     return texts;
 }
@@ -163,10 +167,13 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
         setError(error, QStringLiteral("El nombre %1 ya está registrado.").arg(name));
         return false;
     }
+    const auto hash = hashPassword(typedPassword, error);
+    if (!hash)
+        return false;
     if (!ResultFile::create(name, error))
         return false;
     QString why;
-    if (!appendTexts(path(), {name, hashPassword(typedPassword)}, &why)) {
+    if (!appendTexts(path(), {name, *hash}, &why)) {
         QFile::remove(DataPath::resolve(ResultFile::path(name)));
         setError(error, QStringLiteral("No se ha podido guardar el archivo %1: %2").arg(path(), why));
         return false;
@@ -202,10 +209,12 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
     auto records = read(error);
     if (!records)
         return false;
-    const QString hash = hashPassword(typedPassword);
+    const auto hash = hashPassword(typedPassword, error);
+    if (!hash)
+        return false;
     for (UserRecord &r : *records) {
         if (r.name == name)
-            r.password = hash;
+            r.password = *hash;
     }
     return rewriteUsers(*records, error);
 }

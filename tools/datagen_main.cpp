@@ -182,8 +182,12 @@ int main(int argc, char **argv)
     if (auto old = talvo::readField(QStringLiteral("usuarios/registro.dat"), 1);
         old && talvo::isPasswordHash(*old) && talvo::verifyPassword(*old, kAdminPassword))
         hash = *old;
-    else
-        hash = talvo::hashPassword(kAdminPassword);
+    else if (auto made = talvo::hashPassword(kAdminPassword))
+        hash = *made;
+    else {
+        err() << "The administrator's password could not be hashed (out of memory).\n";
+        return 1;
+    }
 
     // Everything below is written relative to the working folder, as the
     // program itself names its files.

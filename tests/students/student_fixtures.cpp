@@ -17,7 +17,7 @@ void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, 
 {
     QStringList fields;
     for (const auto &u : users)
-        fields << u.first << talvo::hashPassword(u.second);
+        fields << u.first << talvo::hashPassword(u.second).value();
     dir.write(QStringLiteral("usuarios/registro.dat"), lines(fields));
 }
 

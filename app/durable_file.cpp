@@ -1,0 +1,202 @@
+#include "durable_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace talvo {
+
+namespace {
+
+DiskSteps::Hook &hookSlot()
+{
+    static DiskSteps::Hook hook;
+    return hook;
+}
+
+// The temporary name is short and fixed in length, so that any file whose own
+// name the file system accepts can also be rewritten.
+constexpr char kTempPrefix[] = ".talvo-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr int kTempRandom = 6;
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Every step first asks the hook; a refused step fails like an I/O error.
+bool step(DiskStep s)
+{
+    if (DiskSteps::allow(s))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        if (!step(DiskStep::Write))
+            return false;
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Makes a rename or a deletion in `folder` survive a power cut. A folder
+// that cannot be synced (some network shares) does not undo what was done.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+namespace DiskSteps {
+
+void setHook(Hook hook)
+{
+    hookSlot() = std::move(hook);
+}
+
+bool allow(DiskStep s)
+{
+    const Hook &hook = hookSlot();
+    return !hook || hook(s);
+}
+
+} // namespace DiskSteps
+
+QString describeDiskError(int errnum)
+{
+    switch (errnum) {
+    case ENOSPC: return QStringLiteral("el disco está lleno");
+    case EDQUOT: return QStringLiteral("se ha superado la cuota de disco");
+    case EFBIG: return QStringLiteral("el archivo supera el tamaño permitido");
+    case EACCES:
+    case EPERM: return QStringLiteral("no hay permiso para escribir en la carpeta");
+    case EROFS: return QStringLiteral("el disco es de solo lectura");
+    case ENAMETOOLONG: return QStringLiteral("el nombre del archivo es demasiado largo");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("no existe la carpeta");
+    default: return QStringLiteral("error de escritura en el disco (código %1)").arg(errnum);
+    }
+}
+
+bool replaceFileContent(const QString &path, const QByteArray &content, QString *error)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temp = folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
+    const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
+    if (fd < 0)
+        return fail(error, QStringLiteral("No se puede escribir el archivo %1: %2.")
+                               .arg(fileNameOf(path), describeDiskError(errno)));
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+
+    // mkstemp makes the file private; the data files are shared by every
+    // user of the program, so give it the mode the old file had, or the one
+    // a newly created file would get.
+    struct stat old;
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (existed) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+
+    bool ok = writeAll(fd, content) && step(DiskStep::Sync) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (!step(DiskStep::Close)) {
+        ::close(fd);
+        if (ok) {
+            ok = false;
+            err = EIO;
+        }
+    } else if (::close(fd) != 0 && ok) {
+        ok = false; // a network file system may report a lost write only here
+        err = errno;
+    }
+    if (ok && !(step(DiskStep::Rename) && ::rename(temp.constData(), target.constData()) == 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
+                           .arg(fileNameOf(path), describeDiskError(err));
+        if (existed)
+            text += QStringLiteral(" El archivo conserva su contenido anterior.");
+        return fail(error, text);
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool removeFileDurably(const QString &path, QString *error)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (!step(DiskStep::Remove) || ::unlink(target.constData()) != 0) {
+        if (errno == ENOENT)
+            return true;
+        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2.")
+                               .arg(fileNameOf(path), describeDiskError(errno)));
+    }
+    syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+    return true;
+}
+
+bool isTemporaryFileName(const QString &fileName)
+{
+    const int prefix = int(sizeof(kTempPrefix) - 1);
+    const int suffix = int(sizeof(kTempSuffix) - 1);
+    return fileName.size() == prefix + kTempRandom + suffix && fileName.startsWith(QLatin1String(kTempPrefix))
+        && fileName.endsWith(QLatin1String(kTempSuffix));
+}
+
+void removeLeftoverTemporaries(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
+    for (const QString &e : entries) {
+        if (isTemporaryFileName(e))
+            ::unlink(QFile::encodeName(dir.filePath(e)).constData());
+    }
+}
+
+} // namespace talvo

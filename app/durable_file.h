@@ -1,0 +1,46 @@
+// Changing a data file so that, whatever happens (a full disk, a failing
+// write, the program killed half way), the file afterwards holds either its
+// old content or its new content, whole, and the caller is told which.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace talvo {
+
+// The steps that change what is on disk. Every one of them goes through
+// DiskSteps::allow() first, so a test can make any single step fail, or stop
+// the process at it, and check what is left.
+enum class DiskStep { Write, Sync, Close, Rename, Remove };
+
+namespace DiskSteps {
+// Returns false to make the step fail as a refusing disk would (errno EIO).
+using Hook = std::function<bool(DiskStep)>;
+void setHook(Hook hook); // an empty hook lets every step through
+bool allow(DiskStep step);
+} // namespace DiskSteps
+
+// Replaces the content of the file at `path` (a real path, not a data name):
+// the bytes go to a temporary file in the same folder, are flushed to the
+// disk, and the temporary file is renamed over the old one. On any failure
+// the old file is left as it was, the temporary file is removed and `error`
+// says what went wrong. A new file gets the folder's usual permissions; an
+// existing one keeps its own.
+bool replaceFileContent(const QString &path, const QByteArray &content, QString *error = nullptr);
+
+// Deletes the file at `path` and makes the deletion durable. A file that is
+// already gone counts as deleted.
+bool removeFileDurably(const QString &path, QString *error = nullptr);
+
+// True for the name of a temporary file that replaceFileContent() creates.
+bool isTemporaryFileName(const QString &fileName);
+
+// Removes temporary files left in `folder` by a rewrite that was interrupted.
+// Call it only while no other rewrite can be running in that folder.
+void removeLeftoverTemporaries(const QString &folder);
+
+// A Spanish phrase for a failed system call ("el disco está lleno").
+QString describeDiskError(int errnum);
+
+} // namespace talvo

@@ -1,0 +1,122 @@
+#include "disk_faults.h"
+
+#include "app/durable_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace talvo::test {
+
+namespace {
+
+long g_steps = 0;
+
+void printSteps()
+{
+    std::printf("steps %ld\n", g_steps);
+    std::fflush(stdout);
+}
+
+long takeNumber(QStringList &args, const QString &option)
+{
+    const int i = args.indexOf(option);
+    if (i < 0 || i + 1 >= args.size())
+        return -1;
+    const long n = args.at(i + 1).toLong();
+    args.remove(i, 2);
+    return n;
+}
+
+} // namespace
+
+void installWorkerFaults(QStringList &args)
+{
+    const long stopAt = takeNumber(args, QStringLiteral("--stop-at"));
+    const long failAt = takeNumber(args, QStringLiteral("--fail-at"));
+    const long fsize = takeNumber(args, QStringLiteral("--fsize"));
+    if (fsize >= 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim;
+        lim.rlim_cur = rlim_t(fsize);
+        lim.rlim_max = rlim_t(fsize);
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    DiskSteps::setHook([stopAt, failAt](DiskStep) {
+        ++g_steps;
+        if (g_steps == stopAt) {
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGKILL);
+        }
+        return g_steps != failAt;
+    });
+    std::atexit(printSteps);
+}
+
+QString workerPath(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+QProcess *startWorker(const QString &program, const QStringList &args, const QString &workDir, QObject *parent)
+{
+    auto *p = new QProcess(parent);
+    p->setWorkingDirectory(workDir);
+    p->setProgram(program);
+    p->setArguments(args);
+    p->start();
+    return p;
+}
+
+WorkerRun finishWorker(QProcess *p, int timeoutMs)
+{
+    WorkerRun run;
+    if (!p->waitForFinished(timeoutMs)) {
+        p->kill();
+        p->waitForFinished();
+        run.err = "timed out";
+        return run;
+    }
+    run.out = p->readAllStandardOutput();
+    run.err = p->readAllStandardError();
+    run.killed = p->exitStatus() == QProcess::CrashExit;
+    run.exitCode = p->exitCode();
+    const int at = run.out.lastIndexOf("steps ");
+    if (!run.killed && at >= 0)
+        run.steps = run.out.mid(at + 6).trimmed().toInt();
+    return run;
+}
+
+WorkerRun runWorker(const QString &program, const QStringList &args, const QString &workDir, int timeoutMs)
+{
+    QProcess *p = startWorker(program, args, workDir);
+    const WorkerRun run = finishWorker(p, timeoutMs);
+    delete p;
+    return run;
+}
+
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == QLatin1String(".talvo.lock"))
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(base.relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+} // namespace talvo::test

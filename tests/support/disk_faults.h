@@ -1,0 +1,49 @@
+// Faults for the data-safety tests. A worker program (a child process) does
+// one change to the data files and is made to fail or to die at a chosen
+// disk step; the test then checks what the files hold.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace talvo::test {
+
+// ---- In the worker ----------------------------------------------------------
+
+// Takes the fault options out of `args` and installs them:
+//   --stop-at N   the process is killed (SIGKILL) just before its N-th disk step
+//   --fail-at N   the N-th disk step fails as a refusing disk would
+//   --fsize B     the process may not write files beyond B bytes (RLIMIT_FSIZE,
+//                 with SIGXFSZ ignored so that the write fails with EFBIG)
+// and always prints "steps <count>" on standard output when the process
+// ends normally, so a test knows how many steps a change takes.
+void installWorkerFaults(QStringList &args);
+
+// ---- In the test ----------------------------------------------------------------
+
+struct WorkerRun {
+    bool killed = false; // ended by the --stop-at kill
+    int exitCode = -1;
+    QByteArray out; // standard output
+    QByteArray err;
+    int steps = -1; // from the "steps" line; -1 when the process did not end normally
+};
+
+// The path of a worker built next to the test executables.
+QString workerPath(const QString &name);
+// Runs `program` with `args` in `workDir` and waits (at most `timeoutMs`).
+WorkerRun runWorker(const QString &program, const QStringList &args, const QString &workDir,
+                    int timeoutMs = 60000);
+// Starts it without waiting (for two processes at once).
+QProcess *startWorker(const QString &program, const QStringList &args, const QString &workDir,
+                      QObject *parent = nullptr);
+WorkerRun finishWorker(QProcess *process, int timeoutMs = 600000);
+
+// Every regular file below `root` with its bytes, by path relative to `root`
+// ("usuarios/registro.dat"), the lock file left out.
+QMap<QString, QByteArray> snapshot(const QString &root);
+
+} // namespace talvo::test
