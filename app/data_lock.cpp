@@ -112,7 +112,7 @@ bool DataLock::acquire(QString *error)
                              .arg(QFileInfo(folder_).fileName());
             else
                 *error = QStringLiteral("No se puede bloquear la carpeta %1 para guardar los datos: "
-                                        "compruebe que existe y que se puede escribir en ella.")
+                                        "compruebe que existe, que se puede escribir en ella y que el disco no está lleno.")
                              .arg(QFileInfo(folder_).fileName());
         }
         return false;

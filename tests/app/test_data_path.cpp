@@ -87,6 +87,12 @@ private slots:
         QTest::newRow("colon") << "C:X" << false;
         QTest::newRow("star") << "A*" << false;
         QTest::newRow("quote") << "A\"B" << false;
+        // A path drops its trailing blank, so these would name the folder or its parent.
+        QTest::newRow("blank") << " " << false;
+        QTest::newRow("dot blank") << ". " << false;
+        QTest::newRow("dotdot blank") << ".. " << false;
+        QTest::newRow("dotdot blanks") << "..   " << false;
+        QTest::newRow("name with trailing blank") << "ANA " << true;
     }
     void checksNamesThatMustStayInTheirFolder()
     {

@@ -2,6 +2,7 @@
 // user is asked, what is stored, and how the reader is started.
 #include "main_window/lector_pdf.h"
 #include "test_doubles.h"
+#include "app/durable_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +245,36 @@ private slots:
         dialogs_->answer(MessageAnswer::Cancel);
         l.abreDocumento(LectorPdf::manual());
         QCOMPARE(dialogs_->last().title, QStringLiteral("No se encuentra archivo"));
+    }
+
+    // A path that cannot be stored (the disk refuses the write) is said so
+    // with the Error box, and Rutas.txt keeps what it held.
+    void pathThatCannotBeStored_saysSo_data()
+    {
+        QTest::addColumn<bool>("readerFails");
+        QTest::newRow("choosing a reader") << false;
+        QTest::newRow("forgetting a failed reader") << true;
+    }
+    void pathThatCannotBeStored_saysSo()
+    {
+        QFETCH(bool, readerFails);
+        const QByteArray before = readerFails ? quoted(acrobat_) : kLineEnd;
+        setRutas(before);
+        launcher_->result = !readerFails;
+        if (readerFails)
+            dialogs_->answer(MessageAnswer::Ok);
+        else
+            dialogs_->answer(MessageAnswer::Ok).answerOpenFile(acrobat_);
+        dialogs_->answer(MessageAnswer::Ok);
+        talvo::DiskSteps::setHook([](talvo::DiskStep) { return false; });
+        LectorPdf l(folder_);
+        l.abreDocumento(LectorPdf::manual());
+        talvo::DiskSteps::setHook({});
+        QCOMPARE(dialogs_->last().text, QStringLiteral("No se pudo abrir el archivo")
+                                            + QDir::toNativeSeparators(folder_ + QStringLiteral("/Rutas.txt")));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(rutas(), before);
+        QCOMPARE(QDir(folder_).entryList({".talvo-*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void pathCommand_showsTheStoredPath()
