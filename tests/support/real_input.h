@@ -1,0 +1,43 @@
+// Mouse input as the user gives it: the event goes to the widget that is
+// really at that point of the shown window (the one the toolkit would deliver
+// it to, with whatever lies over the control the test has in mind), and from
+// there it takes the toolkit's own way, on to the parents while no widget
+// accepts it.
+#pragma once
+
+#include <Qt>
+#include <QPoint>
+
+class QTabBar;
+class QWidget;
+
+namespace talvo::test {
+
+// The widget really at `pos` (in `window`'s coordinates) of the shown window:
+// the deepest visible child there that takes mouse events, or the window.
+// Null when the window is not shown or the point lies outside it.
+QWidget *widgetAt(QWidget *window, QPoint pos);
+
+// Presses, releases, clicks or moves the mouse at `pos` of the shown window,
+// through the widget really there; returns that widget (null when none).
+// While a button pressed here is held, moves and its release go to the widget
+// that took the press, as the toolkit's grab of a pressed mouse does.
+QWidget *pressAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers modifiers = {});
+QWidget *releaseAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifiers = {});
+QWidget *clickAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers modifiers = {});
+QWidget *moveAt(QWidget *window, QPoint pos);
+
+// Where a point of `w` (its centre by default) lies in its window.
+QPoint inWindow(const QWidget *w, QPoint local = QPoint(-1, -1));
+
+// Clicks the place of `w` (its centre by default) in its shown window,
+// through whatever widget is really there; returns the widget that got it.
+QWidget *clickOn(QWidget *w, QPoint local = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
+
+// Clicks tab `index` of a tab bar where it is seen in its shown window.
+QWidget *clickTab(QTabBar *bar, int index);
+
+} // namespace talvo::test
