@@ -4,6 +4,7 @@
 
 #include "app/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace greenhouse_drawing {
@@ -157,6 +158,30 @@ Point degreeTickOnePlace(const GraphFrame &f, float zeroLeft, float height)
 float defaultTagTop(const GraphFrame &f, float height)
 {
     return f.yTop - 1.5f * height;
+}
+
+float narrowestNameTagGap(const GraphFrame &f, int input, const std::vector<TagSize> &sizes)
+{
+    struct Box {
+        float left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const TagSize s = sizes[k];
+        const TagPlace at = nameTagPlace(f, input, int(k), s.width, s.height);
+        const float top = at.top ? *at.top : defaultTagTop(f, s.height);
+        boxes.push_back({at.left, top, at.left + s.width, top + s.height});
+    }
+    float gap = 1e9f;
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const Box &p = boxes[a];
+            const Box &q = boxes[b];
+            if (p.top >= q.bottom || q.top >= p.bottom)
+                continue; // different rows
+            gap = std::min(gap, std::max(p.left, q.left) - std::min(p.right, q.right));
+        }
+    return gap;
 }
 
 TagPlace nameTagPlace(const GraphFrame &f, int p, int slot, float w, float h)

@@ -83,6 +83,14 @@ struct TagPlace {
 };
 TagPlace nameTagPlace(const GraphFrame &f, int input, int slot, float width, float height);
 float defaultTagTop(const GraphFrame &f, float height);
+// The narrowest horizontal gap between two name tags of an input that share a
+// row when each slot's tag, of the given width and height, stands at its
+// place; negative where two run into each other, and 1e9 when no two tags
+// share a row.
+struct TagSize {
+    float width = 0, height = 0;
+};
+float narrowestNameTagGap(const GraphFrame &f, int input, const std::vector<TagSize> &sizes);
 
 // ---------------------------------------------------------------------------
 // Antecedent-degree display (on the same graph)

@@ -52,6 +52,13 @@ void WrapOption::paintEvent(QPaintEvent *)
     p.drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
 }
 
+bool WrapOption::hitButton(const QPoint &pos) const
+{
+    // The caption is painted wrapped over the whole control, so the whole
+    // control is what the user clicks.
+    return rect().contains(pos);
+}
+
 GreenhouseStages &GreenhouseStages::instance()
 {
     static GreenhouseStages stages;
@@ -107,6 +114,57 @@ void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
         o->setGeometry(x, g.y(), o->sizeHint().width(), g.height());
         x += o->width() + talvo::twipsToPixels(gap);
     }
+}
+
+// The box of the input selector on the graph. Every press inside it is its
+// own: one that no option takes (a right click, or between the options) must
+// not fall through to the graph, whose press sets the shown input.
+class SelectorBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+};
+
+// A box or an option button painted in a given back colour; the options'
+// round indicators keep their own.
+void setOptionBack(QWidget *o, const QColor &c)
+{
+    QPalette p = o->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    o->setPalette(p);
+    o->setAutoFillBackground(true);
+}
+
+// The font of the name tags on the input graph: bold 8.25 points, set as
+// narrow as the tags that share a row need to stand apart at their places.
+// The stand-in for the design's font runs wider, and the temperature tags,
+// two of which stand side by side, would otherwise run into each other.
+QFont nameTagFont(const gd::GraphFrame &f, float minimumGap)
+{
+    QFont font = msSans(8.25, true);
+    LabelItem probe;
+    probe.setAutoSize(true);
+    for (int stretch = QFont::SemiCondensed; stretch >= QFont::Condensed; --stretch) {
+        font.setStretch(stretch);
+        probe.setFont(font);
+        float gap = 1e9f;
+        for (int p = 0; p < 5; ++p) {
+            std::vector<gd::TagSize> sizes;
+            for (const QString &name : gd::slotNames(p)) {
+                probe.setCaption(name);
+                sizes.push_back({probe.width(), probe.height()});
+            }
+            gap = std::min(gap, gd::narrowestNameTagGap(f, p, sizes));
+        }
+        if (gap >= minimumGap)
+            break;
+    }
+    return font;
 }
 
 // Sizes a label to its caption, keeping its place.
@@ -506,15 +564,17 @@ void Form4::buildGraph()
         Label6[size_t(t)] = g->addLabel(QStringLiteral("0"), 0, 0, 480, 195, tickFont);
         Label6[size_t(t)]->hide();
     }
+    // Four pixels apart at least, as two words stand.
+    const QFont nameFont = nameTagFont(marcoGrafica(Linea_dif), 60);
     for (int k = 0; k < 5; ++k) {
-        Label7[size_t(k)] = g->addLabel(QStringLiteral("Label7"), 0, 0, 1000, 195, tickFont, true);
+        Label7[size_t(k)] = g->addLabel(QStringLiteral("Label7"), 0, 0, 1000, 195, nameFont, true);
         Label7[size_t(k)]->hide();
     }
 
     // The input selector, in the strip left of the degree axis.
-    Picture1 = new QWidget(g);
+    Picture1 = new SelectorBox(g);
     placeTwips(Picture1, 45, 960, 1575, 2040);
-    setBack(Picture1, kEspacioTrabajo);
+    setOptionBack(Picture1, kEspacioTrabajo);
     static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa",
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
@@ -686,7 +746,7 @@ void Form4::buildImplicationPage()
 void Form4::buildImplicationPlots()
 {
     const QColor grey = colorFromBgr(0xC0C0C0);
-    const QFont font = msSans();
+    const QFont font = msSans(8.25, true);
     // A label of an axis; the degree marks stand left of the frame, centred
     // on their level.
     auto axisLabel = [&](PictureBox *p, const QString &caption, float left, float top, bool shown) {
@@ -1023,8 +1083,8 @@ void Form4::Form_Load()
     Label4[0]->backColor = back;
     Label4[1]->backColor = back;
     for (QRadioButton *o : Option1)
-        setBack(o, back);
-    setBack(Picture1, back);
+        setOptionBack(o, back);
+    setOptionBack(Picture1, back);
     const gd::GraphFrame f = marcoGrafica(Linea_dif);
     for (LabelItem *l : Label7) {
         l->hide();

@@ -43,6 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    bool hitButton(const QPoint &pos) const override;
 };
 
 // The later steps of the inference (the selected rule's view, the implied-set

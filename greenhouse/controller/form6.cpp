@@ -181,7 +181,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     for (const char *t : {"GENERAL", "SENSORES", "OPERADOR AND", "FUNCIÓN DE IMPLICACIÓN", "MÉTODO DE CONCRESIÓN"})
         TabStrip3->addTab(QString::fromUtf8(t));
     TabStrip3->setExpanding(true);
-    talvo::placeTwips(TabStrip3, 480, 3360, 9255, 495);
+    talvo::placeTwips(TabStrip3, 480, 3600, 9255, 495);
     Frame1 = new QGroupBox(p2);
     talvo::placeTwips(Frame1, 120, 3960, 9735, 2295);
     Label10 = text(Frame1, QString(), 120, 120, 9495, 2055);

@@ -131,7 +131,10 @@ void LabelItem::paint(QPainter &p) const
         p.fillRect(r, backColor);
     p.setPen(foreColor);
     p.setFont(font);
-    p.drawText(r, int(alignment) | Qt::TextWordWrap, caption_);
+    // A label sized to its caption holds it on one line: laid out for
+    // wrapping, a caption can come out a fraction of a pixel wider than its
+    // measured advance and lose its last word to a second line.
+    p.drawText(r, int(alignment) | (autoSize_ ? 0 : int(Qt::TextWordWrap)), caption_);
 }
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
