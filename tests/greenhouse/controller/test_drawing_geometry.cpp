@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(nameTagPlace(kFrame, 4, 1, 1000, h).left, 4275.0f - 500);
     }
 
+    // The narrowest gap between tags of one row. On the temperature graph
+    // "BAJA DIURNA", centred on x(17) to x(23) (5607.69), and "ALTA
+    // NOCTURNA", centred on x(19) to x(50) (8117.31), stand 2509.62 apart:
+    // tags of 2400 leave 109.62 between them. Tags of 2600 overlap there by
+    // 90.38, and more, by 92.31, where "MÍNIMA" (from x(-2) = 1800) meets
+    // "BAJA DIURNA".
+    void nameTagGap_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<float>("gap");
+        QTest::newRow("temperature, 2400 wide") << 1 << 2400.0f << 109.615f;
+        QTest::newRow("temperature, 2600 wide") << 1 << 2600.0f << -92.308f;
+        // Wind direction: 1000-wide tags centred on x(90) and x(270).
+        QTest::newRow("direction, 1000 wide") << 4 << 1000.0f << 3050.0f;
+    }
+    void nameTagGap()
+    {
+        QFETCH(int, input);
+        QFETCH(float, width);
+        QFETCH(float, gap);
+        const std::vector<greenhouse_drawing::TagSize> sizes(size_t(slotNames(input).size()), {width, 195});
+        QVERIFY(qAbs(greenhouse_drawing::narrowestNameTagGap(kFrame, input, sizes) - gap) < 0.01f);
+    }
+
     // The sensor triangle of a reading, from the reading as shown.
     void sensorTriangle_data()
     {

@@ -10,22 +10,33 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "greenhouse/controller/drawing_geometry.h"
 #include "tests/greenhouse/form4_fixture.h"
+#include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 
+#include <cmath>
+
+#include <QDir>
 #include <initializer_list>
 #include <vector>
 
 using namespace invernadero;
+using greenhouse_test::click;
+using greenhouse_test::clickOption;
+using greenhouse_test::clickTab;
 using greenhouse_test::openForm4;
 using greenhouse_test::setInput;
+using talvo::test::widgetAt;
 
 namespace {
 
@@ -37,16 +48,32 @@ QColor fore(const QWidget *w)
     return w->palette().color(QPalette::WindowText);
 }
 
-// Lowers the sensor precision of input i to 0 with its "-" button.
+// Lowers the sensor precision of input i to 0 with clicks on its "-" button.
 void precisionZero(Form4 *w, int i)
 {
-    while (w->estado().precision_sensor[size_t(i)] > 0)
-        w->BOTON_MAS_Click(i);
+    for (int n = 0; n < 10 && w->estado().precision_sensor[size_t(i)] > 0; ++n)
+        click(w->BOTON_MAS[size_t(i)]);
 }
 
 int px(double twips)
 {
     return talvo::twipsToPixels(twips);
+}
+
+// Where a horizontal scroll bar shows its thumb.
+QRect thumbOf(QScrollBar *bar)
+{
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Horizontal;
+    o.state |= QStyle::State_Horizontal;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
 }
 
 } // namespace
@@ -130,7 +157,8 @@ private slots:
         QCOMPARE(w->valor_grado[G_VVNF][0]->text(), texto_numero(0));
         QCOMPARE(fore(w->label_grado[G_VVNF][12]), kRojo);
 
-        w->selectTab(2);
+        clickTab(w, 2);
+        QCOMPARE(w->selectedTab(), 2);
         QVERIFY(!w->BASE[2]->isHidden());
         QVERIFY(w->BASE[1]->isHidden());
         QCOMPARE(w->estado().grado_activacion[0], 1.0);
@@ -172,7 +200,8 @@ private slots:
                               // Einstein: 0.281 / (2 − (1.062 − 0.281)) = 0.281 / 1.219
                               {2, 0.2305168}, {1, 0.5}};
         for (const Case &c : cases) {
-            w->Operador_And[size_t(c.button)]->setChecked(true);
+            clickOption(w->Operador_And[size_t(c.button)]);
+            QVERIFY(w->Operador_And[size_t(c.button)]->isChecked());
             QCOMPARE(w->selectedTab(), 1);
             QVERIFY(qAbs(e.grado_activacion[1] - c.expected) < 0.00005);
             QCOMPARE(w->label_activacion[1]->text(), texto_numero(e.grado_activacion[1]));
@@ -188,10 +217,10 @@ private slots:
     void degreeDisplayForAKnownInput()
     {
         Form4 *w = openForm4();
-        w->Command2_Click(0);
+        click(w->Command2[0]);
         QVERIFY(!w->Picture2->isHidden());
         QVERIFY(w->Frame6->isHidden());
-        w->Entrada_Click(1);
+        click(w->Entrada[1]);
         QVERIFY(w->Option1[1]->isChecked());
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(1));
         setInput(w, 1, 18);
@@ -222,35 +251,84 @@ private slots:
 
         // Switching the graph to wind speed keeps the temperature triangle in
         // place, hidden, and shows at most three level lines.
-        w->Option1[3]->setChecked(true);
+        clickOption(w->Option1[3]);
+        QCOMPARE(w->estado().entrada_mostrada, std::int16_t(3));
         QVERIFY(!tri[0]->visible);
         QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
         QVERIFY(!w->Label6[7]->visible && !w->Label7[3]->visible && !w->Linea_difSlot[4][0]->visible);
         QVERIFY(!w->Linea_act[3]->visible && !w->Linea_act[4]->visible);
     }
 
-    // A click on the graph sets the shown input to the value under the pointer.
+    // A press on the graph, with any button, sets the shown input to the
+    // value under the pointer; a press on the input selector inside the graph
+    // is the selector's and changes no input. Each press goes to the widget
+    // really at that point of the shown window. Places are twips in the graph.
     void graphClickSetsTheShownInput_data()
     {
         QTest::addColumn<int>("input");
         QTest::addColumn<double>("xTwips");
-        QTest::addColumn<int>("bar");
-        QTest::newRow("humidity, left of the axis") << 2 << 600.0 << 2000;
-        QTest::newRow("humidity, right of the axis") << 2 << 11100.0 << 9500;
-        QTest::newRow("humidity at 50 %") << 2 << 5400.0 << 5000;
-        QTest::newRow("direction, outer twentieth") << 4 << 1950.0 << 0;
+        QTest::addColumn<double>("yTwips");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("bar"); // -1: the input keeps its value
+        const int left = Qt::LeftButton;
+        const int right = Qt::RightButton;
+        QTest::newRow("humidity, left of the axis, above the selector") << 2 << 600.0 << 600.0 << left << 2000;
+        QTest::newRow("humidity, left of the axis, below the selector") << 2 << 600.0 << 3300.0 << left << 2000;
+        QTest::newRow("humidity, right of the axis") << 2 << 11100.0 << 2000.0 << left << 9500;
+        QTest::newRow("humidity at 50 %") << 2 << 5400.0 << 2000.0 << left << 5000;
+        QTest::newRow("humidity at 50 %, right button") << 2 << 5400.0 << 2000.0 << right << 5000;
+        QTest::newRow("direction, outer twentieth") << 4 << 1950.0 << 2000.0 << left << 0;
+        // The selector box lies at (45, 960; 1575 x 2040), one option every 408.
+        QTest::newRow("selector, right of a caption") << 1 << 1500.0 << 1572.0 << left << -1;
+        QTest::newRow("selector, right click on an option") << 1 << 300.0 << 1572.0 << right << -1;
+        QTest::newRow("selector, right click right of a caption") << 2 << 1500.0 << 1164.0 << right << -1;
     }
     void graphClickSetsTheShownInput()
     {
         QFETCH(int, input);
         QFETCH(double, xTwips);
+        QFETCH(double, yTwips);
+        QFETCH(int, button);
         QFETCH(int, bar);
         Form4 *w = openForm4();
-        w->Command2_Click(0);
-        w->Option1[size_t(input)]->setChecked(true);
-        QTest::mouseClick(w->Picture2, Qt::LeftButton, {}, QPoint(px(xTwips), px(2000)));
-        QCOMPARE(w->SCROL_ENTRADA[size_t(input)]->value(), bar);
-        QCOMPARE(w->valor[size_t(input)]->text(), texto_numero(double(bar) / w->estado().escala_entrada[size_t(input)]));
+        click(w->Command2[0]);
+        clickOption(w->Option1[size_t(input)]);
+        QCOMPARE(w->estado().entrada_mostrada, std::int16_t(input));
+        const std::array<int, 5> before = {w->SCROL_ENTRADA[0]->value(), w->SCROL_ENTRADA[1]->value(),
+                                           w->SCROL_ENTRADA[2]->value(), w->SCROL_ENTRADA[3]->value(),
+                                           w->SCROL_ENTRADA[4]->value()};
+        const QPoint at = talvo::test::inWindow(w->Picture2, QPoint(px(xTwips), px(yTwips)));
+        const bool onSelector = bar < 0;
+        QWidget *hit = widgetAt(w, at);
+        QVERIFY(hit);
+        QCOMPARE(hit == w->Picture1 || w->Picture1->isAncestorOf(hit), onSelector);
+        talvo::test::clickAt(w, at, Qt::MouseButton(button));
+        const int expected = onSelector ? before[size_t(input)] : bar;
+        QCOMPARE(w->SCROL_ENTRADA[size_t(input)]->value(), expected);
+        QCOMPARE(w->valor[size_t(input)]->text(),
+                 texto_numero(double(expected) / w->estado().escala_entrada[size_t(input)]));
+        for (int i = 0; i < 5; ++i)
+            if (i != input)
+                QCOMPARE(w->SCROL_ENTRADA[size_t(i)]->value(), before[size_t(i)]);
+        // A press on the selector chooses at most the option under it.
+        QCOMPARE(w->estado().entrada_mostrada, std::int16_t(onSelector && button == Qt::LeftButton ? int(yTwips - 960) / 408 : input));
+    }
+
+    // The selector's options, its box and the strip left of the axis wear
+    // the graph's own colour, as painted.
+    void selectorBlendsIntoTheGraph()
+    {
+        Form4 *w = openForm4();
+        click(w->Command2[0]);
+        const QImage shot = w->grab().toImage();
+        const QColor graph = w->Picture2->backColor();
+        QCOMPARE(graph, QColor(0xAB, 0xAB, 0xAB));
+        for (QRadioButton *o : w->Option1) {
+            // The top right corner, clear of the indicator and the caption.
+            const QPoint at = talvo::test::inWindow(o, QPoint(o->width() - 2, 1));
+            QCOMPARE(shot.pixelColor(at), graph);
+        }
+        QCOMPARE(shot.pixelColor(talvo::test::inWindow(w->Picture1, QPoint(w->Picture1->width() - 2, 1))), graph);
     }
 
     // Tab 5 poses the greenhouse from the outputs.
@@ -261,7 +339,7 @@ private slots:
         e.porcentaje_vcp = e.porcentaje_vcl = e.porcentaje_vlp = e.porcentaje_vll = 100;
         e.nebulizacion_on = false;
         e.pantalla_on = true;
-        w->selectTab(5);
+        clickTab(w, 5);
         QVERIFY(!w->BASE[5]->isHidden());
         QVERIFY(qAbs(w->ventana_vcp->X1 - 4200) < 0.5 && qAbs(w->ventana_vcp->Y1 - 480) < 0.5);
         QVERIFY(qAbs(w->ventana_vll->X1 - 6960) < 0.5 && qAbs(w->ventana_vll->Y1 - 1680) < 0.5);
@@ -273,7 +351,8 @@ private slots:
         e.porcentaje_vcp = 0;
         e.nebulizacion_on = true;
         e.pantalla_on = false;
-        w->Implicacion[1]->setChecked(true); // reposes the drawing on any tab
+        clickOption(w->Implicacion[1]); // reposes the drawing on any tab
+        QVERIFY(w->Implicacion[1]->isChecked());
         QCOMPARE(w->ventana_vcp->X1, 4200.0f);
         QCOMPARE(w->ventana_vcp->Y1, 1200.0f);
         QCOMPARE(w->pantalla_termica->X2, 4200.0f);
@@ -286,15 +365,17 @@ private slots:
     void reopeningKeepsTheState()
     {
         Form4 *w = openForm4();
-        w->selectTab(3);
-        w->label_regla_implic_Click(7);
+        clickTab(w, 3);
+        click(w->label_regla_implic[7]);
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(7));
         QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 7"));
-        w->Operador_And[1]->setChecked(true);
-        w->BOTON_MENOS_Click(0);
+        clickOption(w->Operador_And[1]);
+        QVERIFY(w->Operador_And[1]->isChecked());
+        click(w->BOTON_MENOS[0]);
         QCOMPARE(w->TEXTO_PRECISION[0]->text(), QStringLiteral("6"));
-        w->selectTab(2);
-        w->label_regla_Click(9);
+        clickTab(w, 2);
+        click(w->label_regla[9]);
+        QVERIFY(!w->BASE_REGLA[9]->isHidden());
 
         reopen();
         QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
@@ -319,7 +400,7 @@ private slots:
         QVERIFY(w->height() >= Form4::designMinimumSize().height());
         const QRect inside = w->rect();
         for (int tab : {2, 3}) {
-            w->selectTab(tab);
+            clickTab(w, tab);
             for (int r = 0; r < 15; ++r) {
                 QWidget *l = tab == 2 ? static_cast<QWidget *>(w->label_regla[size_t(r)])
                                       : static_cast<QWidget *>(w->label_regla_implic[size_t(r)]);
@@ -327,14 +408,17 @@ private slots:
                 QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("rule %1 of tab %2").arg(r).arg(tab)));
             }
         }
-        w->selectTab(2);
-        QTest::mouseClick(w->label_regla[14], Qt::LeftButton);
+        clickTab(w, 2);
+        QCOMPARE(click(w->label_regla[14]), static_cast<QWidget *>(w->label_regla[14]));
         QVERIFY(!w->BASE_REGLA[14]->isHidden());
         QVERIFY(w->BASE_REGLA[0]->isHidden());
-        QTest::mouseClick(w->Label3[14], Qt::LeftButton);
+        // The panel's own caption shows its panel alone again.
+        w->BASE_REGLA[3]->show();
+        QCOMPARE(click(w->Label3[14]), static_cast<QWidget *>(w->Label3[14]));
         QVERIFY(!w->BASE_REGLA[14]->isHidden());
-        w->selectTab(3);
-        QTest::mouseClick(w->label_regla_implic[14], Qt::LeftButton);
+        QVERIFY(w->BASE_REGLA[3]->isHidden());
+        clickTab(w, 3);
+        QCOMPARE(click(w->label_regla_implic[14]), static_cast<QWidget *>(w->label_regla_implic[14]));
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(14));
     }
 
@@ -374,6 +458,154 @@ private slots:
         QCOMPARE(bar->value(), bar->minimum() + 1);
     }
 
+    // "ALEATORIO" draws its own input and "TODAS LAS ENTRADAS ALEATORIAS" all
+    // five, in input order: Min + ⌊r × (Max − Min)⌋ with the next number r of
+    // the random source, in single precision.
+    void randomButtons_data()
+    {
+        QTest::addColumn<int>("button");
+        for (int b = 0; b <= 5; ++b)
+            QTest::addRow("button %d", b) << b;
+    }
+    void randomButtons()
+    {
+        QFETCH(int, button);
+        Form4 *w = openForm4();
+        talvo::RandomSource::instance().seed(2024);
+        talvo::RandomSource draws = talvo::RandomSource::instance();
+        std::array<int, 5> expected{};
+        for (int i = 0; i < 5; ++i)
+            expected[size_t(i)] = w->SCROL_ENTRADA[size_t(i)]->value();
+        for (int i = 0; i < 5; ++i) {
+            if (button != 5 && i != button)
+                continue;
+            const QScrollBar *bar = w->SCROL_ENTRADA[size_t(i)];
+            const float r = float(draws.next());
+            expected[size_t(i)] = bar->minimum() + int(std::floor(r * float(bar->maximum() - bar->minimum())));
+        }
+        QCOMPARE(click(w->BOTON_ALEATORIO[size_t(button)]), static_cast<QWidget *>(w->BOTON_ALEATORIO[size_t(button)]));
+        const estado_invernadero &e = w->estado();
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(w->SCROL_ENTRADA[size_t(i)]->value(), expected[size_t(i)]);
+            const double v = double(expected[size_t(i)]) / e.escala_entrada[size_t(i)];
+            QCOMPARE(e.valor_entrada[size_t(i)], v);
+            QCOMPARE(w->valor[size_t(i)]->text(), texto_numero(v));
+        }
+        QVERIFY(e.recalcular_regla);
+    }
+
+    // A click in a bar's trough moves its input by one scroll unit; a drag of
+    // the thumb changes the input once, when the thumb is released.
+    void scrollBarByMouse()
+    {
+        Form4 *w = openForm4();
+        QScrollBar *bar = w->SCROL_ENTRADA[1];
+        bar->setValue(bar->minimum());
+        const estado_invernadero &e = w->estado();
+        QRect thumb = thumbOf(bar);
+        const QPoint trough = talvo::test::inWindow(bar, QPoint(thumb.right() + 20, bar->height() / 2));
+        QCOMPARE(talvo::test::clickAt(w, trough), static_cast<QWidget *>(bar));
+        QCOMPARE(bar->value(), bar->minimum() + 1);
+        QCOMPARE(e.valor_entrada[1], -1.99);
+
+        thumb = thumbOf(bar);
+        QSignalSpy changes(bar, &QScrollBar::valueChanged);
+        const QPoint from = talvo::test::inWindow(bar, thumb.center());
+        QCOMPARE(talvo::test::pressAt(w, from), static_cast<QWidget *>(bar));
+        for (int dx : {10, 30, 60, 90})
+            talvo::test::moveAt(w, from + QPoint(dx, 0));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(e.valor_entrada[1], -1.99);
+        QVERIFY(bar->sliderPosition() > bar->minimum() + 1);
+        talvo::test::releaseAt(w, from + QPoint(90, 0));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(bar->value() > bar->minimum() + 1);
+        QCOMPARE(e.valor_entrada[1], bar->value() / 100.0);
+        QCOMPARE(w->valor[1]->text(), texto_numero(bar->value() / 100.0));
+    }
+
+    // The name tags of each input's sets stand at their places on the graph,
+    // in bold 8.25 points, and no two tags that share a row run into each
+    // other: at least four pixels lie between them.
+    void nameTagsStandApart_data()
+    {
+        QTest::addColumn<int>("input");
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("input %d", i) << i;
+    }
+    void nameTagsStandApart()
+    {
+        QFETCH(int, input);
+        namespace gd = greenhouse_drawing;
+        Form4 *w = openForm4();
+        click(w->Command2[0]);
+        clickOption(w->Option1[size_t(input)]);
+        const gd::GraphFrame frame; // the design frame
+        const QStringList names = gd::slotNames(input);
+        std::vector<QRectF> tags;
+        for (int k = 0; k < 5; ++k) {
+            const LabelItem *tag = w->Label7[size_t(k)];
+            QCOMPARE(tag->visible, k < names.size());
+            if (!tag->visible)
+                continue;
+            QCOMPARE(tag->caption(), names[k]);
+            QVERIFY(tag->font.bold());
+            QCOMPARE(tag->font.pointSizeF(), 8.25);
+            const gd::TagPlace at = gd::nameTagPlace(frame, input, k, tag->width(), tag->height());
+            QCOMPARE(tag->left, at.left);
+            QCOMPARE(tag->top, at.top ? *at.top : 720 - 1.5f * tag->height());
+            tags.emplace_back(tag->left, tag->top, tag->width(), tag->height());
+        }
+        for (size_t a = 0; a < tags.size(); ++a)
+            for (size_t b = a + 1; b < tags.size(); ++b) {
+                const QRectF &p = tags[a];
+                const QRectF &q = tags[b];
+                if (p.top() >= q.bottom() || q.top() >= p.bottom())
+                    continue;
+                const double gap = std::max(p.left(), q.left()) - std::min(p.right(), q.right());
+                QVERIFY2(gap >= 60, qPrintable(QStringLiteral("\"%1\" and \"%2\" are %3 twips apart")
+                                                   .arg(names[int(a)], names[int(b)])
+                                                   .arg(gap)));
+            }
+        // Each tag shows its whole caption on its line: the last tenth of the
+        // tag carries ink of its caption's end.
+        const QImage with = w->Picture2->render();
+        for (int k = 0; k < int(names.size()); ++k) {
+            LabelItem *tag = w->Label7[size_t(k)];
+            tag->setCaption(QString());
+            tag->setSize(tags[size_t(k)].width(), tags[size_t(k)].height());
+            const QImage without = w->Picture2->render();
+            tag->setCaption(names[k]);
+            const int right = px(tags[size_t(k)].right()) - 1;
+            const int first = right - std::max(1, px(tags[size_t(k)].width() / 10));
+            bool ink = false;
+            for (int x = first; x <= right && !ink; ++x)
+                for (int y = px(tags[size_t(k)].top()); y < px(tags[size_t(k)].bottom()) && !ink; ++y)
+                    ink = with.pixel(x, y) != without.pixel(x, y);
+            QVERIFY2(ink, qPrintable(names[k]));
+        }
+        const QString dir = qEnvironmentVariable("TALVO_SHOTS");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(QStringLiteral("graph_input%1.png").arg(input)));
+    }
+
+    // The axis labels of the six implication plots are bold 8.25 points.
+    void implicationAxisLabelsAreBold()
+    {
+        Form4 *w = openForm4();
+        for (int k = 0; k < 6; ++k) {
+            int labels = 0;
+            for (const LabelItem *l : w->implicationPlot(k).Label1) {
+                if (!l)
+                    continue;
+                ++labels;
+                QVERIFY2(l->font.bold(), qPrintable(QStringLiteral("plot %1").arg(k)));
+                QCOMPARE(l->font.pointSizeF(), 8.25);
+            }
+            QCOMPARE(labels, k < 4 ? 11 : 4);
+        }
+    }
+
     // The window has a fixed border: opened over the main window it keeps its
     // design size, and no later resize stretches it.
     void fixedBorder()
@@ -392,9 +624,10 @@ private slots:
     void leavingShowsTheMainWindow()
     {
         Form4 *w = openForm4();
-        w->Command3_Click();
-        QVERIFY(talvo::windows().find(QStringLiteral("Form6")));
-        w->Command5_Click();
+        click(w->Command3);
+        QWidget *help = talvo::windows().find(QStringLiteral("Form6"));
+        QVERIFY(help && help->isVisible());
+        click(w->Command5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
         QWidget *main = talvo::windows().find(QStringLiteral("Form1"));

@@ -3,13 +3,16 @@
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
+#include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +30,19 @@ QString pictureFile(int n)
 int shownPicture(const PictureView *box)
 {
     return box->picture().isNull() ? 0 : box->picture().width();
+}
+
+// Page k (1 to 7) or sub-page j (1 to 5) chosen with a click on its tab.
+void clickPage(Form6 *w, int k)
+{
+    talvo::test::clickTab(w->TabStrip2, k - 1);
+    QCOMPARE(w->TabStrip2->currentIndex(), k - 1);
+}
+
+void clickSubPage(Form6 *w, int j)
+{
+    talvo::test::clickTab(w->TabStrip3, j - 1);
+    QCOMPARE(w->TabStrip3->currentIndex(), j - 1);
 }
 
 } // namespace
@@ -95,7 +111,7 @@ private slots:
     {
         QFETCH(int, page);
         Form6 *w = open();
-        w->selectPage(page);
+        clickPage(w, page);
         QVERIFY(!w->frame10[size_t(page)]->isHidden());
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->fase_presentacion, std::int16_t(0));
@@ -116,32 +132,35 @@ private slots:
     void returningRestartsTheSlideshow()
     {
         Form6 *w = open();
-        w->selectPage(3);
+        clickPage(w, 3);
         w->Timer1_Timer();
         QCOMPARE(shownPicture(w->Picture12), 7);
-        w->selectPage(1);
+        clickPage(w, 1);
         QVERIFY(!w->Timer1->isActive());
         QCOMPARE(shownPicture(w->Picture12), 7); // the hidden box keeps its last picture
-        w->selectPage(3);
+        clickPage(w, 3);
         QCOMPARE(shownPicture(w->Picture12), 6);
         QVERIFY(w->Timer1->isActive());
-        w->selectPage(2);
+        clickPage(w, 2);
         QVERIFY(!w->Timer1->isActive());
     }
 
-    // Page 2 shows the picture and text of the selected sub-page.
+    // Page 2 shows the picture and text of the selected sub-page; its sub-tab
+    // strip stands where the design puts it, between the picture and the text.
     void subPages()
     {
         Form6 *w = open();
-        w->selectPage(2);
+        clickPage(w, 2);
+        QCOMPARE(w->TabStrip3->geometry(), QRect(talvo::twipsToPixels(480), talvo::twipsToPixels(3600),
+                                                 talvo::twipsToPixels(9255), talvo::twipsToPixels(495)));
         QCOMPARE(shownPicture(w->Picture11), 1);
         QVERIFY(w->Label10->text().startsWith(QStringLiteral("Las variables que pueden afectar a un controlador")));
-        w->selectSubPage(3);
+        clickSubPage(w, 3);
         QCOMPARE(shownPicture(w->Picture11), 3);
         QVERIFY(w->Label10->text().startsWith(QStringLiteral("En este ejemplo se puede optar entre tres T-Normas")));
         QVERIFY(!w->Timer1->isActive());
-        w->selectPage(4);
-        w->selectPage(2);
+        clickPage(w, 4);
+        clickPage(w, 2);
         QCOMPARE(shownPicture(w->Picture11), 3); // the sub-page stays chosen
     }
 
@@ -149,8 +168,8 @@ private slots:
     void leavingAndOpeningAgain()
     {
         Form6 *w = open();
-        w->selectPage(5);
-        w->Command4_Click();
+        clickPage(w, 5);
+        talvo::test::clickOn(w->Command4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form6")));
         w = open();
@@ -159,21 +178,24 @@ private slots:
         QVERIFY(!w->Timer1->isActive());
     }
 
-    // A missing picture leaves its box empty and names the file.
+    // A missing picture leaves its box empty, names the file once and stops
+    // the slideshow, so that no further tick asks again.
     void missingPicture()
     {
         QVERIFY(QFile::remove(pictureFile(9)));
         dialogs_->answer(talvo::MessageAnswer::Ok);
         Form6 *w = open();
-        w->selectPage(4);
+        clickPage(w, 4);
         QCOMPARE(shownPicture(w->Picture13), 8);
+        QVERIFY(w->Timer1->isActive());
         w->Timer1_Timer();
         QCOMPARE(shownPicture(w->Picture13), 0);
         QCOMPARE(dialogs_->boxes().size(), 1);
+        QVERIFY(!w->Timer1->isActive());
         QVERIFY2(dialogs_->last().text.contains(QStringLiteral("ayuda_invernadero_9.bmp")),
                  qPrintable(dialogs_->last().text));
         // The window goes on working.
-        w->selectPage(3);
+        clickPage(w, 3);
         QCOMPARE(shownPicture(w->Picture12), 6);
     }
 };

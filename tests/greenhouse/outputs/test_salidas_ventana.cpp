@@ -20,7 +20,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace invernadero;
+using greenhouse_test::clickOption;
+using greenhouse_test::clickTab;
 using greenhouse_test::openForm4;
 using greenhouse_test::setInput;
 
@@ -127,7 +131,7 @@ private slots:
     {
         QFETCH(int, tab);
         Form4 *w = openForm4();
-        w->selectTab(tab);
+        clickTab(w, tab);
         calmDay(w);
         const estado_invernadero &e = w->estado();
         verifyPublished(w);
@@ -153,11 +157,11 @@ private slots:
     {
         Form4 *w = openForm4();
         calmDay(w);
-        w->selectTab(4);
+        clickTab(w, 4);
         ControlesSalidas *c = controlesSalidas(*w);
         QVERIFY(c);
         QCOMPARE(c->Label9->caption(), QStringLiteral("VCP"));
-        w->opcion_salida[3]->setChecked(true);
+        clickOption(w->opcion_salida[3]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("VLL"));
         QVERIFY(!w->Picture9[0]->isHidden());
         verifyPublished(w);
@@ -181,12 +185,13 @@ private slots:
         QVERIFY(c->Linea_concre_vcp->visible);
 
         // Fogging chart: the bars carry the rules' colours.
-        w->opcion_salida[4]->setChecked(true);
+        clickOption(w->opcion_salida[4]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("NEB"));
         for (int r = 3; r < 15; ++r)
             QCOMPARE(c->Linea_agreg_vcp[size_t(r - 3)]->color, talvo::colorFromBgr(colores_regla[size_t(r)]));
         // A new defuzzification method recomputes the results and the drawing.
-        w->opcion_concresion[1]->setChecked(true);
+        clickOption(w->opcion_concresion[1]);
+        QVERIFY(w->opcion_concresion[1]->isChecked());
         verifyPublished(w);
         verifyDrawing(w);
     }
@@ -214,6 +219,63 @@ private slots:
         ControlesSalidas *c = controlesSalidas(*w);
         QVERIFY(!c->Linea_concre_vcp->visible);
         QCOMPARE(c->Label9->caption(), QStringLiteral("PAN"));
+    }
+
+    // In the chart the segments of the firing rules lie over the crisp line
+    // and over every line not brought forward, rule after rule from the most
+    // activated one, so that each rule covers the more activated ones; rules
+    // whose degrees fall in one thousandth are stacked in index order. The
+    // abbreviation lies on top of everything.
+    void aggregationStacking_data()
+    {
+        QTest::addColumn<QList<double>>("degrees");   // rules 0 to 14
+        QTest::addColumn<QList<int>>("bottomToTop"); // the segment lines shown, as stacked
+        //                       0    1  2  3  4    5  6       7    8
+        QTest::newRow("by degree") << QList<double>{0.9, 0, 0, 0, 0.8, 0, 0, 0.3, 0.5, 0, 0, 0, 0, 0, 0}
+                                   << QList<int>{0, 3, 4, 5, 13, 10, 11, 12};
+        QTest::newRow("one thousandth apart") << QList<double>{0, 0, 0, 0, 0.5004, 0, 0.5009, 0, 0.6, 0, 0, 0, 0, 0, 0}
+                                              << QList<int>{13, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("half and a hair above") << QList<double>{0, 0, 0, 0, 0.5, 0, 0.5001, 0, 0, 0, 0, 0, 0, 0, 0}
+                                               << QList<int>{7, 8, 9, 3, 4, 5};
+    }
+    void aggregationStacking()
+    {
+        QFETCH(QList<double>, degrees);
+        QFETCH(QList<int>, bottomToTop);
+        Form4 *w = openForm4();
+        clickTab(w, 4);
+        ControlesSalidas *c = controlesSalidas(*w);
+        QVERIFY(c);
+        estado_invernadero &e = w->estado();
+        for (int r = 0; r < 15; ++r)
+            e.grado_activacion[size_t(r)] = degrees[r];
+        // The output selector reruns the output stage, the chosen chart last.
+        clickOption(w->opcion_salida[1]);
+        clickOption(w->opcion_salida[0]);
+        QVERIFY(w->opcion_salida[0]->isChecked());
+        QCOMPARE(c->Label9->caption(), QStringLiteral("VCP"));
+        PictureBox *chart = w->Picture9[0];
+        auto at = [&](const BoxItem *i) { return chart->stackIndex(i); };
+        std::vector<std::pair<int, int>> stack; // (place in the stack, line)
+        for (int i = 0; i < int(c->Linea_agreg_vcp.size()); ++i)
+            if (c->Linea_agreg_vcp[size_t(i)]->visible)
+                stack.emplace_back(at(c->Linea_agreg_vcp[size_t(i)]), i);
+        std::sort(stack.begin(), stack.end());
+        QList<int> order;
+        for (const auto &s : stack)
+            order << s.second;
+        QCOMPARE(order, bottomToTop);
+        const int lowest = stack.front().first;
+        QVERIFY(at(c->Linea_concre_vcp) < lowest);
+        for (size_t i = 0; i < c->Linea_agreg_vcp.size(); ++i)
+            if (!bottomToTop.contains(int(i)))
+                QVERIFY2(at(c->Linea_agreg_vcp[i]) < lowest, qPrintable(QStringLiteral("line %1").arg(i)));
+        for (const LineItem *l : c->Linea_agreg_ref)
+            QVERIFY(at(l) < lowest);
+        for (const LineItem *l : c->Linea_agreg_vcp)
+            QVERIFY(at(l) < at(c->Label9));
+        for (const LabelItem *l : c->Label5VCP)
+            QVERIFY(at(l) < at(c->Label9));
     }
 
     // The output plots as the window opens.

@@ -23,6 +23,9 @@
 #include <QTest>
 
 using namespace invernadero;
+using greenhouse_test::click;
+using greenhouse_test::clickOption;
+using greenhouse_test::clickTab;
 using greenhouse_test::openForm4;
 using namespace invernadero::implicacion;
 
@@ -90,7 +93,7 @@ void setLabelDegrees(Form4 *w, double d, int andButton)
     if (w->Operador_And[size_t(andButton)]->isChecked())
         w->Operador_And_Click(andButton);
     else
-        w->Operador_And[size_t(andButton)]->setChecked(true);
+        clickOption(w->Operador_And[size_t(andButton)]);
 }
 
 // The line a later step adds to each plot at load.
@@ -233,10 +236,10 @@ private slots:
         QFETCH(int, rule);
         QFETCH(bool, minimum);
         Form4 *w = openForm4();
-        w->Implicacion[minimum ? 0 : 1]->setChecked(true);
-        w->selectTab(3);
+        clickOption(w->Implicacion[minimum ? 0 : 1]);
+        clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1); // "Mínimo": every acting rule at 0.5
-        w->label_regla_implic_Click(rule);
+        click(w->label_regla_implic[size_t(rule)]);
         checkRuleShown(w, rule);
     }
 
@@ -258,9 +261,9 @@ private slots:
         QFETCH(int, rule);
         QFETCH(int, shown);
         Form4 *w = openForm4();
-        w->selectTab(3);
+        clickTab(w, 3);
         w->Command_regla_Click(14);
-        w->Option2[size_t(chosen)]->setChecked(true);
+        clickOption(w->Option2[size_t(chosen)]);
         QCOMPARE(outputOnShow(w), chosen);
         w->Command_regla_Click(rule);
         QCOMPARE(chosenOption(w), shown);
@@ -324,16 +327,18 @@ private slots:
     void implicationChangeRedraws()
     {
         Form4 *w = openForm4();
-        w->selectTab(3);
+        clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1);
-        w->label_regla_implic_Click(4); // 25 % on the roof vents
+        click(w->label_regla_implic[4]); // 25 % on the roof vents
         QCOMPARE(w->estado().grado_activacion[4], 0.5);
         QCOMPARE(shown(w->Linea_vcp3),
                  QStringLiteral("(1188,2160)-(1464,1200) (1464,1200)-(2430,1200) (2430,1200)-(3120,2160)"));
-        w->Implicacion[1]->setChecked(true);
+        clickOption(w->Implicacion[1]);
+        QVERIFY(w->Implicacion[1]->isChecked());
         QCOMPARE(shown(w->Linea_vcp3), QStringLiteral("(1188,2160)-(1740,1200) (1740,1200)-(3120,2160) hidden"));
         QCOMPARE(shown(w->Linea_neb3), QStringLiteral("(3000,2160)-(3000,1200) hidden hidden"));
-        w->Implicacion[0]->setChecked(true);
+        clickOption(w->Implicacion[0]);
+        QVERIFY(w->Implicacion[0]->isChecked());
         QVERIFY(w->Linea_vcp3[2]->visible);
         checkRuleShown(w, 4);
     }
@@ -349,12 +354,12 @@ private slots:
     {
         QFETCH(int, tab);
         Form4 *w = openForm4();
-        w->selectTab(3);
+        clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1);
-        w->label_regla_implic_Click(7);
+        click(w->label_regla_implic[7]);
         const double minimum = w->estado().grado_activacion[7];
         QCOMPARE(minimum, 0.5);
-        w->selectTab(tab);
+        clickTab(w, tab);
         setLabelDegrees(w, 0.5, 0); // product of several halves
         const double product = w->estado().grado_activacion[7];
         QVERIFY(product < minimum);
@@ -380,7 +385,7 @@ private slots:
                           &e.M_HAN, &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
             *m = 1;
         e.M_VVF = 0; // wind NO FUERTE 1
-        w->selectTab(3);
+        clickTab(w, 3);
         QCOMPARE(e.grado_activacion[7], 1.0);
         QCOMPARE(w->Linea_vcp2[2]->Y1, 240.0f);
         checkRuleShown(w, 7);
@@ -390,8 +395,8 @@ private slots:
     void inputChangeRedrawsOnTab3()
     {
         Form4 *w = openForm4();
-        w->selectTab(3);
-        w->label_regla_implic_Click(0); // wind FUERTE
+        clickTab(w, 3);
+        click(w->label_regla_implic[0]); // wind FUERTE
         estado_invernadero &e = w->estado();
         QScrollBar *wind = w->SCROL_ENTRADA[entrada_velocidad_viento];
         wind->setValue(wind->maximum() - 1);
@@ -408,7 +413,8 @@ private slots:
     void reopeningKeepsTheRule()
     {
         Form4 *w = openForm4();
-        w->label_regla_implic_Click(12);
+        clickTab(w, 3);
+        click(w->label_regla_implic[12]);
         talvo::windows().unload(QStringLiteral("Form4"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w = openForm4();
@@ -421,16 +427,16 @@ private slots:
     {
         Form4 *w = openForm4();
         w->resize(Form4::designMinimumSize());
-        w->selectTab(3);
+        clickTab(w, 3);
         setLabelDegrees(w, 0.6, 1);
         struct Shot { int rule; int output; bool minimum; const char *name; };
         const Shot shots[] = {{14, 0, true, "rule14_vcp_min"}, {14, 2, false, "rule14_vlp_product"},
-                              {13, 4, true, "rule13_neb"}, {11, 3, true, "rule11_vll"}, {1, 0, true, "rule1"}};
+                              {13, 4, true, "rule13_neb"}, {11, 3, true, "rule11_vll"}, {1, 1, true, "rule1"}};
         const QString dir = qEnvironmentVariable("TALVO_SHOTS");
         for (const Shot &s : shots) {
-            w->Implicacion[s.minimum ? 0 : 1]->setChecked(true);
-            w->label_regla_implic_Click(s.rule);
-            w->Option2[size_t(s.output)]->setChecked(true);
+            clickOption(w->Implicacion[s.minimum ? 0 : 1]);
+            click(w->label_regla_implic[size_t(s.rule)]);
+            clickOption(w->Option2[size_t(s.output)]);
             checkRuleShown(w, s.rule);
             const QImage img = w->grab().toImage();
             QVERIFY(!img.isNull());
