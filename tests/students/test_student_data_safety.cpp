@@ -333,6 +333,22 @@ private slots:
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         QCOMPARE(usuariosEntries(fx), QStringList{"RUIZ ANA.dat"});
+
+        // Leaving does not claim the results were registered.
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        clickOn(f->Command10[0]); // "Salir"
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
+        QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
+
+        // Ending the review stores the mark again; now it is registered.
+        clickOn(f->Command10[2]); // "Revisar Test"
+        clickOn(f->Command10[5]); // "Abandonar Revisión"
+        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
+                 QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        clickOn(f->Command10[0]);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
+        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
     }
 
     void generalPoolThatCannotBeRebuilt()
