@@ -363,14 +363,19 @@ void Form2::Command2_Click(int index)
         error(why);
         return;
     }
-    if (UsersFile::isTaken(*records, usuario_actual)) {
-        conflict(QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
-        for (QLineEdit *t : Text1)
-            t->clear();
+    // Checked here to spare the password's hash, and again under the lock of
+    // the users folder, where a name another copy of the program stored
+    // meanwhile is refused alike.
+    bool taken = UsersFile::isTaken(*records, usuario_actual);
+    if (!taken && !UsersFile::registerUser(usuario_actual, contrasena, &why, &taken) && !taken) {
+        // Nothing was stored; the boxes keep what was typed, to try again.
+        conflict(why);
         return;
     }
-    if (!UsersFile::registerUser(usuario_actual, contrasena, &why)) {
-        error(why);
+    if (taken) {
+        conflict(nameTakenMessage());
+        for (QLineEdit *t : Text1)
+            t->clear();
         return;
     }
     // The line breaks are "\n": a message box shows a lone carriage return as a blank.
@@ -380,7 +385,11 @@ void Form2::Command2_Click(int index)
     for (QLineEdit *t : Text1)
         t->clear();
     contrasena.clear();
-    num_usuarios += 1;
+    // Counted again: another copy of the program may have changed the file too.
+    if (const auto now = UsersFile::read())
+        num_usuarios = int(now->size());
+    else
+        num_usuarios += 1;
     writeCountCaption();
     Command1[0]->setEnabled(true);
     Command1[2]->setEnabled(true);
@@ -514,6 +523,12 @@ void Form2::Label3_Click(int)
     showHeading();
 }
 
+bool Form2::isListed(const QString &name)
+{
+    const auto records = UsersFile::read();
+    return !records || UsersFile::isTaken(*records, name);
+}
+
 void Form2::logOutIfLoggedIn(const QString &name)
 {
     MainWindowApi *m = mainWindow();
@@ -570,11 +585,14 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            if (!UsersFile::deleteUser(usuario_actual, &why)) {
+            if (UsersFile::deleteUser(usuario_actual, &why)) {
+                info(QStringLiteral("La operación se ha realizado correctamente."));
+            } else {
                 error(why);
-                return;
+                // Still listed: nothing was changed and his page stays.
+                if (isListed(usuario_actual))
+                    return;
             }
-            info(QStringLiteral("La operación se ha realizado correctamente."));
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);
             if (const auto records = UsersFile::read())
@@ -639,7 +657,8 @@ void Form2::Command4_Click(int index)
             return;
         }
         if (!UsersFile::changePassword(usuario_actual, Text3[1]->text(), &why)) {
-            error(why);
+            // The stored password stays; the page stays, to try again.
+            conflict(why);
             return;
         }
         info(QStringLiteral("La operación se ha realizado correctamente."));
@@ -660,11 +679,13 @@ void Form2::Command4_Click(int index)
         }
         const QString deleted = usuario_actual;
         usuario_actual = kAdministrador;
-        if (!UsersFile::deleteUser(deleted, &why)) {
+        if (UsersFile::deleteUser(deleted, &why)) {
+            info(QStringLiteral("La operación se ha realizado correctamente."));
+        } else {
             error(why);
-            return;
+            if (isListed(deleted))
+                return;
         }
-        info(QStringLiteral("La operación se ha realizado correctamente."));
         logOutIfLoggedIn(deleted);
         if (const auto records = UsersFile::read())
             num_usuarios = int(records->size());

@@ -65,6 +65,8 @@ private:
     void showMarks(std::array<QLabel *, 9> &labels, const QString &name);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();
+    // True when the users file still lists `name` (or cannot be read).
+    bool isListed(const QString &name);
     // After a deletion: the main window's user logged out when it was him.
     void logOutIfLoggedIn(const QString &name);
     bool confirm(const QString &text);

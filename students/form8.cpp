@@ -217,7 +217,9 @@ void Form8::Command10_Click(int index)
     Timer2->stop();
     switch (index) {
     case 0: {
-        const bool testing = !Command10[1]->isHidden();
+        // A mark the disk refused was not registered: leaving then says so,
+        // as leaving during the test does.
+        const bool testing = !Command10[1]->isHidden() || !registrado_;
         const QString text = testing
             ? QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
                              "hasta el momento no serán registrados")
@@ -255,7 +257,8 @@ void Form8::Command10_Click(int index)
 
         QStringList written;
         QString why;
-        if (!ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, &why)) {
+        registrado_ = ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, &why);
+        if (!registrado_) {
             dialogs().message(why, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
             break;
         }

@@ -60,4 +60,6 @@ private:
     int questionsInTest() const;
     // The questions of the test's file, read once when the window loads.
     QList<talvo::Question> preguntas_;
+    // False once storing the score has failed, until it is stored again.
+    bool registrado_ = true;
 };

@@ -13,16 +13,21 @@ std::optional<int> wholeMark(const QString &field)
     if (field == kVacio)
         return std::nullopt;
     const auto v = scoreFromText(field);
-    if (!v)
+    // Only a mark of the scale counts: a number edited into the file by hand
+    // (14e11) would overflow the sum of the final mark.
+    if (!v || !(*v >= 0.0 && *v <= 10.0))
         return std::nullopt;
     return roundHalfEven(*v);
 }
 
 MarkView markView(const QString &field)
 {
-    const auto whole = wholeMark(field);
-    if (!whole)
+    if (field == kVacio)
         return {QStringLiteral("No Evaluado"), kMarkNotEvaluated};
+    const auto whole = wholeMark(field);
+    // What is not a mark is shown as stored, as no pass.
+    if (!whole)
+        return {field, kMarkFail};
     return {field, *whole > 4 ? kMarkPass : kMarkFail};
 }
 

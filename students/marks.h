@@ -22,16 +22,16 @@ struct MarkView {
 };
 
 // The whole number a stored mark counts as (half to even: 7,5 gives 8, 6,5
-// gives 6); empty for "vacio" or anything that is not a mark.
+// gives 6); empty for "vacio" or anything that is not a mark from 0 to 10.
 std::optional<int> wholeMark(const QString &field);
 // One of the eight marks: "No Evaluado" for "vacio", otherwise the text as
-// stored, green above 4 and red otherwise.
+// stored, green above 4 and red otherwise (red for what is not a mark).
 MarkView markView(const QString &field);
 // The final mark from the general test's whole number and the sum of the
 // seven topics' whole numbers: (100 G/2 + 100 S/14) rounded, over 100.
 double finalMark(int general, int sumTopics);
 // The final mark shown for the eight fields of a result file: "No Evaluado"
-// when any of them is "vacio", else green from 5 on and red below.
+// when any of them is "vacio" or not a mark, else green from 5 on and red below.
 MarkView finalMarkView(const QStringList &fields);
 // A colour code of this file as the screen shows it.
 QColor markColor(std::uint32_t code);

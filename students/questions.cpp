@@ -2,6 +2,7 @@
 
 #include "marks.h"
 
+#include "app/data_lock.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
 
@@ -34,6 +35,11 @@ std::optional<QList<Question>> readQuestions(int tema, QString *error)
 
 std::optional<QList<Question>> rebuildGeneralPool(QString *error)
 {
+    // The topic files are read and the pool written while no other copy of
+    // the program (its tools editor, or another general test) changes them.
+    DataLock lock(questionFilePath(8));
+    if (!lock.acquire(error))
+        return std::nullopt;
     QList<Question> pool;
     QStringList texts;
     for (int n = 1; n <= 7; ++n) {

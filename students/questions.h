@@ -25,8 +25,8 @@ QString questionFilePath(int tema);
 // `error` naming the file) when it is missing or ends inside a record.
 std::optional<QList<Question>> readQuestions(int tema, QString *error = nullptr);
 // Rebuilds the general pool from the seven topic files, topic by topic in
-// file order, and returns it. The old pool is replaced only when every topic
-// file has been read whole.
+// file order, and returns it, under the lock of the tools folder. The old
+// pool is replaced only when every topic file has been read whole.
 std::optional<QList<Question>> rebuildGeneralPool(QString *error = nullptr);
 
 // One question of a drawn test. `record` counts from 1 in file order;

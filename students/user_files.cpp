@@ -1,11 +1,15 @@
 #include "user_files.h"
 
+#include "app/data_lock.h"
 #include "app/data_path.h"
+#include "app/durable_file.h"
 #include "app/numeric.h"
 #include "app/password.h"
 #include "app/sequential_file.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 
 namespace talvo {
 
@@ -17,30 +21,75 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// The record fields as the rewrite stores them: a password still kept in the
-// clear by an old file is replaced by its hash on the way (kept as it is when
-// no hash can be made: the file must not lose it).
-QStringList recordFields(const QList<UserRecord> &records)
+// A rewrite of the users file stores every password as a hash; an old file
+// may still hold some in the clear. Their hashes are made beforehand, outside
+// the lock of the users folder: a hash takes a noticeable time, and another
+// copy of the program waiting for the folder should not wait for it.
+using PlainHashes = QHash<QString, QString>;
+
+PlainHashes hashesOfPlainPasswords()
+{
+    PlainHashes hashes;
+    const auto records = UsersFile::read();
+    if (!records)
+        return hashes;
+    for (const UserRecord &r : *records) {
+        if (isPasswordHash(r.password) || r.password.isEmpty() || hashes.contains(r.password))
+            continue;
+        // Kept in the clear when no hash can be made: the file must not lose it.
+        if (const auto hash = hashPassword(r.password))
+            hashes.insert(r.password, *hash);
+    }
+    return hashes;
+}
+
+// The record fields as the rewrite stores them, plain passwords replaced by
+// the hashes made for them (a plain password that appeared since stays as it is).
+QStringList recordFields(const QList<UserRecord> &records, const PlainHashes &hashes)
 {
     QStringList texts;
     for (const UserRecord &r : records) {
         texts.append(r.name);
-        std::optional<QString> hash;
-        if (!isPasswordHash(r.password) && !r.password.isEmpty())
-            hash = hashPassword(r.password);
-        texts.append(hash ? *hash : r.password);
+        texts.append(isPasswordHash(r.password) ? r.password : hashes.value(r.password, r.password));
     }
     return texts;
 }
 
-bool rewriteUsers(const QList<UserRecord> &records, QString *error)
+bool rewriteUsers(const QList<UserRecord> &records, const PlainHashes &hashes, QString *error)
 {
     QString why;
-    if (!copia_auxiliar(UsersFile::path(), recordFields(records), &why)) {
-        setError(error, QStringLiteral("No se ha podido guardar el archivo %1: %2").arg(UsersFile::path(), why));
+    if (!copia_auxiliar(UsersFile::path(), recordFields(records, hashes), &why)) {
+        setError(error, why);
         return false;
     }
     return true;
+}
+
+// Names of the users folder that belong to the program itself: the users
+// file and the temporary name the users file was once rewritten through.
+bool isReservedName(const QString &name)
+{
+    for (const char *own : {"registro", "registroaux"}) {
+        if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The longest file name the file systems the program runs on accept, in
+// bytes of the name as they store it (UTF-8).
+constexpr int kMaxFileNameBytes = 255;
+
+QString resultFileName(const QString &name)
+{
+    return name + QStringLiteral(".dat");
+}
+
+// True when `a` and `b` would name one result file: the folder is looked up
+// without regard to letter case.
+bool sameFile(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The character of `text` that a stored text field cannot hold, if any.
@@ -153,29 +202,53 @@ bool checkPassword(const QList<UserRecord> &records, const QString &name, const 
     return stored && !typed.isEmpty() && verifyPassword(*stored, typed);
 }
 
-bool registerUser(const QString &name, const QString &typedPassword, QString *error)
+bool registerUser(const QString &name, const QString &typedPassword, QString *error, bool *nameTaken)
 {
+    if (nameTaken)
+        *nameTaken = false;
     const QString problem = nameProblem(name);
     if (!problem.isEmpty()) {
         setError(error, problem);
         return false;
     }
-    const auto records = read(error);
-    if (!records)
-        return false;
-    if (isTaken(*records, name)) {
-        setError(error, QStringLiteral("El nombre %1 ya está registrado.").arg(name));
-        return false;
-    }
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
+
+    // From the check of the name to the last write no other copy of the
+    // program may change the users folder.
+    DataLock lock(path());
+    if (!lock.acquire(error))
+        return false;
+    const auto records = read(error);
+    if (!records)
+        return false;
+    for (const UserRecord &r : *records) {
+        // Two names that differ in letter case alone would share a result file.
+        if (sameFile(r.name, name)) {
+            if (nameTaken)
+                *nameTaken = true;
+            setError(error, nameTakenMessage());
+            return false;
+        }
+    }
+    const QString existing = DataPath::resolve(ResultFile::path(name));
+    if (!existing.isEmpty() && !QFileInfo(existing).isFile()) {
+        setError(error, QStringLiteral("El nombre %1 no se puede usar: en la carpeta de usuarios hay otro archivo "
+                                       "con el nombre de su archivo de resultados.")
+                            .arg(name));
+        return false;
+    }
+    // The result file first: a listed student always has his marks. A result
+    // file without its user (left by an interrupted registration or
+    // deletion) is replaced.
     if (!ResultFile::create(name, error))
         return false;
     QString why;
     if (!appendTexts(path(), {name, *hash}, &why)) {
-        QFile::remove(DataPath::resolve(ResultFile::path(name)));
-        setError(error, QStringLiteral("No se ha podido guardar el archivo %1: %2").arg(path(), why));
+        QString ignored;
+        removeDataFile(ResultFile::path(name), &ignored);
+        setError(error, why);
         return false;
     }
     return true;
@@ -183,6 +256,10 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 
 bool deleteUser(const QString &name, QString *error)
 {
+    const PlainHashes hashes = hashesOfPlainPasswords();
+    DataLock lock(path());
+    if (!lock.acquire(error))
+        return false;
     const auto records = read(error);
     if (!records)
         return false;
@@ -191,32 +268,48 @@ bool deleteUser(const QString &name, QString *error)
         if (r.name != name)
             kept.append(r);
     }
-    if (!rewriteUsers(kept, error))
+    if (!rewriteUsers(kept, hashes, error))
         return false;
-    // A name that could point outside the users folder never names a file to delete.
-    if (name != kAdministrador && DataPath::isSafeComponent(name + QStringLiteral(".dat"))) {
-        const QString file = DataPath::resolve(ResultFile::path(name));
-        if (!file.isEmpty() && !QFile::remove(file)) {
-            setError(error, QStringLiteral("No se ha podido borrar el archivo %1.").arg(ResultFile::path(name)));
-            return false;
-        }
+    // The users file first: a listed student always has his marks. A name
+    // that is no student's never names a file to delete, nor does one whose
+    // file (looked up regardless of letter case) another listed name shares.
+    if (name == kAdministrador || !ResultFile::problem(name).isEmpty()
+        || std::any_of(kept.cbegin(), kept.cend(), [&name](const UserRecord &r) { return sameFile(r.name, name); }))
+        return true;
+    QString why;
+    if (!removeDataFile(ResultFile::path(name), &why)) {
+        setError(error, QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
+                                       "resultados %2 no se ha podido borrar: %3")
+                            .arg(name, ResultFile::path(name), why));
+        return false;
     }
     return true;
 }
 
 bool changePassword(const QString &name, const QString &typedPassword, QString *error)
 {
-    auto records = read(error);
-    if (!records)
-        return false;
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
+    const PlainHashes hashes = hashesOfPlainPasswords();
+    DataLock lock(path());
+    if (!lock.acquire(error))
+        return false;
+    auto records = read(error);
+    if (!records)
+        return false;
+    bool found = false;
     for (UserRecord &r : *records) {
-        if (r.name == name)
+        if (r.name == name) {
             r.password = *hash;
+            found = true;
+        }
     }
-    return rewriteUsers(*records, error);
+    if (!found) {
+        setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
+        return false;
+    }
+    return rewriteUsers(*records, hashes, error);
 }
 
 } // namespace UsersFile
@@ -228,7 +321,12 @@ QString nameProblem(const QString &name)
     if (!DataPath::isSafeComponent(name + QStringLiteral(".dat")))
         return QStringLiteral("El nombre no puede contener ninguno de los caracteres \\ / : * ? < > |, "
                               "vuelva a introducir los datos.");
-    return QString();
+    return ResultFile::problem(name);
+}
+
+QString nameTakenMessage()
+{
+    return QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre");
 }
 
 QString passwordProblem(const QString &password)
@@ -252,10 +350,25 @@ QString path(const QString &name)
     return QStringLiteral("usuarios\\") + name + QStringLiteral(".dat");
 }
 
+QString problem(const QString &name)
+{
+    if (!DataPath::isSafeComponent(resultFileName(name)))
+        return QStringLiteral("El nombre de usuario %1 no puede nombrar un archivo de resultados.").arg(name);
+    if (isReservedName(name))
+        return QStringLiteral("El nombre %1 no se puede usar: su archivo de resultados tendría el nombre de un "
+                              "archivo del programa, vuelva a introducir los datos.")
+            .arg(name);
+    if (resultFileName(name).toUtf8().size() > kMaxFileNameBytes)
+        return QStringLiteral("El nombre es demasiado largo para nombrar su archivo de resultados, vuelva a "
+                              "introducir los datos.");
+    return QString();
+}
+
 std::optional<QStringList> read(const QString &name, QString *error)
 {
-    if (!DataPath::isSafeComponent(name + QStringLiteral(".dat"))) {
-        setError(error, QStringLiteral("El nombre de usuario %1 no puede nombrar un archivo de resultados.").arg(name));
+    const QString refusal = problem(name);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return std::nullopt;
     }
     const auto fields = readAllFields(path(name));
@@ -275,9 +388,9 @@ std::optional<QStringList> read(const QString &name, QString *error)
 
 bool create(const QString &name, QString *error)
 {
-    const QString problem = nameProblem(name);
-    if (!problem.isEmpty()) {
-        setError(error, problem);
+    const QString refusal = nameProblem(name);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return false;
     }
     QStringList fields;
@@ -302,6 +415,15 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
         setError(error, QStringLiteral("No existe el test %1.").arg(tema));
         return false;
     }
+    if (!validMark(score) || score == kVacio) {
+        setError(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
+        return false;
+    }
+    // Read and rewritten while no other copy of the program can change the
+    // file: a mark stored meanwhile by another copy is kept.
+    DataLock lock(path(name));
+    if (!lock.acquire(error))
+        return false;
     auto fields = read(name, error);
     if (!fields)
         return false;

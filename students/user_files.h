@@ -41,23 +41,37 @@ std::optional<QString> storedPassword(const QList<UserRecord> &records, const QS
 // True when `typed` is the stored password of `name`.
 bool checkPassword(const QList<UserRecord> &records, const QString &name, const QString &typed);
 
+// Every change below runs under the lock of the users folder, so that two
+// copies of the program sharing it never undo each other's changes; password
+// hashes are made before the lock is taken. On failure `error` says why, in
+// Spanish, naming the file.
+
 // Registers a student: his result file with eight "vacio" fields, then his
 // record (name, hash of the password in capitals) at the end of the users
-// file. When either step fails nothing is left half done.
-bool registerUser(const QString &name, const QString &typedPassword, QString *error = nullptr);
+// file. When either step fails nothing is left half done. A name stored
+// meanwhile (also one that differs in letter case alone, which would share
+// its result file) is refused with `nameTaken` set.
+bool registerUser(const QString &name, const QString &typedPassword, QString *error = nullptr,
+                  bool *nameTaken = nullptr);
 // Rewrites the users file without every record of `name`, then deletes his
-// result file.
+// result file. When the second step fails he is no longer listed and `error`
+// says so.
 bool deleteUser(const QString &name, QString *error = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
-// `name`; the other records keep their place.
+// `name`; the other records keep their place. Fails when `name` is no longer
+// listed.
 bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
 
 } // namespace UsersFile
 
 // What stops `name` (already upper-cased) from being stored as a user name:
 // a double quote, a control character, a character Windows-1252 cannot hold
-// or one that cannot stand in a file name. Empty when it can be stored.
+// or one that cannot stand in a file name, or a result file that would take
+// the name of one of the program's files or be too long a name for the disk.
+// Empty when it can be stored.
 QString nameProblem(const QString &name);
+// The refusal of a name that is already registered.
+QString nameTakenMessage();
 // The same for a password.
 QString passwordProblem(const QString &password);
 
@@ -68,6 +82,9 @@ namespace ResultFile {
 
 // "usuarios\" + name + ".dat"
 QString path(const QString &name);
+// Why `name` cannot name a result file of its own (a separator, the name of
+// one of the program's files, more than 255 bytes); empty when it can.
+QString problem(const QString &name);
 // The eight fields in order. Empty optional (with `error` naming the file)
 // when the file is missing, does not hold exactly eight fields, or holds a
 // field that is neither "vacio" nor a mark from 0 to 10.
@@ -75,7 +92,7 @@ std::optional<QStringList> read(const QString &name, QString *error = nullptr);
 // Writes a new result file with "vacio" in every field.
 bool create(const QString &name, QString *error = nullptr);
 // Replaces the field of test `tema` (1 to 7 a topic, 8 the general test) by
-// `score`, keeping the other seven as stored. On success `written` gets the
+// `score`, keeping the other seven as stored, under the lock of the users folder. On success `written` gets the
 // eight fields now in the file. Nothing is written when the file is missing
 // or malformed.
 bool storeScore(const QString &name, int tema, const QString &score, QStringList *written = nullptr,

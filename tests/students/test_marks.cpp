@@ -31,6 +31,11 @@ private slots:
         QTest::newRow("7,5 counts 8") << "7,5" << "7,5" << 0xC000u << 8;
         QTest::newRow("6,5 counts 6") << "6,5" << "6,5" << 0xC000u << 6;
         QTest::newRow("7.5 from a point file") << "7.5" << "7.5" << 0xC000u << 8;
+        // What is not a mark of the scale is shown as stored and counts as none.
+        QTest::newRow("14e11 edited in") << "14e11" << "14e11" << 0xFFu << -1;
+        QTest::newRow("above ten") << "10,5" << "10,5" << 0xFFu << -1;
+        QTest::newRow("below zero") << "-1" << "-1" << 0xFFu << -1;
+        QTest::newRow("a word") << "bien" << "bien" << 0xFFu << -1;
     }
 
     void oneMark()
@@ -59,6 +64,10 @@ private slots:
         QTest::newRow("exactly 5") << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"} << "5" << 0xC000u;
         QTest::newRow("general not taken") << QStringList{"vacio", "9", "9", "9", "9", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
         QTest::newRow("one topic not taken") << QStringList{"9", "9", "9", "9", "vacio", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
+        // Numbers edited in by hand: no final mark is made of them.
+        QTest::newRow("one topic at 14e11") << QStringList{"5", "5", "14e11", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("every topic at 14e11") << QStringList{"5", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("general test at 14e11") << QStringList{"14e11", "5", "5", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
     }
 
     void finalMark()

@@ -12,6 +12,13 @@
 #include <QLocale>
 #include <QTest>
 
+// The sanitizer's allocator would stop the process on the impossible
+// allocation of the no-memory cases instead of failing it as the system does.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 using namespace talvo;
 using talvo::test::TempWorkDir;
 
@@ -224,6 +231,10 @@ private slots:
                                                        QStringLiteral("vacio"), QStringLiteral("vacio"),
                                                        QStringLiteral("vacio"), QStringLiteral("vacio"),
                                                        QStringLiteral("vacio"), QStringLiteral("vacio")});
+        QTest::newRow("a number edited in") << fixtures::lines({QStringLiteral("5"), QStringLiteral("14e11"),
+                                                                QStringLiteral("5"), QStringLiteral("5"),
+                                                                QStringLiteral("5"), QStringLiteral("5"),
+                                                                QStringLiteral("5"), QStringLiteral("5")});
     }
 
     void brokenResultFilesAreNamedAndKept()
@@ -239,6 +250,154 @@ private slots:
         QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 2, QStringLiteral("5"), nullptr, &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), content);
         QCOMPARE(QFile::exists(dir.file(QStringLiteral("usuarios/UNO X.dat"))), !content.isEmpty());
+    }
+
+    // Names whose result file would be one of the program's own files, in any
+    // letter case, are refused and touch nothing; an old users file that
+    // lists such a name never has that file deleted with the user.
+    void namesOfTheProgramsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the users file") << QStringLiteral("REGISTRO");
+        QTest::newRow("the users file, small letters") << QStringLiteral("registro");
+        QTest::newRow("its old temporary copy") << QStringLiteral("RegistroAux");
+    }
+
+    void namesOfTheProgramsOwnFiles()
+    {
+        QFETCH(QString, name);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        QVERIFY(!nameProblem(name).isEmpty());
+        QVERIFY(!UsersFile::registerUser(name, QStringLiteral("X"), &error));
+        QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+
+        // An old file that lists the name: deleting the user keeps the users file.
+        dir.write(QStringLiteral("usuarios/registro.dat"),
+                  fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
+        QVERIFY(UsersFile::deleteUser(name, &error));
+        QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList{QStringLiteral("ADMINISTRADOR")});
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
+
+    // A name that differs from a registered one in letter case alone names
+    // the same result file: it is taken, and the other student's marks stay.
+    void nameThatDiffersInLetterCaseOnly()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                   {QStringLiteral("RUIZ ANA"), QStringLiteral("B")}});
+        QStringList marks = fixtures::vacios();
+        marks[4] = QStringLiteral("8");
+        fixtures::writeResults(dir, QStringLiteral("RUIZ ANA"), marks);
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        bool taken = false;
+        QVERIFY(!UsersFile::registerUser(QStringLiteral("Ruiz Ana"), QStringLiteral("X"), &error, &taken));
+        QVERIFY(taken);
+        QCOMPARE(error, QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+
+        // Deleting the other spelling (not listed) leaves the listed
+        // student's result file alone.
+        QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
+        QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
+        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
+
+    // The result file's name as the disk stores it (UTF-8) may take 255
+    // bytes: such a student registers and gets his marks; one byte more is
+    // refused before anything is written.
+    void longestNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        const QString a(246, QLatin1Char('A'));
+        const QString enye(122, QChar(0xD1)); // two bytes each
+        QTest::newRow("255 bytes") << a + QStringLiteral(" ANA") + QLatin1Char('B') << true;
+        QTest::newRow("256 bytes") << a + QStringLiteral(" ANA") + QStringLiteral("BC") << false;
+        QTest::newRow("255 bytes, with Ñ") << enye + QStringLiteral(" ANA") + QStringLiteral("BCD") << true;
+        QTest::newRow("256 bytes, with Ñ") << enye + QChar(0xD1) + QStringLiteral(" ANA") + QStringLiteral("BC") << false;
+    }
+
+    void longestNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        const int bytes = int((name + QStringLiteral(".dat")).toUtf8().size());
+        QCOMPARE(bytes, accepted ? 255 : 256);
+        QString error;
+        QCOMPARE(UsersFile::registerUser(name, QStringLiteral("X"), &error), accepted);
+        if (accepted) {
+            QVERIFY(ResultFile::storeScore(name, 5, QStringLiteral("7"), nullptr, &error));
+            QStringList marks = fixtures::vacios();
+            marks[5] = QStringLiteral("7");
+            QCOMPARE(ResultFile::read(name).value(), marks);
+            QVERIFY(UsersFile::checkPassword(UsersFile::read().value(), name, QStringLiteral("x")));
+            QVERIFY(UsersFile::deleteUser(name, &error));
+            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        } else {
+            QVERIFY2(error.contains(QStringLiteral("demasiado largo")), qPrintable(error));
+            QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        }
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
+
+    // The users file's last line has no line end: the new record still
+    // starts on a line of its own and every user logs in.
+    void appendingAfterALastLineWithoutItsEnd()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                   {QStringLiteral("SOTO EVA"), QStringLiteral("E")}});
+        QByteArray users = dir.read(QStringLiteral("usuarios/registro.dat"));
+        users.chop(2);
+        dir.write(QStringLiteral("usuarios/registro.dat"), users);
+        QVERIFY(UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("r")));
+        const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QVERIFY(after.startsWith(users + "\r\n\"RUIZ ANA\"\r\n"));
+        const auto records = UsersFile::read();
+        QVERIFY(records);
+        QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "SOTO EVA", "RUIZ ANA"}));
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("SOTO EVA"), QStringLiteral("e")));
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("r")));
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
+
+    // No memory for the hash: the registration or the change is refused,
+    // says why, and writes nothing (no result file without its user).
+    void noMemoryForTheHash()
+    {
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        setPasswordHashCost({PasswordHashCost::interactive().operations, std::size_t(1) << 42});
+        QString registerError, changeError;
+        const bool registered = UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("r"), &registerError);
+        const bool changed = UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+        setPasswordHashCost(PasswordHashCost::interactive());
+        QVERIFY(!registered);
+        QVERIFY(!changed);
+        QVERIFY2(registerError.contains(QStringLiteral("memoria")), qPrintable(registerError));
+        QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void namesAndPasswordsThatCannotBeStored_data()

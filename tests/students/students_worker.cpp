@@ -1,0 +1,125 @@
+// A child process for the data-safety tests: it performs one change to the
+// students' files in its working directory, as the program does it, and can
+// be made to fail or die at any disk step (see disk_faults.h).
+//
+//   register NAME PASSWORD      delete NAME         chpass NAME PASSWORD
+//   store NAME TEMA SCORE       pool               add-question TEMA TEXT
+// and, for two copies running at once, loops that print one line per change:
+//   store-loop PREFIX COUNT TEMA   stores a mark of topic TEMA for "PREFIX 0" .. "PREFIX COUNT-1"
+//   register-loop PREFIX COUNT     registers "PREFIX 0" .. "PREFIX COUNT-1"
+//   chpass-loop NAME COUNT         sets the password of NAME to "CLAVE 0" .. "CLAVE COUNT-1"
+// A line is "ok NAME" or "fail NAME<tab>why"; a single change exits 0 when it
+// reported success and 1 when it reported failure.
+// With --locked the worker takes the locks of both data folders before the
+// faults start, so that a full disk (--fsize) meets the data files
+// themselves and not the lock files. With --hold MS it takes the locks of
+// both folders, prints "locked", and waits MS milliseconds before its change,
+// as a copy of the program that is busy with them.
+#include "tests/support/disk_faults.h"
+
+#include "students/questions.h"
+#include "students/user_files.h"
+
+#include "app/data_lock.h"
+#include "app/password.h"
+#include "app/sequential_file.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <cstdio>
+
+using namespace talvo;
+
+namespace {
+
+void report(bool ok, const QString &name, const QString &why)
+{
+    const QByteArray line = ok ? "ok " + name.toUtf8() + '\n'
+                               : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+}
+
+// A mark that tells the rounds apart: 0 to 10.
+QString scoreFor(int i)
+{
+    return QString::number(i % 11);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    DataLock users(QStringLiteral("usuarios\\registro.dat"));
+    DataLock questions(QStringLiteral("Herramientas\\test\\tema8.txt"));
+    if (args.removeAll(QStringLiteral("--locked")) > 0 && !(users.acquire() && questions.acquire())) {
+        std::fputs("cannot lock the data folders\n", stderr);
+        return 2;
+    }
+    const int hold = args.indexOf(QStringLiteral("--hold"));
+    if (hold >= 0 && hold + 1 < args.size()) {
+        const unsigned long ms = args[hold + 1].toULong();
+        args.remove(hold, 2);
+        if (!users.acquire() || !questions.acquire()) {
+            std::fputs("cannot lock the data folders\n", stderr);
+            return 2;
+        }
+        std::fputs("locked\n", stdout);
+        std::fflush(stdout);
+        QThread::msleep(ms);
+    }
+    talvo::test::installWorkerFaults(args);
+    setPasswordHashCost(PasswordHashCost::minimal());
+    QLocale::setDefault(QLocale::c());
+
+    const QString op = args.value(0);
+    QString why;
+    bool ok = false;
+    if (op == QLatin1String("register") && args.size() == 3) {
+        ok = UsersFile::registerUser(args[1], args[2], &why);
+    } else if (op == QLatin1String("delete") && args.size() == 2) {
+        ok = UsersFile::deleteUser(args[1], &why);
+    } else if (op == QLatin1String("chpass") && args.size() == 3) {
+        ok = UsersFile::changePassword(args[1], args[2], &why);
+    } else if (op == QLatin1String("store") && args.size() == 4) {
+        ok = ResultFile::storeScore(args[1], args[2].toInt(), args[3], nullptr, &why);
+    } else if (op == QLatin1String("pool") && args.size() == 1) {
+        ok = rebuildGeneralPool(&why).has_value();
+    } else if (op == QLatin1String("add-question") && args.size() == 3) {
+        // As the tools editor appends a question to a topic file.
+        ok = appendTexts(questionFilePath(args[1].toInt()),
+                         {args[2], QStringLiteral("Correcta"), QStringLiteral("Incorrecta A"),
+                          QStringLiteral("Incorrecta B")},
+                         &why);
+    } else if (op.endsWith(QLatin1String("-loop")) && args.size() >= 3) {
+        const int count = args[2].toInt();
+        for (int i = 0; i < count; ++i) {
+            QString name = args[1] + QLatin1Char(' ') + QString::number(i);
+            QString error;
+            bool done = false;
+            if (op == QLatin1String("store-loop") && args.size() == 4) {
+                done = ResultFile::storeScore(name, args[3].toInt(), scoreFor(i), nullptr, &error);
+            } else if (op == QLatin1String("register-loop")) {
+                done = UsersFile::registerUser(name, QStringLiteral("P") + QString::number(i), &error);
+            } else if (op == QLatin1String("chpass-loop")) {
+                name = QStringLiteral("CLAVE ") + QString::number(i);
+                done = UsersFile::changePassword(args[1], name, &error);
+            } else {
+                std::fputs("unknown loop\n", stderr);
+                return 2;
+            }
+            report(done, name, error);
+        }
+        return 0;
+    } else {
+        std::fputs("usage: register NAME PASS | delete NAME | chpass NAME PASS | store NAME TEMA SCORE | pool\n",
+                   stderr);
+        return 2;
+    }
+    if (!ok)
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,234 @@
+// Every change to the students' files, interrupted at every disk step (the
+// process killed there, or the step failing), and with a full disk: each
+// file is afterwards its old version or its new version, whole, the users
+// file reads, every listed student keeps his marks, and the change reports
+// what really happened.
+#include "student_fixtures.h"
+#include "worker_fixture.h"
+
+#include "app/data_lock.h"
+#include "app/durable_file.h"
+#include "app/password.h"
+
+#include "tests/support/disk_faults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace talvo;
+using talvo::test::runWorker;
+using talvo::test::workerPath;
+using talvo::test::WorkerRun;
+
+namespace {
+
+// Every password the fixture and the changes store, to read hashes by.
+const QStringList kPasswords{"CLAVE", "A", "E", "SECRETA", "NUEVA"};
+
+// A small tree: an old users file (the administrator's password still in
+// the clear), two students, the seven topic files and a stale general pool.
+void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
+{
+    setPasswordHashCost(PasswordHashCost::minimal());
+    QStringList marks = fixtures::vacios();
+    marks[1] = QStringLiteral("7");
+    marks[3] = QStringLiteral("4");
+    workerfx::writeTree(root,
+                        {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", hashPassword("A").value()},
+                         {"SOTO EVA", hashPassword("E").value()}},
+                        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}});
+    if (usersFileWithoutLineEnd) {
+        QFile f(root + QStringLiteral("/usuarios/registro.dat"));
+        f.open(QIODevice::ReadWrite);
+        const QByteArray bytes = f.readAll();
+        f.resize(bytes.size() - 2);
+    }
+    for (int tema = 1; tema <= 8; ++tema) {
+        QStringList fields;
+        for (int k = 1; k <= (tema == 8 ? 1 : 2); ++k)
+            fields << QStringLiteral("Pregunta %1.%2").arg(tema).arg(k) << QStringLiteral("Correcta")
+                   << QStringLiteral("Incorrecta A") << QStringLiteral("Incorrecta B");
+        QDir().mkpath(root + QStringLiteral("/Herramientas/test"));
+        QFile f(root + QStringLiteral("/Herramientas/test/tema%1.txt").arg(tema));
+        f.open(QIODevice::WriteOnly);
+        f.write(fixtures::lines(fields));
+    }
+}
+
+QMap<QString, QByteArray> withoutTemporaries(QMap<QString, QByteArray> files)
+{
+    for (auto it = files.begin(); it != files.end();) {
+        if (isTemporaryFileName(QFileInfo(it.key()).fileName()))
+            it = files.erase(it);
+        else
+            ++it;
+    }
+    return files;
+}
+
+// The files of `got` that are neither their version in `before` nor in
+// `after` (a missing file counts as a version).
+QStringList mixedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                       const QMap<QString, QByteArray> &got)
+{
+    QSet<QString> paths;
+    for (const auto *m : {&before, &after, &got}) {
+        for (auto it = m->cbegin(); it != m->cend(); ++it)
+            paths.insert(it.key());
+    }
+    QStringList wrong;
+    for (const QString &p : paths) {
+        const auto version = [&p](const QMap<QString, QByteArray> &m) {
+            return m.contains(p) ? std::optional<QByteArray>(m.value(p)) : std::nullopt;
+        };
+        if (version(got) != version(before) && version(got) != version(after))
+            wrong.append(p);
+    }
+    return wrong;
+}
+
+QStringList differing(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b)
+{
+    return mixedFiles(a, a, b);
+}
+
+} // namespace
+
+class TestStudentCrashPoints : public QObject {
+    Q_OBJECT
+
+    int pointsTried_ = 0;
+
+private slots:
+    void initTestCase() { QVERIFY(QFile::exists(workerPath(QStringLiteral("students_worker")))); }
+
+    void everyInterruptionPoint_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("noLineEnd");
+        QTest::addColumn<QStringList>("changed"); // the files the change writes
+        QTest::addColumn<QString>("lockedName");  // a data name in the folder it locks
+        QTest::newRow("register") << QStringList{"register", "ARCE LUIS", "secreta"} << false
+                                  << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"}
+                                  << "usuarios\\registro.dat";
+        QTest::newRow("register after a last line without its end")
+            << QStringList{"register", "ARCE LUIS", "secreta"} << true
+            << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"} << "usuarios\\registro.dat";
+        QTest::newRow("delete") << QStringList{"delete", "RUIZ ANA"} << false
+                                << QStringList{"usuarios/registro.dat", "usuarios/RUIZ ANA.dat"}
+                                << "usuarios\\registro.dat";
+        QTest::newRow("password change") << QStringList{"chpass", "ADMINISTRADOR", "nueva"} << false
+                                         << QStringList{"usuarios/registro.dat"} << "usuarios\\registro.dat";
+        QTest::newRow("store a score") << QStringList{"store", "RUIZ ANA", "3", "9"} << false
+                                       << QStringList{"usuarios/RUIZ ANA.dat"} << "usuarios\\registro.dat";
+        QTest::newRow("general pool") << QStringList{"pool"} << false << QStringList{"Herramientas/test/tema8.txt"}
+                                      << "Herramientas\\test\\tema8.txt";
+    }
+
+    void everyInterruptionPoint()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, noLineEnd);
+        QFETCH(QStringList, changed);
+        QFETCH(QString, lockedName);
+        const QString worker = workerPath(QStringLiteral("students_worker"));
+
+        // Once whole, to learn the new state and the number of disk steps.
+        QTemporaryDir whole;
+        writeFixture(whole.path(), noLineEnd);
+        const auto before = workerfx::snapshot(whole.path(), kPasswords);
+        QVERIFY(workerfx::checkStudentFiles(whole.path()).isEmpty());
+        const WorkerRun run = runWorker(worker, args, whole.path());
+        QVERIFY2(run.exitCode == 0 && !run.killed, run.err.constData());
+        const int steps = run.steps;
+        QVERIFY(steps > 0);
+        const auto after = workerfx::snapshot(whole.path(), kPasswords);
+        QStringList expectedChange = changed;
+        expectedChange.sort();
+        QStringList change = differing(before, after);
+        change.sort();
+        QCOMPARE(change, expectedChange);
+        QCOMPARE(workerfx::checkStudentFiles(whole.path()), QString());
+        QVERIFY(workerfx::temporaries(whole.path()).isEmpty());
+
+        for (const char *fault : {"--stop-at", "--fail-at"}) {
+            const bool kill = QByteArray(fault) == "--stop-at";
+            for (int n = 1; n <= steps; ++n) {
+                const QByteArray where = QByteArray(fault) + ' ' + QByteArray::number(n);
+                QTemporaryDir copy;
+                writeFixture(copy.path(), noLineEnd);
+                const WorkerRun r = runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n),
+                                              copy.path());
+                ++pointsTried_;
+                const auto got = workerfx::snapshot(copy.path(), kPasswords);
+                if (kill) {
+                    QVERIFY2(r.killed, where.constData());
+                } else {
+                    // A failing step is always reported, never taken for success,
+                    // and nothing is left half made.
+                    QVERIFY2(!r.killed && r.exitCode == 1, where.constData());
+                    QVERIFY2(got != after, where.constData());
+                    QVERIFY2(workerfx::temporaries(copy.path()).isEmpty(), where.constData());
+                }
+                const QStringList mixed = mixedFiles(before, after, withoutTemporaries(got));
+                QVERIFY2(mixed.isEmpty(), (where + ": " + mixed.join(", ").toUtf8()).constData());
+                const QString broken = workerfx::checkStudentFiles(copy.path());
+                QVERIFY2(broken.isEmpty(), (where + ": " + broken.toUtf8()).constData());
+                if (kill) {
+                    // The next copy of the program to take the folder (its lock
+                    // left by a dead process) clears what the killed one left.
+                    DataLock lock(lockedName, copy.path());
+                    QVERIFY2(lock.acquire(), where.constData());
+                    QVERIFY2(workerfx::temporaries(copy.path()).isEmpty(), where.constData());
+                }
+            }
+        }
+    }
+
+    // A full disk while a mark or a password is stored: the old file stays
+    // whole and the change reports failure. The disk fills either before the
+    // folder's lock is made or once it is held.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("why");
+        const QByteArray tooBig = "el archivo supera el tamaño permitido";
+        const QByteArray noLock = "No se puede bloquear la carpeta";
+        QTest::newRow("store a score") << QStringList{"store", "RUIZ ANA", "2", "10", "--locked"}
+                                       << "usuarios/RUIZ ANA.dat" << tooBig;
+        QTest::newRow("password change") << QStringList{"chpass", "ADMINISTRADOR", "nueva", "--locked"}
+                                         << "usuarios/registro.dat" << tooBig;
+        QTest::newRow("register") << QStringList{"register", "ARCE LUIS", "secreta", "--locked"}
+                                  << "usuarios/registro.dat" << tooBig;
+        QTest::newRow("general pool") << QStringList{"pool", "--locked"} << "Herramientas/test/tema8.txt" << tooBig;
+        QTest::newRow("store a score, no room for the lock")
+            << QStringList{"store", "RUIZ ANA", "2", "10"} << "usuarios/RUIZ ANA.dat" << noLock;
+        QTest::newRow("password change, no room for the lock")
+            << QStringList{"chpass", "ADMINISTRADOR", "nueva"} << "usuarios/registro.dat" << noLock;
+    }
+
+    void fullDisk()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, why);
+        QTemporaryDir copy;
+        writeFixture(copy.path(), false);
+        const auto before = workerfx::snapshot(copy.path(), kPasswords);
+        const WorkerRun r = runWorker(workerPath(QStringLiteral("students_worker")),
+                                      QStringList(args) << QStringLiteral("--fsize") << QStringLiteral("20"),
+                                      copy.path());
+        QVERIFY(!r.killed);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(why), r.err.constData());
+        QCOMPARE(workerfx::snapshot(copy.path(), kPasswords), before);
+        QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
+    }
+
+    void cleanupTestCase() { qInfo("interruption points tried: %d", pointsTried_); }
+};
+
+QTEST_GUILESS_MAIN(TestStudentCrashPoints)
+#include "test_student_crash_points.moc"

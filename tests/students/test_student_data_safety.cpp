@@ -1,0 +1,620 @@
+// The students' data through the windows, as a user meets it when things go
+// wrong: a disk that refuses a write, no memory for a password's hash,
+// another copy of the program registering the same name, names that would
+// collide with the program's files or be too long for the disk, a damaged
+// mark and a users file whose last line has no line end. Every failure is
+// told in its box, never followed by a success message, and the files keep
+// their old content.
+#include "window_fixture.h"
+
+#include "students/form2.h"
+#include "students/form8.h"
+#include "students/user_files.h"
+#include "students/widgets.h"
+
+#include "app/data_lock.h"
+#include "app/durable_file.h"
+#include "app/password.h"
+#include "app/sequential_file.h"
+
+#include "tests/support/disk_faults.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+// The sanitizer's allocator would stop the process on the impossible
+// allocation of the no-memory cases instead of failing it as the system does.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+using namespace talvo;
+using talvo::test::ScriptedDialogs;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
+const QString kConflicto = QStringLiteral("Conflicto");
+
+// A cost no computer can pay: the hash fails for want of memory.
+PasswordHashCost impossibleCost()
+{
+    return {PasswordHashCost::interactive().operations, std::size_t(1) << 42};
+}
+
+// A mouse click on `target` where it shows in its window: the click goes to
+// whatever widget is really at that point, which must be `target`.
+void clickOn(QWidget *target)
+{
+    QWidget *top = target->window();
+    QVERIFY(top->isVisible());
+    QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
+    const QPoint at = target->mapTo(top, target->rect().center());
+    QWidget *under = top->childAt(at);
+    QVERIFY2(under == target || target->isAncestorOf(under), "another widget covers the one to click");
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(top, at));
+}
+
+// Types `text` into `box` as a user does, over whatever it held.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    clickOn(box);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else // a letter of the keyboard's own, as its key sends it
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+Form2 *openForm2()
+{
+    return windows().show(QStringLiteral("Form2")) ? windows().find<Form2>(QStringLiteral("Form2")) : nullptr;
+}
+
+void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass)
+{
+    clickOn(f->Command1[0]); // "Crear un Nuevo Usuario"
+    QVERIFY(!f->Frame1->isHidden());
+    typeInto(f->Text1[0], nombre);
+    typeInto(f->Text1[1], apellidos);
+    typeInto(f->Text1[2], pass);
+    typeInto(f->Text1[3], pass);
+}
+
+// Chooses `name` in the login list and types the password.
+void logIn(Form2 *f, const QString &name, const QString &password)
+{
+    const auto items = f->List1->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(name));
+    f->List1->scrollToItem(items.first());
+    const QRect r = f->List1->visualItemRect(items.first());
+    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QCOMPARE(f->usuario_actual, name);
+    typeInto(f->Text2, password);
+    clickOn(f->Command3[0]);
+}
+
+QStringList usuariosEntries(const WindowFixture &fx)
+{
+    return QDir(fx.dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Makes disk steps fail: step `n` (counting from 1), or every step of kind
+// `kind` when n is 0.
+void failDisk(int n, DiskStep kind = DiskStep::Write)
+{
+    auto count = std::make_shared<int>(0);
+    DiskSteps::setHook([count, n, kind](DiskStep s) {
+        ++*count;
+        return n > 0 ? *count != n : s != kind;
+    });
+}
+
+QStringList titles(const ScriptedDialogs &d)
+{
+    QStringList out;
+    for (const auto &b : d.boxes())
+        out.append(b.title);
+    return out;
+}
+
+} // namespace
+
+class TestStudentDataSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        setPasswordHashCost(PasswordHashCost::minimal());
+    }
+    void cleanup()
+    {
+        DiskSteps::setHook({});
+        setPasswordHashCost(PasswordHashCost::interactive());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void registrationThatCannotBeStored_data()
+    {
+        QTest::addColumn<int>("failAt"); // 0: every write fails; -1: no memory for the hash
+        QTest::addColumn<QString>("why");
+        QTest::newRow("full disk") << 0 << "No se ha podido crear el archivo de resultados";
+        // The result file is made (steps 1 to 4); the users file's write fails
+        // and the result file is taken away again.
+        QTest::newRow("users file refused") << 5 << "No se ha podido guardar el archivo registro.dat";
+        QTest::newRow("users file not renamed") << 8 << "No se ha podido guardar el archivo registro.dat";
+        QTest::newRow("no memory for the hash") << -1 << "No hay memoria suficiente";
+    }
+
+    void registrationThatCannotBeStored()
+    {
+        QFETCH(int, failAt);
+        QFETCH(QString, why);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("secreta"));
+        if (failAt >= 0)
+            failDisk(failAt);
+        else
+            setPasswordHashCost(impossibleCost());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]); // "Introducir Datos"
+        DiskSteps::setHook({});
+
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, kConflicto);
+        QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+        QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        // The registration page stays with what was typed, to try again.
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(f->Text1[1]->text(), QStringLiteral("RUIZ"));
+        QCOMPARE(f->Text1[2]->text(), QStringLiteral("SECRETA"));
+        QCOMPARE(f->num_usuarios, 2);
+    }
+
+    void passwordChangeThatCannotBeStored_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("full disk") << 0 << int(DiskStep::Write);
+        QTest::newRow("flush refused") << 0 << int(DiskStep::Sync);
+        QTest::newRow("rename refused") << 0 << int(DiskStep::Rename);
+        QTest::newRow("no memory for the hash") << -1 << 0;
+    }
+
+    void passwordChangeThatCannotBeStored()
+    {
+        QFETCH(int, failAt);
+        QFETCH(int, kind);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        QVERIFY(!f->Frame4[2]->isHidden());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        QVERIFY(!f->Frame4[0]->isHidden());
+        typeInto(f->Text3[0], kAdminPassword);
+        typeInto(f->Text3[1], QStringLiteral("nueva"));
+        typeInto(f->Text3[2], QStringLiteral("nueva"));
+        if (failAt >= 0)
+            failDisk(failAt, DiskStep(kind));
+        else
+            setPasswordHashCost(impossibleCost());
+        fx.dialogs->clear();
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command4[4]); // "Aceptar"
+        DiskSteps::setHook({});
+
+        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
+        QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+        QVERIFY2(fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat")
+                                                              : QStringLiteral("memoria")),
+                 qPrintable(fx.dialogs->last().text));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(usuariosEntries(fx), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        // The password change page stays.
+        QVERIFY(!f->Frame4[0]->isHidden());
+        QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
+    }
+
+    // The administrator deletes a student: when the users file cannot be
+    // rewritten nothing changes; when only the result file cannot be
+    // deleted, the student is gone from the list and the box says so.
+    void deletionThatCannotBeCompleted_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("unlisted");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("users file refused") << int(DiskStep::Write) << false
+                                            << "No se ha podido guardar el archivo registro.dat";
+        QTest::newRow("result file kept") << int(DiskStep::Remove) << true
+                                          << "El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su "
+                                             "archivo de resultados usuarios\\SOTO EVA.dat no se ha podido borrar";
+    }
+
+    void deletionThatCannotBeCompleted()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, unlisted);
+        QFETCH(QString, why);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("SOTO EVA"));
+        failDisk(0, DiskStep(kind));
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        clickOn(f->Command4[6]); // "Eliminar Usuario"
+        DiskSteps::setHook({});
+
+        QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
+        QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
+        QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
+        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        if (unlisted) {
+            QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
+            QCOMPARE(f->Combo1->count(), 0);
+            QCOMPARE(f->num_usuarios, 1);
+        } else {
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+            QCOMPARE(f->Combo1->count(), 1);
+            QCOMPARE(f->num_usuarios, 2);
+        }
+    }
+
+    void ownDeletionThatCannotBeStored()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
+        failDisk(0);
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        clickOn(f->Command4[1]); // "Eliminar Usuario"
+        DiskSteps::setHook({});
+        QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QVERIFY(!f->Frame3->isHidden()); // his page stays
+    }
+
+    // The mark of a finished test that the disk refuses: told, not stored,
+    // the result file and the "Test General" item as they were.
+    void scoreThatCannotBeStored()
+    {
+        WindowFixture fx;
+        const QStringList marks{"vacio", "5", "6", "7", "vacio", "9", "10", "4"};
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        fixtures::writeQuestions(fx.dir, 4, 10);
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(4);
+        fx.main->hide();
+        windows().show(QStringLiteral("Form8"));
+        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        QVERIFY(f);
+        for (int q = 1; q <= 10; ++q) {
+            clickOn(f->Option1[0]);
+            if (q == 10) {
+                failDisk(0);
+                fx.dialogs->answer(MessageAnswer::Ok);
+            }
+            clickOn(f->Command10[1]); // "Aceptar"
+        }
+        DiskSteps::setHook({});
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")),
+                 qPrintable(fx.dialogs->last().text));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+        QCOMPARE(usuariosEntries(fx), QStringList{"RUIZ ANA.dat"});
+
+        // Leaving does not claim the results were registered.
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        clickOn(f->Command10[0]); // "Salir"
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
+        QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
+
+        // Ending the review stores the mark again; now it is registered.
+        clickOn(f->Command10[2]); // "Revisar Test"
+        clickOn(f->Command10[5]); // "Abandonar Revisión"
+        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
+                 QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        clickOn(f->Command10[0]);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
+        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
+    }
+
+    void generalPoolThatCannotBeRebuilt()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 3);
+        fixtures::writeQuestions(fx.dir, 8, 20);
+        const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(8);
+        failDisk(0);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        windows().show(QStringLiteral("Form8"));
+        DiskSteps::setHook({});
+        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("tema8.txt")), qPrintable(fx.dialogs->last().text));
+        QVERIFY(f->Frame1->isHidden());
+        QCOMPARE(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt")), before);
+    }
+
+    // Another copy of the program keeps the tools folder busy (its editor
+    // saving questions) for longer than this one waits: the general test is
+    // not drawn from a pool built meanwhile, and the box says why.
+    void generalPoolWhileAnotherCopyHoldsTheQuestions()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 3);
+        fixtures::writeQuestions(fx.dir, 8, 20);
+        const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
+        QProcess other;
+        other.setWorkingDirectory(fx.dir.path());
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")), {"pool", "--hold", "1500"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+
+        const int waitLimit = DataLock::waitLimit();
+        DataLock::setWaitLimit(200);
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(8);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        windows().show(QStringLiteral("Form8"));
+        DataLock::setWaitLimit(waitLimit);
+        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        QCOMPARE(titles(*fx.dialogs), QStringList{"Error"});
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("Otro puesto de TALVO")),
+                 qPrintable(fx.dialogs->last().text));
+        QVERIFY(f->Frame1->isHidden());
+        QCOMPARE(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt")), before);
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+    }
+
+    // The password's hash is made before the users folder is locked (a hash
+    // takes long, and the other copies wait for the lock): with another copy
+    // holding the folder, a hash that cannot be made is what the box tells.
+    void theHashIsMadeBeforeTheFolderIsLocked()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
+        QProcess other;
+        other.setWorkingDirectory(fx.dir.path());
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
+                    {"chpass", "ADMINISTRADOR", "otra", "--hold", "1500"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+
+        const int waitLimit = DataLock::waitLimit();
+        DataLock::setWaitLimit(200);
+        setPasswordHashCost(impossibleCost());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]);
+        QString changeError;
+        const bool changed = UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+        DataLock::setWaitLimit(waitLimit);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("memoria")), qPrintable(fx.dialogs->last().text));
+        QVERIFY(!changed);
+        QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+    }
+
+    // Another copy's tools editor adds a question while this copy opens the
+    // general test: the pool is built from the topic files as that copy
+    // leaves them, not from what was read before it finished.
+    void generalPoolAfterAnotherCopyAddsAQuestion()
+    {
+        WindowFixture fx;
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        for (int t = 1; t <= 7; ++t)
+            fixtures::writeQuestions(fx.dir, t, 3);
+        fixtures::writeQuestions(fx.dir, 8, 21);
+        QProcess other;
+        other.setWorkingDirectory(fx.dir.path());
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
+                    {"add-question", "1", "Pregunta nueva", "--hold", "500"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(8);
+        windows().show(QStringLiteral("Form8"));
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(f->preguntas_por_tema[8], 22);
+        const QStringList pool = parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"))));
+        QCOMPARE(pool.size(), 22 * 4);
+        QCOMPARE(pool[12], QStringLiteral("Pregunta nueva")); // the fourth question of topic 1
+    }
+
+    // Another copy of the program registers the same name while this one
+    // hashes the password: the name is refused under the folder's lock.
+    void nameRegisteredMeanwhileByAnotherCopy()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
+
+        QProcess other;
+        other.setWorkingDirectory(fx.dir.path());
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
+                    {"register", "RUIZ ANA", "suya", "--hold", "400"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]); // waits for the other copy's lock
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, kConflicto);
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
+        for (QLineEdit *t : f->Text1)
+            QVERIFY(t->text().isEmpty());
+        const auto records = UsersFile::read();
+        QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
+        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")), fixtures::vacios());
+    }
+
+    // An old file lists a name in small letters: the same name in capitals
+    // would share its result file, so it counts as taken and his marks stay.
+    void nameThatDiffersInLetterCaseOnly()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ruiz ana", "A"}});
+        QStringList marks = fixtures::vacios();
+        marks[2] = QStringLiteral("9");
+        fixtures::writeResults(fx.dir, QStringLiteral("ruiz ana"), marks);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]);
+        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+    }
+
+    void nameTooLongForItsResultFile()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        // "Ñ" takes two bytes in a file name: 124 of them, a blank, "ANA" and
+        // ".dat" make a result file name of 256 bytes.
+        typeRegistration(f, QStringLiteral("ana"), QString(124, QChar(0xF1)), QStringLiteral("mia"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]);
+        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("demasiado largo")),
+                 qPrintable(fx.dialogs->last().text));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QVERIFY(!f->Frame1->isHidden());
+
+        // One byte less, 255, the longest name a file may have: stored like
+        // any other.
+        typeInto(f->Text1[1], QString(123, QChar(0xF1)) + QLatin1Char('n'));
+        typeInto(f->Text1[2], QStringLiteral("mia"));
+        typeInto(f->Text1[3], QStringLiteral("mia"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Registro"));
+        QCOMPARE(UsersFile::read()->size(), 2);
+    }
+
+    // A mark edited by hand into a number no test gives is a damaged file,
+    // named in the box; nothing is computed from it and nothing rewrites it.
+    void absurdStoredMark_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("topic 3 at 14e11") << 3 << "14e11";
+        QTest::newRow("general test at 14e11") << 0 << "14e11";
+        QTest::newRow("negative topic mark") << 5 << "-3";
+        QTest::newRow("beyond any number") << 1 << "1e999";
+    }
+
+    void absurdStoredMark()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, mark);
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        QStringList marks{"8", "7", "8", "6", "9", "5", "7", "8"};
+        marks[field] = mark;
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        Form2 *f = openForm2();
+        fx.dialogs->answer(MessageAnswer::Ok);
+        logIn(f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")),
+                 qPrintable(fx.dialogs->last().text));
+        for (QLabel *l : f->Label4)
+            QVERIFY(l->text().isEmpty());
+        QVERIFY(!ResultFile::storeScore(QStringLiteral("RUIZ ANA"), 2, QStringLiteral("9")));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+    }
+
+    // The users file's last line has no line end (an editor saved it so):
+    // the new record starts on a line of its own, and both log in.
+    void usersFileWithoutLastLineEnd()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        QByteArray users = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        users.chop(2);
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"), users);
+        Form2 *f = openForm2();
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        clickOn(f->Command2[0]);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Registro"));
+        const QByteArray after = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        QVERIFY(after.startsWith(users + "\r\n\"RUIZ ANA\"\r\n"));
+
+        logIn(f, QStringLiteral("RUIZ ANA"), QStringLiteral("mia"));
+        QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
+        clickOn(f->Command4[2]); // "Volver Atrás"
+        logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
+        QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(f->Label3[0]->text(), QStringLiteral("SOTO EVA"));
+        QCOMPARE(titles(*fx.dialogs), QStringList{"Registro"});
+    }
+};
+
+QTEST_MAIN(TestStudentDataSafety)
+#include "test_student_data_safety.moc"
