@@ -503,6 +503,10 @@ void Form3::construye_simulacion(QWidget *p)
         hscroll_[i] = new QScrollBar(Qt::Horizontal);
         hscroll_[i]->setSingleStep(1);
         hscroll_[i]->setPageStep(1);
+        // A scroll bar changes its value when a drag of its handle ends, and
+        // at every step click: a drag from 0 to 6 is one new rate, not six,
+        // and brings one car, not one for every value passed on the way.
+        hscroll_[i]->setTracking(false);
     }
     hscroll_[1]->setParent(f1);
     hscroll_[1]->setRange(0, 12);

@@ -14,11 +14,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 using namespace semaforos;
 
@@ -37,6 +40,71 @@ bool shown(QWidget *w)
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString nombreDe(const QWidget *w)
+{
+    return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// The widget that a pointer at `punto` (a point of `control`) really lies
+// over in the shown window, or null, with a warning saying what lies there,
+// when that is not `control`: the user's click would go elsewhere.
+QWidget *realmenteEn(QWidget *control, QPoint punto)
+{
+    const QPoint global = control->mapToGlobal(punto);
+    QWidget *w = QApplication::widgetAt(global);
+    if (w != control) {
+        qWarning("%s at %d,%d of the screen: the pointer lies over %s", qPrintable(nombreDe(control)),
+                 global.x(), global.y(), qPrintable(nombreDe(w)));
+        return nullptr;
+    }
+    return w;
+}
+
+// A left click at a point of `control` (its middle by default), sent to the
+// widget really at that point of the shown window.
+bool clic(QWidget *control, QPoint punto = {})
+{
+    if (punto.isNull())
+        punto = control->rect().center();
+    QWidget *w = realmenteEn(control, punto);
+    if (!w)
+        return false;
+    QTest::mouseClick(w, Qt::LeftButton, {}, punto);
+    return true;
+}
+
+bool clicPestana(QTabBar *t, int indice)
+{
+    return clic(t, t->tabRect(indice).center());
+}
+
+// Where the style draws a part of a scroll bar (handle, arrows), in the
+// scroll bar's own coordinates, for its current value.
+QRect parteDe(const QScrollBar *sb, QStyle::SubControl parte)
+{
+    QStyleOptionSlider o;
+    o.initFrom(sb);
+    o.subControls = QStyle::SC_All;
+    o.activeSubControls = QStyle::SC_None;
+    o.orientation = sb->orientation();
+    if (sb->orientation() == Qt::Horizontal)
+        o.state |= QStyle::State_Horizontal;
+    o.minimum = sb->minimum();
+    o.maximum = sb->maximum();
+    o.sliderPosition = sb->sliderPosition();
+    o.sliderValue = sb->value();
+    o.singleStep = sb->singleStep();
+    o.pageStep = sb->pageStep();
+    o.upsideDown = sb->invertedAppearance();
+    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, parte, sb);
+}
+
+// A step click on the right (mas) or left arrow of a scroll bar.
+bool clicFlecha(QScrollBar *sb, bool mas)
+{
+    return clic(sb, parteDe(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
 }
 
 // Plays `ms` of time over the window's own Qt timers without waiting for
@@ -95,6 +163,54 @@ class TestForm3 : public QObject {
         auto *f = qobject_cast<Form3 *>(talvo::windows().show(QStringLiteral("Form3")));
         Q_ASSERT(f);
         return f;
+    }
+
+    // Opens the window, shown and exposed, on its "Simulación" page chosen
+    // with a click on its tab. The window's Qt timers keep starting and
+    // stopping as the run goes, but their ticks reach nothing: the test plays
+    // time on the simulation's virtual clock, so that no real tick can slip
+    // in between two of its steps.
+    Form3 *abreEnSimulacion()
+    {
+        Form3 *f = abre();
+        if (!QTest::qWaitForWindowExposed(f))
+            return nullptr;
+        if (!clicPestana(f->TabStrip(1), 4) || !shown(f->Frame1(5)))
+            return nullptr;
+        for (int i = 1; i <= 6; ++i)
+            f->Timer(i)->blockSignals(true);
+        return f;
+    }
+
+    // Drags the handle of `sb` as a hand does: a press on the handle where the
+    // shown window has it, moves of one pixel with `pausa` ms of simulated run
+    // after each (a slow hand), until the handle stands at `hasta`, then the
+    // release. `enCadaValor` runs, before the release, for each value that the
+    // handle passes. Returns the values passed, in order.
+    QList<int> arrastra(Form3 *f, QScrollBar *sb, int hasta, int pausa,
+                        const std::function<void(int)> &enCadaValor = {})
+    {
+        QList<int> pasados;
+        QPoint donde = parteDe(sb, QStyle::SC_ScrollBarSlider).center();
+        QWidget *w = realmenteEn(sb, donde);
+        if (!w)
+            return pasados;
+        QTest::mousePress(w, Qt::LeftButton, {}, donde);
+        const int paso = hasta > sb->sliderPosition() ? 1 : -1;
+        int ultimo = sb->sliderPosition();
+        for (int i = 0; i < 400 && sb->sliderPosition() != hasta; ++i) {
+            donde.rx() += paso;
+            QTest::mouseMove(w, donde);
+            f->avanza_reloj_virtual(pausa);
+            if (sb->sliderPosition() != ultimo) {
+                ultimo = sb->sliderPosition();
+                pasados << ultimo;
+                if (enCadaValor)
+                    enCadaValor(ultimo);
+            }
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, {}, donde);
+        return pasados;
     }
 
     // Saves a picture of the window when TALVO_SCREENSHOTS names a folder.
@@ -338,6 +454,166 @@ private slots:
                 QVERIFY2(c.saturation() < 60,
                          qPrintable(QStringLiteral("set colour at %1,%2").arg(x).arg(y)));
             }
+    }
+
+    // A rate is set when the drag of its scroll bar ends: one change, one car
+    // on each of its two streets 10 ms after the release, however slowly the
+    // handle passes the values on its way; dragging back to 0 brings none.
+    void arrastrarUnRitmo_data()
+    {
+        QTest::addColumn<int>("barra");
+        QTest::addColumn<int>("primera");
+        QTest::addColumn<int>("segunda");
+        QTest::newRow("HScroll1, top and bottom streets") << 1 << int(kArriba) << int(kAbajo);
+        QTest::newRow("HScroll2, right and left streets") << 2 << int(kDerecha) << int(kIzquierda);
+    }
+    void arrastrarUnRitmo()
+    {
+        QFETCH(int, barra);
+        QFETCH(int, primera);
+        QFETCH(int, segunda);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        const SimulacionCruce &m = f->modelo();
+        QScrollBar *sb = barra == 1 ? f->HScroll1() : f->HScroll2();
+        QLineEdit *caja = barra == 1 ? f->textritmoh() : f->textritmov();
+        const int timer = barra == 1 ? 3 : 4;
+        QVERIFY(clic(f->Command3()));
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
+        f->avanza_reloj_virtual(100); // past the first cycle start, which clears the totals
+        const auto llegados = [&](int calle) { return m.coches[calle] + int(m.coches_pasados[calle]); };
+
+        // While the hand moves, nothing changes but the handle: the box, the
+        // arrival timer and the cars stay as they were at each value passed.
+        const auto estado = [&] {
+            return QStringLiteral("box %1, interval %2, cars %3 and %4")
+                .arg(caja->text())
+                .arg(m.timer(timer).interval)
+                .arg(llegados(primera))
+                .arg(llegados(segunda));
+        };
+        QStringList vistos;
+        const QList<int> ida = arrastra(f, sb, 6, 20, [&](int) { vistos << estado(); });
+        QCOMPARE(ida, (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(vistos, QStringList(6, QStringLiteral("box 0, interval 0, cars 0 and 0")));
+        QCOMPARE(sb->value(), 6);
+        QCOMPARE(caja->text(), QStringLiteral("6"));
+        f->avanza_reloj_virtual(9);
+        QCOMPARE(llegados(primera), 0);
+        f->avanza_reloj_virtual(1);
+        for (int c : {primera, segunda}) {
+            QCOMPARE(llegados(c), 1);
+            QVERIFY(!f->coche(c, 1)->isHidden());
+            QVERIFY(f->coche(c, 2)->isHidden());
+        }
+        QCOMPARE(m.timer(timer).interval, 1667);
+
+        // Back to 0, well within the 1667 ms before the next car is due.
+        vistos.clear();
+        const QList<int> vuelta = arrastra(f, sb, 0, 20, [&](int) { vistos << estado(); });
+        QCOMPARE(vuelta, (QList<int>{5, 4, 3, 2, 1, 0}));
+        QCOMPARE(vistos, QStringList(6, QStringLiteral("box 6, interval 1667, cars 1 and 1")));
+        QCOMPARE(caja->text(), QStringLiteral("0"));
+        QCOMPARE(m.timer(timer).interval, 0);
+        f->avanza_reloj_virtual(5000);
+        QCOMPARE(llegados(primera), 1);
+        QCOMPARE(llegados(segunda), 1);
+        QVERIFY(f->coche(primera, 2)->isHidden() && f->coche(segunda, 2)->isHidden());
+    }
+
+    // The queue priority likewise takes its word when the drag ends.
+    void arrastrarLaPrioridad()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QScrollBar *sb = f->HScroll3();
+        QStringList vistos;
+        const QList<int> ida = arrastra(f, sb, 3, 20, [&](int) { vistos << f->textopcs()->text(); });
+        QCOMPARE(ida, (QList<int>{1, 2, 3}));
+        QCOMPARE(vistos, QStringList(3, QStringLiteral("Muy poca")));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Alta"));
+        QCOMPARE(f->modelo().HScroll3, 3);
+        vistos.clear();
+        const QList<int> vuelta = arrastra(f, sb, 0, 20, [&](int) { vistos << f->textopcs()->text(); });
+        QCOMPARE(vuelta, (QList<int>{2, 1, 0}));
+        QCOMPARE(vistos, QStringList(3, QStringLiteral("Alta")));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Ninguna"));
+    }
+
+    // Each step click on an arrow is a change of its own: every click to a
+    // rate above 0 brings one car on each street 10 ms later, a click to 0
+    // stops the arrivals.
+    void clicsEnLasFlechas_data() { arrastrarUnRitmo_data(); }
+    void clicsEnLasFlechas()
+    {
+        QFETCH(int, barra);
+        QFETCH(int, primera);
+        QFETCH(int, segunda);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        const SimulacionCruce &m = f->modelo();
+        QScrollBar *sb = barra == 1 ? f->HScroll1() : f->HScroll2();
+        QLineEdit *caja = barra == 1 ? f->textritmoh() : f->textritmov();
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(100);
+        struct Paso {
+            bool mas;
+            int valor, coches;
+        };
+        const Paso pasos[] = {{true, 1, 1}, {true, 2, 2}, {true, 3, 3}, {false, 2, 4}, {false, 1, 5}, {false, 0, 5}};
+        for (const Paso &p : pasos) {
+            QVERIFY(clicFlecha(sb, p.mas));
+            QCOMPARE(sb->value(), p.valor);
+            QCOMPARE(caja->text(), QString::number(p.valor));
+            f->avanza_reloj_virtual(50);
+            for (int c : {primera, segunda}) {
+                QCOMPARE(m.coches[c] + int(m.coches_pasados[c]), p.coches);
+                QVERIFY(!f->coche(c, p.coches)->isHidden());
+                QVERIFY(f->coche(c, p.coches + 1)->isHidden());
+            }
+        }
+        f->avanza_reloj_virtual(10000);
+        QCOMPARE(m.coches[primera] + int(m.coches_pasados[primera]), 5);
+
+        // The priority scroll bar steps through its words.
+        const QStringList palabras{QStringLiteral("Poca"), QStringLiteral("Media"), QStringLiteral("Alta"),
+                                   QStringLiteral("Alta")};
+        for (const QString &palabra : palabras) {
+            QVERIFY(clicFlecha(f->HScroll3(), true));
+            QCOMPARE(f->textopcs()->text(), palabra);
+        }
+        QVERIFY(clicFlecha(f->HScroll3(), false));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Media"));
+    }
+
+    // "Reset Datos" while the run goes on puts the clock back to 0:00:00 and
+    // starts its second anew: the next second comes a whole 167 ms later.
+    void resetReiniciaLaCuentaDelReloj()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(3 * 167 + 100); // 100 ms into the fourth second
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:03"));
+        // The window's own clock timer, running in real time, is restarted too:
+        // wait until its second is nearly over, then reset.
+        QTRY_VERIFY_WITH_TIMEOUT(f->Timer(6)->remainingTime() < 60, 5000);
+        QVERIFY(clic(f->Command1()));
+        QVERIFY(f->Timer(6)->remainingTime() > 100);
+        QVERIFY(f->Timer(6)->isActive());
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->colamedia(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
+        }
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
+        f->avanza_reloj_virtual(166);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        f->avanza_reloj_virtual(1);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:01"));
+        f->avanza_reloj_virtual(3724 * 167);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("1:02:05"));
     }
 
     void salirDevuelveLaVentanaPrincipalYDescarga()
