@@ -272,10 +272,12 @@ private slots:
     void arrancarYPararConSusTimers()
     {
         Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(4);
-        f->HScroll1()->setValue(6);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(clicPestana(f->TabStrip(1), 4));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(clicFlecha(f->HScroll1(), true));
         QCOMPARE(f->textritmoh()->text(), QStringLiteral("6"));
-        f->Command3()->click();
+        QVERIFY(clic(f->Command3()));
         QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
         const int intervalos[] = {0, 35, 10, 10, 0, 10, 167};
         for (int i = 1; i <= 6; ++i) {
@@ -290,17 +292,27 @@ private slots:
         QVERIFY(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden());
         QVERIFY(!f->Picture3(3)->isHidden() && f->Picture3(5)->isHidden());
         QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
+        // The first cars came at 10 ms, at Left -90 (top) and 9615 (bottom),
+        // and SC 1 and SNC 1 stay green until 4510 ms: by 2010 ms the 57
+        // animation ticks have moved them 5700 twips. The second top car came
+        // at 1677 ms, at the entry, and has moved in the 10 ticks since.
         reloj.avanza(2000);
-        QVERIFY(!f->coche(kArriba, 1)->isHidden());
-        QVERIFY(!f->coche(kAbajo, 1)->isHidden());
-        QVERIFY(f->modelo().segundos >= 2);
-        QCOMPARE(f->tiempo()->text(), f->modelo().tiempo);
+        const auto en = [](double left, double top) {
+            return QPoint(talvo::twipsToPixels(left), talvo::twipsToPixels(top));
+        };
+        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 5700, 600));
+        QCOMPARE(f->coche(kAbajo, 1)->pos(), en(9615 - 5700, 6600));
+        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 1000, 600));
+        QVERIFY(f->coche(kArriba, 3)->isHidden());
+        QCOMPARE(f->modelo().segundos, 12); // 12 × 167 = 2004
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:12"));
         QCOMPARE(f->Timer(3)->interval(), 1667);
-        const int x = f->coche(kArriba, 1)->x();
         reloj.avanza(1000);
-        QVERIFY(f->coche(kArriba, 1)->x() != x);
+        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 8600, 600));
+        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 3900, 600));
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:18"));
 
-        f->Command3()->click();
+        QVERIFY(clic(f->Command3()));
         QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
         for (int i = 1; i <= 6; ++i)
             QVERIFY(!f->Timer(i)->isActive());
@@ -312,93 +324,134 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(f->tiempo()->text(), relojTexto);
         QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
-        // A rate set to 0 stops its timer.
-        f->HScroll1()->setValue(0);
-        f->Command3()->click();
+        // A rate dragged to 0 stops its timer.
+        QCOMPARE(arrastra(f, f->HScroll1(), 0, 0), (QList<int>{5, 4, 3, 2, 1, 0}));
+        QVERIFY(clic(f->Command3()));
         QVERIFY(!f->Timer(3)->isActive());
         QVERIFY(f->Timer(1)->isActive());
     }
 
     void escenaSobreElRelojVirtual()
     {
-        Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(4);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
         QVERIFY(shown(f->Frame1(5)) && !shown(f->Frame1(1)));
-        f->HScroll1()->setValue(9);
-        f->HScroll2()->setValue(7);
-        f->HScroll3()->setValue(2);
+        QCOMPARE(arrastra(f, f->HScroll1(), 9, 0).size(), 9);
+        QCOMPARE(arrastra(f, f->HScroll2(), 7, 0).size(), 7);
+        QCOMPARE(arrastra(f, f->HScroll3(), 2, 0).size(), 2);
         QCOMPARE(f->textopcs()->text(), QStringLiteral("Media"));
-        f->Command3_Click();
-        // Keep the Qt timers out of it: the virtual clock plays the run.
-        for (int i = 1; i <= 6; ++i)
-            f->Timer(i)->stop();
+        QVERIFY(clic(f->Command3()));
         f->avanza_reloj_virtual(2 * 10500 + 3000);
         const SimulacionCruce &m = f->modelo();
-        QCOMPARE(f->tiempo()->text(), m.tiempo);
-        QCOMPARE(f->textocolah()->text(), m.textocolah);
-        QVERIFY(!f->textocolah()->text().isEmpty());
-        QCOMPARE(f->textotv(0)->text(), m.textotv[0]);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:02:23")); // 24000 / 167
+        // Cars came every 1111 ms (rate 9) and every 1429 ms (rate 7) from
+        // 10 ms on: 22 on each horizontal street, 17 on each vertical one,
+        // each now crossed or still on the road.
+        for (int c : {int(kArriba), int(kAbajo)})
+            QCOMPARE(m.coches[c] + m.coches_pasados[c], 22.0);
+        for (int c : {int(kDerecha), int(kIzquierda)})
+            QCOMPARE(m.coches[c] + m.coches_pasados[c], 17.0);
+        // The rule ran at the start of the second cycle's SC 2 amber, with that
+        // cycle's peaks: 8 cars in the top street (queued since the first red),
+        // 6 in the right one (queued during its red). Rates 9 and 7 are
+        // categories 3 and 2, peaks 8 and 6 both category 2, PCS 2:
+        // 27 + 5 × 1 + 2 × 0 = 32 s of green, 54 − 32 = 22 for SC 2.
+        QCOMPARE(f->textocolah()->text(), QStringLiteral("8"));
+        QCOMPARE(f->textocolav()->text(), QStringLiteral("6"));
+        QCOMPARE(f->textotv(0)->text(), QStringLiteral("32"));
+        QCOMPARE(f->textotv(1)->text(), QStringLiteral("22"));
+        QCOMPARE(f->textotv(2)->text(), QStringLiteral("27"));
         QCOMPARE(f->colamedia(1)->text(), m.colamedia[1]);
         for (int c = 1; c <= kCalles; ++c) {
+            int vistos = 0;
             for (int k = 1; k <= kSlots; ++k) {
                 const Coche &car = m.coche[c][k];
                 QLabel *l = f->coche(c, k);
                 QCOMPARE(!l->isHidden(), car.visible);
-                if (car.visible)
+                if (car.visible) {
+                    ++vistos;
                     QCOMPARE(l->pos(), QPoint(talvo::twipsToPixels(car.left), talvo::twipsToPixels(car.top)));
+                }
             }
+            QCOMPARE(vistos, int(m.coches[c]));
         }
         for (int i = 0; i < 12; ++i)
             QCOMPARE(!f->Picture3(i)->isHidden(), m.Picture3[i]);
-        QVERIFY(m.coches[kArriba] > 0 && m.coches[kDerecha] > 0);
         foto(f, QStringLiteral("02_simulacion"));
 
         // "Reset Datos" while the cars stand: clock and results to 0, the rest stays.
-        f->Command3_Click();
-        const QString tv = f->textotv(0)->text();
+        QVERIFY(clic(f->Command3()));
         const QPoint donde = f->coche(kArriba, 1)->pos();
-        f->Command1()->click();
+        QVERIFY(clic(f->Command1()));
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
         for (int i = 1; i <= 4; ++i) {
             QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));
             QCOMPARE(f->colamedia(i)->text(), QStringLiteral("0"));
             QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
         }
-        QCOMPARE(f->textotv(0)->text(), tv);
+        QCOMPARE(f->textotv(0)->text(), QStringLiteral("32"));
         QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
     }
 
+    // Every tab strip switches its pages on a click on the tab where the
+    // shown window has it.
     void pestanas()
     {
         Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(2); // "Variables"
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(clicPestana(f->TabStrip(1), 2)); // "Variables"
         QVERIFY(shown(f->Frame1(3)) && !shown(f->Frame1(1)));
         QVERIFY(shown(f->Frame3(1)));
         foto(f, QStringLiteral("04_variables_entrada"));
-        f->TabStrip(2)->setCurrentIndex(1);
+        QVERIFY(clicPestana(f->TabStrip(2), 1));
         QVERIFY(shown(f->Frame3(2)) && !shown(f->Frame3(1)));
         foto(f, QStringLiteral("05_reglas"));
-        f->TabStrip(2)->setCurrentIndex(2);
+        QVERIFY(clicPestana(f->TabStrip(2), 2));
         QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(1)));
         foto(f, QStringLiteral("06_salida_ninguna"));
-        f->TabStrip(3)->setCurrentIndex(3); // "PCS=Alta"
+        QVERIFY(clicPestana(f->TabStrip(3), 3)); // "PCS=Alta"
         QVERIFY(shown(f->Picture7(4)) && !shown(f->Picture7(1)));
         foto(f, QStringLiteral("06_salida_alta"));
-        f->TabStrip(1)->setCurrentIndex(3); // "Especificaciones"
+        QVERIFY(clicPestana(f->TabStrip(1), 3)); // "Especificaciones"
         QVERIFY(shown(f->Frame4(1)));
         foto(f, QStringLiteral("07_especificaciones_entradas"));
         for (int i = 2; i <= 5; ++i) {
-            f->TabStrip(4)->setCurrentIndex(i - 1);
+            QVERIFY(clicPestana(f->TabStrip(4), i - 1));
             QVERIFY(shown(f->Frame4(i)) && !shown(f->Frame4(1)));
             foto(f, QStringLiteral("0%1_especificaciones_%2").arg(6 + i).arg(i));
         }
         // Coming back to page 3 shows the sub-page and chart left there.
-        f->TabStrip(1)->setCurrentIndex(2);
+        QVERIFY(clicPestana(f->TabStrip(1), 2));
         QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(4)));
-        f->TabStrip(1)->setCurrentIndex(1);
+        QVERIFY(clicPestana(f->TabStrip(1), 1));
+        QVERIFY(shown(f->Frame1(2)));
         foto(f, QStringLiteral("03_diagrama"));
-        f->TabStrip(1)->setCurrentIndex(0);
+        QVERIFY(clicPestana(f->TabStrip(1), 0));
         QVERIFY(shown(f->Frame1(1)));
+        for (int i = 2; i <= 5; ++i)
+            QVERIFY(!shown(f->Frame1(i)));
+    }
+
+    // While the run goes on, switching pages leaves cars, lights and clock
+    // running.
+    void cambiarDePaginaNoParaLaSimulacion()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QCOMPARE(arrastra(f, f->HScroll2(), 3, 0).size(), 3);
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(1000);
+        QVERIFY(clicPestana(f->TabStrip(1), 0));
+        QVERIFY(shown(f->Frame1(1)) && !shown(f->Frame1(5)));
+        const SimulacionCruce &m = f->modelo();
+        const float top = m.coche[kDerecha][1].top;
+        f->avanza_reloj_virtual(350); // 10 animation ticks, SC 2 red: the car runs on
+        QCOMPARE(m.coche[kDerecha][1].top, top - 1000);
+        QCOMPARE(f->coche(kDerecha, 1)->pos(),
+                 QPoint(talvo::twipsToPixels(8880), talvo::twipsToPixels(top - 1000)));
+        QCOMPARE(m.tiempo, QStringLiteral("0:00:08")); // 1350 / 167
+        QCOMPARE(m.simulando, std::int16_t(-1));
     }
 
     // The charts of the "Variables" page at the size the page shows them: the
@@ -620,10 +673,12 @@ private slots:
     {
         QWidget *principal = talvo::windows().load(QStringLiteral("Form1"));
         principal->hide();
-        Form3 *f = abre();
-        f->HScroll1()->setValue(4);
-        f->Command3()->click();
-        f->Command4()->click();
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QCOMPARE(arrastra(f, f->HScroll1(), 4, 0).size(), 4);
+        QVERIFY(clic(f->Command3()));
+        // "Salir" lies over the corner block and takes its click.
+        QVERIFY(clic(f->Command4()));
         QVERIFY(shown(principal));
         QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
         QPointer<Form3> viejo(f);
@@ -632,11 +687,13 @@ private slots:
 
         // The next opening starts afresh, stopped.
         Form3 *g = abre();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
         QCOMPARE(g->Command3()->text(), QStringLiteral("Iniciar Simulación"));
         QCOMPARE(g->textritmoh()->text(), QStringLiteral("0"));
         QCOMPARE(g->HScroll1()->value(), 0);
         QCOMPARE(g->modelo().simulando, std::int16_t(0));
-        g->Command3()->click();
+        QVERIFY(clicPestana(g->TabStrip(1), 4));
+        QVERIFY(clic(g->Command3()));
         QCOMPARE(g->Command3()->text(), QStringLiteral("Parar Simulación"));
 
         // The close box unloads it too and leaves the main window as it was.
