@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -462,7 +463,7 @@ private slots:
         QTest::addColumn<bool>("entrada");
         QTest::addColumn<int>("indice");
         QTest::addColumn<QSize>("tamano");
-        const QSize entrada(234, 120); // 3510 × 1800 twips
+        const QSize entrada(234, 126); // 3510 × 1890 twips
         const QSize salida(479, 132); // 7185 × 1980 twips
         for (int v = 0; v < 4; ++v)
             QTest::addRow("entrada %d", v) << true << v << entrada;
@@ -667,6 +668,80 @@ private slots:
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:01"));
         f->avanza_reloj_virtual(3724 * 167);
         QCOMPARE(f->tiempo()->text(), QStringLiteral("1:02:05"));
+    }
+
+    // The pictures of pages 2 and 3 at their design sizes, each wholly in
+    // sight: the pointer finds the picture itself at its four corners.
+    void dibujosEnterosEnSuPagina()
+    {
+        Form3 *f = abre();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const auto entero = [](QLabel *l, int derecha = -1) {
+            if (derecha < 0)
+                derecha = l->width() - 1;
+            for (const QPoint &esquina : {QPoint(0, 0), QPoint(derecha, 0), QPoint(0, l->height() - 1),
+                                          QPoint(derecha, l->height() - 1)})
+                if (!realmenteEn(l, esquina))
+                    return false;
+            return true;
+        };
+        QVERIFY(clicPestana(f->TabStrip(1), 1));
+        QCOMPARE(f->Picture2()->size(), QSize(talvo::twipsToPixels(7200), talvo::twipsToPixels(1815)));
+        QVERIFY(entero(f->Picture2()));
+        QVERIFY(clicPestana(f->TabStrip(1), 2));
+        for (int i = 0; i < 4; ++i) {
+            QLabel *g = f->Picture5(i);
+            QCOMPARE(g->size(), QSize(talvo::twipsToPixels(3510), talvo::twipsToPixels(1890)));
+            QCOMPARE(g->pixmap().size(), g->size());
+            // The left charts' last 30 twips lie under their right neighbours,
+            // which start at 3600: 120 + 3510 runs to 3630.
+            const int derecha = i % 2 == 0 ? talvo::twipsToPixels(3600 - 120) - 1 : -1;
+            QVERIFY2(entero(g, derecha), qPrintable(QStringLiteral("input chart %1").arg(i)));
+        }
+    }
+
+    // Every block of the diagram holds its label with room to spare: the
+    // label's box keeps 3 pixels from the sides of its block and 2 from top
+    // and bottom, and, drawn, the pixels just inside each side are the
+    // block's own colour. No block runs into another or out of the frame, and
+    // the two lights stand inside the frame.
+    void diagramaConRotulosHolgados()
+    {
+        using namespace semaforos::dibujos;
+        const QSize tam(talvo::twipsToPixels(7200), talvo::twipsToPixels(1815));
+        const DisposicionDiagrama d = disposicion_diagrama(tam);
+        QCOMPARE(int(d.bloques.size()), 6);
+        const QFontMetricsF fm(fuente_diagrama());
+        const QRectF dentro = d.marco.adjusted(4, 4, -4, -4);
+        for (size_t i = 0; i < d.bloques.size(); ++i) {
+            const BloqueDiagrama &b = d.bloques[i];
+            const QRectF texto = fm.boundingRect(b.area_texto, Qt::AlignCenter | Qt::TextWordWrap, b.texto);
+            QVERIFY2(b.caja.adjusted(3, 2, -3, -2).contains(texto),
+                     qPrintable(QStringLiteral("%1: label %2 wide in a block %3 wide")
+                                    .arg(b.texto)
+                                    .arg(texto.width())
+                                    .arg(b.caja.width())));
+            QVERIFY(dentro.contains(b.caja));
+            for (size_t j = i + 1; j < d.bloques.size(); ++j)
+                QVERIFY(!b.caja.intersects(d.bloques[j].caja));
+        }
+        QCOMPARE(int(d.luces.size()), 2);
+        for (const QPointF &luz : d.luces)
+            QVERIFY(d.marco.contains(QRectF(luz + QPointF(10, 0), QSizeF(13, 33))));
+
+        const QImage img = diagrama_bloques(tam).convertToFormat(QImage::Format_RGB32);
+        const QColor fondo(255, 255, 225);
+        for (const BloqueDiagrama &b : d.bloques) {
+            const QRect r = b.caja.toAlignedRect();
+            for (int x : {r.left() + 2, r.left() + 3, r.right() - 3, r.right() - 2})
+                for (int y = r.top() + 3; y <= r.bottom() - 3; ++y) {
+                    const QColor c = img.pixelColor(x, y);
+                    QVERIFY2(qAbs(c.red() - fondo.red()) + qAbs(c.green() - fondo.green()) +
+                                     qAbs(c.blue() - fondo.blue()) <
+                                 24,
+                             qPrintable(QStringLiteral("%1: ink at %2,%3").arg(b.texto).arg(x).arg(y)));
+                }
+        }
     }
 
     void salirDevuelveLaVentanaPrincipalYDescarga()
