@@ -232,13 +232,17 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
     }
 }
 
-void caja(QPainter &p, const QRectF &r, const QString &texto)
+// Free room between a block's label and the sides of its box.
+constexpr double kMargenTextoX = 5, kMargenTextoY = 3;
+constexpr int kFormatoRotuloBloque = Qt::AlignCenter | Qt::TextWordWrap;
+
+void caja(QPainter &p, const BloqueDiagrama &b)
 {
     p.setPen(QPen(Qt::black, 1.2));
     p.setBrush(QColor(255, 255, 225));
-    p.drawRect(r);
+    p.drawRect(b.caja);
     p.setPen(Qt::black);
-    p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    p.drawText(b.area_texto, kFormatoRotuloBloque, b.texto);
 }
 
 void flecha(QPainter &p, QPointF a, QPointF b)
@@ -315,28 +319,84 @@ QImage semaforo(int luz)
     return img;
 }
 
+QFont fuente_diagrama()
+{
+    return fuente(6.5, true);
+}
+
+DisposicionDiagrama disposicion_diagrama(QSize s)
+{
+    const QFontMetricsF fm(fuente_diagrama());
+    const double w = s.width(), h = s.height(), medio = h / 2;
+    DisposicionDiagrama d;
+    d.marco = QRectF(1.5, 1.5, w - 3, h - 3);
+
+    struct Pieza {
+        const char *texto;
+        double ancho, alto; // the least the drawing wants
+    };
+    const std::array<Pieza, 6> piezas{{{"SENSOR", 58, 32},
+                                       {"ESTIMADOR (llegadas y cola)", 82, 40},
+                                       {"MÓDULO ADAPTATIVO", 96, 32},
+                                       {"MÁQUINA DE ESTADOS", 96, 32},
+                                       {"FLC", 40, 32},
+                                       {"INTERFAZ SEMÁFOROS", 64, 44}}};
+    std::array<QSizeF, 6> tam;
+    for (size_t i = 0; i < piezas.size(); ++i) {
+        const QString t = QString::fromUtf8(piezas[i].texto);
+        double palabra = 0;
+        for (const QString &p : t.split(QLatin1Char(' ')))
+            palabra = std::max(palabra, fm.horizontalAdvance(p));
+        const double ancho = std::max(piezas[i].ancho, std::ceil(palabra) + 2 * kMargenTextoX + 2);
+        const QRectF texto = fm.boundingRect(QRectF(0, 0, ancho - 2 * kMargenTextoX, 1000), kFormatoRotuloBloque, t);
+        tam[i] = QSizeF(ancho, std::max(piezas[i].alto, std::ceil(texto.height()) + 2 * kMargenTextoY));
+    }
+    // The two middle blocks share a column.
+    const double columna = std::max(tam[2].width(), tam[3].width());
+    tam[2].setWidth(columna);
+    tam[3].setWidth(columna);
+
+    // A traffic light picture is 33 pixels wide with its body in columns 10
+    // to 23; the two lights stand at the right, clear of the frame, and the
+    // five columns of blocks share the room to their left evenly.
+    const double x_luz = w - 6 - 23;
+    const double izq = 10, der = x_luz + 8 - 14;
+    const double ocupado = tam[0].width() + tam[1].width() + columna + tam[4].width() + tam[5].width();
+    const double hueco = std::max(8.0, (der - izq - ocupado) / 4);
+    double x = izq;
+    std::array<QRectF, 6> r;
+    const auto centrada = [&](size_t i) { return QRectF(x, medio - tam[i].height() / 2, tam[i].width(), tam[i].height()); };
+    r[0] = centrada(0);
+    x += tam[0].width() + hueco;
+    r[1] = centrada(1);
+    x += tam[1].width() + hueco;
+    r[2] = QRectF(x, 8, columna, tam[2].height());
+    r[3] = QRectF(x, h - 8 - tam[3].height(), columna, tam[3].height());
+    x += columna + hueco;
+    r[4] = centrada(4);
+    x += tam[4].width() + hueco;
+    r[5] = centrada(5);
+    for (size_t i = 0; i < piezas.size(); ++i)
+        d.bloques.push_back({QString::fromUtf8(piezas[i].texto), r[i],
+                             r[i].adjusted(kMargenTextoX, kMargenTextoY, -kMargenTextoX, -kMargenTextoY)});
+    d.luces = {QPointF(x_luz, medio - 56), QPointF(x_luz, medio + 22)};
+    return d;
+}
+
 QImage diagrama_bloques(QSize s)
 {
     QImage img = lienzo(s, Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    const DisposicionDiagrama d = disposicion_diagrama(s);
     p.setPen(QPen(Qt::darkGray, 1));
-    p.drawRect(QRectF(1.5, 1.5, s.width() - 3, s.height() - 3));
-    p.setFont(fuente(6.5, true));
-    const double h = s.height(), w = s.width();
-    const double medio = h / 2;
-    const QRectF sensor(10, medio - 16, 58, 32);
-    const QRectF estimador(88, medio - 20, 82, 40);
-    const QRectF adaptativo(196, 8, 96, 32);
-    const QRectF maquina(196, h - 40, 96, 32);
-    const QRectF flc(318, medio - 16, 48, 32);
-    const QRectF interfaz(388, medio - 22, 64, 44);
-    caja(p, sensor, QStringLiteral("SENSOR"));
-    caja(p, estimador, QStringLiteral("ESTIMADOR (llegadas y cola)"));
-    caja(p, adaptativo, QStringLiteral("MÓDULO ADAPTATIVO"));
-    caja(p, maquina, QStringLiteral("MÁQUINA DE ESTADOS"));
-    caja(p, flc, QStringLiteral("FLC"));
-    caja(p, interfaz, QStringLiteral("INTERFAZ SEMÁFOROS"));
+    p.drawRect(d.marco);
+    p.setFont(fuente_diagrama());
+    const double medio = s.height() / 2.0;
+    const QRectF &sensor = d.bloques[0].caja, &estimador = d.bloques[1].caja, &adaptativo = d.bloques[2].caja,
+                 &maquina = d.bloques[3].caja, &flc = d.bloques[4].caja, &interfaz = d.bloques[5].caja;
+    for (const BloqueDiagrama &b : d.bloques)
+        caja(p, b);
     flecha(p, QPointF(sensor.right(), medio), QPointF(estimador.left(), medio));
     // The estimator feeds the FLC straight and the adaptive module above.
     flecha(p, QPointF(estimador.right(), medio), QPointF(flc.left(), medio));
@@ -350,12 +410,11 @@ QImage diagrama_bloques(QSize s)
     flecha(p, QPointF(maquina.right(), maquina.center().y()), QPointF(flc.center().x(), flc.bottom()));
     flecha(p, QPointF(flc.right(), medio), QPointF(interfaz.left(), medio));
     // Two traffic lights driven by the interface.
-    const QImage luz1 = semaforo(2), luz2 = semaforo(0);
-    const double lx = std::min(w - 30.0, interfaz.right() + 4);
-    flecha(p, QPointF(interfaz.right(), medio - 8), QPointF(lx + 8, medio - 28));
-    flecha(p, QPointF(interfaz.right(), medio + 8), QPointF(lx + 8, medio + 28));
-    p.drawImage(QPointF(lx, medio - 56), luz1);
-    p.drawImage(QPointF(lx, medio + 22), luz2);
+    const QPointF &luz1 = d.luces[0], &luz2 = d.luces[1];
+    flecha(p, QPointF(interfaz.right(), medio - 8), QPointF(luz1.x() + 8, luz1.y() + 28));
+    flecha(p, QPointF(interfaz.right(), medio + 8), QPointF(luz2.x() + 8, luz2.y() + 6));
+    p.drawImage(luz1, semaforo(2));
+    p.drawImage(luz2, semaforo(0));
     return img;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -51,5 +52,24 @@ struct DisposicionGrafica {
 };
 DisposicionGrafica disposicion_grafica_entrada(int variable, QSize tamano);
 DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano);
+
+// Where the block diagram puts its parts, in pixels of the picture: each
+// block's box with its label and the rectangle the label is written in
+// (word-wrapped, centred, in `fuente_diagrama`), and the top-left corners of
+// the two traffic-light pictures. Each box is as wide as its longest word
+// needs, so no label reaches the sides of its box.
+struct BloqueDiagrama {
+    QString texto;
+    QRectF caja;
+    QRectF area_texto;
+};
+struct DisposicionDiagrama {
+    // sensor, estimator, adaptive module, state machine, FLC, light interface
+    std::vector<BloqueDiagrama> bloques;
+    QRectF marco;
+    std::vector<QPointF> luces;
+};
+QFont fuente_diagrama();
+DisposicionDiagrama disposicion_diagrama(QSize tamano);
 
 } // namespace semaforos::dibujos

@@ -311,31 +311,34 @@ void Form3::construye_paginas()
         texto(p, QStringLiteral("6.- INTERFAZ CON LOS SEMÁFOROS: Circuitos para encender/apagar las luces."), 720,
               2520, 6615, 360);
         const QSize s(px(7200), px(1815));
-        imagen(p, dibujos::diagrama_bloques(s), 120, 2880);
+        picture2_ = imagen(p, dibujos::diagrama_bloques(s), 120, 2880);
     }
 
     // Page 3: variables, with its own tab strip.
     {
         auto *p = sin_borde(cont, 0, 0, ancho, alto);
         frame1_[3] = p;
-        frame3_[0] = sin_borde(p, 120, 360, 7215, 4335);
+        // The sub-pages reach down to the bottom of the page: the lower input
+        // charts end at 2520 + 1890 twips, below a height of 4335. Borderless,
+        // the frames show nothing of their own size.
+        frame3_[0] = sin_borde(p, 120, 360, 7215, alto - 360);
         for (int i = 1; i <= 3; ++i)
-            frame3_[i] = sin_borde(frame3_[0], 0, 0, 7215, 4335);
+            frame3_[i] = sin_borde(frame3_[0], 0, 0, 7215, alto - 360);
         tabstrip_[2] = pestanas(p,
                                 {QStringLiteral("Variables de Entrada"), QStringLiteral("Conjuntos de Reglas"),
                                  QStringLiteral("Variables de salida")},
                                 1320, 0, 4935);
 
         QWidget *e = frame3_[1];
-        const QSize sg(px(3510), px(1800));
+        const QSize sg(px(3510), px(1890));
         texto(e, QStringLiteral("Ritmo de llegada de la calle horizontal:"), 480, 120, 3480, 240);
         texto(e, QStringLiteral("Ritmo de llegada de la calle vertical:"), 3960, 120, 3240, 240);
         texto(e, QStringLiteral("Cola de la calle horizontal:"), 960, 2280, 2640, 240);
         texto(e, QStringLiteral("Cola de la calle vertical:"), 4440, 2280, 2760, 240);
-        imagen(e, dibujos::grafica_entrada(0, sg), 120, 360);
-        imagen(e, dibujos::grafica_entrada(1, sg), 3600, 360);
-        imagen(e, dibujos::grafica_entrada(2, sg), 120, 2520);
-        imagen(e, dibujos::grafica_entrada(3, sg), 3600, 2520);
+        picture5_[0] = imagen(e, dibujos::grafica_entrada(0, sg), 120, 360);
+        picture5_[1] = imagen(e, dibujos::grafica_entrada(1, sg), 3600, 360);
+        picture5_[2] = imagen(e, dibujos::grafica_entrada(2, sg), 120, 2520);
+        picture5_[3] = imagen(e, dibujos::grafica_entrada(3, sg), 3600, 2520);
 
         QWidget *r = frame3_[2];
         const QSize st(px(5400), px(1365));
@@ -503,6 +506,10 @@ void Form3::construye_simulacion(QWidget *p)
         hscroll_[i] = new QScrollBar(Qt::Horizontal);
         hscroll_[i]->setSingleStep(1);
         hscroll_[i]->setPageStep(1);
+        // A scroll bar changes its value when a drag of its handle ends, and
+        // at every step click: a drag from 0 to 6 is one new rate, not six,
+        // and brings one car, not one for every value passed on the way.
+        hscroll_[i]->setTracking(false);
     }
     hscroll_[1]->setParent(f1);
     hscroll_[1]->setRange(0, 12);

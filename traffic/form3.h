@@ -66,6 +66,8 @@ public:
     QWidget *Frame1(int i) const { return frame1_[i]; }
     QWidget *Frame3(int i) const { return frame3_[i]; }
     QWidget *Frame4(int i) const { return frame4_[i]; }
+    QLabel *Picture2() const { return picture2_; }
+    QLabel *Picture5(int i) const { return picture5_[i]; }
     QLabel *Picture7(int i) const { return picture7_[i]; }
     QLabel *Picture3(int i) const { return picture3_[i]; }
     QLabel *coche(int calle, int slot) const { return coches_[calle][slot]; }
@@ -92,6 +94,8 @@ private:
     std::array<QWidget *, 6> frame1_{};
     std::array<QWidget *, 4> frame3_{};
     std::array<QWidget *, 6> frame4_{};
+    QLabel *picture2_ = nullptr;
+    std::array<QLabel *, 4> picture5_{};
     std::array<QLabel *, 5> picture7_{};
     std::array<QLabel *, 12> picture3_{};
     std::array<std::array<QLabel *, semaforos::kSlots + 1>, semaforos::kCalles + 1> coches_{};

@@ -281,6 +281,8 @@ void SimulacionCruce::dispara(int i)
     case kTimerReloj: Timer6_Timer(); break;
     default: break;
     }
+    if (observador_)
+        observador_(i);
 }
 
 void SimulacionCruce::avanza(std::int64_t ms)

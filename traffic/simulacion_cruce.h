@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace semaforos {
 
@@ -98,6 +99,9 @@ public:
     // earliest first.
     void avanza(std::int64_t ms);
     std::int64_t ahora() const { return ahora_; }
+    // Called after every timer's handler with the timer's number, so that a
+    // run can be watched event by event.
+    void observa_disparos(std::function<void(int)> f) { observador_ = std::move(f); }
 
     // Rate and queue categories of the green-time rule.
     static int categoria_ritmo(int ritmo);
@@ -171,6 +175,7 @@ private:
     void muestra_luces_fijo();
 
     std::array<Temporizador, 7> timers_{}; // 1..6
+    std::function<void(int)> observador_;
     std::int64_t ahora_ = 0;
     std::uint64_t siguiente_orden_ = 0;
 };

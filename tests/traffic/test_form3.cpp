@@ -10,15 +10,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 using namespace semaforos;
 
@@ -37,6 +41,71 @@ bool shown(QWidget *w)
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString nombreDe(const QWidget *w)
+{
+    return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// The widget that a pointer at `punto` (a point of `control`) really lies
+// over in the shown window, or null, with a warning saying what lies there,
+// when that is not `control`: the user's click would go elsewhere.
+QWidget *realmenteEn(QWidget *control, QPoint punto)
+{
+    const QPoint global = control->mapToGlobal(punto);
+    QWidget *w = QApplication::widgetAt(global);
+    if (w != control) {
+        qWarning("%s at %d,%d of the screen: the pointer lies over %s", qPrintable(nombreDe(control)),
+                 global.x(), global.y(), qPrintable(nombreDe(w)));
+        return nullptr;
+    }
+    return w;
+}
+
+// A left click at a point of `control` (its middle by default), sent to the
+// widget really at that point of the shown window.
+bool clic(QWidget *control, QPoint punto = {})
+{
+    if (punto.isNull())
+        punto = control->rect().center();
+    QWidget *w = realmenteEn(control, punto);
+    if (!w)
+        return false;
+    QTest::mouseClick(w, Qt::LeftButton, {}, punto);
+    return true;
+}
+
+bool clicPestana(QTabBar *t, int indice)
+{
+    return clic(t, t->tabRect(indice).center());
+}
+
+// Where the style draws a part of a scroll bar (handle, arrows), in the
+// scroll bar's own coordinates, for its current value.
+QRect parteDe(const QScrollBar *sb, QStyle::SubControl parte)
+{
+    QStyleOptionSlider o;
+    o.initFrom(sb);
+    o.subControls = QStyle::SC_All;
+    o.activeSubControls = QStyle::SC_None;
+    o.orientation = sb->orientation();
+    if (sb->orientation() == Qt::Horizontal)
+        o.state |= QStyle::State_Horizontal;
+    o.minimum = sb->minimum();
+    o.maximum = sb->maximum();
+    o.sliderPosition = sb->sliderPosition();
+    o.sliderValue = sb->value();
+    o.singleStep = sb->singleStep();
+    o.pageStep = sb->pageStep();
+    o.upsideDown = sb->invertedAppearance();
+    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, parte, sb);
+}
+
+// A step click on the right (mas) or left arrow of a scroll bar.
+bool clicFlecha(QScrollBar *sb, bool mas)
+{
+    return clic(sb, parteDe(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
 }
 
 // Plays `ms` of time over the window's own Qt timers without waiting for
@@ -95,6 +164,54 @@ class TestForm3 : public QObject {
         auto *f = qobject_cast<Form3 *>(talvo::windows().show(QStringLiteral("Form3")));
         Q_ASSERT(f);
         return f;
+    }
+
+    // Opens the window, shown and exposed, on its "Simulación" page chosen
+    // with a click on its tab. The window's Qt timers keep starting and
+    // stopping as the run goes, but their ticks reach nothing: the test plays
+    // time on the simulation's virtual clock, so that no real tick can slip
+    // in between two of its steps.
+    Form3 *abreEnSimulacion()
+    {
+        Form3 *f = abre();
+        if (!QTest::qWaitForWindowExposed(f))
+            return nullptr;
+        if (!clicPestana(f->TabStrip(1), 4) || !shown(f->Frame1(5)))
+            return nullptr;
+        for (int i = 1; i <= 6; ++i)
+            f->Timer(i)->blockSignals(true);
+        return f;
+    }
+
+    // Drags the handle of `sb` as a hand does: a press on the handle where the
+    // shown window has it, moves of one pixel with `pausa` ms of simulated run
+    // after each (a slow hand), until the handle stands at `hasta`, then the
+    // release. `enCadaValor` runs, before the release, for each value that the
+    // handle passes. Returns the values passed, in order.
+    QList<int> arrastra(Form3 *f, QScrollBar *sb, int hasta, int pausa,
+                        const std::function<void(int)> &enCadaValor = {})
+    {
+        QList<int> pasados;
+        QPoint donde = parteDe(sb, QStyle::SC_ScrollBarSlider).center();
+        QWidget *w = realmenteEn(sb, donde);
+        if (!w)
+            return pasados;
+        QTest::mousePress(w, Qt::LeftButton, {}, donde);
+        const int paso = hasta > sb->sliderPosition() ? 1 : -1;
+        int ultimo = sb->sliderPosition();
+        for (int i = 0; i < 400 && sb->sliderPosition() != hasta; ++i) {
+            donde.rx() += paso;
+            QTest::mouseMove(w, donde);
+            f->avanza_reloj_virtual(pausa);
+            if (sb->sliderPosition() != ultimo) {
+                ultimo = sb->sliderPosition();
+                pasados << ultimo;
+                if (enCadaValor)
+                    enCadaValor(ultimo);
+            }
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, {}, donde);
+        return pasados;
     }
 
     // Saves a picture of the window when TALVO_SCREENSHOTS names a folder.
@@ -156,10 +273,12 @@ private slots:
     void arrancarYPararConSusTimers()
     {
         Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(4);
-        f->HScroll1()->setValue(6);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(clicPestana(f->TabStrip(1), 4));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(clicFlecha(f->HScroll1(), true));
         QCOMPARE(f->textritmoh()->text(), QStringLiteral("6"));
-        f->Command3()->click();
+        QVERIFY(clic(f->Command3()));
         QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
         const int intervalos[] = {0, 35, 10, 10, 0, 10, 167};
         for (int i = 1; i <= 6; ++i) {
@@ -174,17 +293,27 @@ private slots:
         QVERIFY(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden());
         QVERIFY(!f->Picture3(3)->isHidden() && f->Picture3(5)->isHidden());
         QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
+        // The first cars came at 10 ms, at Left -90 (top) and 9615 (bottom),
+        // and SC 1 and SNC 1 stay green until 4510 ms: by 2010 ms the 57
+        // animation ticks have moved them 5700 twips. The second top car came
+        // at 1677 ms, at the entry, and has moved in the 10 ticks since.
         reloj.avanza(2000);
-        QVERIFY(!f->coche(kArriba, 1)->isHidden());
-        QVERIFY(!f->coche(kAbajo, 1)->isHidden());
-        QVERIFY(f->modelo().segundos >= 2);
-        QCOMPARE(f->tiempo()->text(), f->modelo().tiempo);
+        const auto en = [](double left, double top) {
+            return QPoint(talvo::twipsToPixels(left), talvo::twipsToPixels(top));
+        };
+        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 5700, 600));
+        QCOMPARE(f->coche(kAbajo, 1)->pos(), en(9615 - 5700, 6600));
+        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 1000, 600));
+        QVERIFY(f->coche(kArriba, 3)->isHidden());
+        QCOMPARE(f->modelo().segundos, 12); // 12 × 167 = 2004
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:12"));
         QCOMPARE(f->Timer(3)->interval(), 1667);
-        const int x = f->coche(kArriba, 1)->x();
         reloj.avanza(1000);
-        QVERIFY(f->coche(kArriba, 1)->x() != x);
+        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 8600, 600));
+        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 3900, 600));
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:18"));
 
-        f->Command3()->click();
+        QVERIFY(clic(f->Command3()));
         QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
         for (int i = 1; i <= 6; ++i)
             QVERIFY(!f->Timer(i)->isActive());
@@ -196,93 +325,134 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(f->tiempo()->text(), relojTexto);
         QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
-        // A rate set to 0 stops its timer.
-        f->HScroll1()->setValue(0);
-        f->Command3()->click();
+        // A rate dragged to 0 stops its timer.
+        QCOMPARE(arrastra(f, f->HScroll1(), 0, 0), (QList<int>{5, 4, 3, 2, 1, 0}));
+        QVERIFY(clic(f->Command3()));
         QVERIFY(!f->Timer(3)->isActive());
         QVERIFY(f->Timer(1)->isActive());
     }
 
     void escenaSobreElRelojVirtual()
     {
-        Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(4);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
         QVERIFY(shown(f->Frame1(5)) && !shown(f->Frame1(1)));
-        f->HScroll1()->setValue(9);
-        f->HScroll2()->setValue(7);
-        f->HScroll3()->setValue(2);
+        QCOMPARE(arrastra(f, f->HScroll1(), 9, 0).size(), 9);
+        QCOMPARE(arrastra(f, f->HScroll2(), 7, 0).size(), 7);
+        QCOMPARE(arrastra(f, f->HScroll3(), 2, 0).size(), 2);
         QCOMPARE(f->textopcs()->text(), QStringLiteral("Media"));
-        f->Command3_Click();
-        // Keep the Qt timers out of it: the virtual clock plays the run.
-        for (int i = 1; i <= 6; ++i)
-            f->Timer(i)->stop();
+        QVERIFY(clic(f->Command3()));
         f->avanza_reloj_virtual(2 * 10500 + 3000);
         const SimulacionCruce &m = f->modelo();
-        QCOMPARE(f->tiempo()->text(), m.tiempo);
-        QCOMPARE(f->textocolah()->text(), m.textocolah);
-        QVERIFY(!f->textocolah()->text().isEmpty());
-        QCOMPARE(f->textotv(0)->text(), m.textotv[0]);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:02:23")); // 24000 / 167
+        // Cars came every 1111 ms (rate 9) and every 1429 ms (rate 7) from
+        // 10 ms on: 22 on each horizontal street, 17 on each vertical one,
+        // each now crossed or still on the road.
+        for (int c : {int(kArriba), int(kAbajo)})
+            QCOMPARE(m.coches[c] + m.coches_pasados[c], 22.0);
+        for (int c : {int(kDerecha), int(kIzquierda)})
+            QCOMPARE(m.coches[c] + m.coches_pasados[c], 17.0);
+        // The rule ran at the start of the second cycle's SC 2 amber, with that
+        // cycle's peaks: 8 cars in the top street (queued since the first red),
+        // 6 in the right one (queued during its red). Rates 9 and 7 are
+        // categories 3 and 2, peaks 8 and 6 both category 2, PCS 2:
+        // 27 + 5 × 1 + 2 × 0 = 32 s of green, 54 − 32 = 22 for SC 2.
+        QCOMPARE(f->textocolah()->text(), QStringLiteral("8"));
+        QCOMPARE(f->textocolav()->text(), QStringLiteral("6"));
+        QCOMPARE(f->textotv(0)->text(), QStringLiteral("32"));
+        QCOMPARE(f->textotv(1)->text(), QStringLiteral("22"));
+        QCOMPARE(f->textotv(2)->text(), QStringLiteral("27"));
         QCOMPARE(f->colamedia(1)->text(), m.colamedia[1]);
         for (int c = 1; c <= kCalles; ++c) {
+            int vistos = 0;
             for (int k = 1; k <= kSlots; ++k) {
                 const Coche &car = m.coche[c][k];
                 QLabel *l = f->coche(c, k);
                 QCOMPARE(!l->isHidden(), car.visible);
-                if (car.visible)
+                if (car.visible) {
+                    ++vistos;
                     QCOMPARE(l->pos(), QPoint(talvo::twipsToPixels(car.left), talvo::twipsToPixels(car.top)));
+                }
             }
+            QCOMPARE(vistos, int(m.coches[c]));
         }
         for (int i = 0; i < 12; ++i)
             QCOMPARE(!f->Picture3(i)->isHidden(), m.Picture3[i]);
-        QVERIFY(m.coches[kArriba] > 0 && m.coches[kDerecha] > 0);
         foto(f, QStringLiteral("02_simulacion"));
 
         // "Reset Datos" while the cars stand: clock and results to 0, the rest stays.
-        f->Command3_Click();
-        const QString tv = f->textotv(0)->text();
+        QVERIFY(clic(f->Command3()));
         const QPoint donde = f->coche(kArriba, 1)->pos();
-        f->Command1()->click();
+        QVERIFY(clic(f->Command1()));
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
         for (int i = 1; i <= 4; ++i) {
             QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));
             QCOMPARE(f->colamedia(i)->text(), QStringLiteral("0"));
             QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
         }
-        QCOMPARE(f->textotv(0)->text(), tv);
+        QCOMPARE(f->textotv(0)->text(), QStringLiteral("32"));
         QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
     }
 
+    // Every tab strip switches its pages on a click on the tab where the
+    // shown window has it.
     void pestanas()
     {
         Form3 *f = abre();
-        f->TabStrip(1)->setCurrentIndex(2); // "Variables"
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(clicPestana(f->TabStrip(1), 2)); // "Variables"
         QVERIFY(shown(f->Frame1(3)) && !shown(f->Frame1(1)));
         QVERIFY(shown(f->Frame3(1)));
         foto(f, QStringLiteral("04_variables_entrada"));
-        f->TabStrip(2)->setCurrentIndex(1);
+        QVERIFY(clicPestana(f->TabStrip(2), 1));
         QVERIFY(shown(f->Frame3(2)) && !shown(f->Frame3(1)));
         foto(f, QStringLiteral("05_reglas"));
-        f->TabStrip(2)->setCurrentIndex(2);
+        QVERIFY(clicPestana(f->TabStrip(2), 2));
         QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(1)));
         foto(f, QStringLiteral("06_salida_ninguna"));
-        f->TabStrip(3)->setCurrentIndex(3); // "PCS=Alta"
+        QVERIFY(clicPestana(f->TabStrip(3), 3)); // "PCS=Alta"
         QVERIFY(shown(f->Picture7(4)) && !shown(f->Picture7(1)));
         foto(f, QStringLiteral("06_salida_alta"));
-        f->TabStrip(1)->setCurrentIndex(3); // "Especificaciones"
+        QVERIFY(clicPestana(f->TabStrip(1), 3)); // "Especificaciones"
         QVERIFY(shown(f->Frame4(1)));
         foto(f, QStringLiteral("07_especificaciones_entradas"));
         for (int i = 2; i <= 5; ++i) {
-            f->TabStrip(4)->setCurrentIndex(i - 1);
+            QVERIFY(clicPestana(f->TabStrip(4), i - 1));
             QVERIFY(shown(f->Frame4(i)) && !shown(f->Frame4(1)));
             foto(f, QStringLiteral("0%1_especificaciones_%2").arg(6 + i).arg(i));
         }
         // Coming back to page 3 shows the sub-page and chart left there.
-        f->TabStrip(1)->setCurrentIndex(2);
+        QVERIFY(clicPestana(f->TabStrip(1), 2));
         QVERIFY(shown(f->Frame3(3)) && shown(f->Picture7(4)));
-        f->TabStrip(1)->setCurrentIndex(1);
+        QVERIFY(clicPestana(f->TabStrip(1), 1));
+        QVERIFY(shown(f->Frame1(2)));
         foto(f, QStringLiteral("03_diagrama"));
-        f->TabStrip(1)->setCurrentIndex(0);
+        QVERIFY(clicPestana(f->TabStrip(1), 0));
         QVERIFY(shown(f->Frame1(1)));
+        for (int i = 2; i <= 5; ++i)
+            QVERIFY(!shown(f->Frame1(i)));
+    }
+
+    // While the run goes on, switching pages leaves cars, lights and clock
+    // running.
+    void cambiarDePaginaNoParaLaSimulacion()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QCOMPARE(arrastra(f, f->HScroll2(), 3, 0).size(), 3);
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(1000);
+        QVERIFY(clicPestana(f->TabStrip(1), 0));
+        QVERIFY(shown(f->Frame1(1)) && !shown(f->Frame1(5)));
+        const SimulacionCruce &m = f->modelo();
+        const float top = m.coche[kDerecha][1].top;
+        f->avanza_reloj_virtual(350); // 10 animation ticks, SC 2 red: the car runs on
+        QCOMPARE(m.coche[kDerecha][1].top, top - 1000);
+        QCOMPARE(f->coche(kDerecha, 1)->pos(),
+                 QPoint(talvo::twipsToPixels(8880), talvo::twipsToPixels(top - 1000)));
+        QCOMPARE(m.tiempo, QStringLiteral("0:00:08")); // 1350 / 167
+        QCOMPARE(m.simulando, std::int16_t(-1));
     }
 
     // The charts of the "Variables" page at the size the page shows them: the
@@ -293,7 +463,7 @@ private slots:
         QTest::addColumn<bool>("entrada");
         QTest::addColumn<int>("indice");
         QTest::addColumn<QSize>("tamano");
-        const QSize entrada(234, 120); // 3510 × 1800 twips
+        const QSize entrada(234, 126); // 3510 × 1890 twips
         const QSize salida(479, 132); // 7185 × 1980 twips
         for (int v = 0; v < 4; ++v)
             QTest::addRow("entrada %d", v) << true << v << entrada;
@@ -340,14 +510,250 @@ private slots:
             }
     }
 
+    // A rate is set when the drag of its scroll bar ends: one change, one car
+    // on each of its two streets 10 ms after the release, however slowly the
+    // handle passes the values on its way; dragging back to 0 brings none.
+    void arrastrarUnRitmo_data()
+    {
+        QTest::addColumn<int>("barra");
+        QTest::addColumn<int>("primera");
+        QTest::addColumn<int>("segunda");
+        QTest::newRow("HScroll1, top and bottom streets") << 1 << int(kArriba) << int(kAbajo);
+        QTest::newRow("HScroll2, right and left streets") << 2 << int(kDerecha) << int(kIzquierda);
+    }
+    void arrastrarUnRitmo()
+    {
+        QFETCH(int, barra);
+        QFETCH(int, primera);
+        QFETCH(int, segunda);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        const SimulacionCruce &m = f->modelo();
+        QScrollBar *sb = barra == 1 ? f->HScroll1() : f->HScroll2();
+        QLineEdit *caja = barra == 1 ? f->textritmoh() : f->textritmov();
+        const int timer = barra == 1 ? 3 : 4;
+        QVERIFY(clic(f->Command3()));
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
+        f->avanza_reloj_virtual(100); // past the first cycle start, which clears the totals
+        const auto llegados = [&](int calle) { return m.coches[calle] + int(m.coches_pasados[calle]); };
+
+        // While the hand moves, nothing changes but the handle: the box, the
+        // arrival timer and the cars stay as they were at each value passed.
+        const auto estado = [&] {
+            return QStringLiteral("box %1, interval %2, cars %3 and %4")
+                .arg(caja->text())
+                .arg(m.timer(timer).interval)
+                .arg(llegados(primera))
+                .arg(llegados(segunda));
+        };
+        QStringList vistos;
+        const QList<int> ida = arrastra(f, sb, 6, 20, [&](int) { vistos << estado(); });
+        QCOMPARE(ida, (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(vistos, QStringList(6, QStringLiteral("box 0, interval 0, cars 0 and 0")));
+        QCOMPARE(sb->value(), 6);
+        QCOMPARE(caja->text(), QStringLiteral("6"));
+        f->avanza_reloj_virtual(9);
+        QCOMPARE(llegados(primera), 0);
+        f->avanza_reloj_virtual(1);
+        for (int c : {primera, segunda}) {
+            QCOMPARE(llegados(c), 1);
+            QVERIFY(!f->coche(c, 1)->isHidden());
+            QVERIFY(f->coche(c, 2)->isHidden());
+        }
+        QCOMPARE(m.timer(timer).interval, 1667);
+
+        // Back to 0, well within the 1667 ms before the next car is due.
+        vistos.clear();
+        const QList<int> vuelta = arrastra(f, sb, 0, 20, [&](int) { vistos << estado(); });
+        QCOMPARE(vuelta, (QList<int>{5, 4, 3, 2, 1, 0}));
+        QCOMPARE(vistos, QStringList(6, QStringLiteral("box 6, interval 1667, cars 1 and 1")));
+        QCOMPARE(caja->text(), QStringLiteral("0"));
+        QCOMPARE(m.timer(timer).interval, 0);
+        f->avanza_reloj_virtual(5000);
+        QCOMPARE(llegados(primera), 1);
+        QCOMPARE(llegados(segunda), 1);
+        QVERIFY(f->coche(primera, 2)->isHidden() && f->coche(segunda, 2)->isHidden());
+    }
+
+    // The queue priority likewise takes its word when the drag ends.
+    void arrastrarLaPrioridad()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QScrollBar *sb = f->HScroll3();
+        QStringList vistos;
+        const QList<int> ida = arrastra(f, sb, 3, 20, [&](int) { vistos << f->textopcs()->text(); });
+        QCOMPARE(ida, (QList<int>{1, 2, 3}));
+        QCOMPARE(vistos, QStringList(3, QStringLiteral("Muy poca")));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Alta"));
+        QCOMPARE(f->modelo().HScroll3, 3);
+        vistos.clear();
+        const QList<int> vuelta = arrastra(f, sb, 0, 20, [&](int) { vistos << f->textopcs()->text(); });
+        QCOMPARE(vuelta, (QList<int>{2, 1, 0}));
+        QCOMPARE(vistos, QStringList(3, QStringLiteral("Alta")));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Ninguna"));
+    }
+
+    // Each step click on an arrow is a change of its own: every click to a
+    // rate above 0 brings one car on each street 10 ms later, a click to 0
+    // stops the arrivals.
+    void clicsEnLasFlechas_data() { arrastrarUnRitmo_data(); }
+    void clicsEnLasFlechas()
+    {
+        QFETCH(int, barra);
+        QFETCH(int, primera);
+        QFETCH(int, segunda);
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        const SimulacionCruce &m = f->modelo();
+        QScrollBar *sb = barra == 1 ? f->HScroll1() : f->HScroll2();
+        QLineEdit *caja = barra == 1 ? f->textritmoh() : f->textritmov();
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(100);
+        struct Paso {
+            bool mas;
+            int valor, coches;
+        };
+        const Paso pasos[] = {{true, 1, 1}, {true, 2, 2}, {true, 3, 3}, {false, 2, 4}, {false, 1, 5}, {false, 0, 5}};
+        for (const Paso &p : pasos) {
+            QVERIFY(clicFlecha(sb, p.mas));
+            QCOMPARE(sb->value(), p.valor);
+            QCOMPARE(caja->text(), QString::number(p.valor));
+            f->avanza_reloj_virtual(50);
+            for (int c : {primera, segunda}) {
+                QCOMPARE(m.coches[c] + int(m.coches_pasados[c]), p.coches);
+                QVERIFY(!f->coche(c, p.coches)->isHidden());
+                QVERIFY(f->coche(c, p.coches + 1)->isHidden());
+            }
+        }
+        f->avanza_reloj_virtual(10000);
+        QCOMPARE(m.coches[primera] + int(m.coches_pasados[primera]), 5);
+
+        // The priority scroll bar steps through its words.
+        const QStringList palabras{QStringLiteral("Poca"), QStringLiteral("Media"), QStringLiteral("Alta"),
+                                   QStringLiteral("Alta")};
+        for (const QString &palabra : palabras) {
+            QVERIFY(clicFlecha(f->HScroll3(), true));
+            QCOMPARE(f->textopcs()->text(), palabra);
+        }
+        QVERIFY(clicFlecha(f->HScroll3(), false));
+        QCOMPARE(f->textopcs()->text(), QStringLiteral("Media"));
+    }
+
+    // "Reset Datos" while the run goes on puts the clock back to 0:00:00 and
+    // starts its second anew: the next second comes a whole 167 ms later.
+    void resetReiniciaLaCuentaDelReloj()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QVERIFY(clic(f->Command3()));
+        f->avanza_reloj_virtual(3 * 167 + 100); // 100 ms into the fourth second
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:03"));
+        // The window's own clock timer, running in real time, is restarted too:
+        // wait until its second is nearly over, then reset.
+        QTRY_VERIFY_WITH_TIMEOUT(f->Timer(6)->remainingTime() < 60, 5000);
+        QVERIFY(clic(f->Command1()));
+        QVERIFY(f->Timer(6)->remainingTime() > 100);
+        QVERIFY(f->Timer(6)->isActive());
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->colamedia(i)->text(), QStringLiteral("0"));
+            QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
+        }
+        QCOMPARE(f->Command3()->text(), QStringLiteral("Parar Simulación"));
+        f->avanza_reloj_virtual(166);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
+        f->avanza_reloj_virtual(1);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:01"));
+        f->avanza_reloj_virtual(3724 * 167);
+        QCOMPARE(f->tiempo()->text(), QStringLiteral("1:02:05"));
+    }
+
+    // The pictures of pages 2 and 3 at their design sizes, each wholly in
+    // sight: the pointer finds the picture itself at its four corners.
+    void dibujosEnterosEnSuPagina()
+    {
+        Form3 *f = abre();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const auto entero = [](QLabel *l, int derecha = -1) {
+            if (derecha < 0)
+                derecha = l->width() - 1;
+            for (const QPoint &esquina : {QPoint(0, 0), QPoint(derecha, 0), QPoint(0, l->height() - 1),
+                                          QPoint(derecha, l->height() - 1)})
+                if (!realmenteEn(l, esquina))
+                    return false;
+            return true;
+        };
+        QVERIFY(clicPestana(f->TabStrip(1), 1));
+        QCOMPARE(f->Picture2()->size(), QSize(talvo::twipsToPixels(7200), talvo::twipsToPixels(1815)));
+        QVERIFY(entero(f->Picture2()));
+        QVERIFY(clicPestana(f->TabStrip(1), 2));
+        for (int i = 0; i < 4; ++i) {
+            QLabel *g = f->Picture5(i);
+            QCOMPARE(g->size(), QSize(talvo::twipsToPixels(3510), talvo::twipsToPixels(1890)));
+            QCOMPARE(g->pixmap().size(), g->size());
+            // The left charts' last 30 twips lie under their right neighbours,
+            // which start at 3600: 120 + 3510 runs to 3630.
+            const int derecha = i % 2 == 0 ? talvo::twipsToPixels(3600 - 120) - 1 : -1;
+            QVERIFY2(entero(g, derecha), qPrintable(QStringLiteral("input chart %1").arg(i)));
+        }
+    }
+
+    // Every block of the diagram holds its label with room to spare: the
+    // label's box keeps 3 pixels from the sides of its block and 2 from top
+    // and bottom, and, drawn, the pixels just inside each side are the
+    // block's own colour. No block runs into another or out of the frame, and
+    // the two lights stand inside the frame.
+    void diagramaConRotulosHolgados()
+    {
+        using namespace semaforos::dibujos;
+        const QSize tam(talvo::twipsToPixels(7200), talvo::twipsToPixels(1815));
+        const DisposicionDiagrama d = disposicion_diagrama(tam);
+        QCOMPARE(int(d.bloques.size()), 6);
+        const QFontMetricsF fm(fuente_diagrama());
+        const QRectF dentro = d.marco.adjusted(4, 4, -4, -4);
+        for (size_t i = 0; i < d.bloques.size(); ++i) {
+            const BloqueDiagrama &b = d.bloques[i];
+            const QRectF texto = fm.boundingRect(b.area_texto, Qt::AlignCenter | Qt::TextWordWrap, b.texto);
+            QVERIFY2(b.caja.adjusted(3, 2, -3, -2).contains(texto),
+                     qPrintable(QStringLiteral("%1: label %2 wide in a block %3 wide")
+                                    .arg(b.texto)
+                                    .arg(texto.width())
+                                    .arg(b.caja.width())));
+            QVERIFY(dentro.contains(b.caja));
+            for (size_t j = i + 1; j < d.bloques.size(); ++j)
+                QVERIFY(!b.caja.intersects(d.bloques[j].caja));
+        }
+        QCOMPARE(int(d.luces.size()), 2);
+        for (const QPointF &luz : d.luces)
+            QVERIFY(d.marco.contains(QRectF(luz + QPointF(10, 0), QSizeF(13, 33))));
+
+        const QImage img = diagrama_bloques(tam).convertToFormat(QImage::Format_RGB32);
+        const QColor fondo(255, 255, 225);
+        for (const BloqueDiagrama &b : d.bloques) {
+            const QRect r = b.caja.toAlignedRect();
+            for (int x : {r.left() + 2, r.left() + 3, r.right() - 3, r.right() - 2})
+                for (int y = r.top() + 3; y <= r.bottom() - 3; ++y) {
+                    const QColor c = img.pixelColor(x, y);
+                    QVERIFY2(qAbs(c.red() - fondo.red()) + qAbs(c.green() - fondo.green()) +
+                                     qAbs(c.blue() - fondo.blue()) <
+                                 24,
+                             qPrintable(QStringLiteral("%1: ink at %2,%3").arg(b.texto).arg(x).arg(y)));
+                }
+        }
+    }
+
     void salirDevuelveLaVentanaPrincipalYDescarga()
     {
         QWidget *principal = talvo::windows().load(QStringLiteral("Form1"));
         principal->hide();
-        Form3 *f = abre();
-        f->HScroll1()->setValue(4);
-        f->Command3()->click();
-        f->Command4()->click();
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QCOMPARE(arrastra(f, f->HScroll1(), 4, 0).size(), 4);
+        QVERIFY(clic(f->Command3()));
+        // "Salir" lies over the corner block and takes its click.
+        QVERIFY(clic(f->Command4()));
         QVERIFY(shown(principal));
         QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
         QPointer<Form3> viejo(f);
@@ -356,11 +762,13 @@ private slots:
 
         // The next opening starts afresh, stopped.
         Form3 *g = abre();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
         QCOMPARE(g->Command3()->text(), QStringLiteral("Iniciar Simulación"));
         QCOMPARE(g->textritmoh()->text(), QStringLiteral("0"));
         QCOMPARE(g->HScroll1()->value(), 0);
         QCOMPARE(g->modelo().simulando, std::int16_t(0));
-        g->Command3()->click();
+        QVERIFY(clicPestana(g->TabStrip(1), 4));
+        QVERIFY(clic(g->Command3()));
         QCOMPARE(g->Command3()->text(), QStringLiteral("Parar Simulación"));
 
         // The close box unloads it too and leaves the main window as it was.

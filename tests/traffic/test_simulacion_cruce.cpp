@@ -7,6 +7,8 @@
 
 #include <QLocale>
 #include <QTest>
+#include <cmath>
+#include <deque>
 #include <vector>
 
 using namespace semaforos;
@@ -53,6 +55,333 @@ std::vector<Cambio> cambios(SimulacionCruce &m, bool controlado, std::int64_t ha
     }
     return r;
 }
+
+// Watches a run of the model event by event, as a bystander at the
+// crossing would: it sees the cars come, move and go and the lights change,
+// and keeps its own tally of arrivals, departures, waits and stops from
+// what it sees, against which it checks the invariants of the crossing and
+// every figure the window shows. The first broken rule is kept in `fallo`.
+class Testigo {
+public:
+    explicit Testigo(SimulacionCruce &m) : m_(m)
+    {
+        foto_ = m_;
+        m_.observa_disparos([this](int i) {
+            if (fallo.isEmpty())
+                fallo = tras_disparo(i);
+            foto_ = m_;
+        });
+    }
+    ~Testigo() { m_.observa_disparos({}); }
+
+    // The user acted on the model between two ticks.
+    void tras_reset()
+    {
+        ciclos_ = 0;
+        segundos_ = 0;
+        ultimo_segundo_ = m_.ahora(); // the clock's second starts anew
+        for (auto &cola : regs_)
+            for (Reg &r : cola)
+                r.parado_desde_verde = false;
+        foto_ = m_;
+    }
+    void tras_parada() { inicio_ciclo_ = -1; foto_ = m_; }
+    void tras_arranque()
+    {
+        ultimo_segundo_ = m_.ahora();
+        foto_ = m_;
+    }
+    void tras_cambio() { foto_ = m_; }
+
+    QString fallo;
+    std::array<int, kCalles + 1> llegadas{}, salidas{};
+    int ciclos_vistos = 0;
+
+private:
+    struct Reg {
+        bool parado_desde_verde = false;
+        bool se_ha_parado = false;
+    };
+
+    static int capacidad(int c) { return c == kDerecha ? 12 : 15; }
+    static bool horizontal(int c) { return c == kArriba || c == kAbajo; }
+    // 0 green, 1 amber, 2 red, from the crossing's state.
+    static int luz(int c, int estado_controlado, int estado_fijo)
+    {
+        const int e = c == kArriba || c == kDerecha ? estado_controlado : estado_fijo;
+        const int verde = horizontal(c) ? 0 : 2;
+        return e == verde ? 0 : e == verde + 1 ? 1 : 2;
+    }
+    // From the front of a car to the near edge of its stop line.
+    static double d(int c, const Coche &k)
+    {
+        switch (c) {
+        case kArriba: return 8760.0 - (k.left + 570.0);
+        case kDerecha: return k.top - 1455.0;
+        case kAbajo: return k.left - 1335.0;
+        default: return 6480.0 - (k.top + 585.0);
+        }
+    }
+    // From the front of a car to the back of the car ahead.
+    static double g(int c, const Coche &k, const Coche &p)
+    {
+        switch (c) {
+        case kArriba: return p.left - (k.left + 570.0);
+        case kDerecha: return k.top - (p.top + 585.0);
+        case kAbajo: return k.left - (p.left + 570.0);
+        default: return p.top - (k.top + 585.0);
+        }
+    }
+    // How far a car went forward between two pictures of it.
+    static double avance(int c, const Coche &antes, const Coche &ahora)
+    {
+        switch (c) {
+        case kArriba: return ahora.left - antes.left;
+        case kDerecha: return antes.top - ahora.top;
+        case kAbajo: return antes.left - ahora.left;
+        default: return ahora.top - antes.top;
+        }
+    }
+    static int categoria_ritmo(int r) { return r <= 2 ? 0 : r <= 5 ? 1 : r <= 8 ? 2 : 3; }
+    static int categoria_cola(int n, bool vertical)
+    {
+        return n <= 2 ? 0 : n <= 5 ? 1 : n <= (vertical ? 7 : 8) ? 2 : 3;
+    }
+    static QString reloj(int s)
+    {
+        return QStringLiteral("%1:%2:%3")
+            .arg(s / 3600)
+            .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    }
+
+    QString luces(const char *quien, int estado, std::array<int, 6> fotos) const
+    {
+        // fotos: green, amber, red of the first light, then of the second.
+        const bool primera[3] = {estado == 0, estado == 1, estado >= 2};
+        const bool segunda[3] = {estado == 2, estado == 3, estado <= 1};
+        for (int j = 0; j < 3; ++j)
+            if (m_.Picture3[size_t(fotos[size_t(j)])] != primera[j] ||
+                m_.Picture3[size_t(fotos[size_t(j + 3)])] != segunda[j])
+                return QStringLiteral("%1 lights wrong in state %2").arg(quien).arg(estado);
+        return {};
+    }
+
+    QString tras_disparo(int i)
+    {
+        const std::int64_t t = m_.ahora();
+        const QString en = QStringLiteral(" at %1 ms: ").arg(t);
+        switch (i) {
+        case 1:
+            if (QString e = tras_tick(); !e.isEmpty())
+                return QStringLiteral("tick") + en + e;
+            break;
+        case 3:
+        case 4:
+            for (int c : i == 3 ? std::array<int, 2>{kArriba, kAbajo} : std::array<int, 2>{kDerecha, kIzquierda}) {
+                const int antes = foto_.coches[size_t(c)];
+                if (antes < capacidad(c)) {
+                    if (m_.coches[size_t(c)] != antes + 1 || !m_.coche[size_t(c)][size_t(antes + 1)].visible)
+                        return QStringLiteral("street %1 took no car").arg(c) + en;
+                    regs_[size_t(c)].push_back({});
+                    ++llegadas[size_t(c)];
+                } else {
+                    if (m_.coches[size_t(c)] != antes)
+                        return QStringLiteral("full street %1 took a car").arg(c) + en;
+                }
+            }
+            if (const int ritmo = i == 3 ? m_.HScroll1 : m_.HScroll2; ritmo > 0) {
+                const int esperado = int(std::lround(10000.0 / ritmo));
+                if (m_.timer(i).interval != esperado)
+                    return QStringLiteral("arrival interval %1 for rate %2").arg(m_.timer(i).interval).arg(ritmo) + en;
+            }
+            break;
+        case 2:
+            if (QString e = tras_maquina_controlada(t); !e.isEmpty())
+                return QStringLiteral("adaptive machine") + en + e;
+            break;
+        case 5: {
+            const int e = m_.estado_fijo;
+            if (e != (foto_.estado_fijo + 1) % 4)
+                return QStringLiteral("fixed machine skipped a state") + en;
+            const int ms[] = {4500, 500, 5000, 500};
+            if (m_.timer(5).interval != ms[e])
+                return QStringLiteral("fixed state %1 lasts %2 ms").arg(e).arg(m_.timer(5).interval) + en;
+            if (QString l = luces("fixed", e, {11, 10, 9, 8, 7, 6}); !l.isEmpty())
+                return l + en;
+            break;
+        }
+        case 6:
+            if (t - ultimo_segundo_ != 167)
+                return QStringLiteral("a clock second of %1 ms").arg(t - ultimo_segundo_) + en;
+            ultimo_segundo_ = t;
+            ++segundos_;
+            if (m_.tiempo != reloj(segundos_))
+                return QStringLiteral("clock shows %1, not %2").arg(m_.tiempo, reloj(segundos_)) + en;
+            break;
+        default: break;
+        }
+        return invariantes();
+    }
+
+    QString tras_tick()
+    {
+        for (int c = 1; c <= kCalles; ++c) {
+            const size_t cs = size_t(c);
+            const int l = luz(c, foto_.estado_controlado, foto_.estado_fijo);
+            const int se_van = foto_.coches[cs] - m_.coches[cs];
+            if (se_van < 0 || se_van > 1)
+                return QStringLiteral("street %1 went from %2 to %3 cars").arg(c).arg(foto_.coches[cs]).arg(m_.coches[cs]);
+            if (se_van == 1) {
+                if (l == 2)
+                    return QStringLiteral("a car of street %1 left on red").arg(c);
+                if (d(c, foto_.coche[cs][1]) >= 0)
+                    return QStringLiteral("a car of street %1 left from behind its line").arg(c);
+            }
+            // Each car that stays on the road is now one slot further forward.
+            for (int k = 1; k <= m_.coches[cs]; ++k) {
+                const Coche &antes = foto_.coche[cs][size_t(k + se_van)];
+                const Coche &ahora = m_.coche[cs][size_t(k)];
+                const double a = avance(c, antes, ahora);
+                const bool sobre_linea = d(c, antes) < 0;
+                const bool vale = a == 0 || a == 100 || (a == 200 && l == 1 && sobre_linea);
+                if (!vale || (l == 0 && a != 100))
+                    return QStringLiteral("car %1 of street %2 moved %3 under light %4").arg(k).arg(c).arg(a).arg(l);
+                if (l != 0 && !sobre_linea && d(c, ahora) < 0)
+                    return QStringLiteral("car %1 of street %2 ran over its line on light %3").arg(k).arg(c).arg(l);
+                Reg &r = regs_[cs][size_t(k - 1 + se_van)];
+                if (l == 0) {
+                    r.parado_desde_verde = false;
+                } else if (a == 0) {
+                    espera_[cs] += 210; // one 35 ms tick, six times faster
+                    r.se_ha_parado = true;
+                    if (!r.parado_desde_verde) {
+                        r.parado_desde_verde = true;
+                        ++paradas_[cs];
+                    }
+                }
+            }
+            if (se_van == 1) {
+                ++salidas[cs];
+                ++cruzados_[cs];
+                if (!regs_[cs].front().se_ha_parado)
+                    ++sin_parar_[cs];
+                regs_[cs].pop_front();
+            }
+        }
+        pico_h_ = std::max<int>(pico_h_, m_.coches[kArriba]);
+        pico_v_ = std::max<int>(pico_v_, m_.coches[kDerecha]);
+        if (m_.cola_h != pico_h_ || m_.cola_v != pico_v_)
+            return QStringLiteral("peaks %1 and %2, seen %3 and %4").arg(m_.cola_h).arg(m_.cola_v).arg(pico_h_).arg(pico_v_);
+        return {};
+    }
+
+    QString tras_maquina_controlada(std::int64_t t)
+    {
+        const int e = m_.estado_controlado;
+        if (e != (foto_.estado_controlado + 1) % 4)
+            return QStringLiteral("skipped a state");
+        if (QString l = luces("adaptive", e, {0, 1, 2, 5, 4, 3}); !l.isEmpty())
+            return l;
+        const int segundos_estado[] = {verde_, 3, 57 - verde_, 3};
+        const int ms = int(std::lround(segundos_estado[e] * 1000.0 / 6));
+        if (m_.timer(2).interval != ms)
+            return QStringLiteral("state %1 lasts %2 ms, not %3").arg(e).arg(m_.timer(2).interval).arg(ms);
+        if (e == 0) {
+            pico_h_ = pico_v_ = 0;
+            if (inicio_ciclo_ >= 0 && t - inicio_ciclo_ != 10500)
+                return QStringLiteral("a cycle of %1 ms").arg(t - inicio_ciclo_);
+            inicio_ciclo_ = t;
+            if (ciclos_ == 0) {
+                espera_.fill(0);
+                paradas_.fill(0);
+                cruzados_.fill(0);
+                sin_parar_.fill(0);
+                for (auto &cola : regs_)
+                    for (Reg &r : cola)
+                        r.parado_desde_verde = false;
+            } else {
+                ++ciclos_vistos;
+                for (int c = 1; c <= kCalles; ++c) {
+                    const size_t cs = size_t(c);
+                    const QString tmc = cruzados_[cs] == 0 ? QStringLiteral("0")
+                                                           : talvo::texto_numero(espera_[cs] / 1000.0 / cruzados_[cs]);
+                    const QString mcc = talvo::texto_numero(double(paradas_[cs]) / ciclos_);
+                    const QString cnp = talvo::texto_numero(double(sin_parar_[cs]) / ciclos_);
+                    if (m_.tiempomedio[cs] != tmc || m_.colamedia[cs] != mcc || m_.noparan[cs] != cnp)
+                        return QStringLiteral("street %1 shows %2 / %3 / %4, the tally %5 / %6 / %7")
+                            .arg(c)
+                            .arg(m_.tiempomedio[cs], m_.colamedia[cs], m_.noparan[cs], tmc, mcc, cnp);
+                }
+            }
+            ++ciclos_;
+        } else if (e == 3) {
+            const int verde = 27 + 5 * (categoria_ritmo(m_.HScroll1) - categoria_ritmo(m_.HScroll2)) +
+                              m_.HScroll3 * (categoria_cola(pico_h_, false) - categoria_cola(pico_v_, true));
+            if (m_.textocolah != QString::number(pico_h_) || m_.textocolav != QString::number(pico_v_))
+                return QStringLiteral("queues shown %1 and %2, seen %3 and %4")
+                    .arg(m_.textocolah, m_.textocolav)
+                    .arg(pico_h_)
+                    .arg(pico_v_);
+            if (m_.textotv[0] != QString::number(verde) || m_.textotv[1] != QString::number(54 - verde))
+                return QStringLiteral("green times %1 and %2, not %3").arg(m_.textotv[0], m_.textotv[1]).arg(verde);
+            verde_ = verde;
+            pico_h_ = pico_v_ = 0;
+        }
+        return {};
+    }
+
+    QString invariantes() const
+    {
+        for (int c = 1; c <= kCalles; ++c) {
+            const size_t cs = size_t(c);
+            const int n = m_.coches[cs];
+            if (n < 0 || n > capacidad(c))
+                return QStringLiteral("street %1 holds %2 cars").arg(c).arg(n);
+            if (llegadas[cs] != salidas[cs] + n || int(regs_[cs].size()) != n)
+                return QStringLiteral("street %1: %2 arrived, %3 crossed, %4 waiting")
+                    .arg(c)
+                    .arg(llegadas[cs])
+                    .arg(salidas[cs])
+                    .arg(n);
+            if (m_.coche[cs][0].visible)
+                return QStringLiteral("template of street %1 shown").arg(c);
+            for (int k = 1; k <= kSlots; ++k) {
+                const bool ocupado = k <= n;
+                if (m_.hay_coche[cs][size_t(k)] != ocupado || m_.coche[cs][size_t(k)].visible != ocupado)
+                    return QStringLiteral("slot %1 of street %2 does not agree with %3 cars").arg(k).arg(c).arg(n);
+                if (ocupado && k > 1 && g(c, m_.coche[cs][size_t(k)], m_.coche[cs][size_t(k - 1)]) < 0)
+                    return QStringLiteral("cars %1 and %2 of street %3 overlap").arg(k - 1).arg(k).arg(c);
+            }
+            // The totals the statistics divide agree with the tally.
+            if (m_.espera_milesimas[cs] != espera_[cs] || m_.coches_parados[cs] != paradas_[cs] ||
+                m_.coches_pasados[cs] != cruzados_[cs] || m_.coches_sin_parar[cs] != sin_parar_[cs])
+                return QStringLiteral("street %1 totals %2 / %3 / %4 / %5, the tally %6 / %7 / %8 / %9")
+                    .arg(c)
+                    .arg(m_.espera_milesimas[cs])
+                    .arg(m_.coches_parados[cs])
+                    .arg(m_.coches_pasados[cs])
+                    .arg(m_.coches_sin_parar[cs])
+                    .arg(espera_[cs])
+                    .arg(paradas_[cs])
+                    .arg(cruzados_[cs])
+                    .arg(sin_parar_[cs]);
+        }
+        return {};
+    }
+
+    SimulacionCruce &m_;
+    SimulacionCruce foto_; // the model as it was after the previous event
+    std::array<std::deque<Reg>, kCalles + 1> regs_; // the cars of each street, front first
+    std::array<std::int64_t, kCalles + 1> espera_{}; // thousandths of a simulated second
+    std::array<int, kCalles + 1> paradas_{}, cruzados_{}, sin_parar_{};
+    int ciclos_ = 0;
+    int segundos_ = 0;
+    int verde_ = 27;
+    int pico_h_ = 0, pico_v_ = 0;
+    std::int64_t inicio_ciclo_ = -1;
+    std::int64_t ultimo_segundo_ = 0;
+};
 
 } // namespace
 
@@ -650,6 +979,41 @@ private slots:
         QCOMPARE(m.cola_h, std::int16_t(6));
     }
 
+    // A peak belongs to its own street: a longer queue in the street that
+    // shares the other crossing's timer never raises it, neither after a
+    // tick nor in the box the rule fills, nor in the green time.
+    void picoSoloDeSuCalle_data()
+    {
+        QTest::addColumn<int>("propia");
+        QTest::addColumn<int>("otra");
+        QTest::newRow("right street, left street queues") << int(kDerecha) << int(kIzquierda);
+        QTest::newRow("top street, bottom street queues") << int(kArriba) << int(kAbajo);
+    }
+    void picoSoloDeSuCalle()
+    {
+        QFETCH(int, propia);
+        QFETCH(int, otra);
+        // State 3 of both crossings: SC 1 and SNC 1 red, SC 2 and SNC 2 amber.
+        SimulacionCruce m = conLuces(3, 3);
+        for (int i = 0; i < 10; ++i)
+            m.llega_coche(otra);
+        for (int i = 0; i < 2; ++i)
+            m.llega_coche(propia);
+        for (int i = 0; i < 120; ++i) {
+            m.Timer1_Timer();
+            QCOMPARE(propia == kDerecha ? m.cola_v : m.cola_h, std::int16_t(2));
+            QCOMPARE(propia == kDerecha ? m.cola_h : m.cola_v, std::int16_t(0));
+        }
+        QCOMPARE(m.coches[otra], std::int16_t(10));
+        m.HScroll3_Change(3);
+        m.calcula_tiempos_verde();
+        QCOMPARE(propia == kDerecha ? m.textocolav : m.textocolah, QStringLiteral("2"));
+        QCOMPARE(propia == kDerecha ? m.textocolah : m.textocolav, QStringLiteral("0"));
+        // Both peaks category 0: 27 s. A peak of 10 would be category 3,
+        // 27 ± 9 s.
+        QCOMPARE(m.textotv[0], QStringLiteral("27"));
+    }
+
     // ---------------------------------------------------------------- stop accounting
 
     void cocheQueNoParaFrenteACocheQueSePara()
@@ -854,6 +1218,63 @@ private slots:
         m.estado_controlado = 3;
         m.Timer2_Timer();
         QCOMPARE(m.colamedia[1], QStringLiteral("3")); // divided by 1
+    }
+
+    // Four simulated hours (2 400 000 ms of real time) on the virtual clock,
+    // the rates and the queue priority changed every twenty simulated
+    // minutes through every category, with a stop and a "Reset Datos" on
+    // the way. A bystander watches every event
+    // and checks the crossing against its own tally (see Testigo).
+    void corridaLarga()
+    {
+        SimulacionCruce m;
+        Testigo testigo(m);
+        struct Ajuste {
+            int h, v, pcs;
+        };
+        const Ajuste ajustes[] = {{6, 2, 2}, {12, 10, 3}, {0, 10, 1}, {12, 0, 3}, {3, 3, 0}, {9, 7, 2},
+                                  {1, 9, 1}, {10, 4, 3}, {12, 10, 0}, {5, 0, 2}, {8, 8, 1}, {2, 6, 3}};
+        const std::int64_t tramo = 20 * 60 * 1000 / 6; // twenty simulated minutes
+        m.Command3_Click();
+        testigo.tras_arranque();
+        int n = 0;
+        for (const Ajuste &a : ajustes) {
+            m.HScroll1_Change(a.h);
+            m.HScroll2_Change(a.v);
+            m.HScroll3_Change(a.pcs);
+            testigo.tras_cambio();
+            for (std::int64_t hecho = 0; hecho < tramo; hecho += 1000) {
+                m.avanza(1000);
+                QVERIFY2(testigo.fallo.isEmpty(), qPrintable(testigo.fallo));
+            }
+            ++n;
+            if (n == 4) {
+                // A stop in the middle of a phase: nothing moves until the start.
+                m.avanza(1234);
+                m.Command3_Click();
+                testigo.tras_parada();
+                const std::array<std::int16_t, kCalles + 1> coches = m.coches;
+                const QString tiempo = m.tiempo;
+                m.avanza(20000);
+                QCOMPARE(m.coches, coches);
+                QCOMPARE(m.tiempo, tiempo);
+                m.Command3_Click();
+                testigo.tras_arranque();
+            }
+            if (n == 7) {
+                m.avanza(4321);
+                m.Command1_Click();
+                testigo.tras_reset();
+                for (int c = 1; c <= kCalles; ++c)
+                    QVERIFY(m.tiempomedio[c] == "0" && m.colamedia[c] == "0" && m.noparan[c] == "0");
+            }
+        }
+        QVERIFY2(testigo.fallo.isEmpty(), qPrintable(testigo.fallo));
+        // The run did what it was meant to: over two hundred cycles compared,
+        // hundreds of cars through every street.
+        QVERIFY(testigo.ciclos_vistos > 200);
+        for (int c = 1; c <= kCalles; ++c)
+            QVERIFY(testigo.salidas[c] > 1000);
     }
 
     // A short run played on the virtual clock; the figures are worked out by
