@@ -6,6 +6,8 @@
 #include "app/sequential_file.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -192,16 +194,33 @@ struct PaginaLeida {
 };
 
 // Every page list 0 to 150, read before anything is written so that an
-// unreadable one stops the change while every file is still untouched.
+// unreadable one stops the change while every file is still untouched. The
+// folder is listed once: looking each name up on its own would read the
+// whole folder, with one file per name, 151 times while the lock is held.
 std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, QString *error)
 {
+    const QString folderName = files.archivoLista().section(QLatin1Char('\\'), 0, -2);
+    const QString folder = talvo::DataPath::resolve(folderName);
+    QSet<QString> exact;
+    QHash<QString, QString> byCase;
+    if (!folder.isEmpty()) {
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &e : entries) {
+            exact.insert(e);
+            if (!byCase.contains(e.toCaseFolded()))
+                byCase.insert(e.toCaseFolded(), e);
+        }
+    }
     std::vector<PaginaLeida> out;
     for (int n = kPortada; n <= kUltimaPagina; ++n) {
         PaginaLeida p;
         p.page = n;
-        p.exists = talvo::DataPath::exists(files.archivoPagina(n));
+        // As a path is resolved: the exact spelling first, then any case.
+        const QString name = files.archivoPagina(n).section(QLatin1Char('\\'), -1);
+        const QString found = exact.contains(name) ? name : byCase.value(name.toCaseFolded());
+        p.exists = !found.isEmpty();
         if (p.exists) {
-            const auto fields = talvo::readAllFields(files.archivoPagina(n), error);
+            const auto fields = talvo::readAllFields(folderName + QLatin1Char('\\') + found, error);
             if (!fields)
                 return std::nullopt;
             p.fields = *fields;

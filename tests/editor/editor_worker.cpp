@@ -13,7 +13,9 @@
 //   change-question TOPIC POSITION F1 F2 F3 F4
 //   delete-question TOPIC POSITION
 //   rounds PREFIX COUNT               COUNT times: a term "PREFIX n" on pages
-//                                     3 and 7, and a question to topic 1
+//                                     3 and 7, and a question to topic 1, with
+//                                     a short pause after each round as
+//                                     between two clicks
 //
 // Exit code 0 when the change is stored, 1 (with the message on standard
 // error) when it is refused or fails, 2 for a command line it does not know.
@@ -23,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 
@@ -83,6 +86,7 @@ int main(int argc, char **argv)
                        questionOf({QStringLiteral("¿%1?").arg(name), QStringLiteral("Sí"), QStringLiteral("No"),
                                    QStringLiteral("Tal vez")}),
                        &error);
+            QThread::msleep(5);
         }
     } else {
         return usage();

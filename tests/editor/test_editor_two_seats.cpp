@@ -22,7 +22,7 @@ private slots:
     {
         const int rounds = qEnvironmentVariableIsSet("TALVO_EDITOR_ROUNDS")
             ? qEnvironmentVariableIntValue("TALVO_EDITOR_ROUNDS")
-            : 60;
+            : 200;
         QVERIFY(rounds > 0);
         TempWorkDir dir;
         dir.write(kGlos + "glosario.txt", quoted({"ALFA"}));
@@ -57,6 +57,11 @@ private slots:
         QCOMPARE(page7.size(), expected.size() - 1);
         for (const QString &t : expected)
             QVERIFY2(g.texto(t).has_value(), qPrintable(t));
+        // The two seats took turns: each stored something while the other
+        // had not finished.
+        const QStringList firstHalf = terms.mid(1, rounds);
+        QVERIFY(!firstHalf.filter(QStringLiteral("UNO ")).isEmpty());
+        QVERIFY(!firstHalf.filter(QStringLiteral("DOS ")).isEmpty());
 
         const auto stored = editor::ArchivoPreguntas(1).lee();
         QVERIFY(stored);
