@@ -3,11 +3,14 @@
 #include "data_path.h"
 #include "durable_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <map>
 #include <QLockFile>
 #include <QMutex>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 
 namespace talvo {
@@ -104,7 +107,17 @@ bool DataLock::acquire(QString *error)
     // A lock older than this is left by a copy that hangs or died on another
     // computer; one left by a dead process of this computer is taken at once.
     file->setStaleLockTime(30000);
-    if (!file->tryLock(g_waitLimit)) {
+    // QLockFile's own wait doubles its pause after each look, up to seconds,
+    // so it looks only a few times in the whole wait: while another seat
+    // makes change after change it misses every moment the lock is free and
+    // gives up. Look again every few milliseconds instead.
+    QDeadlineTimer deadline(g_waitLimit);
+    bool locked = file->tryLock(0);
+    while (!locked && file->error() == QLockFile::LockFailedError && !deadline.hasExpired()) {
+        QThread::msleep(std::min<qint64>(2, std::max<qint64>(deadline.remainingTime(), 0)));
+        locked = file->tryLock(0);
+    }
+    if (!locked) {
         if (error) {
             if (file->error() == QLockFile::LockFailedError)
                 *error = QStringLiteral("Otro puesto de TALVO está guardando datos en la carpeta %1. "

@@ -1,11 +1,16 @@
 #include "editor_files.h"
 
+#include "app/data_lock.h"
 #include "app/data_path.h"
+#include "app/durable_file.h"
 #include "app/sequential_file.h"
 
 #include <QCollator>
-#include <QFile>
+#include <QDir>
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <utility>
 
 namespace editor {
@@ -90,23 +95,6 @@ int posicionOrdenada(const QStringList &sorted, const QString &text)
     return i;
 }
 
-// ---- Names ------------------------------------------------------------------------
-
-QString problemaNombre(const QString &name, const QString &prefix)
-{
-    if (!talvo::DataPath::isSafeComponent(name))
-        return QStringLiteral("El nombre \u00AB%1\u00BB no se puede usar: no puede ser \u00AB.\u00BB ni \u00AB..\u00BB "
-                              "ni contener los caracteres \\ / : * ? < > | ni caracteres de control.")
-            .arg(name);
-    const QString problem = talvo::textFieldProblem(name);
-    if (!problem.isEmpty())
-        return problem;
-    // The name's own file must be a name the file system accepts.
-    if ((prefix + name + QStringLiteral(".txt")).toUtf8().size() > 255)
-        return QStringLiteral("El nombre \u00AB%1\u00BB es demasiado largo.").arg(name);
-    return QString();
-}
-
 // ---- Named lists ------------------------------------------------------------------
 
 QString ListaNombrada::archivoLista() const
@@ -122,6 +110,43 @@ QString ListaNombrada::archivoTexto(const QString &name) const
 QString ListaNombrada::archivoPagina(int page) const
 {
     return n_.carpeta + n_.prefijoPagina + QString::number(page) + QStringLiteral(".txt");
+}
+
+namespace {
+
+// File names compare as the data folder compares them: letter case ignored.
+bool mismoNombre(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ListaNombrada::problemaNombre(const QString &name) const
+{
+    if (!talvo::DataPath::isSafeComponent(name))
+        return QStringLiteral("El nombre \u00AB%1\u00BB no se puede usar: no puede ser \u00AB.\u00BB ni \u00AB..\u00BB "
+                              "ni contener los caracteres \\ / : * ? < > | ni caracteres de control.")
+            .arg(name);
+    const QString problem = talvo::textFieldProblem(name);
+    if (!problem.isEmpty())
+        return problem;
+    const QString file = n_.prefijoTexto + name + QStringLiteral(".txt");
+    // The name's own file must be a name the file system accepts.
+    if (file.toUtf8().size() > 255)
+        return QStringLiteral("El nombre \u00AB%1\u00BB es demasiado largo.").arg(name);
+    // Paths are matched without regard to letter case, so a text file named
+    // like the list, a page list or a work file of the program would be that
+    // file: storing the text would overwrite it and deleting it would delete it.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+\\.txt$"));
+    const bool pageList = file.startsWith(n_.prefijoPagina, Qt::CaseInsensitive)
+        && digits.match(file.mid(n_.prefijoPagina.size())).hasMatch();
+    if (pageList || mismoNombre(file, n_.lista) || mismoNombre(file, QStringLiteral("Auxiliar.txt"))
+        || mismoNombre(file, QStringLiteral(".talvo.lock")) || talvo::isTemporaryFileName(file))
+        return QStringLiteral("El nombre \u00AB%1\u00BB no se puede usar: su archivo, %2, ser\u00EDa el de otros "
+                              "datos del programa.")
+            .arg(name, file);
+    return QString();
 }
 
 std::optional<QStringList> ListaNombrada::nombres(QString *error) const
@@ -158,72 +183,218 @@ QStringList ListaNombrada::paginas(const QString &name, QString *error) const
     return pages;
 }
 
-bool ListaNombrada::quitaDe(const QString &file, const QString &key, QString *error) const
+namespace {
+
+// One page list as a change finds it: its records, or none when the file
+// does not exist yet.
+struct PaginaLeida {
+    int page = 0;
+    bool exists = false;
+    QStringList fields;
+};
+
+// Every page list 0 to 150, read before anything is written so that an
+// unreadable one stops the change while every file is still untouched. The
+// folder is listed once: looking each name up on its own would read the
+// whole folder, with one file per name, 151 times while the lock is held.
+std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, QString *error)
 {
-    if (!talvo::DataPath::exists(file))
-        return true; // nothing stored there, nothing to remove
-    const auto fields = talvo::readAllFields(file, error);
-    if (!fields)
-        return false;
-    QStringList kept;
-    for (const QString &f : *fields) {
-        if (f != key)
-            kept.append(f);
+    const QString folderName = files.archivoLista().section(QLatin1Char('\\'), 0, -2);
+    const QString folder = talvo::DataPath::resolve(folderName);
+    QSet<QString> exact;
+    QHash<QString, QString> byCase;
+    if (!folder.isEmpty()) {
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &e : entries) {
+            exact.insert(e);
+            if (!byCase.contains(e.toCaseFolded()))
+                byCase.insert(e.toCaseFolded(), e);
+        }
     }
-    if (kept.size() == fields->size())
-        return true;
-    return talvo::copia_auxiliar(file, kept, error);
+    std::vector<PaginaLeida> out;
+    for (int n = kPortada; n <= kUltimaPagina; ++n) {
+        PaginaLeida p;
+        p.page = n;
+        // As a path is resolved: the exact spelling first, then any case.
+        const QString name = files.archivoPagina(n).section(QLatin1Char('\\'), -1);
+        const QString found = exact.contains(name) ? name : byCase.value(name.toCaseFolded());
+        p.exists = !found.isEmpty();
+        if (p.exists) {
+            const auto fields = talvo::readAllFields(folderName + QLatin1Char('\\') + found, error);
+            if (!fields)
+                return std::nullopt;
+            p.fields = *fields;
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
-bool ListaNombrada::elimina(const QString &key, const QStringList &pages, QString *error) const
+QStringList sin(QStringList fields, const QString &a, const QString &b = QString())
 {
-    if (!quitaDe(archivoLista(), key, error))
+    fields.removeAll(a);
+    if (!b.isEmpty())
+        fields.removeAll(b);
+    return fields;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+// Why the writes come in this order. Each file is replaced whole in one step,
+// but a change touches several files, and the program may be killed or the
+// disk may refuse between any two of them. Readers trust the lists: a name
+// in the list or in a page list must have its text file. So new files are
+// written first (the text), the page lists next, the list last, and a file
+// that is no longer wanted (the old text of a renamed name) is removed only
+// after no list names it. At every moment each listed name has its text,
+// and a modified name keeps its old text or already has its new one. The
+// page lists are changed so that doing a step again changes nothing more,
+// and running an interrupted change again completes it.
+bool ListaNombrada::cambia(const QString &old, const QString &name, const QString &text, const QStringList &pages,
+                           QString *error) const
+{
+    const QString problem = problemaNombre(name);
+    if (!problem.isEmpty())
+        return fail(error, problem);
+    const QString textProblem = talvo::textFieldProblem(text);
+    if (!textProblem.isEmpty())
+        return fail(error, textProblem);
+
+    // One lock around the whole change: the check that the name is free and
+    // every write after it see the same files.
+    talvo::DataLock lock(archivoLista());
+    if (!lock.acquire(error))
         return false;
+    const auto listed = nombres(error);
+    if (!listed)
+        return false;
+    const bool adding = old.isEmpty();
+    // A modification whose old name has already left the list was cut short
+    // after its list was switched: running it again only completes it.
+    const bool resumed = !adding && !listed->contains(old) && listed->contains(name);
+    for (const QString &n : *listed) {
+        if (n != old && mismoNombre(n, name) && !(resumed && n == name))
+            return fail(error, n_.yaExiste.arg(n));
+    }
+    const auto pageLists = leePaginas(*this, error);
+    if (!pageLists)
+        return false;
+    QSet<int> wanted;
     for (const QString &p : pages) {
-        if (!quitaDe(archivoPagina(p.toInt()), key, error))
+        bool number = false;
+        const int n = p.toInt(&number);
+        if (number && n >= kPrimeraPagina && n <= kUltimaPagina)
+            wanted.insert(n);
+    }
+
+    // 1. The text, in a file of its own.
+    if (!talvo::copia_auxiliar(archivoTexto(name), {text}, error))
+        return false;
+
+    // 2. The page lists.
+    for (const PaginaLeida &p : *pageLists) {
+        const QString file = archivoPagina(p.page);
+        if (adding) {
+            // Added once: a page that already holds the name is left alone.
+            if (wanted.contains(p.page) && !p.fields.contains(name)
+                && !talvo::appendTexts(file, {name}, error))
+                return false;
+            continue;
+        }
+        // The old name leaves; the new one stands once, at the end, on the
+        // pages chosen and on the cover when the cover offered the name.
+        const bool offered = p.page == kPortada ? p.fields.contains(old) || p.fields.contains(name)
+                                                 : wanted.contains(p.page);
+        QStringList fields = sin(p.fields, old, name);
+        if (offered)
+            fields.append(name);
+        if ((p.exists || offered) && fields != p.fields && !talvo::copia_auxiliar(file, fields, error))
             return false;
     }
-    const QString path = talvo::DataPath::resolve(archivoTexto(key));
-    if (!path.isEmpty() && !QFile::remove(path)) {
-        if (error)
-            *error = QStringLiteral("No se puede borrar el archivo %1.").arg(archivoTexto(key));
-        return false;
+
+    // 3. The list: from here on the change is what readers see.
+    QStringList remaining;
+    if (adding) {
+        if (!talvo::appendTexts(archivoLista(), {name}, error))
+            return false;
+    } else {
+        remaining = sin(*listed, old, name);
+        if (!talvo::copia_auxiliar(archivoLista(), remaining + QStringList{name}, error))
+            return false;
+    }
+
+    // 4. The old text, once nothing names it. A name spelled like the new one
+    // but for letter case has the same file, which now holds the new text.
+    if (!adding && old != name && !mismoNombre(old, name)) {
+        for (const QString &n : remaining) {
+            if (mismoNombre(n, old))
+                return true;
+        }
+        if (!talvo::removeDataFile(archivoTexto(old), error))
+            return false;
     }
     return true;
 }
 
 bool ListaNombrada::anade(const QString &name, const QString &text, const QStringList &pages, QString *error) const
 {
-    // Everything is checked before the first file is touched.
-    for (const QString &t : {name, text}) {
-        const QString problem = talvo::textFieldProblem(t);
-        if (!problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return false;
-        }
-    }
-    if (!talvo::appendTexts(archivoLista(), {name}, error))
+    return cambia(QString(), name, text, pages, error);
+}
+
+bool ListaNombrada::modifica(const QString &old, const QString &name, const QString &text, const QStringList &pages,
+                             QString *error) const
+{
+    return cambia(old, name, text, pages, error);
+}
+
+bool ListaNombrada::elimina(const QString &key, QString *error) const
+{
+    talvo::DataLock lock(archivoLista());
+    if (!lock.acquire(error))
         return false;
-    for (const QString &p : pages) {
-        if (!talvo::appendTexts(archivoPagina(p.toInt()), {name}, error))
+    const auto listed = nombres(error);
+    if (!listed)
+        return false;
+    const auto pageLists = leePaginas(*this, error);
+    if (!pageLists)
+        return false;
+    // The page lists first (the cover's too, so that it offers nothing
+    // whose text is gone), then the list, and the text only when no list
+    // names it any more: an interruption leaves the name stored, or only a
+    // text that nothing offers.
+    for (const PaginaLeida &p : *pageLists) {
+        if (p.fields.contains(key) && !talvo::copia_auxiliar(archivoPagina(p.page), sin(p.fields, key), error))
             return false;
     }
-    // The text is the file's only record: a file left behind by an earlier
-    // name is replaced, never appended to (a second record is never read).
-    return talvo::copia_auxiliar(archivoTexto(name), {text}, error);
+    const QStringList remaining = sin(*listed, key);
+    if (remaining != *listed && !talvo::copia_auxiliar(archivoLista(), remaining, error))
+        return false;
+    for (const QString &n : remaining) {
+        if (mismoNombre(n, key))
+            return true; // another name spelled alike but for case shares the file
+    }
+    return talvo::removeDataFile(archivoTexto(key), error);
 }
 
 ListaNombrada glosario()
 {
     return ListaNombrada({QStringLiteral("Herramientas\\glosario\\"), QStringLiteral("glosario.txt"),
-                          QStringLiteral("Termino_"), QStringLiteral("terminos_pagina_")});
+                          QStringLiteral("Termino_"), QStringLiteral("terminos_pagina_"),
+                          QStringLiteral("Ya existe el t\u00E9rmino %1.")});
 }
 
 ListaNombrada bibliografia()
 {
     return ListaNombrada({QStringLiteral("Herramientas\\bibliografia\\"), QStringLiteral("bibliografia.txt"),
-                          QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_")});
+                          QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"),
+                          QStringLiteral("Ya existe la referencia %1.")});
 }
 
 QString letraDe(const QString &term)
@@ -324,8 +495,14 @@ QStringList camposDe(const Pregunta &q)
 }
 } // namespace
 
+// Each change of a question file reads it, checks it and rewrites it while
+// holding the folder's lock, so that another seat's change in between is
+// neither lost nor overwritten.
 bool ArchivoPreguntas::anade(const Pregunta &q, QString *error) const
 {
+    talvo::DataLock lock(nombre());
+    if (!lock.acquire(error))
+        return false;
     if (!camposEscribibles(problemaPregunta(q), error))
         return false;
     return talvo::appendTexts(nombre(), camposDe(q), error);
@@ -357,6 +534,9 @@ std::optional<QStringList> ArchivoPreguntas::camposConPregunta(int position, QSt
 
 bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) const
 {
+    talvo::DataLock lock(nombre());
+    if (!lock.acquire(error))
+        return false;
     const auto fields = camposConPregunta(position, problemaPregunta(q), error);
     if (!fields)
         return false;
@@ -368,6 +548,9 @@ bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) c
 
 bool ArchivoPreguntas::elimina(int position, QString *error) const
 {
+    talvo::DataLock lock(nombre());
+    if (!lock.acquire(error))
+        return false;
     const auto fields = camposConPregunta(position, QString(), error);
     if (!fields)
         return false;

@@ -2,7 +2,8 @@
 // (term list, one definition per term, one term list per lesson page), the
 // references (reference list, one text per reference, one reference list per
 // lesson page) and the question bank of each topic. Every rewrite of a list
-// goes through talvo::copia_auxiliar, an atomic replacement.
+// goes through talvo::copia_auxiliar, an atomic replacement, and every change
+// runs under the lock of the Herramientas folder.
 #pragma once
 
 #include <QString>
@@ -13,8 +14,10 @@
 
 namespace editor {
 
-// Lesson pages whose term and reference lists the editor writes (page 0, the
-// cover, keeps the list it was installed with).
+// Lesson pages the administrator offers terms and references on. The cover,
+// page 0, keeps the list it was installed with, except that a name deleted
+// or renamed is taken off it (or renamed there) too.
+constexpr int kPortada = 0;
 constexpr int kPrimeraPagina = 1;
 constexpr int kUltimaPagina = 150;
 
@@ -42,13 +45,6 @@ bool ordenAntes(const QString &a, const QString &b);
 // Where `text` goes in `sorted`: after every entry that is not after it.
 int posicionOrdenada(const QStringList &sorted, const QString &text);
 
-// ---- Names that become part of a file name ----------------------------------
-
-// Empty when `name` (already cleaned) can be stored as a term or reference
-// whose own file is `prefix` + name + ".txt"; otherwise a message for the
-// administrator saying why it cannot.
-QString problemaNombre(const QString &name, const QString &prefix);
-
 // ---- Glossary and references ------------------------------------------------
 
 // The three file kinds of a named list: the list itself, one text file per
@@ -61,13 +57,21 @@ public:
         QString lista;         // "glosario.txt"
         QString prefijoTexto;  // "Termino_": the file of a name's text
         QString prefijoPagina; // "terminos_pagina_": the list of a page
+        QString yaExiste;      // "Ya existe el término %1."
     };
     explicit ListaNombrada(Nombres nombres) : n_(std::move(nombres)) {}
 
     QString archivoLista() const;
     QString archivoTexto(const QString &name) const;
     QString archivoPagina(int page) const;
-    QString prefijoTexto() const { return n_.prefijoTexto; }
+
+    // Empty when `name` (already cleaned) can be stored: it can be part of a
+    // file name, Windows-1252 can hold it, its text file's name fits the file
+    // system (255 bytes) and, letter case ignored as the data folder ignores
+    // it, that file is none of the other files of the folder (the list, a
+    // page list, the program's work files). Otherwise a message for the
+    // administrator saying why it cannot be used.
+    QString problemaNombre(const QString &name) const;
 
     // Every record of the list, in file order. A list that does not exist yet
     // holds no name; empty optional (with `error`) when it cannot be read.
@@ -79,17 +83,29 @@ public:
     // order, a page once per record; a page list not yet created holds none.
     QStringList paginas(const QString &name, QString *error = nullptr) const;
 
-    // Removes every record equal to `key` from the list and from the lists of
-    // `pages` (in that order), then deletes the key's text file. Stops at the
-    // first file that cannot be rewritten (what is done stays done).
-    bool elimina(const QString &key, const QStringList &pages, QString *error = nullptr) const;
-    // Appends `name` to the list and to the lists of `pages` (in that order),
-    // then stores `text` as the one record of the name's text file.
-    bool anade(const QString &name, const QString &text, const QStringList &pages,
-               QString *error = nullptr) const;
+    // The three changes the editor makes. Each one checks, decides and writes
+    // while holding the folder's lock, and orders its writes so that a crash
+    // or a failing disk at any point leaves no listed name without its text
+    // and never loses the text of a name still stored; running a change again
+    // after an interruption completes it. False (with `error`) when nothing
+    // or only a harmless part was done.
+    //
+    // A new name: refused with the `yaExiste` message when the list already
+    // holds it (letter case ignored); the text is stored, the name added to
+    // the lists of `pages` (1 to 150) and then to the list.
+    bool anade(const QString &name, const QString &text, const QStringList &pages, QString *error = nullptr) const;
+    // `old` becomes `name` with `text`, offered on `pages` and, when the
+    // cover offered `old`, on the cover too. Refused like anade() when `name`
+    // differs from `old` and another listed name takes it.
+    bool modifica(const QString &old, const QString &name, const QString &text, const QStringList &pages,
+                  QString *error = nullptr) const;
+    // `key` leaves every page list (the cover's included) and the list, and
+    // its text file is deleted.
+    bool elimina(const QString &key, QString *error = nullptr) const;
 
 private:
-    bool quitaDe(const QString &file, const QString &key, QString *error) const;
+    bool cambia(const QString &old, const QString &name, const QString &text, const QStringList &pages,
+                QString *error) const;
     Nombres n_;
 };
 

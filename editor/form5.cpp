@@ -244,16 +244,41 @@ bool pregunta(const QString &text)
            MessageAnswer::Ok;
 }
 
-// The text boxes hold at most this many characters.
+const char *const kCargando = "talvoCargando";
+const char *const kPrevio = "talvoTextoPrevio";
+
+// The question boxes take at most `max` characters from the administrator.
+// A longer text that the program puts there (a question stored so) is shown
+// and kept whole: typing may shorten it but not lengthen it, and a longer
+// paste into a shorter text is cut at the limit.
 void limitaLongitud(QPlainTextEdit *t, int max)
 {
     QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, max] {
+        if (t->property(kCargando).toBool())
+            return;
+        const QString before = t->property(kPrevio).toString();
         const QString s = t->toPlainText();
-        if (s.size() > max) {
-            t->setPlainText(s.left(max));
-            t->moveCursor(QTextCursor::End);
+        if (s.size() > max && s.size() > before.size()) {
+            const QString kept = before.size() >= max ? before : s.left(max);
+            const int cursor = std::min(t->textCursor().position() - int(s.size() - kept.size()), int(kept.size()));
+            t->setProperty(kCargando, true);
+            t->setPlainText(kept);
+            t->setProperty(kCargando, false);
+            QTextCursor c = t->textCursor();
+            c.setPosition(std::max(cursor, 0));
+            t->setTextCursor(c);
         }
+        t->setProperty(kPrevio, t->toPlainText());
     });
+}
+
+// A text the program shows in a question box, whatever its length.
+void muestraTexto(QPlainTextEdit *t, const QString &text)
+{
+    t->setProperty(kCargando, true);
+    t->setPlainText(text);
+    t->setProperty(kCargando, false);
+    t->setProperty(kPrevio, text);
 }
 
 } // namespace
@@ -688,7 +713,7 @@ void Form5::eliminar_termino()
     List1_[2]->clear();
     List1_[2]->addItems(entradas(List1_[1]));
     QString error;
-    if (!editor::glosario().elimina(clave_anterior.termino, entradas(List1_[2]), &error)) {
+    if (!editor::glosario().elimina(clave_anterior.termino, &error)) {
         aviso(error, kError);
     } else {
         aviso(kOperacionCorrecta, kInformacion);
@@ -710,31 +735,24 @@ void Form5::aceptar_termino()
         return;
     }
     const editor::ListaNombrada files = editor::glosario();
-    QString problem = editor::problemaNombre(name, files.prefijoTexto());
+    QString problem = files.problemaNombre(name);
     if (problem.isEmpty())
         problem = talvo::textFieldProblem(definition);
     if (problem.isEmpty() && editor::letraDe(name).isEmpty())
         problem = QStringLiteral("El t\u00E9rmino debe empezar por una letra de la A a la Z, la \u00D1 "
                                  "o una vocal con tilde.");
-    const bool modifying = !Label2_[9]->isHidden();
-    if (problem.isEmpty() && !(modifying && name == clave_anterior.termino)) {
-        QString error;
-        const auto terms = files.nombres(&error);
-        if (!terms)
-            problem = error;
-        else if (terms->contains(name))
-            problem = QStringLiteral("Ya existe el t\u00E9rmino %1.").arg(name);
-    }
     if (!problem.isEmpty()) {
         aviso(problem, kError);
         return;
     }
+    // Whether the name is taken is decided by the file layer, under the lock
+    // of the data folder, at the moment it writes.
+    const bool modifying = !Label2_[9]->isHidden();
     QString error;
-    if (modifying && !files.elimina(clave_anterior.termino, entradas(List1_[2]), &error)) {
-        aviso(error, kError);
-        return;
-    }
-    if (!files.anade(name, definition, entradas(List1_[1]), &error)) {
+    const bool saved = modifying
+        ? files.modifica(clave_anterior.termino, name, definition, entradas(List1_[1]), &error)
+        : files.anade(name, definition, entradas(List1_[1]), &error);
+    if (!saved) {
         aviso(error, kError);
         return;
     }
@@ -933,7 +951,7 @@ void Form5::eliminar_referencia()
     List3_->clear();
     List3_->addItems(entradas(List2_));
     QString error;
-    if (!editor::bibliografia().elimina(clave_anterior.referencia, entradas(List3_), &error))
+    if (!editor::bibliografia().elimina(clave_anterior.referencia, &error))
         aviso(error, kError);
     else
         aviso(kOperacionCorrecta, kInformacion);
@@ -956,28 +974,19 @@ void Form5::aceptar_referencia()
     }
     const editor::ListaNombrada files = editor::bibliografia();
     const QString stored = editor::aTextoGuardado(text);
-    QString problem = editor::problemaNombre(name, files.prefijoTexto());
+    QString problem = files.problemaNombre(name);
     if (problem.isEmpty())
         problem = talvo::textFieldProblem(stored);
-    const bool modifying = !Label3_[6]->isHidden();
-    if (problem.isEmpty() && !(modifying && name == clave_anterior.referencia)) {
-        QString error;
-        const auto names = files.nombres(&error);
-        if (!names)
-            problem = error;
-        else if (names->contains(name))
-            problem = QStringLiteral("Ya existe la referencia %1.").arg(name);
-    }
     if (!problem.isEmpty()) {
         aviso(problem, kError);
         return;
     }
+    const bool modifying = !Label3_[6]->isHidden();
     QString error;
-    if (modifying && !files.elimina(clave_anterior.referencia, entradas(List3_), &error)) {
-        aviso(error, kError);
-        return;
-    }
-    if (!files.anade(name, stored, entradas(List2_), &error)) {
+    const bool saved = modifying
+        ? files.modifica(clave_anterior.referencia, name, stored, entradas(List2_), &error)
+        : files.anade(name, stored, entradas(List2_), &error);
+    if (!saved) {
         aviso(error, kError);
         return;
     }
@@ -1019,8 +1028,9 @@ void Form5::carga_pregunta()
         Command1_[1]->setEnabled(true);
         for (int i : {1, 0, 6})
             Command1_[size_t(i)]->show();
+        pregunta_mostrada_ = editor::Pregunta();
         for (auto *t : Text1_)
-            t->clear();
+            muestraTexto(t, QString());
         return;
     }
     for (int i : {0, 1, 2, 3, 6}) {
@@ -1031,13 +1041,14 @@ void Form5::carga_pregunta()
     Command1_[2]->setEnabled(pregunta_editada_ != total_preguntas_);
     const auto questions = editor::ArchivoPreguntas(tema_editado_).lee();
     if (!questions || int(questions->size()) < pregunta_editada_) {
+        pregunta_mostrada_ = editor::Pregunta();
         for (auto *t : Text1_)
-            t->clear();
+            muestraTexto(t, QString());
         return;
     }
-    const editor::Pregunta &q = questions->at(size_t(pregunta_editada_ - 1));
+    pregunta_mostrada_ = questions->at(size_t(pregunta_editada_ - 1));
     for (size_t k = 0; k < Text1_.size(); ++k)
-        Text1_[k]->setPlainText(q.campos[k]);
+        muestraTexto(Text1_[k], pregunta_mostrada_.campos[k]);
 }
 
 void Form5::bloquea_preguntas(bool locked)
@@ -1104,10 +1115,17 @@ void Form5::Command1_Click(int index)
 
 void Form5::aceptar_pregunta()
 {
+    const bool creating = Label1_[2]->text() == kNuevaPregunta;
     editor::Pregunta q;
     for (size_t k = 0; k < Text1_.size(); ++k) {
-        q.campos[k] = editor::sin_blancos(editor::sin_comillas(editor::primera_linea(Text1_[k]->toPlainText())));
-        Text1_[k]->setPlainText(q.campos[k]);
+        const QString shown = Text1_[k]->toPlainText();
+        // A field the administrator left as it was shown keeps what is
+        // stored, whatever it holds; only what was typed is cleaned.
+        if (!creating && shown == pregunta_mostrada_.campos[k])
+            q.campos[k] = pregunta_mostrada_.campos[k];
+        else
+            q.campos[k] = editor::sin_blancos(editor::sin_comillas(editor::primera_linea(shown)));
+        muestraTexto(Text1_[k], q.campos[k]);
     }
     for (const QString &f : q.campos) {
         if (f.isEmpty()) {
@@ -1117,7 +1135,7 @@ void Form5::aceptar_pregunta()
     }
     const editor::ArchivoPreguntas file(tema_editado_);
     QString error;
-    if (Label1_[2]->text() == kNuevaPregunta) {
+    if (creating) {
         if (!file.anade(q, &error)) {
             aviso(error, kError);
             return;

@@ -5,6 +5,8 @@
 // window rebuild its glossary and reference menus.
 #pragma once
 
+#include "editor_files.h"
+
 #include <QWidget>
 #include <array>
 
@@ -116,6 +118,9 @@ private:
     int total_preguntas_ = 0;
     int tema_editado_ = 0;
     int pregunta_editada_ = 0;
+    // The question shown, as stored: a field the administrator does not
+    // touch while modifying is written back exactly so.
+    editor::Pregunta pregunta_mostrada_;
     // The name a term or a reference had when its modification or deletion
     // began. Each tab keeps its own, so that an edit left open on one tab
     // still removes its own old entries after the other tab has been used.

@@ -947,6 +947,9 @@ void Form1::carga_glosario()
         list2_->addItems(ordenados);
         rehaceMenuReferencias(ordenados);
     }
+    // The lists of the page shown come from the same files: once the tools
+    // editor has deleted or renamed a name they no longer offer the old one.
+    carga_listas_pagina();
 }
 
 void Form1::rehaceMenuLetras(const QStringList &ordenados)

@@ -99,12 +99,77 @@ private slots:
         QTest::newRow("not windows-1252") << "ŁÓDŹ" << false;
         QTest::newRow("too long for a file name") << QString(250, QLatin1Char('X')) << false;
         QTest::newRow("long but fits") << QString(200, QLatin1Char('X')) << true;
+        // "Termino_" + name + ".txt" at 255 bytes of UTF-8 and one beyond.
+        QTest::newRow("at the limit") << QStringLiteral("Ñ") + QString(241, QLatin1Char('X')) << true;
+        QTest::newRow("one byte beyond") << QStringLiteral("Ñ") + QString(242, QLatin1Char('X')) << false;
     }
     void namesThatCannotBeFileNames()
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        QCOMPARE(editor::problemaNombre(name, QStringLiteral("Termino_")).isEmpty(), accepted);
+        QCOMPARE(editor::glosario().problemaNombre(name).isEmpty(), accepted);
+    }
+
+    // Letter case is ignored in file names: a name whose text file would be
+    // the list, a page list or a work file of the program is refused.
+    void namesWhoseFileIsAnotherFile_data()
+    {
+        QTest::addColumn<QString>("list"); // the list file; "": the references' own
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("page list") << "" << "PAGINA_10" << false;
+        QTest::newRow("cover list") << "" << "pagina_0" << false;
+        QTest::newRow("zeros first") << "" << "PAGINA_007" << false;
+        QTest::newRow("blank, not a page") << "" << "PAGINA 10" << true;
+        QTest::newRow("letters after") << "" << "PAGINA_10B" << true;
+        QTest::newRow("no number") << "" << "PAGINA_" << true;
+        // A list named so that a text file could be it.
+        QTest::newRow("the list") << "biblio_LISTA.txt" << "lista" << false;
+        QTest::newRow("not the work file") << "bibliografia.txt" << "AUXILIAR" << true;
+    }
+    void namesWhoseFileIsAnotherFile()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        const editor::ListaNombrada files(
+            {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
+             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1.")});
+        QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
+        QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
+    }
+
+    // The temporary files of a rewrite have short names of their own, so a
+    // name whose text file is as long as a file name may be is stored,
+    // changed and deleted like any other; one byte more is refused.
+    void nameAtTheLengthLimit()
+    {
+        const QString name = QStringLiteral("Ñ") + QString(241, QLatin1Char('X'));
+        const QString renamed = QStringLiteral("Ñ") + QString(241, QLatin1Char('Y'));
+        QCOMPARE(QStringLiteral("Termino_%1.txt").arg(name).toUtf8().size(), 255);
+        const auto g = editor::glosario();
+        QString error;
+        QVERIFY2(g.anade(name, "Uno", {"4"}, &error), qPrintable(error));
+        QCOMPARE(*g.texto(name), QStringLiteral("Uno"));
+        QVERIFY2(g.modifica(name, name, "Dos", {"4", "5"}, &error), qPrintable(error));
+        QCOMPARE(*g.texto(name), QStringLiteral("Dos"));
+        QVERIFY2(g.modifica(name, renamed, "Tres", {"5"}, &error), qPrintable(error));
+        QCOMPARE(*g.texto(renamed), QStringLiteral("Tres"));
+        QVERIFY(!exists(kGlos + "Termino_" + name + ".txt"));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
+        QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({renamed}));
+        QVERIFY2(g.elimina(renamed, &error), qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
+        QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), QByteArray());
+        QVERIFY(!exists(kGlos + "Termino_" + renamed + ".txt"));
+
+        const QString tooLong = name + QLatin1Char('X');
+        QVERIFY(!g.anade(tooLong, "Uno", {"4"}, &error));
+        QVERIFY(error.contains(QStringLiteral("demasiado largo")));
+        QVERIFY(!g.modifica(name, tooLong, "Uno", {"4"}, &error));
+        QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
+        QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files),
+                 (QStringList{"glosario.txt", "terminos_pagina_4.txt", "terminos_pagina_5.txt"}));
     }
 
     void letters_data()
@@ -154,17 +219,19 @@ private slots:
     void deletionRemovesEveryRecordAndKeepsTheOrder()
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA", "GAMMA", "BETA", "DELTA"}));
+        dir_->write(kGlos + "terminos_pagina_0.txt", quoted({"BETA", "ALFA"}));
         dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"GAMMA", "BETA", "ALFA"}));
         dir_->write(kGlos + "terminos_pagina_5.txt", quoted({"BETA", "beta", "BETA "}));
-        dir_->write(kGlos + "terminos_pagina_7.txt", quoted({"BETA"}));
+        dir_->write(kGlos + "terminos_pagina_7.txt", quoted({"ALFA"}));
         dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra"}));
         const QByteArray page7 = read(kGlos + "terminos_pagina_7.txt");
 
-        const QStringList pages = editor::glosario().paginas("BETA");
-        QCOMPARE(pages, (QStringList{"3", "5", "7"}));
-        // Only the pages named are rewritten.
-        QVERIFY(editor::glosario().elimina("BETA", {"3", "5"}));
+        QCOMPARE(editor::glosario().paginas("BETA"), (QStringList{"3", "5"}));
+        // Every page list that names it loses it, the cover's too: no list
+        // may offer a term whose definition is gone.
+        QVERIFY(editor::glosario().elimina("BETA"));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA", "DELTA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"GAMMA", "ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"beta", "BETA "}));
         QCOMPARE(read(kGlos + "terminos_pagina_7.txt"), page7);
@@ -174,21 +241,76 @@ private slots:
     void renameMovesTheTermToTheEnd()
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA", "GAMMA"}));
+        dir_->write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA", "GAMMA"}));
         dir_->write(kGlos + "terminos_pagina_1.txt", quoted({"ALFA", "BETA"}));
         dir_->write(kGlos + "terminos_pagina_2.txt", quoted({"BETA", "GAMMA"}));
         dir_->write(kGlos + "terminos_pagina_9.txt", quoted({"GAMMA"}));
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
         const auto g = editor::glosario();
-        const QStringList old = g.paginas("ALFA");
-        QCOMPARE(old, QStringList{"1"});
-        QVERIFY(g.elimina("ALFA", old));
-        QVERIFY(g.anade("AA", "Nueva", {"2", "9"}));
+        QCOMPARE(g.paginas("ALFA"), QStringList{"1"});
+        QVERIFY(g.modifica("ALFA", "AA", "Nueva", {"2", "9"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA", "AA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"GAMMA", "AA"})); // the cover follows
         QCOMPARE(read(kGlos + "terminos_pagina_1.txt"), quoted({"BETA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), quoted({"BETA", "GAMMA", "AA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_9.txt"), quoted({"GAMMA", "AA"}));
         QVERIFY(!exists(kGlos + "Termino_ALFA.txt"));
         QCOMPARE(read(kGlos + "Termino_AA.txt"), quoted({"Nueva"}));
+    }
+
+    // After an interruption the same change is made again: nothing is
+    // listed twice and the change ends as if it had run once.
+    void changesMadeAgainListNothingTwice()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA"}));
+        dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        // An addition cut short after its page lists.
+        dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
+        const auto g = editor::glosario();
+        QVERIFY(g.anade("BETA", "Segunda", {"3", "4"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "BETA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"ALFA", "BETA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA"}));
+        // Done: the same addition again is refused and changes nothing.
+        QString error;
+        QVERIFY(!g.anade("BETA", "Segunda", {"3", "4"}, &error));
+        QCOMPARE(error, QStringLiteral("Ya existe el término BETA."));
+
+        // A renaming cut short after its list was switched.
+        QVERIFY(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}));
+        const auto done = QDir(dir_->file(kGlos)).entryList(QDir::Files);
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
+        dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        QVERIFY2(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}, &error), qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA", "GAMMA"}));
+        QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files), done);
+        // A deletion made again finds nothing more to do.
+        QVERIFY(g.elimina("GAMMA"));
+        QVERIFY(g.elimina("GAMMA"));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA"}));
+    }
+
+    // A stored name in small letters has its file named so; a new name that
+    // differs only in letter case would be that file, and overwrite its text.
+    void nameDifferingOnlyInCaseIsTaken()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"alfa", "BETA"}));
+        dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
+        dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
+        const auto g = editor::glosario();
+        QString error;
+        QVERIFY(!g.anade("ALFA", "Otra", {"1"}, &error));
+        QCOMPARE(error, QStringLiteral("Ya existe el término alfa."));
+        QVERIFY(!g.modifica("BETA", "ALFA", "Otra", {"1"}, &error));
+        QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
+        // Renamed to its own capitals, the term keeps one file with the new text.
+        QVERIFY2(g.modifica("alfa", "ALFA", "Primera letra", {"1"}, &error), qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "ALFA"}));
+        QCOMPARE(*g.texto("ALFA"), QStringLiteral("Primera letra"));
     }
 
     void pagesAreScannedExactly()
@@ -206,7 +328,7 @@ private slots:
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
         dir_->write(kGlos + "Auxiliar.txt", quoted({"RESTO DE UN CORTE"}));
-        QVERIFY(editor::glosario().elimina("ALFA", {}));
+        QVERIFY(editor::glosario().elimina("ALFA"));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
     }
 
@@ -253,7 +375,7 @@ private slots:
         dir_->write(kBib + "Biblio_KLIR.txt", quoted({"Fuzzy sets and fuzzy logic"}));
         dir_->write(kBib + "biblio_pagina_8.txt", quoted({"ZADEH", "KLIR"}));
         QCOMPARE(*editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
-        QVERIFY(editor::bibliografia().elimina("KLIR", {"8"}));
+        QVERIFY(editor::bibliografia().elimina("KLIR"));
         QVERIFY(!exists(kBib + "Biblio_KLIR.txt"));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
         QCOMPARE(read(kBib + "biblio_pagina_8.txt"), quoted({"ZADEH"}));

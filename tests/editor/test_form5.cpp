@@ -4,11 +4,14 @@
 #include "editor_test_support.h"
 #include "test_doubles.h"
 
+#include "app/durable_file.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "disk_faults.h"
+#include "editor/editor_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -146,6 +150,7 @@ class TestForm5 : public QObject {
         dir_->write(kBib + "biblio_pagina_2.txt", quoted({"KLIR Y YUAN"}));
         dir_->write(kBib + "biblio_pagina_100.txt", quoted({"ZADEH 1965", "KLIR Y YUAN"}));
         dir_->write(kBib + "biblio_pagina_10.txt", quoted({"KLIR Y YUAN"}));
+        dir_->write(kBib + "biblio_pagina_0.txt", quoted({"KLIR Y YUAN"}));
 
         dir_->write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b", "P3, con coma",
                                                   "C3", "I3a", "I3b"}));
@@ -161,6 +166,58 @@ class TestForm5 : public QObject {
         f->show();
         main_->hide();
         return f;
+    }
+
+    // Back to the fixture as written by writeData(), nothing else left.
+    void resetData()
+    {
+        talvo::windows().unloadAll();
+        QVERIFY(QDir(dir_->file("Herramientas")).removeRecursively());
+        writeData();
+    }
+
+    // What readers rely on: every name of a list or of a page list (the
+    // cover's included) has its text file.
+    void checkEveryListedNameHasItsText(const editor::ListaNombrada &files)
+    {
+        QStringList names = *files.nombres();
+        for (int n = 0; n <= 150; ++n) {
+            if (QFile::exists(dir_->file(QString(files.archivoPagina(n)).replace('\\', '/'))))
+                names += *talvo::readAllFields(files.archivoPagina(n));
+        }
+        for (const QString &n : names)
+            QVERIFY2(files.texto(n).has_value(), qPrintable(n));
+    }
+
+    // Every file holds its content from before the change or from after it,
+    // whole (a missing file counts as a content).
+    static void checkOldOrNew(const QMap<QString, QByteArray> &now, const QMap<QString, QByteArray> &before,
+                              const QMap<QString, QByteArray> &after)
+    {
+        QSet<QString> paths;
+        for (const auto *m : {&now, &before, &after})
+            for (auto it = m->begin(); it != m->end(); ++it)
+                paths.insert(it.key());
+        for (const QString &p : paths) {
+            const bool asBefore = now.contains(p) == before.contains(p) && now.value(p) == before.value(p);
+            const bool asAfter = now.contains(p) == after.contains(p) && now.value(p) == after.value(p);
+            QVERIFY2(asBefore || asAfter, qPrintable(p));
+        }
+    }
+
+    // "AGREGACIÓN" renamed "AGREGADO" with a new definition, page 100
+    // dropped and page 5 added, up to the click on "Aceptar".
+    void startRenamingAgregacion(Form5 *f)
+    {
+        pickRow(f->List1(0), "AGREGACIÓN");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(2));
+        type(f->Text2(0), "Agregado");
+        type(f->Text2(1), "Unión de las salidas.");
+        choose(f->Combo2(1), "100");
+        click(f->Command2(5));
+        choose(f->Combo2(1), "5");
+        click(f->Command2(6));
     }
 
 private slots:
@@ -181,6 +238,7 @@ private slots:
 
     void cleanup()
     {
+        talvo::DiskSteps::setHook({});
         talvo::windows().unloadAll();
         talvo::setMainWindow(nullptr);
         main_ = nullptr;
@@ -467,6 +525,84 @@ private slots:
         click(f->Command1(5));
     }
 
+    // A stored field longer than a box is shown and kept whole: editing
+    // another field of the question writes it back unchanged.
+    void untouchedLongQuestionFieldIsStoredWhole()
+    {
+        QString longAnswer;
+        while (longAnswer.size() < 400)
+            longAnswer += QStringLiteral("grado de pertenencia %1, ").arg(longAnswer.size());
+        longAnswer = longAnswer.trimmed();
+        dir_->write(kTest + "tema1.txt", quoted({"P1", longAnswer, "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+        Form5 *f = open();
+        QCOMPARE(f->Text1(1)->toPlainText(), longAnswer);
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(0));
+        f->Text1(2)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f->Text1(2), " bis");
+        QCOMPARE(f->Text1(2)->toPlainText(), QStringLiteral("I1a bis"));
+        // Typing cannot lengthen the long field either, nor cut it.
+        f->Text1(1)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f->Text1(1), "x");
+        QCOMPARE(f->Text1(1)->toPlainText(), longAnswer);
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("La modificación se ha realizado correctamente."));
+        QCOMPARE(read(kTest + "tema1.txt"), quoted({"P1", longAnswer, "I1a bis", "I1b", "P2", "C2", "I2a", "I2b"}));
+        QCOMPARE(f->Text1(1)->toPlainText(), longAnswer);
+    }
+
+    // A question file that cannot be written at some disk step: the "Error"
+    // box, never a success, and the file as it was; the edit stays open.
+    void failingQuestionWriteKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("button"); // the action's button
+        QTest::newRow("create") << 1;
+        QTest::newRow("modify") << 0;
+        QTest::newRow("delete") << 6;
+    }
+    void failingQuestionWriteKeepsTheFile()
+    {
+        QFETCH(int, button);
+        int failAt = 0;
+        int step = 0;
+        talvo::DiskSteps::setHook([&](talvo::DiskStep) { return ++step != failAt; });
+        int tried = 0;
+        for (failAt = 1;; ++failAt) {
+            resetData();
+            const QByteArray before = read(kTest + "tema1.txt");
+            Form5 *f = open();
+            click(f->Command1(2)); // question 2 of 3
+            if (button == 6) {
+                dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+            } else {
+                if (button == 0)
+                    dialogs_->answer(MessageAnswer::Ok);
+                click(f->Command1(button));
+                for (int k = 0; k < 4; ++k)
+                    type(f->Text1(k), QStringLiteral("Campo %1").arg(k));
+            }
+            dialogs_->answer(MessageAnswer::Ok);
+            const int boxes = int(dialogs_->boxes().size());
+            step = 0;
+            click(f->Command1(button == 6 ? 6 : 4));
+            if (step < failAt) {
+                QVERIFY(dialogs_->last().title == QStringLiteral("Información"));
+                QVERIFY(read(kTest + "tema1.txt") != before);
+                break;
+            }
+            ++tried;
+            QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+            QVERIFY2(dialogs_->last().text.contains(QStringLiteral("tema1.txt")), qPrintable(dialogs_->last().text));
+            for (int i = boxes; i < dialogs_->boxes().size(); ++i)
+                QVERIFY(dialogs_->boxes().at(i).title != QStringLiteral("Información"));
+            QCOMPARE(read(kTest + "tema1.txt"), before);
+            if (button != 6)
+                QVERIFY(offered(f->Command1(4)));
+        }
+        QVERIFY(tried >= 4); // write, sync, close and rename each failed once
+    }
+
     // ---- Terms
 
     void addATermAndAssignItToPages()
@@ -608,7 +744,8 @@ private slots:
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command2(3));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "ÁRBOL DE DECISIÓN", "ALFA-CORTE", "AGREGADO"}));
-        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"AGREGACIÓN"}));
+        // The cover offers the term under its new name.
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"AGREGADO"}));
         QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), quoted({"AGREGADO"}));
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"AGREGADO"}));
         QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO", "AGREGADO"}));
@@ -635,6 +772,55 @@ private slots:
         QCOMPARE(read(kGlos + "Termino_ALFA-CORTE.txt"), quoted({"Nivel alfa."}));
     }
 
+    // A renaming whose writes fail at each disk step in turn: the "Error"
+    // box and never a success; every file old or new, every listed name with
+    // its definition, the term with its old definition or its new one; and
+    // accepting again, the edit still open, completes the change.
+    void failingWriteDuringARenameLosesNothing()
+    {
+        const auto before = talvo::test::snapshot(dir_->path());
+        startRenamingAgregacion(open());
+        dialogs_->answer(MessageAnswer::Ok);
+        click(talvo::windows().find<Form5>(QStringLiteral("Form5"))->Command2(3));
+        QCOMPARE(dialogs_->last().text, kCorrecta);
+        const auto after = talvo::test::snapshot(dir_->path());
+
+        int failAt = 0;
+        int step = 0;
+        talvo::DiskSteps::setHook([&](talvo::DiskStep) { return ++step != failAt; });
+        int tried = 0;
+        for (int k = 1;; ++k) {
+            failAt = k;
+            resetData();
+            Form5 *f = open();
+            startRenamingAgregacion(f);
+            dialogs_->answer(MessageAnswer::Ok);
+            const int boxes = int(dialogs_->boxes().size());
+            step = 0;
+            click(f->Command2(3));
+            if (step < failAt)
+                break; // no step left to fail
+            ++tried;
+            QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+            for (int i = boxes; i < dialogs_->boxes().size(); ++i)
+                QVERIFY(dialogs_->boxes().at(i).text != kCorrecta);
+            checkOldOrNew(talvo::test::snapshot(dir_->path()), before, after);
+            checkEveryListedNameHasItsText(editor::glosario());
+            const auto oldText = editor::glosario().texto("AGREGACIÓN");
+            const auto newText = editor::glosario().texto("AGREGADO");
+            QVERIFY((oldText && *oldText == QStringLiteral("Combina las salidas."))
+                    || (newText && *newText == QStringLiteral("Unión de las salidas.")));
+
+            failAt = 0;
+            dialogs_->answer(MessageAnswer::Ok);
+            click(f->Command2(3));
+            QCOMPARE(dialogs_->last().text, kCorrecta);
+            QCOMPARE(talvo::test::snapshot(dir_->path()), after);
+        }
+        qInfo("rename interrupted at %d disk steps", tried);
+        QVERIFY(tried >= 12);
+    }
+
     void deleteATermAndCancel()
     {
         Form5 *f = open();
@@ -655,7 +841,8 @@ private slots:
         click(f->Command2(1));
         QCOMPARE(dialogs_->last().text, kCorrecta);
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
-        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"AGREGACIÓN"}));
+        // The cover no longer offers a term whose definition is gone.
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_2.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"BORROSO"}));
         QVERIFY(!exists(kGlos + "Termino_AGREGACIÓN.txt"));
@@ -725,6 +912,7 @@ private slots:
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "MAMDANI Y ASSILIAN"}));
         QCOMPARE(read(kBib + "biblio_pagina_2.txt"), QByteArray());
         QCOMPARE(read(kBib + "biblio_pagina_100.txt"), quoted({"ZADEH 1965"}));
+        QCOMPARE(read(kBib + "biblio_pagina_0.txt"), QByteArray());
         QVERIFY(!exists(kBib + "biblio_KLIR Y YUAN.txt"));
         QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("MAMDANI Y ASSILIAN"));
     }
@@ -781,6 +969,35 @@ private slots:
         QCOMPARE(read(kBib + "bibliografia.txt"), before);
     }
 
+    // Letter case is ignored in file names, so a reference named like a page
+    // list would have that list as its text file: storing it would overwrite
+    // the page's list, and deleting it would delete the list.
+    void referenceNamedLikeAPageListIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a lesson page") << "pagina_10";
+        QTest::newRow("the cover") << "Pagina_0";
+        QTest::newRow("zeros first") << "PAGINA_0150";
+    }
+    void referenceNamedLikeAPageListIsRefused()
+    {
+        QFETCH(QString, typed);
+        const auto before = talvo::test::snapshot(dir_->path());
+        Form5 *f = open();
+        f->TabStrip1()->setCurrentIndex(1);
+        click(f->Command3(0));
+        type(f->Text3(0), typed);
+        type(f->Text3(1), "Texto de la referencia.");
+        click(f->Command3(6));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command3(3));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY2(dialogs_->last().text.startsWith(QStringLiteral("El nombre «%1» no se puede usar").arg(typed.toUpper())),
+                 qPrintable(dialogs_->last().text));
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        QVERIFY(offered(f->Command3(3)));
+    }
+
     void deletingEveryReferenceLeavesOnlyNew()
     {
         Form5 *f = open();
@@ -813,6 +1030,7 @@ private slots:
         click(f->Command3(3));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH 1965", "KLIR 1995"}));
         QCOMPARE(read(kBib + "biblio_pagina_100.txt"), quoted({"ZADEH 1965", "KLIR 1995"}));
+        QCOMPARE(read(kBib + "biblio_pagina_0.txt"), quoted({"KLIR 1995"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BORROSO", "AGREGACIÓN", "ÁRBOL DE DECISIÓN", "ALFA-CORTE"}));
     }
 

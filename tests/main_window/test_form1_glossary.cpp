@@ -8,14 +8,19 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "editor/editor_windows.h"
+#include "editor/form5.h"
 #include "main_window/form1.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -108,7 +113,11 @@ class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
     }
 
 private slots:
-    void initTestCase() { registerForm1(); }
+    void initTestCase()
+    {
+        registerForm1();
+        registerEditorWindows();
+    }
     void init() { setUp(fixture()); }
     void cleanup() { tearDown(); }
 
@@ -286,6 +295,59 @@ private slots:
         QVERIFY(!shown(form_->List1()) && shown(form_->List3()));
         form_->List1_MouseMove();
         QVERIFY(shown(form_->List1()) && !shown(form_->List3()));
+    }
+
+    // A term and a reference deleted in the tools editor are offered on the
+    // cover no more: not by the lists shown when the editor is left, nor
+    // after coming back to the cover; a renamed one is offered by its new name.
+    void editorChanges_reachTheCover()
+    {
+        auto g = fixture();
+        g.pageTerms[0] = {QStringLiteral("BORROSO"), QStringLiteral("CAMPO")};
+        g.pageReferences[0] = {QStringLiteral("ZADEH 1965"), QStringLiteral("MAMDANI 1974")};
+        g.pageReferences[30] = {QStringLiteral("MAMDANI 1974")};
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        start();
+        QCOMPARE(form_->pagina(), 0);
+        QCOMPARE(entries(form_->List1()), (QStringList{QStringLiteral("BORROSO"), QStringLiteral("CAMPO")}));
+        item(QStringLiteral("menueditor"))->setEnabled(true);
+        item(QStringLiteral("menueditor"))->trigger();
+        auto *f5 = talvo::windows().find<Form5>(QStringLiteral("Form5"));
+        QVERIFY(f5 && form_->isHidden());
+
+        auto choose = [](QComboBox *c, const QString &text) {
+            c->setCurrentIndex(c->findText(text));
+            emit c->activated(c->currentIndex());
+        };
+        choose(f5->Combo2(0), QStringLiteral("B"));
+        QCOMPARE(f5->Text2(0)->toPlainText(), QStringLiteral("BORROSO"));
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
+        f5->Command2(1)->click();
+        f5->TabStrip1()->setCurrentIndex(1);
+        choose(f5->Combo3(0), QStringLiteral("ZADEH 1965"));
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
+        f5->Command3(2)->click();
+        choose(f5->Combo3(0), QStringLiteral("MAMDANI 1974"));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f5->Command3(1)->click();
+        f5->Text3(0)->setPlainText(QStringLiteral("MAMDANI Y ASSILIAN"));
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        f5->Command3(3)->click();
+        QCOMPARE(dialogs_->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        f5->Command4()->click();
+        QVERIFY(shown(form_));
+
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(entries(form_->List1()), QStringList{QStringLiteral("CAMPO")});
+            QCOMPARE(entries(form_->List3()), QStringList{QStringLiteral("MAMDANI Y ASSILIAN")});
+            // What is offered opens.
+            form_->List3_Click(QStringLiteral("MAMDANI Y ASSILIAN"));
+            QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("E. H. Mamdani.\n1974."));
+            form_->ir_a_pagina(1);
+            form_->ir_a_pagina(0);
+        }
+        QVERIFY(!captions(QStringLiteral("menuglosarioB0")).contains(QStringLiteral("BORROSO")));
+        QCOMPARE(captions(QStringLiteral("menubiblio")), QStringList{QStringLiteral("MAMDANI Y ASSILIAN")});
     }
 
     void missingTermList_saysSoOnceAndKeepsTheMenus()

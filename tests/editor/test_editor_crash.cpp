@@ -1,0 +1,219 @@
+// Every change the tools editor makes, run in a child process that is killed
+// or whose disk refuses at each of its disk steps in turn. Whatever the
+// point, each file holds its old or its new content whole, every name that a
+// list or a page list offers has its text, a modified name keeps its old text
+// or has its new one, and after a kill the same change run again completes it.
+#include "disk_faults.h"
+#include "editor_test_support.h"
+#include "test_doubles.h"
+
+#include "app/durable_file.h"
+#include "app/sequential_file.h"
+#include "editor/editor_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTest>
+
+using namespace editor_test;
+using talvo::test::runWorker;
+using talvo::test::snapshot;
+using talvo::test::TempWorkDir;
+using talvo::test::WorkerRun;
+using Files = QMap<QString, QByteArray>;
+
+namespace {
+
+// A small glossary, reference list and question bank; page lists only where
+// they hold something or are to be written (a missing one holds nothing).
+void writeFixture(const TempWorkDir &dir)
+{
+    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
+    dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra."}));
+    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA"}));
+    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
+    dir.write(kGlos + "terminos_pagina_10.txt", QByteArray());
+    dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_ZADEH.txt", QByteArray("\"Fuzzy sets.\r\n1965.\"\r\n"));
+    dir.write(kBib + "biblio_pagina_0.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_2.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_3.txt", QByteArray());
+    dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+}
+
+QStringList fieldsOf(const QByteArray &bytes)
+{
+    return talvo::parseFields(talvo::Cp1252::decode(bytes));
+}
+
+} // namespace
+
+class TestEditorCrash : public QObject {
+    Q_OBJECT
+
+    int tried_ = 0;
+
+    static WorkerRun run(const QString &dir, const QStringList &args)
+    {
+        return runWorker(talvo::test::workerPath(QStringLiteral("editor_worker")), args, dir);
+    }
+
+    // Every file holds its content from before the change or from after it,
+    // whole (a missing file counts as a content). A killed rewrite leaves its
+    // temporary file, which no reader opens and the next change removes.
+    static void checkOldOrNew(const Files &now, const Files &before, const Files &after)
+    {
+        QSet<QString> paths;
+        for (const Files *m : {&now, &before, &after})
+            for (auto it = m->begin(); it != m->end(); ++it)
+                if (!talvo::isTemporaryFileName(QFileInfo(it.key()).fileName()))
+                    paths.insert(it.key());
+        for (const QString &p : paths) {
+            const bool asBefore = now.contains(p) == before.contains(p) && now.value(p) == before.value(p);
+            const bool asAfter = now.contains(p) == after.contains(p) && now.value(p) == after.value(p);
+            QVERIFY2(asBefore || asAfter, qPrintable(p));
+        }
+    }
+
+    // Every name of the list and of every page list has its text file.
+    static void checkListedHaveTexts(const Files &now, const editor::ListaNombrada &files, const QString &folder)
+    {
+        QStringList names = fieldsOf(now.value(folder + QString(files.archivoLista()).section('\\', -1)));
+        for (int n = 0; n <= 150; ++n)
+            names += fieldsOf(now.value(folder + QString(files.archivoPagina(n)).section('\\', -1)));
+        for (const QString &name : names) {
+            const auto text = files.texto(name);
+            QVERIFY2(text && !text->isEmpty(), qPrintable(QStringLiteral("%1 sin texto").arg(name)));
+        }
+    }
+
+    static void checkConsistent(const Files &now)
+    {
+        checkListedHaveTexts(now, editor::glosario(), kGlos);
+        checkListedHaveTexts(now, editor::bibliografia(), kBib);
+    }
+
+private slots:
+    void interruptedAtEveryStep_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("oldText"); // a modification: the old name's text file and its text
+        QTest::addColumn<QString>("oldFile");
+        QTest::addColumn<QString>("newFile"); // ... and the new name's
+        QTest::addColumn<QString>("newText");
+        const QString none;
+        QTest::newRow("add term") << QStringList{"add-term", "GAMMA", "Tercera letra.", "2,3,10"} << none << none
+                                  << none << none;
+        QTest::newRow("rename term") << QStringList{"modify-term", "ALFA", "ALEF", "Letra hebrea.", "3,10"}
+                                     << "Primera letra." << kGlos + "Termino_ALFA.txt" << kGlos + "Termino_ALEF.txt"
+                                     << "Letra hebrea.";
+        QTest::newRow("modify term") << QStringList{"modify-term", "BETA", "BETA", "Otra.", "2,10"} << "Segunda letra."
+                                     << kGlos + "Termino_BETA.txt" << kGlos + "Termino_BETA.txt" << "Otra.";
+        QTest::newRow("delete term") << QStringList{"delete-term", "ALFA"} << none << none << none << none;
+        QTest::newRow("add reference") << QStringList{"add-ref", "KLIR", "Fuzzy logic.\r\n1995.", "2,3"} << none
+                                       << none << none << none;
+        QTest::newRow("rename reference")
+            << QStringList{"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "3"} << "Fuzzy sets.\r\n1965."
+            << kBib + "biblio_ZADEH.txt" << kBib + "biblio_ZADEH 1965.txt" << "Fuzzy sets.";
+        QTest::newRow("delete reference") << QStringList{"delete-ref", "ZADEH"} << none << none << none << none;
+        QTest::newRow("add question") << QStringList{"add-question", "1", "P3", "C3", "I3a", "I3b"} << none << none
+                                      << none << none;
+        QTest::newRow("change question") << QStringList{"change-question", "1", "2", "P", "C", "Ia", "Ib"} << none
+                                         << none << none << none;
+        QTest::newRow("delete question") << QStringList{"delete-question", "1", "1"} << none << none << none << none;
+    }
+    void interruptedAtEveryStep()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, oldText);
+        QFETCH(QString, oldFile);
+        QFETCH(QString, newFile);
+        QFETCH(QString, newText);
+
+        Files before, after;
+        int steps = 0;
+        {
+            TempWorkDir dir;
+            writeFixture(dir);
+            before = snapshot(dir.path());
+            const WorkerRun clean = run(dir.path(), args);
+            QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
+            steps = clean.steps;
+            after = snapshot(dir.path());
+        }
+        QVERIFY(steps > 0);
+        QVERIFY(after != before);
+
+        for (int n = 1; n <= steps; ++n) {
+            for (const char *fault : {"--stop-at", "--fail-at"}) {
+                const QString where = QStringLiteral("%1 %2").arg(QLatin1String(fault)).arg(n);
+                TempWorkDir dir;
+                writeFixture(dir);
+                const WorkerRun cut = run(dir.path(), args + QStringList{QLatin1String(fault), QString::number(n)});
+                if (QByteArray(fault) == "--stop-at")
+                    QVERIFY2(cut.killed, qPrintable(where));
+                else
+                    QVERIFY2(!cut.killed && cut.exitCode == 1 && !cut.err.isEmpty(), qPrintable(where));
+                ++tried_;
+                const Files now = snapshot(dir.path());
+                checkOldOrNew(now, before, after);
+                if (QTest::currentTestFailed())
+                    qWarning("after %s", qPrintable(where));
+                checkConsistent(now);
+                if (!oldFile.isEmpty()) {
+                    // Never neither: the old text or the new one stays stored.
+                    const QStringList oldFields = fieldsOf(now.value(oldFile));
+                    const QStringList newFields = fieldsOf(now.value(newFile));
+                    QVERIFY2((!oldFields.isEmpty() && oldFields.first() == oldText)
+                                 || (!newFields.isEmpty() && newFields.first() == newText),
+                             qPrintable(where));
+                }
+                // The same change made again completes it, adding nothing twice.
+                const WorkerRun again = run(dir.path(), args);
+                QVERIFY2(again.exitCode == 0, qPrintable(where + QLatin1String(": ") + QString::fromUtf8(again.err)));
+                QCOMPARE(snapshot(dir.path()), after);
+            }
+        }
+    }
+
+    // A file-size limit as a full disk would give: the worker says why and
+    // what it had written before stays consistent.
+    void fullDiskDuringAnAddition()
+    {
+        TempWorkDir dir;
+        writeFixture(dir);
+        QStringList many;
+        for (int n = 0; n < 150; ++n)
+            many << QStringLiteral("BETA");
+        dir.write(kGlos + "terminos_pagina_2.txt", quoted(many));
+        const Files before = snapshot(dir.path());
+        // The lock and the text file fit in 512 bytes; page 2's list, the
+        // first page list written, does not.
+        QVERIFY(before.value(kGlos + "terminos_pagina_2.txt").size() > 1000);
+        const WorkerRun cut = run(dir.path(), {"add-term", "GAMMA", "Tercera", "3,2", "--fsize", "512"});
+        QCOMPARE(cut.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(cut.err).contains(QStringLiteral("el archivo supera el tamaño permitido")),
+                 cut.err.constData());
+        const Files now = snapshot(dir.path());
+        QCOMPARE(now.value(kGlos + "glosario.txt"), before.value(kGlos + "glosario.txt"));
+        QCOMPARE(now.value(kGlos + "terminos_pagina_2.txt"), before.value(kGlos + "terminos_pagina_2.txt"));
+        QCOMPARE(now.value(kGlos + "Termino_GAMMA.txt"), quoted({"Tercera"}));
+        checkConsistent(now);
+        // No temporary file is left behind.
+        QSet<QString> changed;
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (before.value(it.key()) != it.value() || !before.contains(it.key()))
+                changed << it.key();
+        QCOMPARE(changed, QSet<QString>{kGlos + "Termino_GAMMA.txt"});
+        QCOMPARE(now.size(), before.size() + 1);
+    }
+
+    void cleanupTestCase() { qInfo("interruption points tried: %d", tried_); }
+};
+
+QTEST_GUILESS_MAIN(TestEditorCrash)
+#include "test_editor_crash.moc"
