@@ -191,6 +191,7 @@ private slots:
         QCOMPARE(out->printerName, QStringLiteral("Impresora del aula"));
         QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Print);
         QCOMPARE(dialogs_->last().text, QStringLiteral("0-150"));
+        QCOMPARE(dialogs_->last().initial, QStringLiteral("todas 0-150 x1"));
 
         // Two pages a sheet, each copy from a new sheet.
         const auto s = sheets(*out);
