@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(f->pagina(), 0);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
 
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
         QVERIFY(f->isHidden());
         QCOMPARE(f->pagina(), 0);
@@ -168,7 +168,7 @@ private slots:
         Form1 *f = start();
         // The administrator gets no test offers on the chapters' last pages.
         login(QStringLiteral("ADMINISTRADOR"));
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QCOMPARE(f->pagina(), 1);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(f->titulo()->y() + f->titulo()->height(), 40);
         QVERIFY(qAbs(f->titulo()->x() + f->titulo()->width() / 2 - (56 + 705 / 2)) <= 1);
 
-        QTest::mouseClick(f->Command1(1), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(1)), static_cast<QWidget *>(f->Command1(1)));
         QCOMPARE(f->pagina(), 0);
         QVERIFY(!shown(f->Command1(1)));
         QVERIFY(!shown(f->titulo()));
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(f->pagina(), 149);
         QVERIFY(shown(f->Command1(2)));
 
-        QTest::mouseClick(f->Command1(3), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
         QCOMPARE(f->pagina(), 1);
     }
 
@@ -268,7 +268,7 @@ private slots:
         f->ir_a_pagina(13);
         const auto before = dialogs_->boxes().size();
         dialogs_->answer(talvo::MessageAnswer::Cancel);
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QCOMPARE(dialogs_->boxes().size(), before + 1);
         QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
         QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 1")));
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(dialogs_->boxes().size(), before + 2);
 
         dialogs_->answer(talvo::MessageAnswer::Ok);
-        f->Command1_Click(3);
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
         QCOMPARE(f->tema(), 3);
         QCOMPARE(f->pagina(), 63);
         QVERIFY(f->isHidden());
@@ -348,7 +348,7 @@ private slots:
         QLabel *l = f->indice(line);
         QVERIFY(shown(l));
         QCOMPARE(l->text(), talvo::test::fixtureTitle(target));
-        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(clickAt(l, QPoint(2, l->height() / 2)), static_cast<QWidget *>(l));
         QCOMPARE(f->pagina(), target);
     }
 
@@ -666,7 +666,7 @@ private slots:
         f->ir_a_pagina(53);
         QVERIFY(shown(f->Command4()));
         QVERIFY(!shown(f->Command5()));
-        QTest::mouseClick(f->Command4(), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command4()), static_cast<QWidget *>(f->Command4()));
         QVERIFY(f->Timer1()->isActive());
         QCOMPARE(f->Timer1()->interval(), 1000);
         QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion1.bmp"));
@@ -681,7 +681,7 @@ private slots:
         f->ir_a_pagina(61);
         QVERIFY(!f->Timer1()->isActive());
         QCOMPARE(f->Timer1()->interval(), 3000);
-        f->Command4()->click();
+        QCOMPARE(clickOn(f->Command4()), static_cast<QWidget *>(f->Command4()));
         QVERIFY(!f->Command5()->isEnabled());
         QTest::keyClick(f, Qt::Key_PageUp); // a page change in the middle of the figure
         QCOMPARE(f->pagina(), 60);

@@ -3,6 +3,7 @@
 // shown before built again afterwards.
 #include "course_fixture.h"
 #include "form1_fixture.h"
+#include "real_pointer.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -181,8 +182,10 @@ private slots:
     {
         start();
         form_->ir_a_pagina(20);
-        form_->Command1_Click(5);
-        form_->List1_Click(QStringLiteral("SOPORTE"));
+        QCOMPARE(talvo::test::clickOn(form_->Command1(5)), static_cast<QWidget *>(form_->Command1(5)));
+        QListWidget *terms = form_->List1();
+        QCOMPARE(talvo::test::clickAt(terms->viewport(), terms->visualItemRect(terms->item(0)).center()),
+                 terms->viewport());
         QVERIFY(shown(form_->Command7()));
         auto out = probe();
         dialogs_->answerPrint(PrintRequest{false, 13, 16, 2, QStringLiteral("Impresora del aula")});
