@@ -1,13 +1,13 @@
 #include "dialogs.h"
 
+#include "print_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace talvo {
 
@@ -86,6 +86,7 @@ std::optional<QString> QtDialogs::openFile(const QString &title, const QString &
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qtFilter(filter));
     dialog.selectFile(initialName);
+    hazEspanol(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -94,23 +95,10 @@ std::optional<QString> QtDialogs::openFile(const QString &title, const QString &
 
 std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
 {
-    QPrinter printer;
-    printer.setFromTo(initial.fromPage, initial.toPage);
-    printer.setCopyCount(initial.copies);
-    QPrintDialog dialog(&printer, parentWidget());
-    dialog.setMinMax(minPage, maxPage);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    PrintDialog dialog(minPage, maxPage, initial, parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    PrintRequest r;
-    r.allPages = printer.printRange() != QPrinter::PageRange;
-    r.fromPage = printer.fromPage();
-    r.toPage = printer.toPage();
-    r.copies = printer.copyCount();
-    r.printerName = printer.printerName();
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        r.outputFile = printer.outputFileName();
-    return r;
+    return dialog.request();
 }
 
 } // namespace talvo

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,6 +179,9 @@ void Form1::buildControls()
     }
     for (QPushButton **b : {&command4_, &command5_}) {
         *b = new QPushButton(QStringLiteral("Representación"), picture1_);
+        // The toolkit's button colours, with their greyed face while the
+        // other figure plays, not the white and black of the page area.
+        setStandardColours(*b);
         (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
         (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
         (*b)->hide();
@@ -744,7 +748,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this && isVisible()) {
+        if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);
             const int code = talvo::keyCodeOf(ke->key(), ke->modifiers());
             if (!usuario_.isEmpty() && talvo::efectoTecla(code).action != talvo::KeyEffect::Action::None) {
@@ -757,7 +761,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (watched == picture1_) {
-            Picture1_MouseMove();
+            // A move over an index line, a picture or a button reaches the page
+            // area too when that control lets it pass; only a move over the
+            // area's empty part is the area's own.
+            if (!picture1_->childAt(me->position().toPoint()))
+                Picture1_MouseMove();
         } else if (watched == statusBar_ || std::find(panels_.begin(), panels_.end(), watched) != panels_.end()) {
             oculta_listas();
         } else if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()) {
@@ -783,6 +791,18 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::tieneMenuODialogo(const QWidget *w) const
+{
+    // The menu bar takes Left and Right to move between its menus, also when
+    // an open menu passes them on to it; a popup or a modal dialog has every key.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QMenuBar *>(p) || qobject_cast<const QMenu *>(p))
+            return true;
+    return false;
 }
 
 bool Form1::imprimiendo() const
@@ -1209,8 +1229,16 @@ void Form1::dialogo_imprimir()
     if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
         return;
     talvo::pageOutput().setOutputFile(peticion->outputFile);
-    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName))
+    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
+        const QString donde = !peticion->outputFile.isEmpty()
+                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(peticion->outputFile))
+                                  : peticion->printerName.isEmpty()
+                                        ? QStringLiteral("en la impresora predeterminada")
+                                        : QStringLiteral("en la impresora %1").arg(peticion->printerName);
+        talvo::dialogs().message(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde), QStringLiteral("Error"),
+                                 talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
         return;
+    }
     documentoAbierto_ = true;
     for (int copia = 1; copia <= peticion->copies; ++copia) {
         if (copia > 1)

@@ -166,6 +166,8 @@ private:
     // Runs the timer as the animation state says; `restart` begins a new interval.
     void syncTimer(bool restart);
     bool isEndPage(int p) const;
+    // True while a menu or a dialog has the keys that reach `w`.
+    bool tieneMenuODialogo(const QWidget *w) const;
 
     talvo::pages::PageArea area_;
     talvo::IndexLayout indexLayout_;

@@ -46,18 +46,18 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
         salida.drawPicture(kMargen + e.left, y0 + e.top, e.width, e.height, pagina.imagenes->value(e.picture));
     };
 
-    if (pagina.numero > 0)
-        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, fuente(pagina.tamanoTitulo));
-    // Element 0 of each array is never part of a printed page.
-    for (int k = 1; k <= 8; ++k)
-        if (area.texto1[k].visible)
-            dibuja(area.texto1[k]);
     if (pagina.numero > 0) {
+        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, fuente(pagina.tamanoTitulo));
         salida.drawLine(kMargen, t, kMargen, y0);
         salida.drawLine(kMargen, y0, r, y0);
         salida.drawLine(r, y0, r, t);
         salida.drawLine(r, t, kMargen, t);
     }
+    // The page goes on paper in the order the screen stacks it, back to
+    // front: index lines, illustrations, text pictures (the last slot
+    // lowest), so that what overlaps on paper overlaps as it does on the
+    // screen (the cover's middle emblem lies behind its title picture).
+    // Element 0 of each array is never part of a printed page.
     for (int k = 1; k < pages::PageArea::kIndexLines; ++k) {
         const pages::IndexLine &l = area.indice[k];
         if (l.visible)
@@ -66,6 +66,9 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     for (int k = 1; k <= 5; ++k)
         if (area.Imagen[k].visible)
             dibuja(area.Imagen[k]);
+    for (int k = 8; k >= 1; --k)
+        if (area.texto1[k].visible)
+            dibuja(area.texto1[k]);
     salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero), fuente(12));
 }
 

@@ -1052,6 +1052,38 @@ QImage inferenceFrame(QSize size, int frame)
     auto num = [&](double v) { return es.toString(v, 'f', 2); };
 
     auto small = [](Plot &plot, QSize s) { plot.area = QRectF(16, 18, s.width() - 30, s.height() - 18 - 16); };
+    // True when the curve f keeps clear of `box` (pixels, with a margin of
+    // two): it neither passes through the box nor crosses it between samples.
+    auto clearOf = [](const Plot &plot, auto f, const QRectF &box) {
+        const QRectF keep = box.adjusted(-2, -2, 2, 2);
+        int side = 0;
+        for (double px = keep.left(); px <= keep.right(); px += 0.5) {
+            const double x = (px - plot.area.left()) / plot.area.width() * 10;
+            if (x < 0 || x > 10)
+                continue;
+            const double py = plot.at(x, f(x)).y();
+            if (py >= keep.top() && py <= keep.bottom())
+                return false;
+            const int now = py < keep.top() ? -1 : 1;
+            if (side != 0 && now != side)
+                return false;
+            side = now;
+        }
+        return true;
+    };
+    // The first of the places offered (top-left corners) where a label of
+    // `size` keeps clear of the curve and inside the plot; the first place
+    // when none does.
+    auto fits = [&](const Plot &plot, auto f, const QRectF &box) {
+        return clearOf(plot, f, box) && box.left() >= plot.area.left() - 2 && box.right() <= plot.area.right() + 4
+               && box.top() >= 0;
+    };
+    auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, std::initializer_list<QPointF> places) {
+        for (const QPointF &at : places)
+            if (fits(plot, f, QRectF(at, size)))
+                return at;
+        return *places.begin();
+    };
     auto axes = [](Plot &plot, const QString &var) {
         plot.p.setPen(QPen(kInk, 1));
         plot.p.drawLine(plot.at(0, 0), plot.at(10, 0) + QPointF(6, 0));
@@ -1078,8 +1110,16 @@ QImage inferenceFrame(QSize size, int frame)
             plot.p.setBrush(kSecond);
             plot.p.setPen(Qt::NoPen);
             plot.p.drawEllipse(plot.at(input, m), 3, 3);
+            // At the end of the line, above or below it, or else beside the
+            // input's point: wherever the curve leaves room.
             Rich l(num(m), sans(10), kSecond);
-            l.draw(plot.p, plot.at(10, m) + QPointF(-l.size().width(), -l.size().height()));
+            const QSizeF ls = l.size();
+            l.draw(plot.p, placeLabel(plot, f, ls,
+                                      {plot.at(10, m) + QPointF(-ls.width(), -ls.height()),
+                                       plot.at(10, m) + QPointF(-ls.width(), 2),
+                                       plot.at(input, m) + QPointF(6, 2),
+                                       plot.at(input, m) + QPointF(6, -ls.height()),
+                                       plot.at(input, m) + QPointF(-ls.width() - 6, -ls.height())}));
         }
         return plot.done();
     };
@@ -1093,8 +1133,19 @@ QImage inferenceFrame(QSize size, int frame)
             auto clipped = [&](double z) { return std::min(w, f(z)); };
             plot.fill(clipped, 0, 10, kResultFill);
             plot.curve(clipped, {{0, 10}}, kNew, 2.2);
+            // Just above the cut, at the first place from the left that the
+            // set's own curve leaves free.
             Rich l(QStringLiteral("mín = ") + num(w), sans(10), kNew);
-            l.draw(plot.p, plot.at(0, w) + QPointF(2, -l.size().height()));
+            const QSizeF ls = l.size();
+            QPointF at = plot.at(0, w) + QPointF(2, -ls.height());
+            for (double x = 0; x <= 10; x += 0.25) {
+                const QPointF here = plot.at(x, w) + QPointF(2, -ls.height());
+                if (fits(plot, f, QRectF(here, ls))) {
+                    at = here;
+                    break;
+                }
+            }
+            l.draw(plot.p, at);
         }
         return plot.done();
     };

@@ -10,7 +10,9 @@
 #include "tests/support/test_doubles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QImageReader>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void questionBanks();
     void usersFileHoldsTheAdministrator();
     void readerPathAndDocuments();
+    void degreesUseTheDegreeSign();
 };
 
 void TestDataTree::initTestCase()
@@ -352,4 +355,29 @@ void TestDataTree::readerPathAndDocuments()
 }
 
 QTEST_MAIN(TestDataTree)
+// Degrees are written with the degree sign "°", never with the ordinal
+// indicator "º", which belongs after "n." and looks alike on the page.
+void TestDataTree::degreesUseTheDegreeSign()
+{
+    static const QRegularExpression ordinalAsDegree(QStringLiteral("[0-9(](?:\\s|&nbsp;)*º|º\\s*[CF/)]"));
+    QStringList found;
+    QDirIterator it(QStringLiteral(TALVO_DATA_SOURCE_DIR), {QStringLiteral("*.html"), QStringLiteral("*.txt"),
+                                                            QStringLiteral("*.svg")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        ++files;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = ordinalAsDegree.globalMatch(text); m.hasNext();) {
+            const auto hit = m.next();
+            found << QStringLiteral("%1: %2").arg(QDir(QStringLiteral(TALVO_DATA_SOURCE_DIR)).relativeFilePath(f.fileName()),
+                                                   text.mid(std::max<qsizetype>(0, hit.capturedStart() - 12), 24));
+        }
+    }
+    QVERIFY(files > 150);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
 #include "test_data_tree.moc"

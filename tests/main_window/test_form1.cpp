@@ -3,9 +3,11 @@
 // the menus before and after login, and the windows the menus open.
 #include "course_fixture.h"
 #include "form1_fixture.h"
+#include "real_pointer.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
+#include "app/password.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "editor/editor_windows.h"
@@ -13,6 +15,8 @@
 #include "lesson_pages/page_builders.h"
 #include "main_window/form1.h"
 #include "main_window/form7.h"
+#include "students/form2.h"
+#include "students/students_windows.h"
 #include "traffic/form3.h"
 #include "traffic/traffic_windows.h"
 
@@ -20,14 +24,21 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+using talvo::test::clickAt;
+using talvo::test::clickOn;
+using talvo::test::movePointer;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;
+using talvo::test::widgetAt;
 
 namespace {
 
@@ -50,6 +61,16 @@ void registerDoubles()
 bool shown(QWidget *w)
 {
     return w && !w->isHidden();
+}
+
+// The darkest grey level on a picture.
+int darkest(const QImage &image)
+{
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
 }
 
 bool enabled(QAction *a)
@@ -128,7 +149,7 @@ private slots:
         QCOMPARE(f->pagina(), 0);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
 
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
         QVERIFY(f->isHidden());
         QCOMPARE(f->pagina(), 0);
@@ -147,7 +168,7 @@ private slots:
         Form1 *f = start();
         // The administrator gets no test offers on the chapters' last pages.
         login(QStringLiteral("ADMINISTRADOR"));
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QCOMPARE(f->pagina(), 1);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
@@ -159,7 +180,7 @@ private slots:
         QCOMPARE(f->titulo()->y() + f->titulo()->height(), 40);
         QVERIFY(qAbs(f->titulo()->x() + f->titulo()->width() / 2 - (56 + 705 / 2)) <= 1);
 
-        QTest::mouseClick(f->Command1(1), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(1)), static_cast<QWidget *>(f->Command1(1)));
         QCOMPARE(f->pagina(), 0);
         QVERIFY(!shown(f->Command1(1)));
         QVERIFY(!shown(f->titulo()));
@@ -185,7 +206,7 @@ private slots:
         QCOMPARE(f->pagina(), 149);
         QVERIFY(shown(f->Command1(2)));
 
-        QTest::mouseClick(f->Command1(3), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
         QCOMPARE(f->pagina(), 1);
     }
 
@@ -247,7 +268,7 @@ private slots:
         f->ir_a_pagina(13);
         const auto before = dialogs_->boxes().size();
         dialogs_->answer(talvo::MessageAnswer::Cancel);
-        QTest::mouseClick(f->Command1(2), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QCOMPARE(dialogs_->boxes().size(), before + 1);
         QCOMPARE(dialogs_->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
         QVERIFY(dialogs_->last().text.startsWith(QStringLiteral("Aquí termina el TEMA 1")));
@@ -269,7 +290,7 @@ private slots:
         QCOMPARE(dialogs_->boxes().size(), before + 2);
 
         dialogs_->answer(talvo::MessageAnswer::Ok);
-        f->Command1_Click(3);
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
         QCOMPARE(f->tema(), 3);
         QCOMPARE(f->pagina(), 63);
         QVERIFY(f->isHidden());
@@ -327,27 +348,100 @@ private slots:
         QLabel *l = f->indice(line);
         QVERIFY(shown(l));
         QCOMPARE(l->text(), talvo::test::fixtureTitle(target));
-        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(clickAt(l, QPoint(2, l->height() / 2)), static_cast<QWidget *>(l));
         QCOMPARE(f->pagina(), target);
     }
 
-    void indexHighlight()
+    // The pointer moved over the shown window: the line under it lights up,
+    // moving to another line moves the light, a picture leaves it alone, and
+    // the empty part of the page area puts it out and hides the lists.
+    void indexHighlight_underThePointer()
+    {
+        talvo::test::GlossaryFixture g;
+        g.terms[QStringLiteral("SOPORTE")] = QStringLiteral("Elementos de grado positivo.");
+        g.pageTerms[18] = {QStringLiteral("SOPORTE")};
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        Form1 *f = start();
+        login();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->ir_a_pagina(18);
+        const QColor red(255, 0, 0), navy(0, 0, 128);
+        auto lit = [f](int k) { return f->area().indice[k].bold; };
+
+        QLabel *line2 = f->indice(2);
+        QCOMPARE(movePointer(line2, QPoint(4, line2->height() / 2)), line2);
+        QVERIFY(lit(2));
+        QCOMPARE(line2->palette().color(QPalette::WindowText), red);
+        QVERIFY(line2->font().bold());
+
+        QLabel *line4 = f->indice(4);
+        QCOMPARE(movePointer(line4, QPoint(4, line4->height() / 2)), line4);
+        QVERIFY(lit(4));
+        QVERIFY(!lit(2));
+        QCOMPARE(line2->palette().color(QPalette::WindowText), navy);
+        QCOMPARE(line4->palette().color(QPalette::WindowText), red);
+
+        // Over the page's text picture the lists go, the light stays.
+        QCOMPARE(clickOn(f->Command1(5)), f->Command1(5));
+        QVERIFY(shown(f->List1()));
+        QLabel *picture = f->texto1(1);
+        QCOMPARE(movePointer(picture, QPoint(picture->width() / 2, 3)), picture);
+        QVERIFY(!shown(f->List1()));
+        QVERIFY(lit(4));
+
+        // The empty lower right corner of the page area.
+        QCOMPARE(clickOn(f->Command1(5)), f->Command1(5));
+        QVERIFY(shown(f->List1()));
+        const QPoint empty(f->Picture1()->width() - 4, f->Picture1()->height() - 4);
+        QCOMPARE(movePointer(f->Picture1(), empty), f->Picture1());
+        QVERIFY(!shown(f->List1()));
+        for (int k = 0; k < talvo::pages::PageArea::kIndexLines; ++k)
+            QVERIFY2(!lit(k), qPrintable(QString::number(k)));
+        QCOMPARE(line4->palette().color(QPalette::WindowText), navy);
+    }
+
+    // The handler's own rule: a move reported left of the line's origin
+    // leaves it red but not bold.
+    void indexHighlight_negativeX()
     {
         Form1 *f = start();
         login();
         f->ir_a_pagina(3);
-        f->indice_MouseMove(4, 5);
-        QVERIFY(f->area().indice[4].bold);
-        f->indice_MouseMove(6, 5);
-        QVERIFY(!f->area().indice[4].bold);
-        QVERIFY(f->area().indice[6].bold);
-        QCOMPARE(f->indice(6)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f->indice(4)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        f->Command1_Click(5);
-        QVERIFY(shown(f->List1()));
-        f->Picture1_MouseMove();
-        QVERIFY(!shown(f->List1()));
+        f->indice_MouseMove(6, -1);
         QVERIFY(!f->area().indice[6].bold);
+        QCOMPARE(f->indice(6)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+
+    // Left and Right while a menu is open move between the menus; the page
+    // only turns once no menu has the keys.
+    void menuOpen_arrowKeysStayInTheMenus()
+    {
+        Form1 *f = start();
+        login();
+        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos"})
+            f->menuItem(QString::fromLatin1(n))->setEnabled(true);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->ir_a_pagina(8);
+        QMenuBar *bar = f->menuBar();
+        QAction *archivo = f->menuItem(QStringLiteral("menuarchivo"));
+        QCOMPARE(clickAt(bar, bar->actionGeometry(archivo).center()), static_cast<QWidget *>(bar));
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(archivo->menu()));
+
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : QApplication::activePopupWidget(), key);
+            QCOMPARE(f->pagina(), 8);
+        }
+        // The keys went where the menus take them: one menu to the right.
+        QCOMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget *>(f->menuItem(QStringLiteral("menuherramientas"))->menu()));
+
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus != bar ? focus : f, Qt::Key_Right);
+        QCOMPARE(f->pagina(), 9);
     }
 
     // What the page model says is what the window shows, text pictures drawn
@@ -404,6 +498,76 @@ private slots:
         QVERIFY(enabled(item("menuherramientas")));
         QVERIFY(!item("menueditor")->isVisible());
         QCOMPARE(item("menusemaforo")->text(), QStringLiteral("Control Difuso de un Cruce de Semáforos"));
+    }
+
+    // The real user window, driven through its widgets: the administrator
+    // logs in from the cover, then a student from the Archivo menu; each
+    // login leaves the menus its role gets.
+    void logins_administratorThenStudent()
+    {
+        registerStudentsWindows(); // the real user and test windows
+        QByteArray users;
+        for (const auto &[name, password] : {std::pair{"ADMINISTRADOR", "CLAVE"}, std::pair{"JUAN", "PASO"}})
+            users += "\"" + QByteArray(name) + "\"\r\n\"" + talvo::hashPassword(QString::fromLatin1(password)).value().toLatin1()
+                     + "\"\r\n";
+        dir_->write(QStringLiteral("usuarios/registro.dat"), users);
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
+        Form1 *f = start();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
+        auto logIn = [this](const QString &name, const QString &password) {
+            auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+            QVERIFY(shown(f2));
+            QVERIFY(QTest::qWaitForWindowExposed(f2));
+            const auto found = f2->List1->findItems(name, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            QWidget *viewport = f2->List1->viewport();
+            QCOMPARE(clickAt(viewport, f2->List1->visualItemRect(found[0]).center()), viewport);
+            QVERIFY(shown(f2->Text2));
+            QCOMPARE(clickOn(f2->Text2), static_cast<QWidget *>(f2->Text2));
+            QTest::keyClicks(f2->Text2, password);
+            QCOMPARE(clickOn(f2->Command3[0]), static_cast<QWidget *>(f2->Command3[0]));
+            QVERIFY(shown(f2->Frame3));
+            QCOMPARE(clickOn(f2->Command4[0]), static_cast<QWidget *>(f2->Command4[0])); // "Iniciar Sesión"
+            QTRY_VERIFY(!talvo::windows().find(QStringLiteral("Form2"))); // unloaded at login
+            QVERIFY(shown(form_));
+        };
+
+        // Before any login: "ÍNDICE " on the cover opens the user window.
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
+        QVERIFY(f->isHidden());
+        logIn(QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f->usuario(), QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(f->statusPanelText(3), QStringLiteral("ADMINISTRADOR"));
+        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda", "menueditor"})
+            QVERIFY2(enabled(item(n)), n);
+        QVERIFY(item("menueditor")->isVisible());
+        QVERIFY(!enabled(item("menutests")));
+
+        // The next user comes in through "Control de Usuarios", picked from
+        // the opened Archivo menu.
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QMenuBar *bar = f->menuBar();
+        clickAt(bar, bar->actionGeometry(item("menuarchivo")).center());
+        auto *archivo = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(archivo);
+        QCOMPARE(clickAt(archivo, archivo->actionGeometry(item("menualumnos")).center()),
+                 static_cast<QWidget *>(archivo));
+        QVERIFY(f->isHidden());
+        logIn(QStringLiteral("JUAN"), QStringLiteral("PASO"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f->usuario(), QStringLiteral("JUAN"));
+        QCOMPARE(f->statusPanelText(3), QStringLiteral("JUAN"));
+        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda", "menutests"})
+            QVERIFY2(enabled(item(n)), n);
+        QVERIFY(!item("menueditor")->isVisible());
+        QVERIFY(!enabled(item("menutest", 9))); // six topics still without a mark
+        // And the course is open to him: the keys turn the pages.
+        QTest::keyClick(f, Qt::Key_2);
+        QCOMPARE(f->pagina(), 14);
     }
 
     void menus_openTheOtherWindows()
@@ -502,7 +666,7 @@ private slots:
         f->ir_a_pagina(53);
         QVERIFY(shown(f->Command4()));
         QVERIFY(!shown(f->Command5()));
-        QTest::mouseClick(f->Command4(), Qt::LeftButton);
+        QCOMPARE(clickOn(f->Command4()), static_cast<QWidget *>(f->Command4()));
         QVERIFY(f->Timer1()->isActive());
         QCOMPARE(f->Timer1()->interval(), 1000);
         QCOMPARE(f->area().Imagen[1].picture, QStringLiteral("imagenes\\minmax representacion1.bmp"));
@@ -517,7 +681,7 @@ private slots:
         f->ir_a_pagina(61);
         QVERIFY(!f->Timer1()->isActive());
         QCOMPARE(f->Timer1()->interval(), 3000);
-        f->Command4()->click();
+        QCOMPARE(clickOn(f->Command4()), static_cast<QWidget *>(f->Command4()));
         QVERIFY(!f->Command5()->isEnabled());
         QTest::keyClick(f, Qt::Key_PageUp); // a page change in the middle of the figure
         QCOMPARE(f->pagina(), 60);
@@ -528,6 +692,31 @@ private slots:
         f->ir_a_pagina(61);
         QCOMPARE(f->area().Imagen[3].picture, QStringLiteral("imagenes\\posibilidad3.bmp"));
         QVERIFY(shown(f->Command5()) && f->Command5()->isEnabled());
+    }
+
+    // While one figure of page 61 plays, the other button is disabled and
+    // must look it: its face differs from the enabled one.
+    void representacion_disabledButtonLooksDisabled()
+    {
+        Form1 *f = start();
+        login();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->ir_a_pagina(61);
+        QVERIFY(shown(f->Command4()) && shown(f->Command5()));
+        const QImage enabledFace = f->Command5()->grab().toImage();
+        QCOMPARE(clickOn(f->Command4()), static_cast<QWidget *>(f->Command4()));
+        QVERIFY(f->Timer1()->isActive());
+        QVERIFY(!f->Command5()->isEnabled());
+        const QImage disabledFace = f->Command5()->grab().toImage();
+        // Its caption is drawn greyed: nothing on its face is as dark as the
+        // enabled caption.
+        QVERIFY2(darkest(disabledFace) > darkest(enabledFace) + 60, "the disabled button is drawn as an enabled one");
+        QCOMPARE(f->Command5()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+        // And a click on it does nothing while it is disabled.
+        clickOn(f->Command5());
+        QCOMPARE(f->area().Imagen[3].picture, QStringLiteral("imagenes\\posibilidad1.bmp"));
+        QVERIFY(f->area().Imagen[4].picture != QStringLiteral("imagenes\\necesidad1.bmp"));
     }
 
     // The documents open from the Ayuda menu before any login, and from the

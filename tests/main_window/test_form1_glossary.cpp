@@ -3,6 +3,7 @@
 // definition box, built from small fixture files.
 #include "course_fixture.h"
 #include "form1_fixture.h"
+#include "real_pointer.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -112,6 +113,19 @@ class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
         QVERIFY(form_->Text1()->geometry().contains(form_->Command7()->geometry()));
     }
 
+    // A click on a shown control, which must be the one really at its place.
+    void press(QWidget *w)
+    {
+        QCOMPARE(talvo::test::clickOn(w), w);
+    }
+    // A click on an entry of a shown list.
+    void pick(QListWidget *list, const QString &entry)
+    {
+        const auto found = list->findItems(entry, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(talvo::test::clickAt(list->viewport(), list->visualItemRect(found[0]).center()), list->viewport());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -189,8 +203,8 @@ private slots:
         QFETCH(QString, text);
         start();
         form_->ir_a_pagina(12);
-        form_->Command1_Click(5);
-        form_->List1_Click(QStringLiteral("BORROSO"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("BORROSO"));
         QVERIFY(shown(form_->Command7()));
         // Opening the Herramientas menu closes the box and centres it.
         form_->menuherramientas_Click();
@@ -245,56 +259,75 @@ private slots:
     {
         start();
         form_->ir_a_pagina(12);
-        QTest::mouseClick(form_->Command1(5), Qt::LeftButton);
+        press(form_->Command1(5));
         QVERIFY(shown(form_->List1()));
-        QListWidget *l = form_->List1();
-        const QRect r = l->visualItemRect(l->item(2));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        pick(form_->List1(), QStringLiteral("CONJUNTO"));
         QCOMPARE(form_->nombre_ficha(), QStringLiteral("CONJUNTO"));
         QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("Colección de elementos."));
         QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("CONJUNTO"));
         checkBoxAbove(7620 - 990 - 1935);
         QCOMPARE(form_->Text1()->geometry().bottom() + 1, form_->List1()->y());
 
-        // Another entry replaces the text in place; a term not in any letter
-        // menu still opens from the page list.
-        form_->List1_Click(QStringLiteral("ÁREA"));
+        // Another entry replaces the text in place.
+        pick(form_->List1(), QStringLiteral("ÁREA"));
         QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
         checkBoxAbove(7620 - 990 - 1935);
 
         // The reference list: the box stands over it.
-        form_->Command1_Click(4);
+        press(form_->Command1(4));
         QVERIFY(!shown(form_->Command7())); // a button click closes the box
-        form_->List3_Click(QStringLiteral("ZADEH 1965"));
+        pick(form_->List3(), QStringLiteral("ZADEH 1965"));
         checkBoxAbove(7620 - 330 - 1935);
 
-        QTest::mouseClick(form_->Command7(), Qt::LeftButton);
+        press(form_->Command7());
         QVERIFY(!shown(form_->Text1()) && !shown(form_->Text2()) && !shown(form_->Command7()));
+    }
+
+    // A term not in any letter menu still opens from the page list.
+    void listClick_termWithoutLetterMenu()
+    {
+        start();
+        form_->ir_a_pagina(12);
+        form_->List1_Click(QStringLiteral("ÁREA"));
+        QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
     }
 
     void pageChange_closesTheBox()
     {
         start();
         form_->ir_a_pagina(12);
-        form_->Command1_Click(5);
-        form_->List1_Click(QStringLiteral("BORROSO"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("BORROSO"));
         QVERIFY(shown(form_->Command7()));
         QTest::keyClick(form_, Qt::Key_PageDown);
         QCOMPARE(form_->pagina(), 13);
         QVERIFY(!shown(form_->Text1()) && !shown(form_->Text2()) && !shown(form_->Command7()));
     }
 
+    // The pointer's tour of the status bar: each list button hides the other
+    // list, and a list under the pointer hides the other one.
     void listsHideEachOther()
     {
+        using talvo::test::movePointer;
         start();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
         form_->ir_a_pagina(12);
-        form_->Command1_Click(5);
-        form_->Command1_Click(4);
+        QWidget *terminos = form_->Command1(5), *referencias = form_->Command1(4);
+        press(terminos);
+        press(referencias);
         QVERIFY(shown(form_->List1()) && shown(form_->List3()));
-        form_->List3_MouseMove();
+        QListWidget *l3 = form_->List3();
+        QCOMPARE(movePointer(l3->viewport(), l3->viewport()->rect().center()), l3->viewport());
         QVERIFY(!shown(form_->List1()) && shown(form_->List3()));
-        form_->List1_MouseMove();
+
+        QCOMPARE(movePointer(terminos, terminos->rect().center()), terminos);
+        QVERIFY(!shown(form_->List3()));
+        press(terminos);
+        QListWidget *l1 = form_->List1();
+        QCOMPARE(movePointer(l1->viewport(), l1->visualItemRect(l1->item(0)).center()), l1->viewport());
         QVERIFY(shown(form_->List1()) && !shown(form_->List3()));
+        QCOMPARE(movePointer(referencias, referencias->rect().center()), referencias);
+        QVERIFY(!shown(form_->List1()));
     }
 
     // A term and a reference deleted in the tools editor are offered on the

@@ -3,6 +3,7 @@
 // shown before built again afterwards.
 #include "course_fixture.h"
 #include "form1_fixture.h"
+#include "real_pointer.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -55,6 +57,65 @@ public:
         RecordingPageOutput::drawText(left, top, text, font);
     }
 };
+
+// A printer that puts each sheet on a picture at the screen's scale (15
+// twips a pixel), so that a printed page can be laid beside the screen.
+class PaintingOutput : public talvo::PageOutput {
+public:
+    QList<QImage> sheets;
+    QSizeF pageSizeTwips() const override { return QSizeF(11520, 15840); }
+    bool begin(const QString &, int, const QString &) override
+    {
+        newPage();
+        return true;
+    }
+    void drawText(double left, double top, const QString &text, const QFont &font) override
+    {
+        QPainter p(&sheets.last());
+        QFont f(font);
+        f.setPixelSize(int(font.pointSizeF() * 20 / 15));
+        p.setFont(f);
+        p.drawText(QPointF(left / 15, top / 15 + QFontMetricsF(f).ascent()), text);
+    }
+    void drawPicture(double left, double top, double width, double height, const QImage &picture) override
+    {
+        QPainter p(&sheets.last());
+        p.drawImage(QRectF(left / 15, top / 15, width / 15, height / 15), picture);
+    }
+    void drawLine(double x1, double y1, double x2, double y2) override
+    {
+        QPainter p(&sheets.last());
+        p.drawLine(QPointF(x1 / 15, y1 / 15), QPointF(x2 / 15, y2 / 15));
+    }
+    void newPage() override
+    {
+        QImage sheet(768, 1056, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        sheets.append(sheet);
+    }
+    void end() override {}
+};
+
+// The share of pixels of `a` that differ clearly from every pixel of `b`
+// around the same place (one pixel either way: pictures placed at fractional
+// twips land half a pixel apart on the screen and on paper).
+double differingShare(const QImage &a, const QImage &b)
+{
+    auto close = [](QColor p, QColor q) {
+        return qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) <= 96;
+    };
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && close(a.pixelColor(x, y), b.pixelColor(x + dx, y + dy));
+            if (!found)
+                ++differing;
+        }
+    return double(differing) / (a.width() * a.height());
+}
 
 struct Sheet {
     QStringList footers;      // in print order
@@ -121,8 +182,10 @@ private slots:
     {
         start();
         form_->ir_a_pagina(20);
-        form_->Command1_Click(5);
-        form_->List1_Click(QStringLiteral("SOPORTE"));
+        QCOMPARE(talvo::test::clickOn(form_->Command1(5)), static_cast<QWidget *>(form_->Command1(5)));
+        QListWidget *terms = form_->List1();
+        QCOMPARE(talvo::test::clickAt(terms->viewport(), terms->visualItemRect(terms->item(0)).center()),
+                 terms->viewport());
         QVERIFY(shown(form_->Command7()));
         auto out = probe();
         dialogs_->answerPrint(PrintRequest{false, 13, 16, 2, QStringLiteral("Impresora del aula")});
@@ -131,6 +194,7 @@ private slots:
         QCOMPARE(out->printerName, QStringLiteral("Impresora del aula"));
         QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Print);
         QCOMPARE(dialogs_->last().text, QStringLiteral("0-150"));
+        QCOMPARE(dialogs_->last().initial, QStringLiteral("todas 0-150 x1"));
 
         // Two pages a sheet, each copy from a new sheet.
         const auto s = sheets(*out);
@@ -179,12 +243,13 @@ private slots:
             QList<QRectF> expected;
             form_->ir_a_pagina(page);
             const auto &a = form_->area();
-            for (int k = 1; k <= 8; ++k)
-                if (a.texto1[k].visible)
-                    expected << QRectF(750 + a.texto1[k].left, y0 + a.texto1[k].top, a.texto1[k].width, a.texto1[k].height);
+            // Back to front as the screen stacks them.
             for (int k = 1; k <= 5; ++k)
                 if (a.Imagen[k].visible)
                     expected << QRectF(750 + a.Imagen[k].left, y0 + a.Imagen[k].top, a.Imagen[k].width, a.Imagen[k].height);
+            for (int k = 8; k >= 1; --k)
+                if (a.texto1[k].visible)
+                    expected << QRectF(750 + a.texto1[k].left, y0 + a.texto1[k].top, a.texto1[k].width, a.texto1[k].height);
             QVERIFY(!expected.isEmpty());
             QList<QRectF> got;
             QString title;
@@ -275,6 +340,62 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.size() > 1000);
         QVERIFY(f.read(5) == QByteArray("%PDF-"));
+    }
+
+    // The printed cover shows what the screen shows: its title picture over
+    // the middle emblem, not hidden under it.
+    void printedCover_isTheScreensCover()
+    {
+        if (talvo::test::dataTreeDir().isEmpty())
+            QSKIP("the generated data tree was not built");
+        dir_.reset();
+        dir_ = std::make_unique<TempWorkDir>(true);
+        start();
+        form_->ir_a_pagina(0);
+        const auto &a = form_->area();
+        QVERIFY(a.Imagen[2].visible && a.texto1[1].visible);
+        QVERIFY(QRectF(a.Imagen[2].left, a.Imagen[2].top, a.Imagen[2].width, a.Imagen[2].height)
+                    .intersects(QRectF(a.texto1[1].left, a.texto1[1].top, a.texto1[1].width, a.texto1[1].height)));
+        const QImage screen = form_->Picture1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        auto out = std::make_shared<PaintingOutput>();
+        talvo::setPageOutput(out);
+        dialogs_->answerPrint(PrintRequest{false, 0, 0, 1});
+        form_->menuimprimir_Click();
+        QCOMPARE(out->sheets.size(), 1);
+        // The page area stands at the margin, below the (empty) title band.
+        const double t = 750, b = 15840 / 2, y0 = t + (b - t) / 15;
+        const QPoint origin(750 / 15, int(std::lround(y0 / 15)));
+        const QRect title = form_->texto1(1)->geometry();
+        const QImage printed = out->sheets[0].copy(title.translated(origin));
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            out->sheets[0].save(shots + QStringLiteral("/portada_impresa.png"));
+            screen.save(shots + QStringLiteral("/portada_pantalla.png"));
+        }
+        const double share = differingShare(printed, screen.copy(title));
+        QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the title differs from the screen").arg(share * 100)));
+        QVERIFY(!form_->imprimiendo());
+        QCOMPARE(form_->pagina(), 0);
+    }
+
+    // A printer that cannot start (here a file in a folder that does not
+    // exist) says so, and print mode ends as after any printing error.
+    void printerThatCannotStart_saysSo()
+    {
+        start();
+        form_->ir_a_pagina(14);
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        const QString pdf = dir_->file(QStringLiteral("no existe/impreso.pdf"));
+        PrintRequest r{false, 13, 14, 1};
+        r.outputFile = pdf;
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)));
+        QVERIFY(!QFile::exists(pdf));
+        checkRestored(14);
     }
 
     void missingPageFile_endsThePrinting()

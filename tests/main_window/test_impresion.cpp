@@ -88,26 +88,29 @@ private slots:
         QCOMPARE(at(0).left, 750 + (r - 750) / 15);
         QCOMPARE(at(0).top, t + (y0 - t) / 15);
         QCOMPARE(at(0).fontSize, 18.0);
-        QCOMPARE(at(1).kind, QStringLiteral("picture"));
-        QCOMPARE(at(1).left, 850.0);
-        QCOMPARE(at(1).top, y0 + 200);
-        QCOMPARE(at(1).width, 3000.0);
-        QCOMPARE(at(2).top, y0 + 700);
         // The title band's frame, drawn round from its top-left corner.
         const double corners[5][2] = {{750, t}, {750, y0}, {r, y0}, {r, t}, {750, t}};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(at(3 + i).kind, QStringLiteral("line"));
-            QCOMPARE(at(3 + i).left, corners[i][0]);
-            QCOMPARE(at(3 + i).top, corners[i][1]);
-            QCOMPARE(at(3 + i).x2, corners[i + 1][0]);
-            QCOMPARE(at(3 + i).y2, corners[i + 1][1]);
+            QCOMPARE(at(1 + i).kind, QStringLiteral("line"));
+            QCOMPARE(at(1 + i).left, corners[i][0]);
+            QCOMPARE(at(1 + i).top, corners[i][1]);
+            QCOMPARE(at(1 + i).x2, corners[i + 1][0]);
+            QCOMPARE(at(1 + i).y2, corners[i + 1][1]);
         }
-        QCOMPARE(at(7).text, QStringLiteral("1.2.- Línea"));
-        QCOMPARE(at(7).left, 750 + 2115.0);
-        QCOMPARE(at(7).top, y0 + 1000);
-        QCOMPARE(at(7).fontSize, 14.0);
+        // Then the page from back to front as the screen stacks it: index
+        // lines, illustrations, text pictures from the last slot to the first.
+        QCOMPARE(at(5).text, QStringLiteral("1.2.- Línea"));
+        QCOMPARE(at(5).left, 750 + 2115.0);
+        QCOMPARE(at(5).top, y0 + 1000);
+        QCOMPARE(at(5).fontSize, 14.0);
+        QCOMPARE(at(6).kind, QStringLiteral("picture"));
+        QCOMPARE(at(6).left, 5750.0);
+        QCOMPARE(at(7).kind, QStringLiteral("picture"));
+        QCOMPARE(at(7).top, y0 + 700);
         QCOMPARE(at(8).kind, QStringLiteral("picture"));
-        QCOMPARE(at(8).left, 5750.0);
+        QCOMPARE(at(8).left, 850.0);
+        QCOMPARE(at(8).top, y0 + 200);
+        QCOMPARE(at(8).width, 3000.0);
         QCOMPARE(at(9).text, QStringLiteral("Página 17"));
         QCOMPARE(at(9).left, r - 1500);
         QCOMPARE(at(9).top, b - 250);

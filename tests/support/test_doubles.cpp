@@ -91,11 +91,16 @@ std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QSt
     return std::get<std::optional<QString>>(a);
 }
 
-std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &)
+std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
 {
     Answer a;
     const QString range = QStringLiteral("%1-%2").arg(minPage).arg(maxPage);
-    if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, {}}, &a))
+    const QString opensOn = QStringLiteral("%1 %2-%3 x%4")
+                                .arg(initial.allPages ? QStringLiteral("todas") : QStringLiteral("intervalo"))
+                                .arg(initial.fromPage)
+                                .arg(initial.toPage)
+                                .arg(initial.copies);
+    if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, opensOn}, &a))
         return std::nullopt;
     return std::get<std::optional<PrintRequest>>(a);
 }

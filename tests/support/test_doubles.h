@@ -27,7 +27,8 @@ public:
         QString title;
         MessageButtons buttons = MessageButtons::Ok;
         MessageIcon icon = MessageIcon::None;
-        QString initial; // initial text of an input box, initial name of an open-file dialog
+        QString initial; // initial text of an input box, initial name of an open-file dialog,
+                         // what a print dialog opens on ("todas 0-150 x1")
     };
 
     // Installs a fresh double as the program's dialogs and returns it.

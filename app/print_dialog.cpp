@@ -1,0 +1,161 @@
+#include "print_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+namespace {
+
+// The kind of each entry in Spanish; the installed translation leaves the
+// toolkit's own words ("Folder", "File") in English.
+class SpanishIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Unidad");
+        if (info.isDir())
+            return QStringLiteral("Carpeta");
+        if (info.suffix().isEmpty())
+            return QStringLiteral("Archivo");
+        return QStringLiteral("Archivo %1").arg(info.suffix().toUpper());
+    }
+};
+
+} // namespace
+
+void hazEspanol(QFileDialog &dialog)
+{
+    // The toolkit's own dialog, whose words can be set; a platform dialog
+    // would speak the system's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    static SpanishIconProvider provider;
+    dialog.setIconProvider(&provider);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre de archivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Archivos de tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave
+                                                 ? QStringLiteral("Guardar")
+                                                 : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+}
+
+PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Imprimir"));
+
+    impresora = new QComboBox(this);
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    impresora->addItems(printers);
+    impresora->addItem(fileEntry());
+    const QString wanted = !initial.outputFile.isEmpty() ? fileEntry()
+                           : !initial.printerName.isEmpty() ? initial.printerName
+                                                            : QPrinterInfo::defaultPrinterName();
+    impresora->setCurrentIndex(std::max(0, impresora->findText(wanted)));
+    archivo = new QLineEdit(initial.outputFile.isEmpty() ? QDir::home().filePath(QStringLiteral("talvo.pdf"))
+                                                         : initial.outputFile,
+                            this);
+    examinar = new QPushButton(QStringLiteral("Examinar..."), this);
+    auto *donde = new QFormLayout;
+    donde->addRow(QStringLiteral("Impresora:"), impresora);
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(archivo, 1);
+    fila->addWidget(examinar);
+    donde->addRow(QStringLiteral("Archivo:"), fila);
+
+    auto *paginas = new QGroupBox(QStringLiteral("Intervalo de impresión"), this);
+    todas = new QRadioButton(QStringLiteral("Todas las páginas (%1 a %2)").arg(minPage).arg(maxPage), paginas);
+    intervalo = new QRadioButton(QStringLiteral("Páginas desde"), paginas);
+    desde = new QSpinBox(paginas);
+    hasta = new QSpinBox(paginas);
+    for (QSpinBox *s : {desde, hasta})
+        s->setRange(minPage, maxPage);
+    desde->setValue(initial.fromPage);
+    hasta->setValue(initial.toPage);
+    (initial.allPages ? todas : intervalo)->setChecked(true);
+    auto *rejilla = new QGridLayout(paginas);
+    rejilla->addWidget(todas, 0, 0, 1, 4);
+    rejilla->addWidget(intervalo, 1, 0);
+    rejilla->addWidget(desde, 1, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("hasta"), paginas), 1, 2);
+    rejilla->addWidget(hasta, 1, 3);
+    rejilla->addWidget(new QLabel(QStringLiteral("La portada es la página %1.").arg(minPage), paginas), 2, 0, 1, 4);
+    // Choosing a page number chooses the range.
+    for (QSpinBox *s : {desde, hasta})
+        connect(s, &QSpinBox::valueChanged, intervalo, [this] { intervalo->setChecked(true); });
+
+    copias = new QSpinBox(this);
+    copias->setRange(1, 999);
+    copias->setValue(std::max(1, initial.copies));
+    auto *cuantas = new QFormLayout;
+    cuantas->addRow(QStringLiteral("Número de copias:"), copias);
+
+    auto *botones = new QDialogButtonBox(this);
+    aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    cancelar = botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    aceptar->setDefault(true);
+    connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(donde);
+    todo->addWidget(paginas);
+    todo->addLayout(cuantas);
+    todo->addWidget(botones);
+
+    connect(impresora, &QComboBox::currentIndexChanged, this, &PrintDialog::followPrinter);
+    connect(archivo, &QLineEdit::textChanged, this, &PrintDialog::followPrinter);
+    connect(examinar, &QPushButton::clicked, this, &PrintDialog::chooseFile);
+    followPrinter();
+}
+
+void PrintDialog::followPrinter()
+{
+    const bool toFile = impresora->currentText() == fileEntry();
+    archivo->setEnabled(toFile);
+    examinar->setEnabled(toFile);
+    aceptar->setEnabled(!toFile || !archivo->text().trimmed().isEmpty());
+}
+
+void PrintDialog::chooseFile()
+{
+    QFileDialog dialog(this, QStringLiteral("Imprimir en un archivo"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(QStringLiteral("Documentos PDF (*.pdf)"));
+    dialog.selectFile(archivo->text());
+    hazEspanol(dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        archivo->setText(dialog.selectedFiles().first());
+}
+
+PrintRequest PrintDialog::request() const
+{
+    PrintRequest r;
+    r.allPages = todas->isChecked();
+    r.fromPage = desde->value();
+    r.toPage = hasta->value();
+    r.copies = copias->value();
+    if (impresora->currentText() == fileEntry())
+        r.outputFile = archivo->text().trimmed();
+    else
+        r.printerName = impresora->currentText();
+    return r;
+}
+
+} // namespace talvo

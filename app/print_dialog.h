@@ -1,0 +1,52 @@
+// The print dialog: where to print, all pages or a range of page numbers as
+// the course counts them (the cover is page 0), and the number of copies.
+// Our own, because the toolkit's dialog counts pages from 1 and cannot offer
+// page 0.
+#pragma once
+
+#include "dialogs.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFileDialog;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace talvo {
+
+class PrintDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Pages minPage..maxPage can be chosen; the dialog opens on `initial`.
+    PrintDialog(int minPage, int maxPage, const PrintRequest &initial, QWidget *parent = nullptr);
+
+    // What the dialog holds now.
+    PrintRequest request() const;
+
+    // The entry of the printer list that prints to a PDF file.
+    static QString fileEntry() { return QStringLiteral("Archivo PDF"); }
+
+    QComboBox *impresora = nullptr;
+    QLineEdit *archivo = nullptr;
+    QPushButton *examinar = nullptr;
+    QRadioButton *todas = nullptr;
+    QRadioButton *intervalo = nullptr;
+    QSpinBox *desde = nullptr;
+    QSpinBox *hasta = nullptr;
+    QSpinBox *copias = nullptr;
+    QPushButton *aceptar = nullptr;
+    QPushButton *cancelar = nullptr;
+
+private:
+    void followPrinter();
+    void chooseFile();
+};
+
+// Sets up a file dialog of the toolkit in Spanish, also where the installed
+// translation leaves words in English (the kind of each file).
+void hazEspanol(QFileDialog &dialog);
+
+} // namespace talvo

@@ -1,0 +1,169 @@
+// The print dialog the program shows, driven through its widgets: it opens
+// on all pages 0 to 150, any range of course pages can be chosen, the cover
+// (page 0) included, and nothing outside 0..150; and the file dialogs give
+// the kind of each entry in Spanish.
+#include "real_pointer.h"
+#include "test_doubles.h"
+
+#include "app/print_dialog.h"
+#include "app/startup.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeView>
+
+using talvo::PrintDialog;
+using talvo::PrintRequest;
+using talvo::test::clickOn;
+
+namespace {
+
+// Types a number into a spin box as a user does: click, select all, type, Tab.
+void typeInto(QSpinBox *box, const QString &digits)
+{
+    QLineEdit *edit = box->findChild<QLineEdit *>();
+    QCOMPARE(clickOn(edit), static_cast<QWidget *>(edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, digits);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestPrintDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { talvo::installSpanishTranslations(); }
+
+    void opensOnEveryCoursePage()
+    {
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
+        QVERIFY(d.todas->isChecked());
+        QVERIFY(!d.intervalo->isChecked());
+        for (QSpinBox *s : {d.desde, d.hasta}) {
+            QCOMPARE(s->minimum(), 0);
+            QCOMPARE(s->maximum(), 150);
+        }
+        QCOMPARE(d.desde->value(), 0);
+        QCOMPARE(d.hasta->value(), 150);
+        QCOMPARE(d.copias->value(), 1);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Imprimir"));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty()) {
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_imprimir.png")));
+        }
+        const PrintRequest r = d.request();
+        QVERIFY(r.allPages);
+        QCOMPARE(r.copies, 1);
+    }
+
+    // The numbers typed are the course's page numbers, as the printing marks
+    // them; typing one chooses the range.
+    void aRangeAsTyped_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::newRow("the cover alone") << "0" << "0" << 0 << 0;
+        QTest::newRow("the cover and the first contents") << "0" << "1" << 0 << 1;
+        QTest::newRow("the last page") << "150" << "150" << 150 << 150;
+        QTest::newRow("backwards, kept as typed") << "20" << "10" << 20 << 10;
+        QTest::newRow("beyond the last page") << "149" << "151" << 149 << 15;
+    }
+    void aRangeAsTyped()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        typeInto(d.desde, from);
+        typeInto(d.hasta, to);
+        QVERIFY(d.intervalo->isChecked());
+        typeInto(d.copias, QStringLiteral("2"));
+        QCOMPARE(clickOn(d.aceptar), static_cast<QWidget *>(d.aceptar));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const PrintRequest r = d.request();
+        QVERIFY(!r.allPages);
+        QCOMPARE(r.fromPage, fromPage);
+        QCOMPARE(r.toPage, toPage);
+        QCOMPARE(r.copies, 2);
+    }
+
+    void allPagesAgain_andCancel()
+    {
+        PrintDialog d(0, 150, PrintRequest{false, 3, 7, 1});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.intervalo->isChecked());
+        QCOMPARE(clickOn(d.todas), static_cast<QWidget *>(d.todas));
+        QVERIFY(d.request().allPages);
+        QCOMPARE(clickOn(d.cancelar), static_cast<QWidget *>(d.cancelar));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // Printing to a file needs its name; the file chosen is what the
+    // printing writes.
+    void printToFile()
+    {
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.impresora->setCurrentIndex(d.impresora->findText(PrintDialog::fileEntry()));
+        QVERIFY(d.archivo->isEnabled());
+        QCOMPARE(clickOn(d.archivo), static_cast<QWidget *>(d.archivo));
+        d.archivo->selectAll();
+        QTest::keyClick(d.archivo, Qt::Key_Delete);
+        QVERIFY(!d.aceptar->isEnabled());
+        QTest::keyClicks(d.archivo, QStringLiteral("/tmp/curso.pdf"));
+        QVERIFY(d.aceptar->isEnabled());
+        const PrintRequest r = d.request();
+        QCOMPARE(r.outputFile, QStringLiteral("/tmp/curso.pdf"));
+        QVERIFY(r.printerName.isEmpty());
+    }
+
+    // The kind column of a file dialog: "Carpeta" for a folder, not the
+    // toolkit's untranslated "Folder".
+    void fileDialog_kindsInSpanish()
+    {
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setDirectory(dir.path());
+        talvo::hazEspanol(d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QAbstractItemModel *model = view->model();
+        auto kindOf = [&](const QString &name) {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < model->rowCount(root); ++r)
+                if (model->index(r, 0, root).data().toString() == name)
+                    return model->index(r, 2, root).data().toString();
+            return QString();
+        };
+        QTRY_COMPARE(kindOf(QStringLiteral("Acrobat")), QStringLiteral("Carpeta"));
+        d.setDirectory(dir.file(QStringLiteral("Acrobat")));
+        QTRY_COMPARE(kindOf(QStringLiteral("AcroRd32.exe")), QStringLiteral("Archivo EXE"));
+        QCOMPARE(d.labelText(QFileDialog::Reject), QStringLiteral("Cancelar"));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo.png")));
+    }
+};
+
+QTEST_MAIN(TestPrintDialog)
+#include "test_print_dialog.moc"
