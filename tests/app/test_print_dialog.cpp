@@ -2,7 +2,7 @@
 // on all pages 0 to 150, any range of course pages can be chosen, the cover
 // (page 0) included, and nothing outside 0..150; and the file dialogs give
 // the kind of each entry in Spanish.
-#include "real_pointer.h"
+#include "tests/support/real_input.h"
 #include "test_doubles.h"
 
 #include "app/print_dialog.h"

@@ -3,7 +3,7 @@
 // the menus before and after login, and the windows the menus open.
 #include "course_fixture.h"
 #include "form1_fixture.h"
-#include "real_pointer.h"
+#include "tests/support/real_input.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -35,7 +35,7 @@
 
 using talvo::test::clickAt;
 using talvo::test::clickOn;
-using talvo::test::movePointer;
+using talvo::test::moveAt;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;
 using talvo::test::widgetAt;
@@ -369,13 +369,13 @@ private slots:
         auto lit = [f](int k) { return f->area().indice[k].bold; };
 
         QLabel *line2 = f->indice(2);
-        QCOMPARE(movePointer(line2, QPoint(4, line2->height() / 2)), line2);
+        QCOMPARE(moveAt(line2, QPoint(4, line2->height() / 2)), line2);
         QVERIFY(lit(2));
         QCOMPARE(line2->palette().color(QPalette::WindowText), red);
         QVERIFY(line2->font().bold());
 
         QLabel *line4 = f->indice(4);
-        QCOMPARE(movePointer(line4, QPoint(4, line4->height() / 2)), line4);
+        QCOMPARE(moveAt(line4, QPoint(4, line4->height() / 2)), line4);
         QVERIFY(lit(4));
         QVERIFY(!lit(2));
         QCOMPARE(line2->palette().color(QPalette::WindowText), navy);
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(clickOn(f->Command1(5)), f->Command1(5));
         QVERIFY(shown(f->List1()));
         QLabel *picture = f->texto1(1);
-        QCOMPARE(movePointer(picture, QPoint(picture->width() / 2, 3)), picture);
+        QCOMPARE(moveAt(picture, QPoint(picture->width() / 2, 3)), picture);
         QVERIFY(!shown(f->List1()));
         QVERIFY(lit(4));
 
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(clickOn(f->Command1(5)), f->Command1(5));
         QVERIFY(shown(f->List1()));
         const QPoint empty(f->Picture1()->width() - 4, f->Picture1()->height() - 4);
-        QCOMPARE(movePointer(f->Picture1(), empty), f->Picture1());
+        QCOMPARE(moveAt(f->Picture1(), empty), f->Picture1());
         QVERIFY(!shown(f->List1()));
         for (int k = 0; k < talvo::pages::PageArea::kIndexLines; ++k)
             QVERIFY2(!lit(k), qPrintable(QString::number(k)));

@@ -3,7 +3,7 @@
 // definition box, built from small fixture files.
 #include "course_fixture.h"
 #include "form1_fixture.h"
-#include "real_pointer.h"
+#include "tests/support/real_input.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
@@ -308,7 +308,7 @@ private slots:
     // list, and a list under the pointer hides the other one.
     void listsHideEachOther()
     {
-        using talvo::test::movePointer;
+        using talvo::test::moveAt;
         start();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         form_->ir_a_pagina(12);
@@ -317,16 +317,16 @@ private slots:
         press(referencias);
         QVERIFY(shown(form_->List1()) && shown(form_->List3()));
         QListWidget *l3 = form_->List3();
-        QCOMPARE(movePointer(l3->viewport(), l3->viewport()->rect().center()), l3->viewport());
+        QCOMPARE(moveAt(l3->viewport(), l3->viewport()->rect().center()), l3->viewport());
         QVERIFY(!shown(form_->List1()) && shown(form_->List3()));
 
-        QCOMPARE(movePointer(terminos, terminos->rect().center()), terminos);
+        QCOMPARE(moveAt(terminos, terminos->rect().center()), terminos);
         QVERIFY(!shown(form_->List3()));
         press(terminos);
         QListWidget *l1 = form_->List1();
-        QCOMPARE(movePointer(l1->viewport(), l1->visualItemRect(l1->item(0)).center()), l1->viewport());
+        QCOMPARE(moveAt(l1->viewport(), l1->visualItemRect(l1->item(0)).center()), l1->viewport());
         QVERIFY(shown(form_->List1()) && !shown(form_->List3()));
-        QCOMPARE(movePointer(referencias, referencias->rect().center()), referencias);
+        QCOMPARE(moveAt(referencias, referencias->rect().center()), referencias);
         QVERIFY(!shown(form_->List1()));
     }
 

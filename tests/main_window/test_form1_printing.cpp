@@ -3,7 +3,7 @@
 // shown before built again afterwards.
 #include "course_fixture.h"
 #include "form1_fixture.h"
-#include "real_pointer.h"
+#include "tests/support/real_input.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"

@@ -28,6 +28,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include "tests/support/real_input.h"
+
 #include <QTest>
 
 // The sanitizer's allocator would stop the process on the impossible
@@ -55,13 +57,10 @@ PasswordHashCost impossibleCost()
 // whatever widget is really at that point, which must be `target`.
 void clickOn(QWidget *target)
 {
-    QWidget *top = target->window();
-    QVERIFY(top->isVisible());
     QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
-    const QPoint at = target->mapTo(top, target->rect().center());
-    QWidget *under = top->childAt(at);
+    QWidget *under = talvo::test::widgetAt(target, target->rect().center());
     QVERIFY2(under == target || target->isAncestorOf(under), "another widget covers the one to click");
-    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(top, at));
+    talvo::test::clickOn(target);
 }
 
 // Types `text` into `box` as a user does, over whatever it held.

@@ -1,5 +1,6 @@
 #include "real_input.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -14,17 +15,17 @@ enum class Action { Press, Release, Click, Move };
 // The widget that took the press of the button held now, if any.
 QPointer<QWidget> g_grabber;
 
-QWidget *send(QWidget *window, QPoint pos, Action action, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+QWidget *send(QWidget *from, QPoint pos, Action action, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const bool grabbed = g_grabber && (action == Action::Move || action == Action::Release);
-    QWidget *target = grabbed ? g_grabber.data() : widgetAt(window, pos);
+    QWidget *target = grabbed ? g_grabber.data() : widgetAt(from, pos);
     if (!target)
         return nullptr;
     if (action == Action::Press)
         g_grabber = target;
     else if (action == Action::Release || action == Action::Click)
         g_grabber = nullptr;
-    QPoint local = target->mapFrom(window, pos);
+    QPoint local = target->mapFromGlobal(from->mapToGlobal(pos));
     // QTest reads a null point as "the centre"; the pixel next to it stands in.
     if (local.isNull())
         local = QPoint(1, 0);
@@ -47,11 +48,21 @@ QWidget *send(QWidget *window, QPoint pos, Action action, Qt::MouseButton button
 
 } // namespace
 
-QWidget *widgetAt(QWidget *window, QPoint pos)
+QWidget *widgetAt(QWidget *target, QPoint pos)
 {
-    if (!window || !window->isVisible() || !window->rect().contains(pos))
+    if (!target || !target->isVisible())
         return nullptr;
-    QWidget *child = window->childAt(pos);
+    const QPoint global = target->mapToGlobal(pos);
+    // An open menu or other popup lies over every window and takes the pointer first.
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup->geometry().contains(global)) {
+        QWidget *hit = popup->childAt(popup->mapFromGlobal(global));
+        return hit ? hit : popup;
+    }
+    QWidget *window = target->window();
+    const QPoint at = window->mapFromGlobal(global);
+    if (!window->rect().contains(at))
+        return nullptr;
+    QWidget *child = window->childAt(at);
     return child ? child : window;
 }
 
@@ -85,7 +96,7 @@ QPoint inWindow(const QWidget *w, QPoint local)
 
 QWidget *clickOn(QWidget *w, QPoint local, Qt::MouseButton button)
 {
-    return clickAt(w->window(), inWindow(w, local), button);
+    return clickAt(w, local == QPoint(-1, -1) ? w->rect().center() : local, button);
 }
 
 QWidget *clickTab(QTabBar *bar, int index)

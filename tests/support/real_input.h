@@ -13,22 +13,26 @@ class QWidget;
 
 namespace talvo::test {
 
-// The widget really at `pos` (in `window`'s coordinates) of the shown window:
-// the deepest visible child there that takes mouse events, or the window.
-// Null when the window is not shown or the point lies outside it.
-QWidget *widgetAt(QWidget *window, QPoint pos);
+// Every point below is in the coordinates of `target`, any widget of a shown
+// window (the window itself included); the event goes to whatever is really
+// at that place of the window.
 
-// Presses, releases, clicks or moves the mouse at `pos` of the shown window,
-// through the widget really there; returns that widget (null when none).
-// While a button pressed here is held, moves and its release go to the widget
-// that took the press, as the toolkit's grab of a pressed mouse does.
-QWidget *pressAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+// The widget really at `pos`: an open menu or other popup over it first,
+// else the deepest visible child of the window there, or the window itself.
+// Null when the window is not shown or the point lies outside it.
+QWidget *widgetAt(QWidget *target, QPoint pos);
+
+// Presses, releases, clicks or moves the mouse at `pos`, through the widget
+// really there; returns that widget (null when none). While a button pressed
+// here is held, moves and its release go to the widget that took the press,
+// as the toolkit's grab of a pressed mouse does.
+QWidget *pressAt(QWidget *target, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
                  Qt::KeyboardModifiers modifiers = {});
-QWidget *releaseAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+QWidget *releaseAt(QWidget *target, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
                    Qt::KeyboardModifiers modifiers = {});
-QWidget *clickAt(QWidget *window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+QWidget *clickAt(QWidget *target, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
                  Qt::KeyboardModifiers modifiers = {});
-QWidget *moveAt(QWidget *window, QPoint pos);
+QWidget *moveAt(QWidget *target, QPoint pos);
 
 // Where a point of `w` (its centre by default) lies in its window.
 QPoint inWindow(const QWidget *w, QPoint local = QPoint(-1, -1));

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabBar>
+#include "tests/support/real_input.h"
+
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +56,7 @@ QString nombreDe(const QWidget *w)
 QWidget *realmenteEn(QWidget *control, QPoint punto)
 {
     const QPoint global = control->mapToGlobal(punto);
-    QWidget *w = QApplication::widgetAt(global);
+    QWidget *w = talvo::test::widgetAt(control, punto);
     if (w != control) {
         qWarning("%s at %d,%d of the screen: the pointer lies over %s", qPrintable(nombreDe(control)),
                  global.x(), global.y(), qPrintable(nombreDe(w)));
