@@ -22,6 +22,8 @@ public:
 
     // Rebuilds the glossary and reference menus from the data files.
     virtual void carga_glosario() = 0;
+    // Makes page `n` (0 the cover) the shown one.
+    virtual void ir_a_pagina(int n) = 0;
 
     // A menu item by its designed name ("menueditor", "menutests") and, for an
     // item array, its index ("menutest", 9). nullptr for an unknown name.

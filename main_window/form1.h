@@ -44,7 +44,7 @@ public:
 
     // Page model and navigation.
     int pagina() const { return pagina_; }
-    void ir_a_pagina(int n);
+    void ir_a_pagina(int n) override;
     void limpia_pagina();
     void compone_indice(int inicio, int cantidad) override;
     void Command1_Click(int index);

@@ -550,6 +550,9 @@ void Form2::logOutIfLoggedIn(const QString &name)
         a->setVisible(true);
         a->setEnabled(false);
     }
+    // No one may leave the cover before logging in: the course closes with
+    // the session.
+    m->ir_a_pagina(0);
 }
 
 void Form2::Command4_Click(int index)

@@ -49,6 +49,7 @@ public:
     QString usuario() const override { return QStringLiteral("ADMINISTRADOR"); }
     void setUsuario(const QString &) override {}
     int tema() const override { return 8; }
+    void ir_a_pagina(int) override {}
     void setTema(int) override {}
     void carga_glosario() override { ++cargas; }
     QAction *menuItem(const QString &, int) override { return nullptr; }

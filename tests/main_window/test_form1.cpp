@@ -89,6 +89,59 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
         form_->setStatusPanelText(3, user);
     }
 
+    // The user window is shown: the user picks his name, types his password
+    // and starts his session, all through the window's widgets.
+    void logInThroughUserWindow(const QString &name, const QString &password)
+    {
+        openUserPage(name, password);
+        if (QTest::currentTestFailed())
+            return;
+        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        QCOMPARE(clickOn(f2->Command4[0]), static_cast<QWidget *>(f2->Command4[0])); // "Iniciar Sesión"
+        QTRY_VERIFY(!talvo::windows().find(QStringLiteral("Form2"))); // unloaded at login
+        QVERIFY(shown(form_));
+    }
+
+    // The user window is shown: the user picks his name and types his
+    // password, which opens his own page.
+    void openUserPage(const QString &name, const QString &password)
+    {
+        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        QVERIFY(shown(f2));
+        QVERIFY(QTest::qWaitForWindowExposed(f2));
+        const auto found = f2->List1->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QWidget *viewport = f2->List1->viewport();
+        QCOMPARE(clickAt(viewport, f2->List1->visualItemRect(found[0]).center()), viewport);
+        QVERIFY(shown(f2->Text2));
+        QCOMPARE(clickOn(f2->Text2), static_cast<QWidget *>(f2->Text2));
+        QTest::keyClicks(f2->Text2, password);
+        QCOMPARE(clickOn(f2->Command3[0]), static_cast<QWidget *>(f2->Command3[0]));
+        QVERIFY(shown(f2->Frame3));
+    }
+
+    // Opens the user window from the Archivo menu of the shown main window.
+    void openUserWindowFromTheMenu(Form1 *f)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QMenuBar *bar = f->menuBar();
+        clickAt(bar, bar->actionGeometry(f->menuItem(QStringLiteral("menuarchivo"))).center());
+        auto *archivo = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(archivo);
+        QCOMPARE(clickAt(archivo, archivo->actionGeometry(f->menuItem(QStringLiteral("menualumnos"))).center()),
+                 static_cast<QWidget *>(archivo));
+        QVERIFY(f->isHidden());
+    }
+
+    void writeUsers(const QList<std::pair<const char *, const char *>> &users)
+    {
+        QByteArray bytes;
+        for (const auto &[name, password] : users)
+            bytes += "\"" + QByteArray(name) + "\"\r\n\""
+                     + talvo::hashPassword(QString::fromLatin1(password)).value().toLatin1() + "\"\r\n";
+        dir_->write(QStringLiteral("usuarios/registro.dat"), bytes);
+    }
+
 private slots:
     void initTestCase() { registerForm1(); }
 
@@ -506,32 +559,12 @@ private slots:
     void logins_administratorThenStudent()
     {
         registerStudentsWindows(); // the real user and test windows
-        QByteArray users;
-        for (const auto &[name, password] : {std::pair{"ADMINISTRADOR", "CLAVE"}, std::pair{"JUAN", "PASO"}})
-            users += "\"" + QByteArray(name) + "\"\r\n\"" + talvo::hashPassword(QString::fromLatin1(password)).value().toLatin1()
-                     + "\"\r\n";
-        dir_->write(QStringLiteral("usuarios/registro.dat"), users);
+        writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
         dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
         Form1 *f = start();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
-        auto logIn = [this](const QString &name, const QString &password) {
-            auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
-            QVERIFY(shown(f2));
-            QVERIFY(QTest::qWaitForWindowExposed(f2));
-            const auto found = f2->List1->findItems(name, Qt::MatchExactly);
-            QCOMPARE(found.size(), 1);
-            QWidget *viewport = f2->List1->viewport();
-            QCOMPARE(clickAt(viewport, f2->List1->visualItemRect(found[0]).center()), viewport);
-            QVERIFY(shown(f2->Text2));
-            QCOMPARE(clickOn(f2->Text2), static_cast<QWidget *>(f2->Text2));
-            QTest::keyClicks(f2->Text2, password);
-            QCOMPARE(clickOn(f2->Command3[0]), static_cast<QWidget *>(f2->Command3[0]));
-            QVERIFY(shown(f2->Frame3));
-            QCOMPARE(clickOn(f2->Command4[0]), static_cast<QWidget *>(f2->Command4[0])); // "Iniciar Sesión"
-            QTRY_VERIFY(!talvo::windows().find(QStringLiteral("Form2"))); // unloaded at login
-            QVERIFY(shown(form_));
-        };
+        auto logIn = [this](const QString &name, const QString &password) { logInThroughUserWindow(name, password); };
 
         // Before any login: "ÍNDICE " on the cover opens the user window.
         QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
@@ -548,14 +581,9 @@ private slots:
 
         // The next user comes in through "Control de Usuarios", picked from
         // the opened Archivo menu.
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        QMenuBar *bar = f->menuBar();
-        clickAt(bar, bar->actionGeometry(item("menuarchivo")).center());
-        auto *archivo = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(archivo);
-        QCOMPARE(clickAt(archivo, archivo->actionGeometry(item("menualumnos")).center()),
-                 static_cast<QWidget *>(archivo));
-        QVERIFY(f->isHidden());
+        openUserWindowFromTheMenu(f);
+        if (QTest::currentTestFailed())
+            return;
         logIn(QStringLiteral("JUAN"), QStringLiteral("PASO"));
         if (QTest::currentTestFailed())
             return;
@@ -568,6 +596,46 @@ private slots:
         // And the course is open to him: the keys turn the pages.
         QTest::keyClick(f, Qt::Key_2);
         QCOMPARE(f->pagina(), 14);
+    }
+
+    // A student who deletes his own account is logged out, and the course
+    // closes with his session: the main window is back on the cover, whose
+    // buttons open the user window again instead of turning the page.
+    void studentDeletingHisAccount_closesTheCourse()
+    {
+        registerStudentsWindows();
+        writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
+        Form1 *f = start();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
+        logInThroughUserWindow(QStringLiteral("JUAN"), QStringLiteral("PASO"));
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(f, Qt::Key_2);
+        QCOMPARE(f->pagina(), 14);
+
+        openUserWindowFromTheMenu(f);
+        if (QTest::currentTestFailed())
+            return;
+        openUserPage(QStringLiteral("JUAN"), QStringLiteral("PASO"));
+        if (QTest::currentTestFailed())
+            return;
+        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok); // sure? / done
+        QCOMPARE(clickOn(f2->Command4[1]), static_cast<QWidget *>(f2->Command4[1])); // delete my account
+        QVERIFY(!QFileInfo::exists(dir_->file(QStringLiteral("usuarios/JUAN.dat"))));
+        QVERIFY(shown(f2->Frame2)); // back on the login page
+        QCOMPARE(clickOn(f2->Command1[2]), static_cast<QWidget *>(f2->Command1[2])); // "Salir"
+        QVERIFY(shown(f));
+        QCOMPARE(f->usuario(), QString());
+        QCOMPARE(f->pagina(), 0);
+        QVERIFY(!enabled(f->menuItem(QStringLiteral("menuimprimir"))));
+        // The cover's buttons lead to the user window, not into the course.
+        QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
+        QCOMPARE(f->pagina(), 0);
+        QVERIFY(f->isHidden());
+        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
     }
 
     void menus_openTheOtherWindows()

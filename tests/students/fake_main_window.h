@@ -20,6 +20,8 @@ public:
     int tema() const override { return tema_; }
     void setTema(int topic) override { tema_ = topic; }
     void carga_glosario() override {}
+    void ir_a_pagina(int n) override { pagina_ = n; }
+    int pagina() const { return pagina_; }
     QAction *menuItem(const QString &name, int index = -1) override;
     void setStatusPanelText(int panel, const QString &text) override;
     QString statusPanelText(int panel) const override;
@@ -32,6 +34,7 @@ private:
     QAction *add(QMenu *menu, const QString &name, const QString &caption, int index = -1);
     QString usuario_;
     int tema_ = 0;
+    int pagina_ = 0;
     QString panels_[3];
     QHash<QString, QAction *> items_;
 };
