@@ -9,6 +9,7 @@
 #include <map>
 #include <QLockFile>
 #include <QMutex>
+#include <QStorageInfo>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -122,6 +123,9 @@ bool DataLock::acquire(QString *error)
             if (file->error() == QLockFile::LockFailedError)
                 *error = QStringLiteral("Otro puesto de TALVO está guardando datos en la carpeta %1. "
                                         "Espere un momento y repita la operación.")
+                             .arg(QFileInfo(folder_).fileName());
+            else if (QStorageInfo(folder_).bytesAvailable() == 0)
+                *error = QStringLiteral("No se pueden guardar los datos en la carpeta %1: el disco está lleno.")
                              .arg(QFileInfo(folder_).fileName());
             else
                 *error = QStringLiteral("No se puede bloquear la carpeta %1 para guardar los datos: "
