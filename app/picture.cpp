@@ -33,6 +33,12 @@ constexpr int kAllocationLimitMb = 80; // a picture of kMaxPixels at 32 bits, wi
 // ones have about ten.
 constexpr int kMaxJpegScans = 64;
 
+bool withinLimits(const QSize &size)
+{
+    return size.width() <= kMaxSide && size.height() <= kMaxSide
+        && qint64(size.width()) * size.height() <= kMaxPixels;
+}
+
 // The raster formats a picture file may hold: the course's GIF, JPEG and BMP,
 // and PNG. The image reader knows others (vector drawings among them, whose
 // cost has no bound we can check beforehand) that no data file uses.
@@ -96,14 +102,18 @@ Picture loadPicture(const QString &name, QString *error)
         const QSize size = reader.size(); // from the header, before any pixel is decoded
         if (!isPictureFormat(reader.format())) {
             why = QStringLiteral("formato no reconocido o archivo dañado");
-        } else if (size.width() > kMaxSide || size.height() > kMaxSide
-                   || qint64(size.width()) * size.height() > kMaxPixels
-                   || (reader.format() == "jpeg" && jpegScans(data) > kMaxJpegScans)) {
+        } else if (!withinLimits(size) || (reader.format() == "jpeg" && jpegScans(data) > kMaxJpegScans)) {
             why = QStringLiteral("imagen demasiado grande");
         } else {
             p.image = reader.read();
-            if (p.image.isNull())
+            if (p.image.isNull()) {
                 why = QStringLiteral("formato no reconocido o archivo dañado");
+            } else if (!withinLimits(p.image.size())) {
+                // The header may give less than what is decoded (a GIF's first
+                // frame is smaller than its screen).
+                p.image = QImage();
+                why = QStringLiteral("imagen demasiado grande");
+            }
         }
     }
     if (p.image.isNull()) {
