@@ -133,11 +133,14 @@ QByteArray svgOfAMillionRectangles()
     return svg + "</defs><use xlink:href='#a6'/></svg>";
 }
 
-// A GIF whose screen is 6000 x 5000 pixels and whose one frame is a pixel.
-QByteArray gifWithHugeScreen()
+// A GIF whose screen is `width` x `height` pixels and whose one frame is a pixel.
+QByteArray gifWithHugeScreen(quint16 width, quint16 height)
 {
     QByteArray gif("GIF89a");
-    gif += QByteArray::fromHex("70178813" "80" "00" "00"); // 6000 x 5000, a 2-colour table
+    QByteArray size(4, '\0');
+    qToLittleEndian(width, size.data());
+    qToLittleEndian(height, size.data() + 2);
+    gif += size + QByteArray::fromHex("80" "00" "00"); // a 2-colour table
     gif += QByteArray::fromHex("000000" "FFFFFF");
     gif += QByteArray::fromHex("2C" "00000000" "01000100" "00"); // a 1 x 1 frame at 0,0
     gif += QByteArray::fromHex("02" "02" "4C01" "00" "3B");    // its pixel, the end
@@ -245,8 +248,11 @@ private slots:
                                                     << "La imagen imagenes\\foto.jpg no se puede mostrar (imagen demasiado grande).";
         QTest::newRow("drawing named gif") << "textos/8_1.gif" << svgOfAMillionRectangles()
                                            << "La imagen textos\\8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
-        QTest::newRow("gif of 30 million pixels") << "textos/8_2.gif" << gifWithHugeScreen()
+        QTest::newRow("gif of 30 million pixels") << "textos/8_2.gif" << gifWithHugeScreen(6000, 5000)
                                                   << "La imagen textos\\8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+        // Its header gives the size of the frame, within bounds; the screen is decoded whole.
+        QTest::newRow("gif of 19 million pixels") << "textos/8_3.gif" << gifWithHugeScreen(4400, 4400)
+                                                  << "La imagen textos\\8_3.gif no se puede mostrar (imagen demasiado grande).";
         QTest::newRow("file of 40 megabytes") << "imagenes/grande.bmp" << QByteArray(40 << 20, 'B')
                                               << "La imagen imagenes\\grande.bmp no se puede mostrar (archivo demasiado grande).";
     }
