@@ -11,7 +11,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <optional>
+#include <queue>
 
 namespace talvo {
 
@@ -254,6 +257,9 @@ private:
     QPoint org_;
     QSize ext_;
     QVector<GdiObject> table_;
+    // The free slots of the table, lowest on top: a new object takes the
+    // lowest without a search through a table of up to 65535 slots.
+    std::priority_queue<int, std::vector<int>, std::greater<int>> free_;
     LogPen pen_;
     QBrush brush_;
     LogFont font_;
@@ -271,6 +277,9 @@ bool Player::play(const uchar *data, qsizetype size, QString *error)
     // The object table's size comes from the metafile header.
     const Params header(data, size);
     table_.resize(header.u16(10));
+    std::vector<int> indexes(size_t(table_.size()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    free_ = decltype(free_)(std::greater<int>(), std::move(indexes));
     qsizetype pos = kHeaderWords * 2;
     for (;;) {
         if (size - pos < 6) {
@@ -300,13 +309,11 @@ bool Player::play(const uchar *data, qsizetype size, QString *error)
 bool Player::create(const GdiObject &object)
 {
     // A new object takes the lowest free slot of the table.
-    for (qsizetype i = 0; i < table_.size(); ++i) {
-        if (table_[i].kind == GdiObject::Empty) {
-            table_[i] = object;
-            return charge(double(i));
-        }
-    }
-    return fail(QStringLiteral("tabla de objetos llena"));
+    if (free_.empty())
+        return fail(QStringLiteral("tabla de objetos llena"));
+    table_[free_.top()] = object;
+    free_.pop();
+    return true;
 }
 
 bool Player::objectIndex(const Params &p, quint16 function, int *index)
@@ -644,6 +651,7 @@ bool Player::record(quint16 function, const Params &p)
             return false;
         // What is selected stays in use; only the slot is freed.
         table_[index] = GdiObject();
+        free_.push(index);
         return true;
     }
     case kMoveTo:

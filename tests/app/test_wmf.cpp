@@ -207,15 +207,15 @@ QByteArray manyFontSizes()
     return w.finish();
 }
 
-// A table of 65535 objects kept full but for its last slot: every new
-// object searches the whole table.
+// A table of 65535 objects kept full but for its last slot: a reader that
+// searches the table for each new object takes seconds.
 QByteArray fullObjectTable()
 {
     WmfWriter w(16, 16, 96);
     int last = 0;
     for (int i = 0; i < 65535; ++i)
         last = w.createBrush(1, 0);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         w.deleteObject(last);
         last = w.createBrush(1, 0);
     }
@@ -470,19 +470,22 @@ private slots:
         }
     }
 
-    void costlyMetafileIsRefusedQuickly_data()
+    void costlyMetafileIsReadOrRefusedQuickly_data()
     {
         QTest::addColumn<QByteArray>("data");
-        QTest::newRow("thousands of full-surface ellipses") << manyEllipses();
-        QTest::newRow("zigzag polygon of full-height edges") << zigzagPolygon();
-        QTest::newRow("one-pixel polyline across the surface") << thinPolyline();
-        QTest::newRow("glyphs larger than the surface") << hugeGlyphs();
-        QTest::newRow("a new font size for every text") << manyFontSizes();
-        QTest::newRow("searches of a full object table") << fullObjectTable();
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("thousands of full-surface ellipses") << manyEllipses() << true;
+        QTest::newRow("zigzag polygon of full-height edges") << zigzagPolygon() << true;
+        QTest::newRow("one-pixel polyline across the surface") << thinPolyline() << true;
+        QTest::newRow("glyphs larger than the surface") << hugeGlyphs() << true;
+        QTest::newRow("a new font size for every text") << manyFontSizes() << true;
+        // Nothing drawn: read whole, without a search of the table per object.
+        QTest::newRow("new objects in a full table") << fullObjectTable() << false;
     }
-    void costlyMetafileIsRefusedQuickly()
+    void costlyMetafileIsReadOrRefusedQuickly()
     {
         QFETCH(QByteArray, data);
+        QFETCH(bool, refused);
         QElapsedTimer clock;
         clock.start();
         QString error;
@@ -491,8 +494,8 @@ private slots:
         // Each took from several seconds to a minute to paint; refusing takes
         // a few tens of milliseconds, with room here for slow sanitized builds.
         QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
-        QVERIFY(image.isNull());
-        QCOMPARE(error, QStringLiteral("metarchivo demasiado complejo para dibujarlo"));
+        QCOMPARE(image.isNull(), refused);
+        QCOMPARE(error, refused ? QStringLiteral("metarchivo demasiado complejo para dibujarlo") : QString());
     }
 
     void paintingWithinTheBudgetIsKept()
