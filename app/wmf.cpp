@@ -33,7 +33,7 @@ constexpr qint64 kMaxDibPixels = qint64(4096) * 4096;
 // for a minute. Every record is charged an estimate of its work, in units of
 // roughly a nanosecond of painting, and a metafile whose total passes this
 // budget is refused. Real pictures use a small fraction of it (the cover, one
-// bitmap, about two million).
+// bitmap of 640 x 239 pixels, about a million).
 constexpr double kMaxWork = 128e6;
 constexpr double kRecordWork = 16;
 // Preparing a font not used before (face lookup, glyphs at a new size).

@@ -26,18 +26,37 @@
 
 namespace talvo::fuzz {
 
-// Starts Qt once and makes a fresh temporary folder the working directory.
-// Call from LLVMFuzzerInitialize.
+inline QTemporaryDir &workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Starts Qt once and makes a temporary working folder. Call from
+// LLVMFuzzerInitialize.
 inline void start(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    static QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    if (!workFolder().isValid()) {
         std::fprintf(stderr, "cannot make a working folder\n");
         std::abort();
     }
 }
+
+// The readers resolve their names in the working directory: the temporary
+// folder is current while one input runs, and the folder libFuzzer started in
+// (where it reads and writes its corpus and findings) is current again after.
+class InWorkFolder {
+public:
+    InWorkFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(workFolder().path()); }
+    ~InWorkFolder() { QDir::setCurrent(previous_); }
+    InWorkFolder(const InWorkFolder &) = delete;
+    InWorkFolder &operator=(const InWorkFolder &) = delete;
+
+private:
+    QString previous_;
+};
 
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {

@@ -18,6 +18,7 @@ bool inside(const QString &path)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::start(argc, argv);
+    const fuzz::InWorkFolder here;
     QDir().mkpath(QStringLiteral("arbol"));
     base = QDir(QStringLiteral("arbol")).absolutePath();
     for (const char *file : {"arbol/a.txt", "arbol/B.TXT", "arbol/b.txt", "arbol/imagenes/fig 1.bmp",
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const fuzz::InWorkFolder here;
     if (size < 1)
         return 0;
     const QString name = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));

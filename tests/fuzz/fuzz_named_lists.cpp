@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const fuzz::InWorkFolder here;
     const QByteArray raw = fuzz::bytes(data, size);
     const QStringList fields = parseFields(Cp1252::decode(raw));
     const editor::ListaNombrada lista = editor::glosario();

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const fuzz::InWorkFolder here;
     if (size < 1)
         return 0;
     static const char *const names[] = {"imagenes/fig.gif", "imagenes/fig.jpg", "imagenes/fig.bmp", "textos/0_2.wmf"};
