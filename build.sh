@@ -3,6 +3,8 @@
 #   ./build.sh run               build and start the program
 #   ./build.sh test              build and run every test
 #   ./build.sh test --sanitize   the same with AddressSanitizer and UBSan
+#   ./build.sh fuzz [seconds]    build the fuzz targets (clang, libFuzzer) and run
+#                                each for that long (20 s by default)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,7 +31,38 @@ build() { # <build dir> <cmake options...>
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# Builds the fuzz targets in build-fuzz, writes their seeds and runs each for
+# <seconds>, two at a time; fails when any of them finds a crash, a broken
+# invariant or an input slower than ten seconds. Findings are kept in
+# build-fuzz/findings.
+fuzz() { # <seconds per target>
+  local secs=$1 root
+  root="$(pwd)/build-fuzz"
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
+  rm -rf "$root/corpus" "$root/findings"
+  mkdir -p "$root/findings"
+  # Seeds from the project's writers, and from the staged data tree when a
+  # normal build has made one. Qt keeps some allocations of its plugins to
+  # the end of the process, so LeakSanitizer is off for all of these runs.
+  local tree=()
+  [ -d build/bin/usuarios ] && tree=("$(pwd)/build/bin")
+  ASAN_OPTIONS=detect_leaks=0 "$root/fuzz/fuzz_seeds" "$root/corpus" "${tree[@]}"
+  export FUZZ_ROOT=$root FUZZ_SECS=$secs FUZZ_KEPT="$(pwd)/tests/fuzz/corpus"
+  # Inputs that once failed are kept in tests/fuzz/corpus/<target> and replayed as seeds.
+  xargs -P 2 -I{} bash -c '
+    t={}; kept=(); [ -d "$FUZZ_KEPT/$t" ] && kept=("$FUZZ_KEPT/$t")
+    if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$FUZZ_ROOT/fuzz/$t" \
+         -max_total_time="$FUZZ_SECS" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+         -artifact_prefix="$FUZZ_ROOT/findings/$t-" "$FUZZ_ROOT/corpus/$t" "${kept[@]}" >"$FUZZ_ROOT/$t.log" 2>&1; then
+      echo "$t: $(grep -m1 "^stat::number_of_executed_units" "$FUZZ_ROOT/$t.log" | cut -d: -f4 | tr -d " ") runs, no finding"
+    else
+      echo "$t: FAILED (log: $FUZZ_ROOT/$t.log)"; tail -n 40 "$FUZZ_ROOT/$t.log"; exit 1
+    fi' <"$root/fuzz/targets.txt"
+}
+
 mode=${1:-}
+[ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 install_missing
 case "$mode" in
   run)
@@ -45,8 +78,11 @@ case "$mode" in
       ctest --test-dir build --output-on-failure -j "$(nproc)"
     fi
     ;;
+  fuzz)
+    fuzz "${2:-20}"
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [seconds]" >&2
     exit 2
     ;;
 esac

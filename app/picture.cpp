@@ -22,8 +22,41 @@ bool looksLikeWmf(const QByteArray &data, const QString &path)
         || QFileInfo(path).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0;
 }
 
-// A damaged size field in a picture must not make us allocate without bound.
-constexpr int kAllocationLimitMb = 128;
+// A damaged or hostile picture must not make us allocate or work without
+// bound. The course's pictures are under a megabyte and a page wide; these
+// limits are far above them.
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+constexpr int kMaxSide = 8192;
+constexpr qint64 kMaxPixels = qint64(4096) * 4096;
+constexpr int kAllocationLimitMb = 80; // a picture of kMaxPixels at 32 bits, with room
+// A progressive JPEG is decoded once per scan over the whole picture; real
+// ones have about ten.
+constexpr int kMaxJpegScans = 64;
+
+bool withinLimits(const QSize &size)
+{
+    return size.width() <= kMaxSide && size.height() <= kMaxSide
+        && qint64(size.width()) * size.height() <= kMaxPixels;
+}
+
+// The raster formats a picture file may hold: the course's GIF, JPEG and BMP,
+// and PNG. The image reader knows others (vector drawings among them, whose
+// cost has no bound we can check beforehand) that no data file uses.
+bool isPictureFormat(const QByteArray &format)
+{
+    return format == "gif" || format == "jpeg" || format == "bmp" || format == "png";
+}
+
+// The number of start-of-scan markers in a JPEG stream. Inside entropy-coded
+// data a 0xFF byte is always followed by 0x00 or a restart marker, so every
+// FF DA pair starts a scan (or sits inside a comment, which only overcounts).
+int jpegScans(const QByteArray &data)
+{
+    int scans = 0;
+    for (qsizetype at = data.indexOf("\xFF\xDA"); at >= 0; at = data.indexOf("\xFF\xDA", at + 2))
+        ++scans;
+    return scans;
+}
 
 } // namespace
 
@@ -54,9 +87,11 @@ Picture loadPicture(const QString &name, QString *error)
             *error = QStringLiteral("No se puede leer la imagen %1.").arg(shown);
         return p;
     }
-    const QByteArray data = file.readAll();
     QString why;
-    if (looksLikeWmf(data, path)) {
+    const QByteArray data = file.size() > kMaxFileBytes ? QByteArray() : file.read(kMaxFileBytes + 1);
+    if (data.size() > kMaxFileBytes || file.size() > kMaxFileBytes) {
+        why = QStringLiteral("archivo demasiado grande");
+    } else if (looksLikeWmf(data, path)) {
         p.image = readWmf(data, &why);
     } else {
         QBuffer buffer;
@@ -64,9 +99,22 @@ Picture loadPicture(const QString &name, QString *error)
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         reader.setAllocationLimit(kAllocationLimitMb);
-        p.image = reader.read();
-        if (p.image.isNull())
+        const QSize size = reader.size(); // from the header, before any pixel is decoded
+        if (!isPictureFormat(reader.format())) {
             why = QStringLiteral("formato no reconocido o archivo dañado");
+        } else if (!withinLimits(size) || (reader.format() == "jpeg" && jpegScans(data) > kMaxJpegScans)) {
+            why = QStringLiteral("imagen demasiado grande");
+        } else {
+            p.image = reader.read();
+            if (p.image.isNull()) {
+                why = QStringLiteral("formato no reconocido o archivo dañado");
+            } else if (!withinLimits(p.image.size())) {
+                // The header may give less than what is decoded (a GIF's first
+                // frame is smaller than its screen).
+                p.image = QImage();
+                why = QStringLiteral("imagen demasiado grande");
+            }
+        }
     }
     if (p.image.isNull()) {
         if (error)

@@ -7,10 +7,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <optional>
+#include <queue>
 
 namespace talvo {
 
@@ -24,6 +28,19 @@ constexpr int kScreenDpi = 96;
 // bound what a damaged size field can make us allocate.
 constexpr qint64 kMaxDibSide = 16384;
 constexpr qint64 kMaxDibPixels = qint64(4096) * 4096;
+// Painting time grows with what a record covers, and a few bytes can ask for
+// a shape over the whole surface: thousands of them would hold the program
+// for a minute. Every record is charged an estimate of its work, in units of
+// roughly a nanosecond of painting, and a metafile whose total passes this
+// budget is refused. Real pictures use a small fraction of it (the cover, one
+// bitmap of 640 x 239 pixels, about a million).
+constexpr double kMaxWork = 128e6;
+constexpr double kRecordWork = 16;
+// Preparing a font not used before (face lookup, glyphs at a new size).
+constexpr double kNewFontWork = 2e6;
+constexpr double kGlyphWork = 1024;
+// A one-pixel pen is drawn pixel by pixel, far slower than a fill.
+constexpr double kCosmeticPixelWork = 160;
 
 // Record functions (low byte the function, high byte a size hint).
 enum : quint16 {
@@ -214,6 +231,10 @@ private:
         return fail(QStringLiteral("registro 0x%1 incompleto").arg(function, 4, 16, QLatin1Char('0')));
     }
     bool record(quint16 function, const Params &p);
+    bool charge(double units);
+    double shapeWork(const QPolygonF &outline, bool closed, bool filled) const;
+    double surfaceArea(const QRectF &r) const;
+    bool drawShape(const QPolygonF &outline, quint16 function);
     bool create(const GdiObject &object);
     bool objectIndex(const Params &p, quint16 function, int *index);
 
@@ -228,7 +249,7 @@ private:
     QFont realFont() const;
     void useShapeTools();
     bool points(const Params &p, quint16 function, QPolygonF *out);
-    void drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx);
+    bool drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx);
     bool drawDib(const Params &p, quint16 function);
 
     QPainter &painter_;
@@ -236,6 +257,9 @@ private:
     QPoint org_;
     QSize ext_;
     QVector<GdiObject> table_;
+    // The free slots of the table, lowest on top: a new object takes the
+    // lowest without a search through a table of up to 65535 slots.
+    std::priority_queue<int, std::vector<int>, std::greater<int>> free_;
     LogPen pen_;
     QBrush brush_;
     LogFont font_;
@@ -244,6 +268,8 @@ private:
     bool transparent_ = false;
     QPointF position_;
     QString error_;
+    double work_ = 0;
+    QSet<QString> fontsUsed_;
 };
 
 bool Player::play(const uchar *data, qsizetype size, QString *error)
@@ -251,6 +277,9 @@ bool Player::play(const uchar *data, qsizetype size, QString *error)
     // The object table's size comes from the metafile header.
     const Params header(data, size);
     table_.resize(header.u16(10));
+    std::vector<int> indexes(size_t(table_.size()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    free_ = decltype(free_)(std::greater<int>(), std::move(indexes));
     qsizetype pos = kHeaderWords * 2;
     for (;;) {
         if (size - pos < 6) {
@@ -269,7 +298,7 @@ bool Player::play(const uchar *data, qsizetype size, QString *error)
         }
         if (function == kEof)
             return true;
-        if (!record(function, Params(data + pos + 6, qsizetype(words * 2 - 6)))) {
+        if (!charge(kRecordWork) || !record(function, Params(data + pos + 6, qsizetype(words * 2 - 6)))) {
             *error = error_;
             return false;
         }
@@ -280,13 +309,11 @@ bool Player::play(const uchar *data, qsizetype size, QString *error)
 bool Player::create(const GdiObject &object)
 {
     // A new object takes the lowest free slot of the table.
-    for (GdiObject &slot : table_) {
-        if (slot.kind == GdiObject::Empty) {
-            slot = object;
-            return true;
-        }
-    }
-    return fail(QStringLiteral("tabla de objetos llena"));
+    if (free_.empty())
+        return fail(QStringLiteral("tabla de objetos llena"));
+    table_[free_.top()] = object;
+    free_.pop();
+    return true;
 }
 
 bool Player::objectIndex(const Params &p, quint16 function, int *index)
@@ -296,6 +323,82 @@ bool Player::objectIndex(const Params &p, quint16 function, int *index)
     *index = p.u16(0);
     if (*index >= table_.size() || table_[*index].kind == GdiObject::Empty)
         return fail(QStringLiteral("objeto %1 inexistente").arg(*index));
+    return true;
+}
+
+bool Player::charge(double units)
+{
+    work_ += units;
+    return work_ <= kMaxWork || fail(QStringLiteral("metarchivo demasiado complejo para dibujarlo"));
+}
+
+double Player::surfaceArea(const QRectF &r) const
+{
+    const QRectF inside = r.normalized().intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
+    return inside.isEmpty() ? 0.0 : inside.width() * inside.height();
+}
+
+// What painting `outline` (a polygon, or a polyline when not `closed`) with
+// the current pen and brush costs, in work units. The rasteriser's work grows
+// with the area covered within the surface, with the rows each edge crosses
+// and, when many edges cross the same rows, with the square of their number
+// (a zigzag of a thousand full-height edges takes seconds). A wide pen is
+// filled as an outline of two edges per segment; a dashed one adds a piece
+// every few pixels.
+double Player::shapeWork(const QPolygonF &outline, bool closed, bool filled) const
+{
+    const QPen pen = realPen();
+    const bool stroked = pen.style() != Qt::NoPen;
+    const double penWidth = std::max(1.0, pen.widthF());
+    const double margin = (stroked ? penWidth / 2 : 0) + 1;
+    const qsizetype n = outline.size();
+    double work = 64 + 8 * double(n);
+    const QRectF box = outline.boundingRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
+    if (box.isEmpty() || n == 0)
+        return work;
+    const double rows = std::max(1.0, box.height());
+    const double area = box.width() * box.height();
+    const qsizetype segments = closed ? n : n - 1;
+    double span = 0;   // rows crossed by the edges, within the box
+    double length = 0; // pixels run along the edges, at most the box's perimeter each
+    for (qsizetype i = 0; i < segments; ++i) {
+        const QPointF a = outline[i];
+        const QPointF b = outline[(i + 1) % n];
+        const double top = std::clamp(std::min(a.y(), b.y()) - margin, box.top(), box.bottom());
+        const double bottom = std::clamp(std::max(a.y(), b.y()) + margin, box.top(), box.bottom());
+        span += bottom - top + 1;
+        length += std::min(std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()), box.width() + box.height()) + 1;
+    }
+    if (filled && brush_.style() != Qt::NoBrush)
+        work += area + span + span * span / rows;
+    if (stroked) {
+        if (pen.widthF() == 0) { // cosmetic: a pixel at a time along each edge
+            work += kCosmeticPixelWork * length;
+        } else {
+            const double edges = 2 * span;
+            work += area + edges + edges * edges / rows;
+        }
+        if (pen.style() != Qt::SolidLine)
+            work += 16 * length / penWidth;
+    }
+    return work;
+}
+
+bool Player::drawShape(const QPolygonF &outline, quint16 function)
+{
+    const bool closed = function != kPolyline && function != kLineTo;
+    if (!charge(shapeWork(outline, closed, closed)))
+        return false;
+    useShapeTools();
+    switch (function) {
+    case kLineTo: painter_.drawLine(outline[0], outline[1]); break;
+    case kPolyline: painter_.drawPolyline(outline); break;
+    case kPolygon: painter_.drawPolygon(outline); break;
+    case kRectangle: painter_.drawRect(outline.boundingRect()); break;
+    default: painter_.drawEllipse(outline.boundingRect()); break;
+    }
     return true;
 }
 
@@ -360,10 +463,20 @@ bool Player::points(const Params &p, quint16 function, QPolygonF *out)
     return true;
 }
 
-void Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx)
+bool Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx)
 {
     const QString text = Cp1252::decode(bytes);
     const QFont font = realFont();
+    // A glyph costs at most its square within the surface, once the font is ready.
+    const double em = font.pixelSize();
+    const double glyph = kGlyphWork + std::min(em * em, double(size_.width()) * size_.height());
+    bool newFont = false;
+    if (!fontsUsed_.contains(font.key())) {
+        fontsUsed_.insert(font.key());
+        newFont = true;
+    }
+    if (!charge((newFont ? kNewFontWork : 0) + glyph * double(text.size())))
+        return false;
     painter_.setFont(font);
     painter_.setPen(QColor(textColor_));
     painter_.setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
@@ -372,7 +485,7 @@ void Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> 
     const QPointF origin = map(x, y) + QPointF(0, QFontMetricsF(font).ascent());
     if (dx.isEmpty()) {
         painter_.drawText(origin, text);
-        return;
+        return true;
     }
     // Explicit advances place each character on its own.
     double advance = 0;
@@ -381,6 +494,7 @@ void Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> 
         if (i < dx.size())
             advance += dx[i] * sx();
     }
+    return true;
 }
 
 bool Player::drawDib(const Params &p, quint16 function)
@@ -405,6 +519,12 @@ bool Player::drawDib(const Params &p, quint16 function)
     const int destWidth = p.i16(fields + 10);
     const int yDest = p.i16(fields + 12);
     const int xDest = p.i16(fields + 14);
+    // Decoding visits every pixel of the bitmap, whatever part of it is drawn.
+    if (p.has(bitmapAt + 12)) {
+        const double pixels = std::abs(double(p.i32(bitmapAt + 4))) * std::abs(double(p.i32(bitmapAt + 8)));
+        if (!charge(4 * std::min(pixels, double(kMaxDibPixels))))
+            return false;
+    }
     QString why;
     const std::optional<QImage> dib = decodeDib(p.at(bitmapAt), p.size() - bitmapAt, &why);
     if (!dib)
@@ -424,6 +544,8 @@ bool Player::drawDib(const Params &p, quint16 function)
     const QPointF b = map(xDest + destWidth, yDest + destHeight);
     const bool mirrorX = (b.x() < a.x()) != (srcWidth < 0);
     const bool mirrorY = (b.y() < a.y()) != (srcHeight < 0);
+    if (!charge(2 * surfaceArea(QRectF(a, b))))
+        return false;
     if (mirrorX || mirrorY)
         picture = picture.mirrored(mirrorX, mirrorY);
     // Every raster operation is played as a copy of the source.
@@ -529,6 +651,7 @@ bool Player::record(quint16 function, const Params &p)
             return false;
         // What is selected stays in use; only the slot is freed.
         table_[index] = GdiObject();
+        free_.push(index);
         return true;
     }
     case kMoveTo:
@@ -539,35 +662,22 @@ bool Player::record(quint16 function, const Params &p)
     case kLineTo: {
         if (!p.has(4))
             return incomplete(function);
-        const QPointF to = map(p.i16(2), p.i16(0));
-        useShapeTools();
-        painter_.drawLine(position_, to);
-        position_ = to;
-        return true;
+        const QPointF from = position_;
+        position_ = map(p.i16(2), p.i16(0));
+        return drawShape(QPolygonF({from, position_}), function);
     }
     case kPolyline:
     case kPolygon: {
         QPolygonF polygon;
         if (!points(p, function, &polygon))
             return false;
-        useShapeTools();
-        if (function == kPolyline)
-            painter_.drawPolyline(polygon);
-        else
-            painter_.drawPolygon(polygon);
-        return true;
+        return drawShape(polygon, function);
     }
     case kRectangle:
     case kEllipse: {
         if (!p.has(8))
             return incomplete(function);
-        const QRectF r = mapRect(p.i16(6), p.i16(4), p.i16(2), p.i16(0));
-        useShapeTools();
-        if (function == kRectangle)
-            painter_.drawRect(r);
-        else
-            painter_.drawEllipse(r);
-        return true;
+        return drawShape(QPolygonF(mapRect(p.i16(6), p.i16(4), p.i16(2), p.i16(0))), function);
     }
     case kTextOut: {
         if (!p.has(2))
@@ -577,8 +687,7 @@ bool Player::record(quint16 function, const Params &p)
         if (length < 0 || !p.has(2 + padded + 4))
             return incomplete(function);
         const QByteArray bytes(reinterpret_cast<const char *>(p.at(2)), length);
-        drawText(p.i16(2 + padded + 2), p.i16(2 + padded), bytes, {});
-        return true;
+        return drawText(p.i16(2 + padded + 2), p.i16(2 + padded), bytes, {});
     }
     case kExtTextOut: {
         if (!p.has(8))
@@ -607,14 +716,16 @@ bool Player::record(quint16 function, const Params &p)
             for (int i = 0; i < length; ++i)
                 dx.append(p.i16(at + 2 * i));
         }
+        if ((options & kEtoOpaque) && !charge(surfaceArea(rect)))
+            return false;
         painter_.save();
         if (options & kEtoOpaque)
             painter_.fillRect(rect, QColor(bkColor_));
         if (options & kEtoClipped)
             painter_.setClipRect(rect);
-        drawText(x, y, bytes, dx);
+        const bool drawn = drawText(x, y, bytes, dx);
         painter_.restore();
-        return true;
+        return drawn;
     }
     case kStretchDib:
     case kDibStretchBlt:

@@ -2,8 +2,11 @@
 #include "app/wmf.h"
 #include "tests/support/test_doubles.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
 #include <gif_lib.h>
@@ -85,6 +88,63 @@ QByteArray absurdBmp()
     put16(26, 1);
     put16(28, 24);
     return b;
+}
+
+// A progressive JPEG of 4096 x 4096 pixels with one of its small scans
+// repeated until the file holds a few thousand: each scan is a pass over the
+// whole picture, so a hundred kilobytes ask for seconds of decoding.
+QByteArray jpegWithThousandsOfScans()
+{
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return QByteArray();
+    QList<qsizetype> scans;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2))
+        scans << at;
+    for (qsizetype i = 1; i + 1 < scans.size(); ++i) {
+        const QByteArray scan = jpeg.mid(scans[i], scans[i + 1] - scans[i]);
+        if (scan.size() > 100)
+            continue;
+        QByteArray bomb = jpeg.left(jpeg.size() - 2); // without the end marker
+        while (bomb.size() < jpeg.size() + 100000)
+            bomb += scan;
+        return bomb + "\xFF\xD9";
+    }
+    return QByteArray();
+}
+
+// An SVG drawing of a million full-size rectangles, ten uses of ten uses...
+QByteArray svgOfAMillionRectangles()
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+                     " width='4000' height='4000'><defs><rect id='a0' width='4000' height='4000' fill='red'/>";
+    for (int level = 1; level <= 6; ++level) {
+        svg += "<g id='a" + QByteArray::number(level) + "'>";
+        for (int k = 0; k < 10; ++k)
+            svg += "<use xlink:href='#a" + QByteArray::number(level - 1) + "'/>";
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href='#a6'/></svg>";
+}
+
+// A GIF whose screen is `width` x `height` pixels and whose one frame is a pixel.
+QByteArray gifWithHugeScreen(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    QByteArray size(4, '\0');
+    qToLittleEndian(width, size.data());
+    qToLittleEndian(height, size.data() + 2);
+    gif += size + QByteArray::fromHex("80" "00" "00"); // a 2-colour table
+    gif += QByteArray::fromHex("000000" "FFFFFF");
+    gif += QByteArray::fromHex("2C" "00000000" "01000100" "00"); // a 1 x 1 frame at 0,0
+    gif += QByteArray::fromHex("02" "02" "4C01" "00" "3B");    // its pixel, the end
+    return gif;
 }
 
 bool near(QColor a, QColor b, int tolerance)
@@ -177,6 +237,41 @@ private slots:
         QCOMPARE(p.widthTwips(), 0);
         QCOMPARE(p.heightTwips(), 0);
         QVERIFY2(error.startsWith(message), qPrintable(error));
+    }
+
+    void costlyPictureIsRefusedQuickly_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("jpeg of thousands of scans") << "imagenes/foto.jpg" << jpegWithThousandsOfScans()
+                                                    << "La imagen imagenes\\foto.jpg no se puede mostrar (imagen demasiado grande).";
+        QTest::newRow("drawing named gif") << "textos/8_1.gif" << svgOfAMillionRectangles()
+                                           << "La imagen textos\\8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+        QTest::newRow("gif of 30 million pixels") << "textos/8_2.gif" << gifWithHugeScreen(6000, 5000)
+                                                  << "La imagen textos\\8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+        // Its header gives the size of the frame, within bounds; the screen is decoded whole.
+        QTest::newRow("gif of 19 million pixels") << "textos/8_3.gif" << gifWithHugeScreen(4400, 4400)
+                                                  << "La imagen textos\\8_3.gif no se puede mostrar (imagen demasiado grande).";
+        QTest::newRow("file of 40 megabytes") << "imagenes/grande.bmp" << QByteArray(40 << 20, 'B')
+                                              << "La imagen imagenes\\grande.bmp no se puede mostrar (archivo demasiado grande).";
+    }
+    void costlyPictureIsRefusedQuickly()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QVERIFY(!content.isEmpty());
+        TempWorkDir dir;
+        dir.write(file, content);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const Picture p = loadPicture(QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')), &error);
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY(p.isNull());
+        QCOMPARE(error, message);
     }
 
     void unreadableFileIsReported()

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "app/wmf.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -150,6 +151,75 @@ QRect inkBox(const QImage &image, QColor ink)
         }
     }
     return box;
+}
+
+// Metafiles of a few kilobytes that ask for minutes of painting on the
+// largest surface (4096 x 4096 pixels, one logical unit a pixel).
+QByteArray manyEllipses()
+{
+    WmfWriter w(4096, 4096, 96);
+    for (int i = 0; i < 4500; ++i)
+        w.ellipse(0, 0, 4096, 4096);
+    return w.finish();
+}
+
+// Edges from top to bottom; `crossing` sends each across the whole width.
+QVector<QPoint> fullHeightEdges(int count, bool crossing)
+{
+    QVector<QPoint> points;
+    for (int i = 0; i < count; ++i)
+        points << QPoint(crossing ? (i % 2 ? 0 : 4096) : i * 4096 / count, i % 2 ? 4096 : 0);
+    return points;
+}
+
+QByteArray zigzagPolygon()
+{
+    WmfWriter w(4096, 4096, 96);
+    w.polygon(fullHeightEdges(2000, false));
+    return w.finish();
+}
+
+QByteArray thinPolyline()
+{
+    WmfWriter w(4096, 4096, 96);
+    w.polyline(fullHeightEdges(8000, true));
+    return w.finish();
+}
+
+QByteArray hugeGlyphs()
+{
+    WmfWriter w(4096, 4096, 96);
+    w.selectObject(w.createFont(-4000, 400, false, QStringLiteral("Arial")));
+    for (int i = 0; i < 40; ++i)
+        w.textOut(0, 0, QString(1000, QLatin1Char('W')));
+    return w.finish();
+}
+
+QByteArray manyFontSizes()
+{
+    WmfWriter w(4096, 4096, 96);
+    for (int i = 0; i < 3000; ++i) {
+        const int font = w.createFont(-20 - i, 400, false, QStringLiteral("Arial"));
+        w.selectObject(font);
+        w.textOut(0, 0, QStringLiteral("abc"));
+        w.deleteObject(font);
+    }
+    return w.finish();
+}
+
+// A table of 65535 objects kept full but for its last slot: a reader that
+// searches the table for each new object takes seconds.
+QByteArray fullObjectTable()
+{
+    WmfWriter w(16, 16, 96);
+    int last = 0;
+    for (int i = 0; i < 65535; ++i)
+        last = w.createBrush(1, 0);
+    for (int i = 0; i < 20000; ++i) {
+        w.deleteObject(last);
+        last = w.createBrush(1, 0);
+    }
+    return w.finish();
 }
 
 } // namespace
@@ -398,6 +468,61 @@ private slots:
             if (readWmf(data, &error).isNull())
                 QVERIFY(!error.isEmpty());
         }
+    }
+
+    void costlyMetafileIsReadOrRefusedQuickly_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("thousands of full-surface ellipses") << manyEllipses() << true;
+        QTest::newRow("zigzag polygon of full-height edges") << zigzagPolygon() << true;
+        QTest::newRow("one-pixel polyline across the surface") << thinPolyline() << true;
+        QTest::newRow("glyphs larger than the surface") << hugeGlyphs() << true;
+        QTest::newRow("a new font size for every text") << manyFontSizes() << true;
+        // Nothing drawn: read whole, without a search of the table per object.
+        QTest::newRow("new objects in a full table") << fullObjectTable() << false;
+    }
+    void costlyMetafileIsReadOrRefusedQuickly()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, refused);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const QImage image = readWmf(data, &error);
+        const qint64 ms = clock.elapsed();
+        // Each took from several seconds to a minute to paint; refusing takes
+        // a few tens of milliseconds, with room here for slow sanitized builds.
+        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QCOMPARE(image.isNull(), refused);
+        QCOMPARE(error, refused ? QStringLiteral("metarchivo demasiado complejo para dibujarlo") : QString());
+    }
+
+    void paintingWithinTheBudgetIsKept()
+    {
+        // A full-surface bitmap, a hundred full-surface shapes and a few
+        // hundred lines of text on a page-sized picture are far within it.
+        const QSize size(705, 457);
+        WmfWriter w(size.width(), size.height(), 96);
+        QImage bitmap(size, QImage::Format_RGB32);
+        bitmap.fill(qRgb(0, 128, 0));
+        w.stretchDib(0, 0, size.width(), size.height(), bitmap);
+        const int pen = w.createPen(0, 3, qRgb(0, 0, 255));
+        w.selectObject(pen);
+        w.selectObject(w.createBrush(1, 0));
+        for (int i = 0; i < 100; ++i) {
+            w.ellipse(0, 0, size.width(), size.height());
+            w.rectangle(0, 0, size.width(), size.height());
+        }
+        w.selectObject(w.createFont(-16, 400, false, QStringLiteral("Arial")));
+        w.setBkMode(true);
+        for (int i = 0; i < 300; ++i)
+            w.textOut(10, i % 28 * 16, QStringLiteral("Conjuntos difusos y control difuso."));
+        QString error;
+        const QImage image = readWmf(w.finish(), &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QCOMPARE(at(image, 352, 228), QColor(0, 128, 0));
+        QCOMPARE(at(image, 1, 228), QColor(0, 0, 255));
     }
 
     void textMatchesItsFont_data()

@@ -1,0 +1,55 @@
+// Sequential fields: parseFields over any text, and FieldReader over the same
+// bytes stored in a file.
+#include "app/sequential_file.h"
+#include "fuzz_common.h"
+
+using namespace talvo;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::start(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const fuzz::InWorkFolder here;
+    const QByteArray raw = fuzz::bytes(data, size);
+    const QString content = Cp1252::decode(raw);
+    FUZZ_CHECK(content.size() == raw.size()); // one character a byte
+    const QStringList fields = parseFields(content);
+    FUZZ_CHECK(fields.size() <= content.size());
+
+    // A field that holds a separator can only come from between quotes.
+    bool quoteFree = true;
+    for (const QString &f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('\r')) || f.contains(QLatin1Char('\n')))
+            FUZZ_CHECK(content.contains(QLatin1Char('"') + f + QLatin1Char('"'))
+                       || content.endsWith(QLatin1Char('"') + f)); // a quote never closed
+        quoteFree = quoteFree && !f.contains(QLatin1Char('"'));
+    }
+    // Fields without quotes, written back quoted one a line, read back the same.
+    if (quoteFree) {
+        QStringList quoted;
+        for (const QString &f : fields)
+            quoted << QLatin1Char('"') + f + QLatin1Char('"');
+        FUZZ_CHECK(parseFields(quoted.join(QStringLiteral("\r\n"))) == fields);
+    }
+
+    // The reader of a file sees what parseFields sees in its content.
+    fuzz::writeFile(QStringLiteral("datos/campos.txt"), raw);
+    FieldReader reader(QStringLiteral("DATOS\\campos.txt "));
+    FUZZ_CHECK(reader.isOpen());
+    QStringList read;
+    while (const auto f = reader.next())
+        read << *f;
+    FUZZ_CHECK(reader.atEnd());
+    FUZZ_CHECK(read == fields);
+    const auto all = readAllFields(QStringLiteral("datos/campos.txt"));
+    FUZZ_CHECK(all && *all == fields);
+    const auto second = readField(QStringLiteral("datos/campos.txt"), 1);
+    FUZZ_CHECK(second.has_value() == (fields.size() > 1));
+    if (second)
+        FUZZ_CHECK(*second == fields[1]);
+    return 0;
+}
