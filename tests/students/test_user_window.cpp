@@ -26,6 +26,8 @@ using talvo::test::ScriptedDialogs;
 namespace {
 
 const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
+// The user window's own colour, round its pages.
+const QColor kWindowBack = colorFromBgr(0x80C0FF);
 
 Form2 *openForm2()
 {
@@ -35,20 +37,17 @@ Form2 *openForm2()
 void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass,
                       const QString &rep)
 {
-    f->Command1[0]->click();
-    f->Text1[0]->setText(nombre);
-    f->Text1[1]->setText(apellidos);
-    f->Text1[2]->setText(pass);
-    f->Text1[3]->setText(rep);
+    userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
+    userType(f->Text1[0], nombre);
+    userType(f->Text1[1], apellidos);
+    userType(f->Text1[2], pass);
+    userType(f->Text1[3], rep);
 }
 
 bool choose(Form2 *f, const QString &name)
 {
-    const auto items = f->List1->findItems(name, Qt::MatchExactly);
-    if (items.isEmpty())
-        return false;
-    f->List1->setCurrentItem(items.first());
-    return true;
+    userChooseRow(f->List1, name);
+    return !QTest::currentTestFailed();
 }
 
 QStringList listed(Form2 *f)
@@ -72,8 +71,8 @@ private:
         QVERIFY(choose(f, name));
         QCOMPARE(f->usuario_actual, name);
         QVERIFY(!f->Text2->isHidden());
-        f->Text2->setText(password);
-        f->Command3[0]->click();
+        userType(f->Text2, password);
+        userClick(f->Command3[0]);
         QVERIFY(!f->Frame3->isHidden());
     }
 
@@ -129,7 +128,7 @@ private slots:
                          QStringLiteral("Mi Clave"));
         QVERIFY(!f->Frame1->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
 
         const auto &box = fx.dialogs->last();
         QCOMPARE(box.text, QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: GARCÍA  LÓPEZ MARÍA JOSÉ\n"
@@ -148,7 +147,7 @@ private slots:
         QCOMPARE(records->size(), 2);
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ"), QStringLiteral("MI CLAVE")));
         QCOMPARE(fx.main->usuario(), QString());
-        fx.shot(f, QStringLiteral("form2_login"));
+        fx.shot(f, QStringLiteral("form2_login"), f->Frame2, kWindowBack);
     }
 
     void registrationRefusals_data()
@@ -201,7 +200,7 @@ private slots:
         Form2 *f = openForm2();
         typeRegistration(f, typed[0], typed[1], typed[2], typed[3]);
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->boxes().size(), 1);
         QCOMPARE(fx.dialogs->last().text, text);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
@@ -220,8 +219,8 @@ private slots:
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QString(), QString());
-        fx.shot(f, QStringLiteral("form2_registration"));
-        f->Command2[1]->click();
+        fx.shot(f, QStringLiteral("form2_registration"), f->Frame1, kWindowBack);
+        userClick(f->Command2[1]);
         QVERIFY(f->Frame1->isHidden());
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(f->Text1[0]->text(), QStringLiteral("ana"));
@@ -253,10 +252,10 @@ private slots:
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
         QVERIFY(f->Command3[0]->isEnabled());
         QVERIFY(!f->Label2[8]->isHidden());
-        f->Text2->setText(typed);
+        userType(f->Text2, typed);
         if (!accepted)
             fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command3[0]->click();
+        userClick(f->Command3[0]);
         if (accepted) {
             QVERIFY(fx.dialogs->boxes().isEmpty());
             QVERIFY(f->Frame2->isHidden());
@@ -314,10 +313,10 @@ private slots:
         for (int i = 0; i <= 3; ++i)
             QVERIFY(!f->Command4[i]->isHidden());
         if (QTest::currentDataTag() == QLatin1String("all marked"))
-            fx.shot(f, QStringLiteral("form2_student"));
+            fx.shot(f, QStringLiteral("form2_student"), f->Frame3, kWindowBack);
 
         fx.main->hide();
-        f->Command4[0]->click(); // "Iniciar Sesión"
+        userClick(f->Command4[0]); // "Iniciar Sesión"
         WindowFixture::flush();
         QVERIFY(!windows().find(QStringLiteral("Form2")));
         QVERIFY(fx.main->isVisible());
@@ -342,7 +341,7 @@ private slots:
         for (QLabel *l : f->Label5)
             QVERIFY(l->text().isEmpty());
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Cambiar Contraseña ADMINISTRADOR"));
-        f->Command4[0]->click();
+        userClick(f->Command4[0]);
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("ADMINISTRADOR"));
         QVERIFY(fx.main->menuItem(QStringLiteral("menueditor"))->isVisible());
@@ -388,10 +387,10 @@ private slots:
 
         // A cancelled confirmation changes nothing.
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QVERIFY(f->Frame4[0]->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
         QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
@@ -400,11 +399,11 @@ private slots:
         for (int i = 0; i <= 3; ++i)
             QVERIFY(f->Command4[i]->isHidden());
         for (int i = 0; i < 3; ++i)
-            f->Text3[i]->setText(typed[i]);
+            userType(f->Text3[i], typed[i]);
         if (QTest::currentDataTag() == QLatin1String("accepted"))
-            fx.shot(f, QStringLiteral("form2_password_change"));
+            fx.shot(f, QStringLiteral("form2_password_change"), f->Frame3, kWindowBack);
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[4]->click();
+        userClick(f->Command4[4]);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f->Text3[i]->text(), after[i]);
         const QStringList stored = parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("usuarios/registro.dat"))));
@@ -440,22 +439,21 @@ private slots:
         QCOMPARE(f->Combo1->count(), 2);
         QCOMPARE(f->Combo1->currentText(), QStringLiteral("ARCE LUIS"));
         QCOMPARE(f->Label5[1]->text(), QStringLiteral("No Evaluado"));
-        f->Combo1->setCurrentIndex(1);
-        f->Combo1_Click();
+        userChooseEntry(f->Combo1, QStringLiteral("SOTO EVA"));
         QCOMPARE(f->Label5[0]->text(), QStringLiteral("6,5"));
         QCOMPARE(f->Label5[8]->text(), QStringLiteral("6,57"));
         QCOMPARE(foreOf(f->Label5[8]), markColor(0xC000));
-        fx.shot(f, QStringLiteral("form2_admin"));
+        fx.shot(f, QStringLiteral("form2_admin"), f->Frame3, kWindowBack);
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a SOTO EVA?"));
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
         QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
 
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Información"));
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
@@ -472,12 +470,12 @@ private slots:
 
         // Deleting the last student leaves the empty view.
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(f->Combo1->count(), 0);
         QVERIFY(!f->Command4[6]->isEnabled());
         QVERIFY(f->Label5[8]->text().isEmpty());
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/ARCE LUIS.dat"))));
-        f->Command4[2]->click(); // "Volver Atrás"
+        userClick(f->Command4[2]); // "Volver Atrás"
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
     }
@@ -494,12 +492,12 @@ private slots:
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QVERIFY(!f->Frame3->isHidden());
         QCOMPARE(UsersFile::read()->size(), 3);
 
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QCOMPARE(fx.dialogs->boxes().at(1).text,
                  QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a RUIZ ANA?"));
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
@@ -518,12 +516,14 @@ private slots:
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         fx.main->hide();
         Form2 *f = openForm2();
+        // A registration begun and left for the login page...
+        typeRegistration(f, QStringLiteral("luis"), QString(), QStringLiteral("secreta"), QStringLiteral("secreta"));
+        userClick(f->Command2[1]); // "Cancelar"
+        QCOMPARE(f->Text1[2]->text(), QStringLiteral("secreta"));
+        // ...and a password typed there.
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
-        f->Text2->setText(QStringLiteral("a"));
-        f->Text1[0]->setText(QStringLiteral("luis"));
-        f->Text1[2]->setText(QStringLiteral("secreta"));
-        f->Text1[3]->setText(QStringLiteral("secreta"));
-        f->Command1[2]->click(); // "Salir"
+        userType(f->Text2, QStringLiteral("a"));
+        userClick(f->Command1[2]); // "Salir"
         QVERIFY(f->isHidden());
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fx.main->usuario(), QString());
@@ -536,11 +536,13 @@ private slots:
         QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
         QCOMPARE(f->Text1[0]->text(), QStringLiteral("luis"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command3[0]->click();
+        userClick(f->Command3[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
 
         // The close box unloads it; the next opening starts afresh.
         fx.main->hide();
+        // The close box is the window system's, outside the window: what it
+        // sends the window is this request to close.
         f->close();
         WindowFixture::flush();
         QVERIFY(fx.main->isVisible());
@@ -561,7 +563,7 @@ private slots:
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\registro.dat")));
         typeRegistration(f, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("x"), QStringLiteral("x"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
     }
@@ -575,7 +577,7 @@ private slots:
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
-        f->Command4[0]->click();
+        userClick(f->Command4[0]);
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
@@ -589,13 +591,13 @@ private slots:
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[3]->click();
+        userClick(f->Command4[3]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¿Como se Calcula?"));
         QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10)")));
         QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("cada uno de los siete temas.")));
         // A click on a caption puts the user's name back in the heading.
         f->Label3[0]->setText(QString());
-        f->Label3_Click(5);
+        userClick(f->Label3[5]); // "Tema 4:"
         QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
     }
 };
