@@ -425,6 +425,29 @@ private slots:
         }
     }
 
+    void administratorCancelsThePasswordChange()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        userType(f->Text3[0], kAdminPassword);
+        userType(f->Text3[1], QStringLiteral("nueva"));
+        userType(f->Text3[2], QStringLiteral("nueva"));
+        userClick(f->Command4[5]); // "Cancelar"
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QVERIFY(f->Frame4[0]->isHidden());
+        QVERIFY(!f->Frame4[2]->isHidden());
+        for (int i = 0; i <= 2; ++i)
+            QVERIFY(!f->Command4[i]->isHidden());
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+    }
+
     void administratorDeletesStudents()
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
