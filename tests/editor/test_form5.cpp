@@ -327,16 +327,15 @@ private slots:
 
         // Topic 1, its first question.
         QCOMPARE(f->Combo1()->currentText(), QStringLiteral("Tema 1"));
-        QCOMPARE(f->Combo1()->count(), 7);
+        QCOMPARE(entries(f->Combo1()),
+                 (QStringList{"Tema 1", "Tema 2", "Tema 3", "Tema 4", "Tema 5", "Tema 6", "Tema 7"}));
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/3"));
         QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P1"));
         QCOMPARE(f->Text1(3)->toPlainText(), QStringLiteral("I1b"));
 
         // The 27 initials, "Ñ" between "N" and "O"; "A" lists "Á" too.
-        const QStringList letters = entries(f->Combo2(0));
-        QCOMPARE(letters.size(), 27);
-        QCOMPARE(letters.indexOf("Ñ"), letters.indexOf("N") + 1);
-        QCOMPARE(letters.indexOf("O"), letters.indexOf("Ñ") + 1);
+        QCOMPARE(entries(f->Combo2(0)), (QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
+                                                     "Ñ", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"}));
         QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("A"));
         QCOMPARE(entries(f->List1(0)), (QStringList{"AGREGACIÓN", "ALFA-CORTE", "ÁRBOL DE DECISIÓN"}));
         QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
@@ -347,9 +346,11 @@ private slots:
         QVERIFY(!shown(f->Command2(3)) && !shown(f->Combo2(1)));
 
         // The page choosers offer 1 to 150.
-        QCOMPARE(f->Combo2(1)->count(), 150);
-        QCOMPARE(f->Combo2(1)->itemText(0), QStringLiteral("1"));
-        QCOMPARE(f->Combo3(1)->itemText(149), QStringLiteral("150"));
+        QStringList pages;
+        for (int n = 1; n <= 150; ++n)
+            pages.append(QString::number(n));
+        QCOMPARE(entries(f->Combo2(1)), pages);
+        QCOMPARE(entries(f->Combo3(1)), pages);
 
         // The alphabetically first reference, its text with its line break, pages in page order.
         QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("KLIR Y YUAN"));

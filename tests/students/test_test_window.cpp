@@ -3,7 +3,6 @@
 #include "window_fixture.h"
 
 #include "students/form8.h"
-#include "students/marks.h"
 #include "students/widgets.h"
 
 #include "app/numeric.h"
@@ -42,7 +41,8 @@ void answerAll(Form8 *f, int tema, int right)
     QSet<int> records;
     for (int q = 1; q <= n; ++q) {
         QCOMPARE(f->pregunta_actual, q);
-        QCOMPARE(f->Label5->text(), questionHeader(tema, q));
+        QCOMPARE(f->Label5->text(), tema == 8 ? QStringLiteral("Test General TALVO, Pregunta %1 / 20").arg(q)
+                                              : QStringLiteral("Test Tema%1, Pregunta %2 / 10").arg(tema).arg(q));
         const DrawnQuestion &row = f->cuestionario[std::size_t(q - 1)];
         records.insert(row.record);
         // In the general pool record r is question k of its topic.

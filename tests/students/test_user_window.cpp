@@ -3,7 +3,6 @@
 #include "window_fixture.h"
 
 #include "students/form2.h"
-#include "students/marks.h"
 #include "students/user_files.h"
 
 #include "app/numeric.h"
@@ -276,25 +275,31 @@ private slots:
     void studentPageShowsMarks_data()
     {
         QTest::addColumn<QStringList>("fields");
-        QTest::addColumn<QString>("final");
-        QTest::addColumn<uint>("finalColor");
+        QTest::addColumn<QStringList>("shown"); // the nine marks, the final one last
+        QTest::addColumn<QString>("colours");   // of each: G green, R red, N "No Evaluado"
         QTest::addColumn<bool>("testGeneral");
-        QTest::newRow("new student") << fixtures::vacios() << "No Evaluado" << 0x8000000Bu << false;
-        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << 0xC000u
+        const QString ne = QStringLiteral("No Evaluado");
+        QTest::newRow("new student") << fixtures::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
+        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"}
+                                    << QStringList{"8", "7", "8", "6", "9", "5", "7", "8", "7,57"} << "GGGGGGGGG"
                                     << true;
-        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"} << "No Evaluado"
-                                           << 0x8000000Bu << true;
-        QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"} << "No Evaluado"
-                                         << 0x8000000Bu << false;
-        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"} << "4,07" << 0xFFu
+        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"}
+                                           << QStringList{ne, "7", "8", "6", "9", "5", "7", "8", ne} << "NGGGGGGGN"
+                                           << true;
+        // 4,5 counts 4, even: red.
+        QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"}
+                                         << QStringList{"4,5", "7", "8", "6", ne, "5", "7", "8", ne} << "RGGGNGGGN"
+                                         << false;
+        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"}
+                                 << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5", "4,07"} << "RRRRRRRGR"
                                  << true;
     }
 
     void studentPageShowsMarks()
     {
         QFETCH(QStringList, fields);
-        QFETCH(QString, final);
-        QFETCH(uint, finalColor);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, colours);
         QFETCH(bool, testGeneral);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
@@ -302,13 +307,13 @@ private slots:
         fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
-        for (int k = 0; k < 8; ++k) {
-            const MarkView v = markView(fields[k]);
-            QCOMPARE(f->Label4[k]->text(), v.text);
-            QCOMPARE(foreOf(f->Label4[k]), markColor(v.color));
+        // &H8000000B, the inactive border colour of the classic desktop scheme.
+        const QColor notEvaluated(0xD4, 0xD0, 0xC8);
+        for (int k = 0; k < 9; ++k) {
+            QCOMPARE(f->Label4[k]->text(), shown[k]);
+            const QChar c = colours[k];
+            QCOMPARE(foreOf(f->Label4[k]), c == 'G' ? colorFromBgr(0xC000) : c == 'R' ? colorFromBgr(0xFF) : notEvaluated);
         }
-        QCOMPARE(f->Label4[8]->text(), final);
-        QCOMPARE(foreOf(f->Label4[8]), markColor(finalColor));
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Eliminar Usuario"));
         for (int i = 0; i <= 3; ++i)
             QVERIFY(!f->Command4[i]->isHidden());
@@ -465,7 +470,7 @@ private slots:
         userChooseEntry(f->Combo1, QStringLiteral("SOTO EVA"));
         QCOMPARE(f->Label5[0]->text(), QStringLiteral("6,5"));
         QCOMPARE(f->Label5[8]->text(), QStringLiteral("6,57"));
-        QCOMPARE(foreOf(f->Label5[8]), markColor(0xC000));
+        QCOMPARE(foreOf(f->Label5[8]), colorFromBgr(0xC000));
         fx.shot(f, QStringLiteral("form2_admin"), f->Frame3, kWindowBack);
 
         fx.dialogs->answer(MessageAnswer::Cancel);
