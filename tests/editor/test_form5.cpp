@@ -2,6 +2,7 @@
 // strip, the question, term and reference editors with their boxes, and
 // leaving the editor, which makes the main window rebuild its menus.
 #include "editor_test_support.h"
+#include "real_input.h"
 #include "test_doubles.h"
 
 #include "app/durable_file.h"
@@ -15,7 +16,9 @@
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,7 +30,6 @@
 #include <QTabBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 using talvo::MessageAnswer;
@@ -85,33 +87,58 @@ QStringList entries(const QComboBox *c)
     return out;
 }
 
-// What the administrator does with the mouse and the keyboard.
+// What the administrator does with the mouse and the keyboard: every event
+// goes to the widget really at that point of the shown window.
 void choose(QComboBox *c, const QString &text)
 {
     const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     QVERIFY2(i >= 0, qPrintable(text));
-    c->setCurrentIndex(i);
-    emit c->activated(i);
+    QVERIFY2(c->isVisible(), "the list is on a tab not shown");
+    QVERIFY2(talvo::test::chooseInCombo(c, i), qPrintable(text));
 }
 
 void pickRow(QListWidget *l, const QString &text)
 {
     const auto items = l->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     QVERIFY2(!items.isEmpty(), qPrintable(text));
-    l->setCurrentItem(items.first());
-    emit l->itemClicked(items.first());
+    QWidget *got = talvo::test::clickIndex(l, l->indexFromItem(items.first()));
+    QVERIFY2(got && (got == l || l->isAncestorOf(got)), qPrintable(text));
+    QCOMPARE(l->currentItem(), items.first());
 }
 
 void type(QPlainTextEdit *t, const QString &text)
 {
     QVERIFY(!t->isReadOnly());
-    t->setPlainText(text);
+    QVERIFY2(t->isVisible(), "the box is on a tab not shown");
+    QVERIFY2(talvo::test::reaches(t), "the box is covered");
+    talvo::test::typeInto(t, text);
+}
+
+// Adds `text` at the end of what the box holds: a click in the box, the
+// cursor sent to the end by the keyboard, then the keys.
+void typeAtEnd(QPlainTextEdit *t, const QString &text)
+{
+    QVERIFY2(talvo::test::reaches(t), "the box is covered");
+    talvo::test::clickOn(t);
+    QWidget *focused = t->window()->focusWidget();
+    QCOMPARE(focused, t);
+    QTest::keyClick(focused, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(focused, text);
 }
 
 void click(QPushButton *b)
 {
     QVERIFY2(offered(b), qPrintable(b->text()));
-    b->click();
+    QVERIFY2(b->isVisible(), qPrintable(b->text() + QStringLiteral(" is on a tab not shown")));
+    QVERIFY2(talvo::test::reaches(b), qPrintable(b->text() + QStringLiteral(" is covered")));
+    talvo::test::clickOn(b);
+}
+
+void clickTab(QTabBar *bar, int index)
+{
+    QVERIFY2(talvo::test::reaches(bar, bar->tabRect(index).center()), "the tab is covered");
+    talvo::test::clickTab(bar, index);
+    QCOMPARE(bar->currentIndex(), index);
 }
 
 } // namespace
@@ -221,6 +248,48 @@ class TestForm5 : public QObject {
         click(f->Command2(6));
     }
 
+    // The checks of one picture of the window showing `page`.
+    static void checkPicture(Form5 *f, QWidget *page, const QImage &shot)
+    {
+        QCOMPARE(shot.size(), f->size() * shot.devicePixelRatio());
+        // The window's own navy above and left of the frame that holds the tabs.
+        QCOMPARE(shot.pixelColor(3, 3), talvo::colorFromBgr(0x800000));
+        QCOMPARE(shot.pixelColor(3, shot.height() / 2), talvo::colorFromBgr(0x800000));
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 8), talvo::colorFromBgr(0x800000));
+        QList<QWidget *> controls;
+        for (QObject *o : page->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && !w->isHidden())
+                controls.append(w);
+        }
+        for (QWidget *w : controls) {
+            auto *label = qobject_cast<QLabel *>(w);
+            if (!label || label->text().isEmpty())
+                continue;
+            // The caption is whole within its label...
+            const QFontMetrics fm(label->font());
+            if (label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            else
+                QVERIFY2(fm.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+            // ...and drawn there in its colour.
+            const QColor ink = label->palette().color(QPalette::WindowText);
+            const QRect r(label->mapTo(f, QPoint(0, 0)), label->size());
+            int inked = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    inked += shot.pixelColor(x, y) == ink;
+            QVERIFY2(inked >= 20, qPrintable(label->text()));
+        }
+        // No control over another (the design lets neighbours share a pixel row).
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j) {
+                const QRect both = controls[i]->geometry().intersected(controls[j]->geometry());
+                QVERIFY2(both.isEmpty() || both.width() <= 1 || both.height() <= 1,
+                         qPrintable(controls[i]->objectName() + QLatin1Char('/') + controls[j]->objectName()));
+            }
+    }
+
 private slots:
     void initTestCase() { talvo::installFontSubstitutions(); }
 
@@ -258,16 +327,15 @@ private slots:
 
         // Topic 1, its first question.
         QCOMPARE(f->Combo1()->currentText(), QStringLiteral("Tema 1"));
-        QCOMPARE(f->Combo1()->count(), 7);
+        QCOMPARE(entries(f->Combo1()),
+                 (QStringList{"Tema 1", "Tema 2", "Tema 3", "Tema 4", "Tema 5", "Tema 6", "Tema 7"}));
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/3"));
         QCOMPARE(f->Text1(0)->toPlainText(), QStringLiteral("P1"));
         QCOMPARE(f->Text1(3)->toPlainText(), QStringLiteral("I1b"));
 
         // The 27 initials, "Ñ" between "N" and "O"; "A" lists "Á" too.
-        const QStringList letters = entries(f->Combo2(0));
-        QCOMPARE(letters.size(), 27);
-        QCOMPARE(letters.indexOf("Ñ"), letters.indexOf("N") + 1);
-        QCOMPARE(letters.indexOf("O"), letters.indexOf("Ñ") + 1);
+        QCOMPARE(entries(f->Combo2(0)), (QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
+                                                     "Ñ", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"}));
         QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("A"));
         QCOMPARE(entries(f->List1(0)), (QStringList{"AGREGACIÓN", "ALFA-CORTE", "ÁRBOL DE DECISIÓN"}));
         QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
@@ -278,9 +346,11 @@ private slots:
         QVERIFY(!shown(f->Command2(3)) && !shown(f->Combo2(1)));
 
         // The page choosers offer 1 to 150.
-        QCOMPARE(f->Combo2(1)->count(), 150);
-        QCOMPARE(f->Combo2(1)->itemText(0), QStringLiteral("1"));
-        QCOMPARE(f->Combo3(1)->itemText(149), QStringLiteral("150"));
+        QStringList pages;
+        for (int n = 1; n <= 150; ++n)
+            pages.append(QString::number(n));
+        QCOMPARE(entries(f->Combo2(1)), pages);
+        QCOMPARE(entries(f->Combo3(1)), pages);
 
         // The alphabetically first reference, its text with its line break, pages in page order.
         QCOMPARE(f->Combo3(0)->currentText(), QStringLiteral("KLIR Y YUAN"));
@@ -317,9 +387,11 @@ private slots:
     void secondOpeningStartsAfresh()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         choose(f->Combo1(), "Tema 4");
+        clickTab(f->TabStrip1(), 0);
         choose(f->Combo2(0), "B");
-        f->TabStrip1()->setCurrentIndex(2);
+        clickTab(f->TabStrip1(), 2);
         QVERIFY(shown(f->Frame1(3)));
         click(f->Command4());
         QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
@@ -345,7 +417,9 @@ private slots:
         f = open();
         QPointer<Form5> guard(f);
         main_->cargas = 0;
-        f->close(); // the close box
+        // The close box is the window system's, outside the window: what it
+        // sends the window is this request to close.
+        f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(main_->cargas, 1);
         QVERIFY(shown(main_));
@@ -358,9 +432,9 @@ private slots:
         Form5 *f = open();
         click(f->Command2(0));
         type(f->Text2(0), "medio hecho");
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         QVERIFY(!shown(f->Frame1(1)) && shown(f->Frame1(2)));
-        f->TabStrip1()->setCurrentIndex(0);
+        clickTab(f->TabStrip1(), 0);
         QVERIFY(shown(f->Frame1(1)));
         QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("medio hecho"));
         QVERIFY(shown(f->Label2(6)) && offered(f->Command2(3)));
@@ -371,6 +445,7 @@ private slots:
     void emptyTopicOffersOnlyCreation()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         choose(f->Combo1(), "Tema 2");
         QCOMPARE(f->tema_editado(), 2);
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 0/0"));
@@ -385,6 +460,7 @@ private slots:
     void moveButtonsFollowThePosition()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         QVERIFY(shown(f->Command1(3)) && !f->Command1(3)->isEnabled());
         click(f->Command1(2));
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 2/3"));
@@ -399,6 +475,7 @@ private slots:
     void addChangeAndDeleteAQuestion()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         const QByteArray tema1 = read(kTest + "tema1.txt");
         choose(f->Combo1(), "Tema 3");
 
@@ -466,6 +543,7 @@ private slots:
     void deletingTheLastQuestionShowsTheNewLast()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         click(f->Command1(2));
         click(f->Command1(2));
         dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
@@ -478,6 +556,7 @@ private slots:
     void emptyFieldKeepsTheEditAndWritesNothing()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         const QByteArray before = read(kTest + "tema1.txt");
         click(f->Command1(1));
         type(f->Text1(0), "Pregunta");
@@ -503,6 +582,7 @@ private slots:
     void creationGoesToTheTopicChosenLast()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         click(f->Command1(1));
         type(f->Text1(0), "Nueva");
         type(f->Text1(1), "Bien");
@@ -520,9 +600,16 @@ private slots:
     void questionBoxesHoldAtMost250Characters()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         click(f->Command1(1));
-        f->Text1(0)->setPlainText(QString(300, QLatin1Char('x')));
-        QCOMPARE(f->Text1(0)->toPlainText().size(), 250);
+        // Typed key by key: the 251st and later keys add nothing.
+        type(f->Text1(0), QString(300, QLatin1Char('x')));
+        QCOMPARE(f->Text1(0)->toPlainText(), QString(250, QLatin1Char('x')));
+        // Pasted whole: the text is cut at the limit.
+        QGuiApplication::clipboard()->setText(QString(200, QLatin1Char('y')));
+        type(f->Text1(1), QString(100, QLatin1Char('z')));
+        QTest::keyClick(f->Text1(1), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->Text1(1)->toPlainText(), QString(100, QLatin1Char('z')) + QString(150, QLatin1Char('y')));
         click(f->Command1(5));
     }
 
@@ -536,15 +623,14 @@ private slots:
         longAnswer = longAnswer.trimmed();
         dir_->write(kTest + "tema1.txt", quoted({"P1", longAnswer, "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
         QCOMPARE(f->Text1(1)->toPlainText(), longAnswer);
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command1(0));
-        f->Text1(2)->moveCursor(QTextCursor::End);
-        QTest::keyClicks(f->Text1(2), " bis");
+        typeAtEnd(f->Text1(2), " bis");
         QCOMPARE(f->Text1(2)->toPlainText(), QStringLiteral("I1a bis"));
         // Typing cannot lengthen the long field either, nor cut it.
-        f->Text1(1)->moveCursor(QTextCursor::End);
-        QTest::keyClicks(f->Text1(1), "x");
+        typeAtEnd(f->Text1(1), "x");
         QCOMPARE(f->Text1(1)->toPlainText(), longAnswer);
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command1(4));
@@ -573,6 +659,7 @@ private slots:
             resetData();
             const QByteArray before = read(kTest + "tema1.txt");
             Form5 *f = open();
+            clickTab(f->TabStrip1(), 2);
             click(f->Command1(2)); // question 2 of 3
             if (button == 6) {
                 dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
@@ -867,7 +954,7 @@ private slots:
     void addChangeAndDeleteAReference()
     {
         Form5 *f = open();
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         click(f->Command3(0));
         QVERIFY(shown(f->Label3(5)) && !shown(f->Combo3(0)));
         type(f->Text3(0), "mamdani 1975\nsobra");
@@ -925,12 +1012,12 @@ private slots:
         dir_->write(kBib + "bibliografia.txt", quoted({"ZADEH 1965", "KLIR Y YUAN", "MAMDANI Y ASSILIAN 1975"}));
         dir_->write(kBib + "biblio_MAMDANI Y ASSILIAN 1975.txt", quoted({"An experiment."}));
         Form5 *f = open();
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         QComboBox *c = f->Combo3(0);
         QCOMPARE(c->count(), 3);
         QVERIFY(c->width() >= 97); // its design width, 1455 twips
         for (int i = 0; i < c->count(); ++i) {
-            c->setCurrentIndex(i);
+            choose(c, c->itemText(i));
             QStyleOptionComboBox opt;
             opt.initFrom(c);
             opt.editable = c->isEditable();
@@ -945,6 +1032,7 @@ private slots:
     void referenceRefusals()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 1);
         const QByteArray before = read(kBib + "bibliografia.txt");
         click(f->Command3(0));
         type(f->Text3(0), "C:\\TEMP\\X");
@@ -985,7 +1073,7 @@ private slots:
         QFETCH(QString, typed);
         const auto before = talvo::test::snapshot(dir_->path());
         Form5 *f = open();
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         click(f->Command3(0));
         type(f->Text3(0), typed);
         type(f->Text3(1), "Texto de la referencia.");
@@ -1002,6 +1090,7 @@ private slots:
     void deletingEveryReferenceLeavesOnlyNew()
     {
         Form5 *f = open();
+        clickTab(f->TabStrip1(), 1);
         for (int i = 0; i < 2; ++i) {
             dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
             click(f->Command3(2));
@@ -1019,13 +1108,13 @@ private slots:
     void eachTabKeepsItsOldName()
     {
         Form5 *f = open();
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command3(1)); // KLIR Y YUAN
-        f->TabStrip1()->setCurrentIndex(0);
+        clickTab(f->TabStrip1(), 0);
         dialogs_->answer(MessageAnswer::Cancel);
         click(f->Command2(1)); // "eliminar el término AGREGACIÓN?" -> Cancel
-        f->TabStrip1()->setCurrentIndex(1);
+        clickTab(f->TabStrip1(), 1);
         type(f->Text3(0), "KLIR 1995");
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command3(3));
@@ -1060,6 +1149,7 @@ private slots:
         QVERIFY(f->Text2(1)->toPlainText().isEmpty());
 
         dialogs_->answer(MessageAnswer::Ok);
+        clickTab(f->TabStrip1(), 2);
         choose(f->Combo1(), "Tema 4");
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
@@ -1070,30 +1160,49 @@ private slots:
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
     }
 
+    // What each page of the window shows, on its picture: the window's navy
+    // round the tab frames, every caption readable in its own colour and
+    // whole, and no control lying over another.
     void screenshots()
     {
-        // Runs every time; the pictures stay only where TALVO_SHOT_DIR says.
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
-        if (out.isEmpty())
-            out = scratch.path();
+        // The pictures stay where TALVO_SHOT_DIR says, to look at by eye.
+        const QString out = qEnvironmentVariable("TALVO_SHOT_DIR");
         Form5 *f = open();
+        const auto look = [&](int tab, const QString &name) {
+            QWidget *page = f->Frame1(tab + 1);
+            QVERIFY(shown(page));
+            const QImage shot = f->grab().toImage();
+            if (!out.isEmpty())
+                QVERIFY(shot.save(QStringLiteral("%1/%2.png").arg(out, name)));
+            checkPicture(f, page, shot);
+        };
         for (int tab = 0; tab < 3; ++tab) {
-            f->TabStrip1()->setCurrentIndex(tab);
-            QVERIFY(f->grab().save(QStringLiteral("%1/form5_tab%2.png").arg(out).arg(tab + 1)));
+            clickTab(f->TabStrip1(), tab);
+            look(tab, QStringLiteral("form5_tab%1").arg(tab + 1));
         }
-        f->TabStrip1()->setCurrentIndex(0);
+        clickTab(f->TabStrip1(), 0);
         click(f->Command2(0));
-        QVERIFY(f->grab().save(out + "/form5_new_term.png"));
+        look(0, QStringLiteral("form5_new_term"));
         click(f->Command2(4));
-        f->TabStrip1()->setCurrentIndex(1);
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(2));
+        look(0, QStringLiteral("form5_modify_term"));
+        click(f->Command2(4));
+        clickTab(f->TabStrip1(), 1);
+        click(f->Command3(0));
+        look(1, QStringLiteral("form5_new_reference"));
+        click(f->Command3(4));
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command3(1));
-        QVERIFY(f->grab().save(out + "/form5_modify_reference.png"));
-        f->TabStrip1()->setCurrentIndex(2);
+        look(1, QStringLiteral("form5_modify_reference"));
+        click(f->Command3(4));
+        clickTab(f->TabStrip1(), 2);
         click(f->Command1(1));
-        QVERIFY(f->grab().save(out + "/form5_new_question.png"));
+        look(2, QStringLiteral("form5_new_question"));
+        click(f->Command1(5));
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(0));
+        look(2, QStringLiteral("form5_modify_question"));
     }
 };
 

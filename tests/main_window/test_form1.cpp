@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -667,7 +668,7 @@ private slots:
         QCOMPARE(f7->Label1(12)->text(), QStringLiteral("ENERO 2009"));
         QCOMPARE(f7->Label1(10)->text(), QStringLiteral("1.00"));
         f->ir_a_pagina(20);
-        f7->Command1()->click();
+        QCOMPARE(clickOn(f7->Command1()), static_cast<QWidget *>(f7->Command1())); // "ACEPTAR"
         QVERIFY(!talvo::windows().find(QStringLiteral("Form7")));
         QCOMPARE(f->pagina(), 20);
 
@@ -685,6 +686,58 @@ private slots:
         f->menuItem(QStringLiteral("menualumnos"))->trigger();
         QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
         QVERIFY(f->isHidden());
+    }
+
+    // The About box as it is seen: its size and colour, each line of text
+    // whole, in its colour, clear of the others and inside the box, the
+    // emblem drawn at the top, and "ACEPTAR" where the click finds it.
+    void aboutBox_picture()
+    {
+        Form1 *f = start();
+        f->menuItem(QStringLiteral("menuacercade"))->trigger();
+        auto *f7 = talvo::windows().find<Form7>(QStringLiteral("Form7"));
+        QVERIFY(shown(f7));
+        QVERIFY(QTest::qWaitForWindowExposed(f7));
+        const QImage picture = f7->grab().toImage();
+        if (const QString folder = qEnvironmentVariable("TALVO_SHOT_DIR"); !folder.isEmpty())
+            QVERIFY(picture.save(folder + QStringLiteral("/form7.png")));
+        // 8505 x 6330 twips at 15 twips a pixel.
+        QCOMPARE(picture.size(), QSize(567, 422) * picture.devicePixelRatio());
+        const QColor back = talvo::colorFromBgr(0xC0E0FF);
+        QCOMPARE(picture.pixelColor(2, 2), back);
+        QCOMPARE(picture.pixelColor(2, picture.height() - 3), back);
+        QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3), back);
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const auto inked = [&](const QRect &r, const QColor &ink) {
+            int n = 0;
+            for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), picture.height() - 1); ++y)
+                for (int x = std::max(r.left(), 0); x <= std::min(r.right(), picture.width() - 1); ++x)
+                    n += 3 * distance(picture.pixelColor(x, y), ink) < distance(picture.pixelColor(x, y), back);
+            return n;
+        };
+        // Headings blue, values orange, the makers' lines blue.
+        const QList<int> blue{0, 1, 2, 4, 5, 6, 8, 11, 13, 15};
+        QList<QRect> texts;
+        for (int i = 0; i < 16; ++i) {
+            QLabel *l = f7->Label1(i);
+            QVERIFY2(shown(l), qPrintable(QString::number(i)));
+            QCOMPARE(l->palette().color(QPalette::WindowText), talvo::colorFromBgr(blue.contains(i) ? 0xFF0000 : 0x0080FF));
+            const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect text = QFontMetrics(l->font()).boundingRect(l->rect(), flags, l->text()).translated(l->pos());
+            QVERIFY2(l->geometry().contains(text), qPrintable(l->text()));
+            QVERIFY2(f7->rect().contains(text), qPrintable(l->text() + QStringLiteral(" runs off the box")));
+            for (const QRect &other : texts)
+                QVERIFY2(!other.intersects(text), qPrintable(l->text() + QStringLiteral(" touches another line")));
+            texts.append(text);
+            const qsizetype letters = l->text().size() - l->text().count(QLatin1Char(' '));
+            QVERIFY2(inked(text, l->palette().color(QPalette::WindowText)) >= 3 * letters, qPrintable(l->text()));
+        }
+        // The emblem over the top middle: the program's name in navy.
+        QVERIFY(inked(QRect(168, 0, 201, 89), talvo::colorFromBgr(0x800000)) >= 50);
+        QVERIFY(talvo::test::reaches(f7->Command1()));
+        QCOMPARE(f7->Command1()->geometry(), QRect(136, 352, 121, 33));
     }
 
     // "Salir" and closing the main window both end the program with every

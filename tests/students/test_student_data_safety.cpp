@@ -95,11 +95,7 @@ void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos,
 // Chooses `name` in the login list and types the password.
 void logIn(Form2 *f, const QString &name, const QString &password)
 {
-    const auto items = f->List1->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(name));
-    f->List1->scrollToItem(items.first());
-    const QRect r = f->List1->visualItemRect(items.first());
-    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    userChooseRow(f->List1, name);
     QCOMPARE(f->usuario_actual, name);
     typeInto(f->Text2, password);
     clickOn(f->Command3[0]);

@@ -186,17 +186,17 @@ private slots:
         windows().show(QStringLiteral("Form2"));
         fx.main->hide();
         auto *f2 = windows().find<Form2>(QStringLiteral("Form2"));
-        f2->Command1[0]->click();
-        f2->Text1[0]->setText(QStringLiteral("ana"));
-        f2->Text1[1]->setText(QStringLiteral("ruiz"));
-        f2->Text1[2]->setText(QStringLiteral("pw"));
-        f2->Text1[3]->setText(QStringLiteral("pw"));
+        userClick(f2->Command1[0]);
+        userType(f2->Text1[0], QStringLiteral("ana"));
+        userType(f2->Text1[1], QStringLiteral("ruiz"));
+        userType(f2->Text1[2], QStringLiteral("pw"));
+        userType(f2->Text1[3], QStringLiteral("pw"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f2->Command2[0]->click();
-        f2->List1->setCurrentItem(f2->List1->findItems(kStudent, Qt::MatchExactly).value(0));
-        f2->Text2->setText(QStringLiteral("PW"));
-        f2->Command3[0]->click();
-        f2->Command4[0]->click();
+        userClick(f2->Command2[0]);
+        userChooseRow(f2->List1, kStudent);
+        userType(f2->Text2, QStringLiteral("PW"));
+        userClick(f2->Command3[0]);
+        userClick(f2->Command4[0]);
         WindowFixture::flush();
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fx.main->usuario(), kStudent);
@@ -211,12 +211,12 @@ private slots:
             QVERIFY(fx.main->isHidden());
             auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
             for (int q = 1; q <= 10; ++q) {
-                f8->Option1[q <= right[t - 1] ? 0 : 2]->click();
-                f8->Command10[1]->click();
+                userClick(f8->Option1[q <= right[t - 1] ? 0 : 2]);
+                userClick(f8->Command10[1]);
             }
             QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(right[t - 1]));
             fx.dialogs->answer(MessageAnswer::Ok);
-            f8->Command10[0]->click();
+            userClick(f8->Command10[0]);
             WindowFixture::flush();
             QVERIFY(fx.main->isVisible());
         }
@@ -227,19 +227,19 @@ private slots:
         auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
         QCOMPARE(f8->tema_test, 8);
         for (int q = 1; q <= 20; ++q) {
-            f8->Option1[q <= 15 ? 0 : 1]->click();
-            f8->Command10[1]->click();
+            userClick(f8->Option1[q <= 15 ? 0 : 1]);
+            userClick(f8->Command10[1]);
         }
         QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 7,5"));
-        f8->close();
+        f8->close(); // its close box
         WindowFixture::flush();
 
         // The user's page shows the marks and the final mark.
         windows().show(QStringLiteral("Form2"));
         f2 = windows().find<Form2>(QStringLiteral("Form2"));
-        f2->List1->setCurrentItem(f2->List1->findItems(kStudent, Qt::MatchExactly).value(0));
-        f2->Text2->setText(QStringLiteral("pw"));
-        f2->Command3[0]->click();
+        userChooseRow(f2->List1, kStudent);
+        userType(f2->Text2, QStringLiteral("pw"));
+        userClick(f2->Command3[0]);
         const QStringList shown{"7,5", "10", "9", "8", "7", "6", "5", "4"};
         for (int k = 0; k < 8; ++k)
             QCOMPARE(f2->Label4[k]->text(), shown[k]);

@@ -3,7 +3,6 @@
 #include "window_fixture.h"
 
 #include "students/form8.h"
-#include "students/marks.h"
 #include "students/widgets.h"
 
 #include "app/numeric.h"
@@ -22,6 +21,8 @@ using namespace talvo;
 namespace {
 
 const QString kStudent = QStringLiteral("RUIZ ANA");
+// The test window's own colour, under its questions.
+const QColor kBack = colorFromBgr(0x80C0FF);
 
 Form8 *openTest(WindowFixture &fx, int tema)
 {
@@ -40,7 +41,8 @@ void answerAll(Form8 *f, int tema, int right)
     QSet<int> records;
     for (int q = 1; q <= n; ++q) {
         QCOMPARE(f->pregunta_actual, q);
-        QCOMPARE(f->Label5->text(), questionHeader(tema, q));
+        QCOMPARE(f->Label5->text(), tema == 8 ? QStringLiteral("Test General TALVO, Pregunta %1 / 20").arg(q)
+                                              : QStringLiteral("Test Tema%1, Pregunta %2 / 10").arg(tema).arg(q));
         const DrawnQuestion &row = f->cuestionario[std::size_t(q - 1)];
         records.insert(row.record);
         // In the general pool record r is question k of its topic.
@@ -56,11 +58,11 @@ void answerAll(Form8 *f, int tema, int right)
         QVERIFY(f->Option1[std::size_t(row.places[1])]->y() < f->Option1[std::size_t(row.places[2])]->y());
         QVERIFY(!f->Command10[1]->isEnabled());
         // A first pick replaced by the final one.
-        f->Option1[2]->click();
+        userClick(f->Option1[2]);
         QVERIFY(f->Command10[1]->isEnabled());
-        f->Option1[q <= right ? 0 : 1]->click();
+        userClick(f->Option1[q <= right ? 0 : 1]);
         QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, q <= right ? 0 : 1);
-        f->Command10[1]->click();
+        userClick(f->Command10[1]);
     }
     QCOMPARE(records.size(), n);
 }
@@ -105,7 +107,7 @@ private slots:
         QCOMPARE(f->Label2->text(), kStudent);
         QVERIFY(f->Command10[2]->isHidden());
         if (tema == 3)
-            fx.shot(f, QStringLiteral("form8_question"));
+            fx.shot(f, QStringLiteral("form8_question"), f->Frame1, kBack);
         answerAll(f, tema, right);
 
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(right));
@@ -119,14 +121,14 @@ private slots:
         QVERIFY(!f->Command10[2]->isHidden());
         QVERIFY(!f->Command10[0]->isHidden());
         if (tema == 3)
-            fx.shot(f, QStringLiteral("form8_result"));
+            fx.shot(f, QStringLiteral("form8_result"), f->Frame1, kBack);
 
         marks[tema] = QString::number(right);
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), fixtures::lines(marks));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
 
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command10[0]->click();
+        userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
         QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
         WindowFixture::flush();
@@ -196,7 +198,7 @@ private slots:
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QVERIFY(f->Frame1->isHidden());
         QVERIFY(f->cuestionario.empty());
-        f->close();
+        f->close(); // its close box
         WindowFixture::flush();
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
@@ -211,7 +213,7 @@ private slots:
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("Herramientas\\test\\tema6.txt")));
         QVERIFY(f->Frame1->isHidden());
-        f->close();
+        f->close(); // its close box
         WindowFixture::flush();
 
         // The result file damaged while the test ran: the mark is not stored
@@ -233,10 +235,10 @@ private slots:
         fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
         fixtures::writeQuestions(fx.dir, 1, 10);
         Form8 *f = openTest(fx, 1);
-        f->Option1[0]->click();
-        f->Command10[1]->click();
+        userClick(f->Option1[0]);
+        userClick(f->Command10[1]);
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command10[0]->click();
+        userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
         QCOMPARE(f->pregunta_actual, 2);
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command10[0]->click();
+        userClick(f->Command10[0]);
         WindowFixture::flush();
         QVERIFY(!windows().find(QStringLiteral("Form8")));
         QVERIFY(fx.main->isVisible());
@@ -259,7 +261,7 @@ private slots:
         Form8 *f = openTest(fx, 2);
         answerAll(f, 2, 5); // questions 1 to 5 right, 6 to 10 wrong (option 1)
 
-        f->Command10[2]->click(); // "Revisar Test"
+        userClick(f->Command10[2]); // "Revisar Test"
         QCOMPARE(f->pregunta_actual, 1);
         QVERIFY(!f->Frame2->isHidden());
         QVERIFY(f->Command10[1]->isHidden());
@@ -286,38 +288,40 @@ private slots:
         QVERIFY(!f->Timer2->isActive());
 
         // A click in review records nothing.
-        f->Option1[2]->click();
+        userClick(f->Option1[2]);
         QCOMPARE(f->cuestionario[0].chosen, 0);
         QVERIFY(f->Command10[1]->isHidden());
 
         for (int q = 2; q <= 6; ++q)
-            f->Command10[4]->click();
+            userClick(f->Command10[4]);
         QCOMPARE(f->pregunta_actual, 6);
         QVERIFY(f->Command10[3]->isEnabled());
         for (int tick = 0; tick < 3; ++tick)
             f->Timer2_Timer();
         QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC00000));
         QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF)); // chosen and wrong
-        fx.shot(f, QStringLiteral("form8_review"));
+        // The legend lies over the lower part of the bottom answer's box, below its text.
+        fx.shot(f, QStringLiteral("form8_review"), f->Frame1, kBack,
+                {{f->Frame2, f->Option1[std::size_t(f->cuestionario[5].places[2])]}});
 
         // A cancelled "Salir" leaves the colouring where the stopped timer left it.
         f->Timer2->start();
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command10[0]->click();
+        userClick(f->Command10[0]);
         QVERIFY(!f->Timer2->isActive());
         QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF));
 
         for (int q = 7; q <= 10; ++q)
-            f->Command10[4]->click();
+            userClick(f->Command10[4]);
         QVERIFY(!f->Command10[4]->isEnabled());
-        f->Command10[3]->click();
+        userClick(f->Command10[3]);
         QCOMPARE(f->pregunta_actual, 9);
         for (auto *o : f->Option1)
             QCOMPARE(o->foreColor(), nearBlack);
 
         // "Abandonar Revisión" scores again and stores the same mark again.
         fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
-        f->Command10[5]->click();
+        userClick(f->Command10[5]);
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 5"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Regular. No está mal, pero debería mejorar."));
         QVERIFY(!f->Command10[2]->isHidden());

@@ -3,7 +3,6 @@
 #include "window_fixture.h"
 
 #include "students/form2.h"
-#include "students/marks.h"
 #include "students/user_files.h"
 
 #include "app/numeric.h"
@@ -26,6 +25,8 @@ using talvo::test::ScriptedDialogs;
 namespace {
 
 const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
+// The user window's own colour, round its pages.
+const QColor kWindowBack = colorFromBgr(0x80C0FF);
 
 Form2 *openForm2()
 {
@@ -35,20 +36,17 @@ Form2 *openForm2()
 void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass,
                       const QString &rep)
 {
-    f->Command1[0]->click();
-    f->Text1[0]->setText(nombre);
-    f->Text1[1]->setText(apellidos);
-    f->Text1[2]->setText(pass);
-    f->Text1[3]->setText(rep);
+    userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
+    userType(f->Text1[0], nombre);
+    userType(f->Text1[1], apellidos);
+    userType(f->Text1[2], pass);
+    userType(f->Text1[3], rep);
 }
 
 bool choose(Form2 *f, const QString &name)
 {
-    const auto items = f->List1->findItems(name, Qt::MatchExactly);
-    if (items.isEmpty())
-        return false;
-    f->List1->setCurrentItem(items.first());
-    return true;
+    userChooseRow(f->List1, name);
+    return !QTest::currentTestFailed();
 }
 
 QStringList listed(Form2 *f)
@@ -72,8 +70,8 @@ private:
         QVERIFY(choose(f, name));
         QCOMPARE(f->usuario_actual, name);
         QVERIFY(!f->Text2->isHidden());
-        f->Text2->setText(password);
-        f->Command3[0]->click();
+        userType(f->Text2, password);
+        userClick(f->Command3[0]);
         QVERIFY(!f->Frame3->isHidden());
     }
 
@@ -129,7 +127,7 @@ private slots:
                          QStringLiteral("Mi Clave"));
         QVERIFY(!f->Frame1->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
 
         const auto &box = fx.dialogs->last();
         QCOMPARE(box.text, QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: GARCÍA  LÓPEZ MARÍA JOSÉ\n"
@@ -148,7 +146,7 @@ private slots:
         QCOMPARE(records->size(), 2);
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ"), QStringLiteral("MI CLAVE")));
         QCOMPARE(fx.main->usuario(), QString());
-        fx.shot(f, QStringLiteral("form2_login"));
+        fx.shot(f, QStringLiteral("form2_login"), f->Frame2, kWindowBack);
     }
 
     void registrationRefusals_data()
@@ -201,7 +199,7 @@ private slots:
         Form2 *f = openForm2();
         typeRegistration(f, typed[0], typed[1], typed[2], typed[3]);
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->boxes().size(), 1);
         QCOMPARE(fx.dialogs->last().text, text);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
@@ -220,8 +218,8 @@ private slots:
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QString(), QString());
-        fx.shot(f, QStringLiteral("form2_registration"));
-        f->Command2[1]->click();
+        fx.shot(f, QStringLiteral("form2_registration"), f->Frame1, kWindowBack);
+        userClick(f->Command2[1]);
         QVERIFY(f->Frame1->isHidden());
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(f->Text1[0]->text(), QStringLiteral("ana"));
@@ -253,10 +251,10 @@ private slots:
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
         QVERIFY(f->Command3[0]->isEnabled());
         QVERIFY(!f->Label2[8]->isHidden());
-        f->Text2->setText(typed);
+        userType(f->Text2, typed);
         if (!accepted)
             fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command3[0]->click();
+        userClick(f->Command3[0]);
         if (accepted) {
             QVERIFY(fx.dialogs->boxes().isEmpty());
             QVERIFY(f->Frame2->isHidden());
@@ -277,25 +275,31 @@ private slots:
     void studentPageShowsMarks_data()
     {
         QTest::addColumn<QStringList>("fields");
-        QTest::addColumn<QString>("final");
-        QTest::addColumn<uint>("finalColor");
+        QTest::addColumn<QStringList>("shown"); // the nine marks, the final one last
+        QTest::addColumn<QString>("colours");   // of each: G green, R red, N "No Evaluado"
         QTest::addColumn<bool>("testGeneral");
-        QTest::newRow("new student") << fixtures::vacios() << "No Evaluado" << 0x8000000Bu << false;
-        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"} << "7,57" << 0xC000u
+        const QString ne = QStringLiteral("No Evaluado");
+        QTest::newRow("new student") << fixtures::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
+        QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"}
+                                    << QStringList{"8", "7", "8", "6", "9", "5", "7", "8", "7,57"} << "GGGGGGGGG"
                                     << true;
-        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"} << "No Evaluado"
-                                           << 0x8000000Bu << true;
-        QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"} << "No Evaluado"
-                                         << 0x8000000Bu << false;
-        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"} << "4,07" << 0xFFu
+        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"}
+                                           << QStringList{ne, "7", "8", "6", "9", "5", "7", "8", ne} << "NGGGGGGGN"
+                                           << true;
+        // 4,5 counts 4, even: red.
+        QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"}
+                                         << QStringList{"4,5", "7", "8", "6", ne, "5", "7", "8", ne} << "RGGGNGGGN"
+                                         << false;
+        QTest::newRow("failing") << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5"}
+                                 << QStringList{"4,5", "4", "4", "4", "4", "4", "4", "5", "4,07"} << "RRRRRRRGR"
                                  << true;
     }
 
     void studentPageShowsMarks()
     {
         QFETCH(QStringList, fields);
-        QFETCH(QString, final);
-        QFETCH(uint, finalColor);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, colours);
         QFETCH(bool, testGeneral);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
@@ -303,21 +307,21 @@ private slots:
         fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
-        for (int k = 0; k < 8; ++k) {
-            const MarkView v = markView(fields[k]);
-            QCOMPARE(f->Label4[k]->text(), v.text);
-            QCOMPARE(foreOf(f->Label4[k]), markColor(v.color));
+        // &H8000000B, the inactive border colour of the classic desktop scheme.
+        const QColor notEvaluated(0xD4, 0xD0, 0xC8);
+        for (int k = 0; k < 9; ++k) {
+            QCOMPARE(f->Label4[k]->text(), shown[k]);
+            const QChar c = colours[k];
+            QCOMPARE(foreOf(f->Label4[k]), c == 'G' ? colorFromBgr(0xC000) : c == 'R' ? colorFromBgr(0xFF) : notEvaluated);
         }
-        QCOMPARE(f->Label4[8]->text(), final);
-        QCOMPARE(foreOf(f->Label4[8]), markColor(finalColor));
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Eliminar Usuario"));
         for (int i = 0; i <= 3; ++i)
             QVERIFY(!f->Command4[i]->isHidden());
         if (QTest::currentDataTag() == QLatin1String("all marked"))
-            fx.shot(f, QStringLiteral("form2_student"));
+            fx.shot(f, QStringLiteral("form2_student"), f->Frame3, kWindowBack);
 
         fx.main->hide();
-        f->Command4[0]->click(); // "Iniciar Sesión"
+        userClick(f->Command4[0]); // "Iniciar Sesión"
         WindowFixture::flush();
         QVERIFY(!windows().find(QStringLiteral("Form2")));
         QVERIFY(fx.main->isVisible());
@@ -342,7 +346,7 @@ private slots:
         for (QLabel *l : f->Label5)
             QVERIFY(l->text().isEmpty());
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Cambiar Contraseña ADMINISTRADOR"));
-        f->Command4[0]->click();
+        userClick(f->Command4[0]);
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("ADMINISTRADOR"));
         QVERIFY(fx.main->menuItem(QStringLiteral("menueditor"))->isVisible());
@@ -388,10 +392,10 @@ private slots:
 
         // A cancelled confirmation changes nothing.
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QVERIFY(f->Frame4[0]->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
         QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
@@ -400,11 +404,11 @@ private slots:
         for (int i = 0; i <= 3; ++i)
             QVERIFY(f->Command4[i]->isHidden());
         for (int i = 0; i < 3; ++i)
-            f->Text3[i]->setText(typed[i]);
+            userType(f->Text3[i], typed[i]);
         if (QTest::currentDataTag() == QLatin1String("accepted"))
-            fx.shot(f, QStringLiteral("form2_password_change"));
+            fx.shot(f, QStringLiteral("form2_password_change"), f->Frame3, kWindowBack);
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[4]->click();
+        userClick(f->Command4[4]);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f->Text3[i]->text(), after[i]);
         const QStringList stored = parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("usuarios/registro.dat"))));
@@ -426,6 +430,29 @@ private slots:
         }
     }
 
+    void administratorCancelsThePasswordChange()
+    {
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        userType(f->Text3[0], kAdminPassword);
+        userType(f->Text3[1], QStringLiteral("nueva"));
+        userType(f->Text3[2], QStringLiteral("nueva"));
+        userClick(f->Command4[5]); // "Cancelar"
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QVERIFY(f->Frame4[0]->isHidden());
+        QVERIFY(!f->Frame4[2]->isHidden());
+        for (int i = 0; i <= 2; ++i)
+            QVERIFY(!f->Command4[i]->isHidden());
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+    }
+
     void administratorDeletesStudents()
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -440,22 +467,21 @@ private slots:
         QCOMPARE(f->Combo1->count(), 2);
         QCOMPARE(f->Combo1->currentText(), QStringLiteral("ARCE LUIS"));
         QCOMPARE(f->Label5[1]->text(), QStringLiteral("No Evaluado"));
-        f->Combo1->setCurrentIndex(1);
-        f->Combo1_Click();
+        userChooseEntry(f->Combo1, QStringLiteral("SOTO EVA"));
         QCOMPARE(f->Label5[0]->text(), QStringLiteral("6,5"));
         QCOMPARE(f->Label5[8]->text(), QStringLiteral("6,57"));
-        QCOMPARE(foreOf(f->Label5[8]), markColor(0xC000));
-        fx.shot(f, QStringLiteral("form2_admin"));
+        QCOMPARE(foreOf(f->Label5[8]), colorFromBgr(0xC000));
+        fx.shot(f, QStringLiteral("form2_admin"), f->Frame3, kWindowBack);
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a SOTO EVA?"));
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
         QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
 
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Información"));
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
@@ -472,12 +498,12 @@ private slots:
 
         // Deleting the last student leaves the empty view.
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[6]->click();
+        userClick(f->Command4[6]);
         QCOMPARE(f->Combo1->count(), 0);
         QVERIFY(!f->Command4[6]->isEnabled());
         QVERIFY(f->Label5[8]->text().isEmpty());
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/ARCE LUIS.dat"))));
-        f->Command4[2]->click(); // "Volver Atrás"
+        userClick(f->Command4[2]); // "Volver Atrás"
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
     }
@@ -494,12 +520,12 @@ private slots:
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QVERIFY(!f->Frame3->isHidden());
         QCOMPARE(UsersFile::read()->size(), 3);
 
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        f->Command4[1]->click();
+        userClick(f->Command4[1]);
         QCOMPARE(fx.dialogs->boxes().at(1).text,
                  QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a RUIZ ANA?"));
         QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
@@ -518,12 +544,14 @@ private slots:
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         fx.main->hide();
         Form2 *f = openForm2();
+        // A registration begun and left for the login page...
+        typeRegistration(f, QStringLiteral("luis"), QString(), QStringLiteral("secreta"), QStringLiteral("secreta"));
+        userClick(f->Command2[1]); // "Cancelar"
+        QCOMPARE(f->Text1[2]->text(), QStringLiteral("secreta"));
+        // ...and a password typed there.
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
-        f->Text2->setText(QStringLiteral("a"));
-        f->Text1[0]->setText(QStringLiteral("luis"));
-        f->Text1[2]->setText(QStringLiteral("secreta"));
-        f->Text1[3]->setText(QStringLiteral("secreta"));
-        f->Command1[2]->click(); // "Salir"
+        userType(f->Text2, QStringLiteral("a"));
+        userClick(f->Command1[2]); // "Salir"
         QVERIFY(f->isHidden());
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fx.main->usuario(), QString());
@@ -536,11 +564,13 @@ private slots:
         QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
         QCOMPARE(f->Text1[0]->text(), QStringLiteral("luis"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command3[0]->click();
+        userClick(f->Command3[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
 
         // The close box unloads it; the next opening starts afresh.
         fx.main->hide();
+        // The close box is the window system's, outside the window: what it
+        // sends the window is this request to close.
         f->close();
         WindowFixture::flush();
         QVERIFY(fx.main->isVisible());
@@ -561,7 +591,7 @@ private slots:
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\registro.dat")));
         typeRegistration(f, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("x"), QStringLiteral("x"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command2[0]->click();
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
     }
@@ -575,7 +605,7 @@ private slots:
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
-        f->Command4[0]->click();
+        userClick(f->Command4[0]);
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
@@ -589,13 +619,13 @@ private slots:
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        f->Command4[3]->click();
+        userClick(f->Command4[3]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¿Como se Calcula?"));
         QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10)")));
         QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("cada uno de los siete temas.")));
         // A click on a caption puts the user's name back in the heading.
         f->Label3[0]->setText(QString());
-        f->Label3_Click(5);
+        userClick(f->Label3[5]); // "Tema 4:"
         QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
     }
 };

@@ -8,6 +8,10 @@
 #include <Qt>
 #include <QPoint>
 
+class QAbstractItemView;
+class QComboBox;
+class QModelIndex;
+class QString;
 class QTabBar;
 class QWidget;
 
@@ -43,5 +47,25 @@ QWidget *clickOn(QWidget *w, QPoint local = QPoint(-1, -1), Qt::MouseButton butt
 
 // Clicks tab `index` of a tab bar where it is seen in its shown window.
 QWidget *clickTab(QTabBar *bar, int index);
+
+// True when a click at `local` of `w` (its centre by default) would reach
+// `w` itself or one of its children: nothing else covers it there and it
+// is shown.
+bool reaches(QWidget *w, QPoint local = QPoint(-1, -1));
+
+// Clicks the row `index` of a list or other item view where it is seen,
+// scrolled into sight first as the user would; returns the widget that got
+// the click.
+QWidget *clickIndex(QAbstractItemView *view, const QModelIndex &index);
+
+// Chooses entry `index` of a drop-down list as the user does: a click on the
+// closed list opens its popup, a click on the entry in the popup chooses it.
+// True when the popup opened, took the click and closed on that entry.
+bool chooseInCombo(QComboBox *combo, int index);
+
+// Types `text` into a text box as the user does: a click in the box, its
+// old text selected and deleted, then one key a character ("\n" as the
+// Return key).
+void typeInto(QWidget *box, const QString &text);
 
 } // namespace talvo::test
