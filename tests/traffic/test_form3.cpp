@@ -216,10 +216,10 @@ class TestForm3 : public QObject {
         return pasados;
     }
 
-    // Saves a picture of the window when TALVO_SCREENSHOTS names a folder.
+    // Saves a picture of the window when TALVO_SHOT_DIR names a folder.
     void foto(QWidget *w, const QString &nombre)
     {
-        const QString dir = qEnvironmentVariable("TALVO_SCREENSHOTS");
+        const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             w->grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));

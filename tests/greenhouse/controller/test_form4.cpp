@@ -584,7 +584,7 @@ private slots:
                     ink = with.pixel(x, y) != without.pixel(x, y);
             QVERIFY2(ink, qPrintable(names[k]));
         }
-        const QString dir = qEnvironmentVariable("TALVO_SHOTS");
+        const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (!dir.isEmpty())
             w->grab().save(QDir(dir).filePath(QStringLiteral("graph_input%1.png").arg(input)));
     }

@@ -432,7 +432,7 @@ private slots:
         struct Shot { int rule; int output; bool minimum; const char *name; };
         const Shot shots[] = {{14, 0, true, "rule14_vcp_min"}, {14, 2, false, "rule14_vlp_product"},
                               {13, 4, true, "rule13_neb"}, {11, 3, true, "rule11_vll"}, {1, 1, true, "rule1"}};
-        const QString dir = qEnvironmentVariable("TALVO_SHOTS");
+        const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         for (const Shot &s : shots) {
             clickOption(w->Implicacion[s.minimum ? 0 : 1]);
             click(w->label_regla_implic[size_t(s.rule)]);
