@@ -444,14 +444,28 @@ private slots:
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>(pdf));
         dialogs_->answerPrint(PrintRequest{false, 26, 27, 1});
         form_->menuimprimir_Click();
-        QVERIFY(QFile(pdf).size() > 1000);
+        QFile sheet(pdf);
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sheet.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        // Pages 26 and 27 two to a sheet: one sheet.
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
 
-        // The window while it prints: the frozen copy of page 26.
+        // The window while it prints: the frozen copy of page 26, as the
+        // page area showed it before, while page 40 is built behind it.
+        const QRect area(form_->Picture1()->mapTo(form_, QPoint(0, 0)), form_->Picture1()->size());
+        const QImage before = form_->grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
         auto out = probe();
         out->grabTo = shots + QStringLiteral("/imprimiendo.png");
         dialogs_->answerPrint(PrintRequest{false, 40, 40, 1});
         form_->menuimprimir_Click();
-        QVERIFY(QFile::exists(out->grabTo));
+        const QImage during = QImage(out->grabTo).copy(area).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(during.size(), before.size());
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                differing += before.pixel(x, y) != during.pixel(x, y);
+        QVERIFY2(differing < before.width() * before.height() / 100, qPrintable(QString::number(differing)));
         QCOMPARE(form_->pagina(), 26);
     }
 };
