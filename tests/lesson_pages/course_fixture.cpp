@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPair>
 #include <set>
 
 namespace talvo::test {
@@ -79,6 +80,25 @@ QByteArray coverMetafile()
     w.textOut(100, 100, QStringLiteral("TALVO"));
     return w.finish();
 }
+
+// Every picture file of the fixture, path and bytes, drawn and encoded once
+// per test program: the files depend on nothing but their names, and
+// encoding them all again for every test was most of a window test's time.
+const QList<QPair<QString, QByteArray>> &pictureFiles()
+{
+    static const QList<QPair<QString, QByteArray>> files = [] {
+        QList<QPair<QString, QByteArray>> out;
+        for (const QString &name : namedPictures()) {
+            // Stored in lower case: the builders' names reach them whatever their case.
+            QString rel = name.trimmed().toLower();
+            rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            out.append({rel, rel.endsWith(QLatin1String(".wmf")) ? coverMetafile()
+                                                                  : encoded(name, fixturePictureSize(name))});
+        }
+        return out;
+    }();
+    return files;
+}
 } // namespace
 
 void writeCourseFixture(const TempWorkDir &dir, int titles)
@@ -88,15 +108,8 @@ void writeCourseFixture(const TempWorkDir &dir, int titles)
     for (int p = 0; p < n; ++p)
         list += "\"" + Cp1252::encode(fixtureTitle(p)).value_or(QByteArray()) + "\"\r\n";
     dir.write(QStringLiteral("textos/titulos.txt"), list);
-    for (const QString &name : namedPictures()) {
-        // Stored in lower case: the builders' names reach them whatever their case.
-        QString rel = name.trimmed().toLower();
-        rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (rel.endsWith(QLatin1String(".wmf")))
-            dir.write(rel, coverMetafile());
-        else
-            dir.write(rel, encoded(name, fixturePictureSize(name)));
-    }
+    for (const auto &[rel, bytes] : pictureFiles())
+        dir.write(rel, bytes);
 }
 
 } // namespace talvo::test
