@@ -40,9 +40,13 @@ void setPasswordHashCost(PasswordHashCost cost)
 
 std::optional<QString> hashPassword(const QString &typed, QString *error)
 {
+    return hashPassword(typed, currentCost(), error);
+}
+
+std::optional<QString> hashPassword(const QString &typed, PasswordHashCost cost, QString *error)
+{
     const QByteArray pw = typed.toUpper().toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const PasswordHashCost cost = currentCost();
     if (!sodiumReady()
         || crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), cost.operations,
                              cost.memoryBytes) != 0) {

@@ -22,6 +22,8 @@ void setPasswordHashCost(PasswordHashCost cost);
 // The stored form of `typed` (upper-cased first); an Argon2id string. Empty
 // optional (with `error`) when the hash cannot be made, for want of memory.
 std::optional<QString> hashPassword(const QString &typed, QString *error = nullptr);
+// The same at the given cost, whatever setPasswordHashCost() chose.
+std::optional<QString> hashPassword(const QString &typed, PasswordHashCost cost, QString *error = nullptr);
 // True when `typed` (upper-cased first) is the password `stored` holds. A
 // stored field that is not a hash is an old plain-text password in capitals.
 bool verifyPassword(const QString &stored, const QString &typed);

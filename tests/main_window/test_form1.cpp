@@ -7,7 +7,7 @@
 #include "test_doubles.h"
 
 #include "app/numeric.h"
-#include "app/password.h"
+#include "tests/support/fixture_passwords.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "editor/editor_windows.h"
@@ -139,7 +139,7 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
         QByteArray bytes;
         for (const auto &[name, password] : users)
             bytes += "\"" + QByteArray(name) + "\"\r\n\""
-                     + talvo::hashPassword(QString::fromLatin1(password)).value().toLatin1() + "\"\r\n";
+                     + talvo::test::storedPassword(QString::fromLatin1(password)).toLatin1() + "\"\r\n";
         dir_->write(QStringLiteral("usuarios/registro.dat"), bytes);
     }
 

@@ -1,7 +1,7 @@
 #include "student_fixtures.h"
 
-#include "app/password.h"
 #include "app/sequential_file.h"
+#include "tests/support/fixture_passwords.h"
 
 namespace fixtures {
 
@@ -17,7 +17,7 @@ void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, 
 {
     QStringList fields;
     for (const auto &u : users)
-        fields << u.first << talvo::hashPassword(u.second).value();
+        fields << u.first << talvo::test::storedPassword(u.second);
     dir.write(QStringLiteral("usuarios/registro.dat"), lines(fields));
 }
 

@@ -11,7 +11,8 @@
 namespace fixtures {
 
 QByteArray lines(const QStringList &fields);
-// The users file with the given (name, password) records, passwords hashed.
+// The users file with the given (name, password) records, passwords hashed
+// (see storedPassword()).
 void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, QString>> &users);
 void writeResults(const talvo::test::TempWorkDir &dir, const QString &name, const QStringList &fields);
 QStringList readResults(const talvo::test::TempWorkDir &dir, const QString &name);
