@@ -22,6 +22,13 @@ extern "C" const char *__asan_default_options()
 using namespace talvo;
 using talvo::test::TempWorkDir;
 
+namespace {
+// How a hash of the program's own cost begins: libsodium's interactive limits
+// are two passes over 64 MiB, written in KiB. The tests that look for it come
+// before any test here changes the cost, so they see the program's own.
+const QString kInteractiveHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
+} // namespace
+
 class TestUserFiles : public QObject {
     Q_OBJECT
 
@@ -65,6 +72,7 @@ private slots:
         const QStringList fields = parseFields(Cp1252::decode(added));
         QCOMPARE(fields.size(), 2);
         QVERIFY(isPasswordHash(fields[1]));
+        QVERIFY2(fields[1].startsWith(kInteractiveHash), qPrintable(fields[1]));
         QVERIFY(!fields[1].contains(QStringLiteral("SECRETO")));
         QVERIFY(verifyPassword(fields[1], QStringLiteral("SECRETO")));
         QCOMPARE(added.count("\r\n"), 2);
@@ -109,6 +117,7 @@ private slots:
         QCOMPARE(after.size(), 6);
         for (int i : {0, 1, 2, 4, 5})
             QCOMPARE(after[i], before[i]);
+        QVERIFY2(after[3].startsWith(kInteractiveHash), qPrintable(after[3]));
         QVERIFY(verifyPassword(after[3], QStringLiteral("NUEVA")));
         QVERIFY(!verifyPassword(after[3], QStringLiteral("A")));
         QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
@@ -134,12 +143,15 @@ private slots:
         QCOMPARE(after[0], QStringLiteral("ADMINISTRADOR"));
         // The rewrite stores the old plain password as its hash.
         QVERIFY(isPasswordHash(after[1]));
+        QVERIFY2(after[1].startsWith(kInteractiveHash), qPrintable(after[1]));
         QVERIFY(verifyPassword(after[1], QStringLiteral("VIEJA")));
     }
 
     void damagedUsersFileIsNamedAndNeverRewritten()
     {
         TempWorkDir dir;
+        // The refused change and registration hash first; their cost is not what is checked here.
+        setPasswordHashCost(PasswordHashCost::minimal());
         const QByteArray damaged = fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"),
                                                     QStringLiteral("UNO X")});
         dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
@@ -151,6 +163,7 @@ private slots:
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("N"), &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
+        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     void storeScore_data()

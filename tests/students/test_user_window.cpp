@@ -76,6 +76,12 @@ private:
     }
 
 private slots:
+    // The window's registrations and password changes hash at the smallest
+    // cost: what they store is checked by logging in with it, which a hash of
+    // any cost passes alike; the program's own cost is checked with the users
+    // file.
+    void initTestCase() { setPasswordHashCost(PasswordHashCost::minimal()); }
+
     // Every function starts from the C locale, not the machine's.
     void init() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
