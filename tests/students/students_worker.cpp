@@ -14,7 +14,8 @@
 // faults start, so that a full disk (--fsize) meets the data files
 // themselves and not the lock files. With --hold MS it takes the locks of
 // both folders, prints "locked", and waits MS milliseconds before its change,
-// as a copy of the program that is busy with them.
+// as a copy of the program that is busy with them; with --hold-until-released
+// it waits instead until its standard input is closed.
 #include "tests/support/disk_faults.h"
 
 #include "students/questions.h"
@@ -59,17 +60,23 @@ int main(int argc, char **argv)
         std::fputs("cannot lock the data folders\n", stderr);
         return 2;
     }
+    const bool untilReleased = args.removeAll(QStringLiteral("--hold-until-released")) > 0;
     const int hold = args.indexOf(QStringLiteral("--hold"));
-    if (hold >= 0 && hold + 1 < args.size()) {
-        const unsigned long ms = args[hold + 1].toULong();
-        args.remove(hold, 2);
+    if ((hold >= 0 && hold + 1 < args.size()) || untilReleased) {
+        const unsigned long ms = untilReleased ? 0 : args[hold + 1].toULong();
+        if (!untilReleased)
+            args.remove(hold, 2);
         if (!users.acquire() || !questions.acquire()) {
             std::fputs("cannot lock the data folders\n", stderr);
             return 2;
         }
         std::fputs("locked\n", stdout);
         std::fflush(stdout);
-        QThread::msleep(ms);
+        if (untilReleased)
+            while (std::fgetc(stdin) != EOF) {
+            }
+        else
+            QThread::msleep(ms);
     }
     talvo::test::installWorkerFaults(args);
     setPasswordHashCost(PasswordHashCost::minimal());

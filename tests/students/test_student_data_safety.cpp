@@ -381,7 +381,7 @@ private slots:
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
-        other.start(talvo::test::workerPath(QStringLiteral("students_worker")), {"pool", "--hold", "1500"});
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")), {"pool", "--hold-until-released"});
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine(), QByteArray("locked\n"));
 
@@ -398,6 +398,7 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         QVERIFY(f->Frame1->isHidden());
         QCOMPARE(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt")), before);
+        other.closeWriteChannel(); // the other copy carries on
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
     }
@@ -415,7 +416,7 @@ private slots:
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
         other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
-                    {"chpass", "ADMINISTRADOR", "otra", "--hold", "1500"});
+                    {"chpass", "ADMINISTRADOR", "otra", "--hold-until-released"});
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine(), QByteArray("locked\n"));
 
@@ -433,6 +434,7 @@ private slots:
         QVERIFY(!changed);
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
         QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        other.closeWriteChannel(); // the other copy carries on
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
     }
