@@ -3,7 +3,8 @@
 //   file_worker [faults] replace NAME TEXT...
 //   file_worker [faults] append NAME TEXT...
 //   file_worker [faults] remove NAME
-//   file_worker hold NAME MILLISECONDS     takes NAME's folder lock, prints "held", sleeps
+//   file_worker hold NAME      takes NAME's folder lock, prints "held", and keeps
+//                              it until its standard input is closed
 // Exit code 0 when the change was stored, 1 when it was refused (the
 // reason on standard error), 2 on a usage error.
 #include "app/data_lock.h"
@@ -11,7 +12,6 @@
 #include "tests/support/disk_faults.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <cstdio>
 
@@ -32,13 +32,14 @@ int main(int argc, char **argv)
         ok = talvo::appendTexts(name, args, &error);
     } else if (command == QLatin1String("remove")) {
         ok = talvo::removeDataFile(name, &error);
-    } else if (command == QLatin1String("hold") && !args.isEmpty()) {
+    } else if (command == QLatin1String("hold") && args.isEmpty()) {
         talvo::DataLock lock(name);
         ok = lock.acquire(&error);
         if (ok) {
             std::printf("held\n");
             std::fflush(stdout);
-            QThread::msleep(args.first().toULong());
+            while (std::fgetc(stdin) != EOF) {
+            }
         }
     } else {
         return 2;

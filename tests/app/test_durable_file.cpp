@@ -203,7 +203,7 @@ private slots:
     {
         TempWorkDir dir;
         dir.write("usuarios/registro.dat", kOld);
-        QProcess *holder = test::startWorker(test::workerPath("file_worker"), {"hold", kUsers, "3000"}, dir.path(), this);
+        QProcess *holder = test::startWorker(test::workerPath("file_worker"), {"hold", kUsers}, dir.path(), this);
         QVERIFY(holder->waitForReadyRead(10000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
         DataLock::setWaitLimit(300);
@@ -217,6 +217,7 @@ private slots:
         // Another data folder is not held.
         dir.write("Herramientas/glosario/glosario.txt", "");
         QVERIFY(copia_auxiliar("Herramientas\\glosario\\glosario.txt", {"A"}));
+        holder->closeWriteChannel(); // the other copy lets the folder go
         const auto done = test::finishWorker(holder);
         QCOMPARE(done.exitCode, 0);
         QVERIFY(copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}));
