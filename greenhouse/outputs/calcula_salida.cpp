@@ -2,6 +2,8 @@
 
 #include "app/numeric.h"
 
+#include <cmath>
+
 namespace invernadero {
 
 namespace {
@@ -49,19 +51,38 @@ forma_termino terminos_salida(termino_salida t)
     return singleton(0);
 }
 
+namespace {
+
+using reglas = lista_fija<int, kNumReglas>;
+
+// The rules acting on each output, worked out once.
+const reglas &reglas_activas(int salida)
+{
+    static const std::array<reglas, kNumSalidas> tabla = [] {
+        std::array<reglas, kNumSalidas> t;
+        for (int k = 0; k < kNumSalidas; ++k)
+            for (int r = 0; r < kNumReglas; ++r)
+                if (tabla_consecuentes[size_t(r)][size_t(k)] != N)
+                    t[size_t(k)].push_back(r);
+        return t;
+    }();
+    return tabla[size_t(salida)];
+}
+
+} // namespace
+
 std::vector<int> reglas_que_actuan(int salida)
 {
-    std::vector<int> out;
-    for (int r = 0; r < kNumReglas; ++r)
-        if (tabla_consecuentes[size_t(r)][size_t(salida)] != N)
-            out.push_back(r);
-    return out;
+    const reglas &r = reglas_activas(salida);
+    return std::vector<int>(r.begin(), r.end());
 }
 
 QString abreviatura_salida(int salida)
 {
-    static const char *const nombres[kNumSalidas] = {"VCP", "VCL", "VLP", "VLL", "NEB", "PAN"};
-    return QString::fromLatin1(nombres[salida]);
+    static const QString nombres[kNumSalidas] = {QStringLiteral("VCP"), QStringLiteral("VCL"),
+                                                 QStringLiteral("VLP"), QStringLiteral("VLL"),
+                                                 QStringLiteral("NEB"), QStringLiteral("PAN")};
+    return nombres[salida];
 }
 
 bool salida_todo_nada(int salida)
@@ -69,18 +90,24 @@ bool salida_todo_nada(int salida)
     return salida == salida_neb || salida == salida_pan;
 }
 
-std::vector<marca_eje> marcas_salida(int salida)
+const marcas_eje &marcas_salida(int salida)
 {
-    if (salida == salida_vcp || salida == salida_vcl)
-        return {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25}, {QStringLiteral("15%"), 0.15},
-                {QStringLiteral("50%"), 0.5}, {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
-    if (salida == salida_vlp || salida == salida_vll)
-        return {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25}, {QStringLiteral("50%"), 0.5},
-                {QStringLiteral("75%"), 0.75}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje techo = {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25},
+                                     {QStringLiteral("15%"), 0.15}, {QStringLiteral("50%"), 0.5},
+                                     {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje lateral = {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25},
+                                       {QStringLiteral("50%"), 0.5},  {QStringLiteral("75%"), 0.75},
+                                       {QStringLiteral("100%"), 1}};
     // The on/off charts keep the percentage axis; their OFF and ON ticks
     // stand between the marks, not under the bars.
-    return {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25}, {QStringLiteral("50%"), 0.5},
-            {QStringLiteral("ON"), 0.75}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje todo_nada = {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25},
+                                         {QStringLiteral("50%"), 0.5}, {QStringLiteral("ON"), 0.75},
+                                         {QStringLiteral("100%"), 1}};
+    if (salida == salida_vcp || salida == salida_vcl)
+        return techo;
+    if (salida == salida_vlp || salida == salida_vll)
+        return lateral;
+    return todo_nada;
 }
 
 std::array<medida, kNumReglas> tam_etiquetas_diseno()
@@ -110,30 +137,83 @@ struct ejes {
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
 
-// The ranking passes of the stacking step. The roof vents run 1001 passes at
-// k / 1000 (k = 1000 .. 0); the other outputs lower an accumulated threshold
-// from 1 by 0.001 while it stays at or above 0, 1000 passes with no pass at 0.
-std::array<int, kNumReglas> ranking(const std::array<double, kNumReglas> &g, bool techo)
+// Result captions of the vents, "0%" to "100%", made once: a run hands out
+// shared copies.
+QString texto_porcentaje(int n)
 {
-    std::array<int, kNumReglas> orden{};
-    orden.fill(15);
-    int n = 14;
-    auto pasada = [&](double t) {
-        for (int r = 0; r < kNumReglas; ++r)
-            if (g[size_t(r)] > t && orden[size_t(r)] == 15)
-                orden[size_t(r)] = n--;
-    };
-    if (techo) {
-        for (int k = 1000; k >= 0; --k)
-            pasada(double(k) / 1000.0);
-    } else {
-        for (double t = 1.0; t >= 0.0; t -= 0.001)
-            pasada(t);
+    static const std::array<QString, 101> textos = [] {
+        std::array<QString, 101> t;
+        for (int k = 0; k <= 100; ++k)
+            t[size_t(k)] = QString::number(k) + QLatin1Char('%');
+        return t;
+    }();
+    if (n < 0 || n > 100)
+        return QString::number(n) + QLatin1Char('%');
+    return textos[size_t(n)];
+}
+
+// Thresholds of the passes of the outputs other than the roof vents, lowered
+// from 1 by 0.001 in double precision while they stay at or above 0.
+struct umbrales_acumulados {
+    std::array<double, 1001> t{};
+    int n = 0;
+    umbrales_acumulados()
+    {
+        for (double u = 1.0; u >= 0.0 && n < int(t.size()); u -= 0.001)
+            t[size_t(n++)] = u;
     }
-    return orden;
+};
+
+// Index of the pass that ranks a rule of degree g (0 first), or -1 when no
+// pass does. Every pass's threshold is below the one before, so "g above the
+// threshold" turns true at one pass and stays true: the index is found from
+// an estimate corrected against the thresholds themselves.
+int pasada_de(double g, bool techo)
+{
+    if (techo) {
+        // Pass p runs at (1000 - p) / 1000: the largest k with g > k / 1000.
+        const double q = std::floor(g * 1000.0);
+        int k = !(q >= -1.0) ? -1 : q > 1000.0 ? 1000 : int(q);
+        while (k < 1000 && g > double(k + 1) / 1000.0)
+            ++k;
+        while (k >= 0 && !(g > double(k) / 1000.0))
+            --k;
+        return k < 0 ? -1 : 1000 - k;
+    }
+    static const umbrales_acumulados u;
+    const double q = std::floor((1.0 - g) * 1000.0);
+    int p = !(q >= 0.0) ? 0 : q > double(u.n) ? u.n : int(q);
+    while (p > 0 && g > u.t[size_t(p - 1)])
+        --p;
+    while (p < u.n && !(g > u.t[size_t(p)]))
+        ++p;
+    return p < u.n ? p : -1;
 }
 
 } // namespace
+
+std::array<int, kNumReglas> orden_por_grado(const std::array<double, kNumReglas> &grados, bool techo)
+{
+    std::array<int, kNumReglas> pasada{};
+    for (int r = 0; r < kNumReglas; ++r)
+        pasada[size_t(r)] = pasada_de(grados[size_t(r)], techo);
+    // A rule's rank counts down from 14 past every rule ranked before it: in
+    // an earlier pass, or in the same pass with a lower index.
+    std::array<int, kNumReglas> orden{};
+    for (int r = 0; r < kNumReglas; ++r) {
+        if (pasada[size_t(r)] < 0) {
+            orden[size_t(r)] = 15;
+            continue;
+        }
+        int antes = 0;
+        for (int q = 0; q < kNumReglas; ++q)
+            if (pasada[size_t(q)] >= 0 &&
+                (pasada[size_t(q)] < pasada[size_t(r)] || (pasada[size_t(q)] == pasada[size_t(r)] && q < r)))
+                ++antes;
+        orden[size_t(r)] = 14 - antes;
+    }
+    return orden;
+}
 
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
 {
@@ -142,10 +222,10 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
     gr = grafica_salida();
     const ejes e(d.marco);
     const bool minimo = d.implicacion == funcion_implicacion::minimo;
-    const std::vector<int> actuan = reglas_que_actuan(salida);
+    const reglas &actuan = reglas_activas(salida);
 
     // Ticks.
-    const std::vector<marca_eje> marcas = marcas_salida(salida);
+    const marcas_eje &marcas = marcas_salida(salida);
     for (size_t k = 0; k < marcas.size(); ++k) {
         const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
         gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
@@ -190,12 +270,16 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
 
     // Stacking: the most activated rule comes forward first, so the least
     // activated ends on top.
-    gr.orden_regla = ranking(d.grados, salida == salida_vcp || salida == salida_vcl);
+    gr.orden_regla = orden_por_grado(d.grados, salida == salida_vcp || salida == salida_vcl);
+    std::array<int, kNumReglas> regla_de_orden;
+    regla_de_orden.fill(-1);
+    for (int r = 0; r < kNumReglas; ++r)
+        if (gr.orden_regla[size_t(r)] <= 14)
+            regla_de_orden[size_t(gr.orden_regla[size_t(r)])] = r;
     for (int n = 14; n >= 0; --n)
-        for (int r = 0; r < kNumReglas; ++r)
-            if (gr.orden_regla[size_t(r)] == n)
-                for (int linea : gr.lineas_regla[size_t(r)])
-                    gr.al_frente.push_back(linea);
+        if (regla_de_orden[size_t(n)] >= 0)
+            for (int linea : gr.lineas_regla[size_t(regla_de_orden[size_t(n)])])
+                gr.al_frente.push_back(linea);
 
     // Tags of the rules that fire; a rule without a consequent shows none.
     for (int r = 0; r < kNumReglas; ++r)
@@ -254,7 +338,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
         res.texto = res.encendida ? QStringLiteral("ON") : QStringLiteral("OFF");
     } else {
         res.porcentaje = porcentaje_de(res.valor_concresion);
-        res.texto = QString::number(res.porcentaje) + QLatin1Char('%');
+        res.texto = texto_porcentaje(res.porcentaje);
     }
 
     // Crisp line and the output's abbreviation centred on it.
