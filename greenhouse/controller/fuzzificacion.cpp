@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace invernadero {
 
@@ -84,28 +85,54 @@ public:
         return s;
     }
 
-    // The first pass in [i, j] that stops the search, or -1.
-    int primera_parada(int i, const sonda &si, int j, const sonda &sj) const
+    // The first pass in [i, j] that stops the search, or -1; *parada gets
+    // what the search sees there.
+    int primera_parada(int i, const sonda &si, int j, const sonda &sj, sonda *parada) const
     {
-        if (si.para())
+        if (si.para()) {
+            *parada = si;
             return i;
+        }
         if (j <= i)
             return -1;
-        if (j == i + 1)
-            return sj.para() ? j : -1;
+        if (j == i + 1) {
+            if (!sj.para())
+                return -1;
+            *parada = sj;
+            return j;
+        }
+        int m = i + (j - i) / 2;
         if (si.tramo_a == sj.tramo_a && si.tramo_b == sj.tramo_b) {
             const double max_a = std::max(valor_grado(si.a), valor_grado(sj.a));
             const double max_b = std::max(valor_grado(si.b), valor_grado(sj.b));
             if (sj.t > max_a && sj.t > max_b)
                 return -1;
+            // On one piece the triangle and the label are straight lines of
+            // the distance: split just before where they are expected to
+            // meet, so that the part before it is ruled out at once. Where
+            // the split falls changes only how soon the stop is found.
+            const double estimada = std::min(cruce(i, si.t - valor_grado(si.a), j, sj.t - valor_grado(sj.a)),
+                                             cruce(i, si.t - valor_grado(si.b), j, sj.t - valor_grado(sj.b)));
+            if (estimada <= j) {
+                const int antes = int(std::floor(estimada)) - 1;
+                m = antes <= i ? i + 1 : antes >= j ? j - 1 : antes;
+            }
         }
-        const int m = i + (j - i) / 2;
         const sonda sm = en(m);
-        const int r = primera_parada(i, si, m, sm);
-        return r >= 0 ? r : primera_parada(m, sm, j, sj);
+        const int r = primera_parada(i, si, m, sm, parada);
+        return r >= 0 ? r : primera_parada(m, sm, j, sj, parada);
     }
 
 private:
+    // Where a gap that is h_i above 0 at pass i and h_j at pass j reaches 0,
+    // were it a straight line; past j when it does not close.
+    static double cruce(int i, double h_i, int j, double h_j)
+    {
+        if (!(h_j <= 0) || !(h_i > h_j))
+            return j + 1.0;
+        return i + (j - i) * (h_i / (h_i - h_j));
+    }
+
     const estado_invernadero &e_;
     const etiqueta_entrada &et_;
     double x0_;
@@ -137,31 +164,31 @@ busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, d
     const double s = et.paso_busqueda;
     const tabla_distancias tabla = distancias_de(s);
 
+    if (e.precision_sensor[p] == 0) {
+        // The reading is a point: the label at x0, with no pass. Both probes
+        // are x0 itself, so the label answers the same on both sides.
+        double xl = x0;
+        const grado a = et.funcion(xl);
+        return resultado(0, 0, valor_grado(a), a, a);
+    }
     int n = 0;
     double d = 0;
     sonda actual;
     if (tabla.n > 0) {
         const busqueda b(e, et, x0, tabla.d);
         const sonda s0 = b.en(0);
-        if (e.precision_sensor[p] == 0) {
-            // The reading is a point: the label at x0, with no pass.
-            sonda r = s0;
-            r.t = valor_grado(r.a);
-            return resultado(0, 0, r.t, r.a, r.b);
-        }
         // The search ends at the latest just past the triangle's foot; look
         // there first, then over the rest of the table.
         const int ultima = tabla.n - 1;
         const double pie = e.precision_sensor[p] / s + 2;
         const int j = pie >= 1 && pie < ultima ? int(pie) : ultima;
         const sonda sj = b.en(j);
-        int parada = b.primera_parada(0, s0, j, sj);
+        sonda r;
+        int parada = b.primera_parada(0, s0, j, sj, &r);
         if (parada < 0 && j < ultima)
-            parada = b.primera_parada(j, sj, ultima, b.en(ultima));
-        if (parada >= 0) {
-            const sonda r = b.en(parada);
+            parada = b.primera_parada(j, sj, ultima, b.en(ultima), &r);
+        if (parada >= 0)
             return resultado(parada, parada == 0 ? 0 : tabla.d[parada], r.t, r.a, r.b);
-        }
         n = ultima;
         d = tabla.d[ultima];
         actual = b.en(ultima);
@@ -170,8 +197,6 @@ busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, d
         actual.t = conjunto_entrada(e, p, xl, x0);
         actual.a = et.funcion(xl);
         actual.b = et.funcion(xr);
-        if (e.precision_sensor[p] == 0)
-            actual.t = valor_grado(actual.a);
     }
     // Beyond the table (a precision above 10, or a step of its own), the
     // search goes on pass by pass.
@@ -191,9 +216,18 @@ void calcula_grados_antecedentes(estado_invernadero &e, int p)
 {
     if (p < 0 || p >= kNumEntradas)
         return;
+    struct filas {
+        int primera, n;
+    };
+    static const std::array<filas, kNumEntradas> de_entrada = [] {
+        std::array<filas, kNumEntradas> t{};
+        for (int i = 0; i < kNumEntradas; ++i)
+            t[size_t(i)] = {primera_etiqueta(i), numero_etiquetas(i)};
+        return t;
+    }();
     const double x0 = e.valor_entrada[p];
-    const int primera = primera_etiqueta(p);
-    const int n = numero_etiquetas(p);
+    const int primera = de_entrada[size_t(p)].primera;
+    const int n = de_entrada[size_t(p)].n;
     for (int k = primera; k < primera + n; ++k)
         e.*(etiquetas_entrada[k].campo) = busca_grado_etiqueta(e, k, x0).grado_guardado;
 }

@@ -16,57 +16,72 @@ const std::array<std::uint32_t, kNumReglas> colores_regla = {
     0xFFFF00, 0x00FF00, 0x0040C0, 0xC000C0, 0x400000, 0x008000, 0x0080FF,
 };
 
+namespace {
+
+constexpr forma_termino singleton(double p)
+{
+    return {true, p, p, p, 0, 0};
+}
+
+constexpr forma_termino triangulo(double a, double b, double c, double subida, double bajada)
+{
+    return {false, a, b, c, subida, bajada};
+}
+
+// In the order of termino_salida; "no consequent" reads as the "0%" singleton.
+constexpr std::array<forma_termino, 10> formas = {
+    singleton(0),                              // ninguno
+    singleton(0),                              // p0
+    triangulo(0, 0.15, 0.25, 0.15, 0.1),       // p15
+    triangulo(0.15, 0.25, 0.5, 0.1, 0.25),     // p25
+    triangulo(0.25, 0.5, 0.75, 0.25, 0.25),    // p50
+    triangulo(0.5, 0.75, 0.85, 0.25, 0.1),     // p75
+    triangulo(0.75, 0.85, 1, 0.1, 0.15),       // p85
+    singleton(1),                              // p100
+    singleton(0),                              // off
+    singleton(1),                              // on
+};
+
+} // namespace
+
 forma_termino terminos_salida(termino_salida t)
 {
-    auto singleton = [](double p) {
-        forma_termino f;
-        f.singleton = true;
-        f.a = f.b = f.c = p;
-        return f;
-    };
-    auto triangulo = [](double a, double b, double c, double subida, double bajada) {
-        forma_termino f;
-        f.singleton = false;
-        f.a = a;
-        f.b = b;
-        f.c = c;
-        f.ancho_subida = subida;
-        f.ancho_bajada = bajada;
-        return f;
-    };
-    switch (t) {
-    case T::p0:
-    case T::off:
-        return singleton(0);
-    case T::p100:
-    case T::on:
-        return singleton(1);
-    case T::p15: return triangulo(0, 0.15, 0.25, 0.15, 0.1);
-    case T::p25: return triangulo(0.15, 0.25, 0.5, 0.1, 0.25);
-    case T::p50: return triangulo(0.25, 0.5, 0.75, 0.25, 0.25);
-    case T::p75: return triangulo(0.5, 0.75, 0.85, 0.25, 0.1);
-    case T::p85: return triangulo(0.75, 0.85, 1, 0.1, 0.15);
-    case T::ninguno: break;
-    }
-    return singleton(0);
+    const auto i = size_t(t);
+    return i < formas.size() ? formas[i] : formas[0];
 }
 
 namespace {
 
 using reglas = lista_fija<int, kNumReglas>;
 
-// The rules acting on each output, worked out once.
-const reglas &reglas_activas(int salida)
+// What the routine needs of one output's consequents, worked out once: the
+// acting rules in index order and each rule's term and its shape.
+struct plan_salida {
+    reglas actuan;
+    std::array<termino_salida, kNumReglas> termino{};
+    std::array<forma_termino, kNumReglas> forma{};
+};
+
+const plan_salida &plan_de(int salida)
 {
-    static const std::array<reglas, kNumSalidas> tabla = [] {
-        std::array<reglas, kNumSalidas> t;
+    static const std::array<plan_salida, kNumSalidas> planes = [] {
+        std::array<plan_salida, kNumSalidas> t;
         for (int k = 0; k < kNumSalidas; ++k)
-            for (int r = 0; r < kNumReglas; ++r)
-                if (tabla_consecuentes[size_t(r)][size_t(k)] != N)
-                    t[size_t(k)].push_back(r);
+            for (int r = 0; r < kNumReglas; ++r) {
+                const termino_salida c = tabla_consecuentes[size_t(r)][size_t(k)];
+                t[size_t(k)].termino[size_t(r)] = c;
+                t[size_t(k)].forma[size_t(r)] = terminos_salida(c);
+                if (c != N)
+                    t[size_t(k)].actuan.push_back(r);
+            }
         return t;
     }();
-    return tabla[size_t(salida)];
+    return planes[size_t(salida)];
+}
+
+const reglas &reglas_activas(int salida)
+{
+    return plan_de(salida).actuan;
 }
 
 } // namespace
@@ -164,25 +179,40 @@ struct umbrales_acumulados {
     }
 };
 
+// Thresholds of the roof vents' passes, k / 1000 for k = 0 .. 1000.
+struct milesimas {
+    std::array<double, 1001> t{};
+    milesimas()
+    {
+        for (int k = 0; k <= 1000; ++k)
+            t[size_t(k)] = double(k) / 1000.0;
+    }
+};
+
 // Index of the pass that ranks a rule of degree g (0 first), or -1 when no
 // pass does. Every pass's threshold is below the one before, so "g above the
 // threshold" turns true at one pass and stays true: the index is found from
 // an estimate corrected against the thresholds themselves.
 int pasada_de(double g, bool techo)
 {
+    // Every threshold is above 0 but the roof vents' last, and no degree of
+    // 0 or below is above that one either.
+    if (!(g > 0))
+        return -1;
+    const double q = g < 2 ? g * 1000.0 : 2000.0;
     if (techo) {
         // Pass p runs at (1000 - p) / 1000: the largest k with g > k / 1000.
-        const double q = std::floor(g * 1000.0);
-        int k = !(q >= -1.0) ? -1 : q > 1000.0 ? 1000 : int(q);
-        while (k < 1000 && g > double(k + 1) / 1000.0)
+        static const milesimas m;
+        int k = q >= 1000 ? 1000 : int(q);
+        while (k < 1000 && g > m.t[size_t(k + 1)])
             ++k;
-        while (k >= 0 && !(g > double(k) / 1000.0))
+        while (k >= 0 && !(g > m.t[size_t(k)]))
             --k;
         return k < 0 ? -1 : 1000 - k;
     }
     static const umbrales_acumulados u;
-    const double q = std::floor((1.0 - g) * 1000.0);
-    int p = !(q >= 0.0) ? 0 : q > double(u.n) ? u.n : int(q);
+    const int estimada = 1000 - int(q);
+    int p = estimada < 0 ? 0 : estimada > u.n ? u.n : estimada;
     while (p > 0 && g > u.t[size_t(p - 1)])
         --p;
     while (p < u.n && !(g > u.t[size_t(p)]))
@@ -194,35 +224,51 @@ int pasada_de(double g, bool techo)
 
 std::array<int, kNumReglas> orden_por_grado(const std::array<double, kNumReglas> &grados, bool techo)
 {
-    std::array<int, kNumReglas> pasada{};
-    for (int r = 0; r < kNumReglas; ++r)
-        pasada[size_t(r)] = pasada_de(grados[size_t(r)], techo);
-    // A rule's rank counts down from 14 past every rule ranked before it: in
-    // an earlier pass, or in the same pass with a lower index.
-    std::array<int, kNumReglas> orden{};
+    std::array<int, kNumReglas> orden;
+    orden.fill(15);
+    // The ranked rules in the order they are ranked: by pass, then by index
+    // (a key that sorts both at once), put in place as they come.
+    std::array<int, kNumReglas> clave;
+    int n = 0;
     for (int r = 0; r < kNumReglas; ++r) {
-        if (pasada[size_t(r)] < 0) {
-            orden[size_t(r)] = 15;
+        const int p = pasada_de(grados[size_t(r)], techo);
+        if (p < 0)
             continue;
-        }
-        int antes = 0;
-        for (int q = 0; q < kNumReglas; ++q)
-            if (pasada[size_t(q)] >= 0 &&
-                (pasada[size_t(q)] < pasada[size_t(r)] || (pasada[size_t(q)] == pasada[size_t(r)] && q < r)))
-                ++antes;
-        orden[size_t(r)] = 14 - antes;
+        const int c = p * kNumReglas + r;
+        int i = n++;
+        for (; i > 0 && clave[size_t(i - 1)] > c; --i)
+            clave[size_t(i)] = clave[size_t(i - 1)];
+        clave[size_t(i)] = c;
     }
+    for (int i = 0; i < n; ++i)
+        orden[size_t(clave[size_t(i)] % kNumReglas)] = 14 - i;
     return orden;
 }
 
+namespace {
+
+// The routine on a chart of the caller's, emptied first.
+resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &gr);
+
+} // namespace
+
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
 {
+    if (grafica)
+        return calcula_en(salida, d, *grafica);
     grafica_salida local;
-    grafica_salida &gr = grafica ? *grafica : local;
-    gr = grafica_salida();
+    return calcula_en(salida, d, local);
+}
+
+namespace {
+
+resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &gr)
+{
+    gr.vacia();
     const ejes e(d.marco);
     const bool minimo = d.implicacion == funcion_implicacion::minimo;
-    const reglas &actuan = reglas_activas(salida);
+    const plan_salida &plan = plan_de(salida);
+    const reglas &actuan = plan.actuan;
 
     // Ticks.
     const marcas_eje &marcas = marcas_salida(salida);
@@ -236,7 +282,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
     for (int r : actuan) {
         const double m = d.grados[size_t(r)];
         const bool visible = m > 0;
-        const forma_termino f = terminos_salida(tabla_consecuentes[size_t(r)][size_t(salida)]);
+        const forma_termino &f = plan.forma[size_t(r)];
         const medida tag = d.tam_etiquetas[size_t(r)];
         etiqueta_regla &et = gr.etiquetas[size_t(r)];
         et.colocada = true;
@@ -287,8 +333,8 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
 
     // Point of maximum of an acting rule.
     auto punto_maximo = [&](int r) -> float {
-        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
-        const forma_termino f = terminos_salida(t);
+        const termino_salida t = plan.termino[size_t(r)];
+        const forma_termino &f = plan.forma[size_t(r)];
         if (f.singleton)
             return float(f.a);
         if (t == T::p50)
@@ -347,6 +393,22 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
     gr.abreviatura = abreviatura_salida(salida);
     gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
     return res;
+}
+
+} // namespace
+
+void grafica_salida::vacia()
+{
+    segmentos.clear();
+    for (auto &l : lineas_regla)
+        l.clear();
+    orden_regla.fill(0);
+    al_frente.clear();
+    etiquetas.fill(etiqueta_regla());
+    marcas.clear();
+    linea_concre = linea_grafica();
+    abreviatura.clear();
+    label9_left = 0;
 }
 
 void publica_salida(estado_invernadero &e, int salida, const resultado_salida &r)

@@ -136,6 +136,9 @@ struct grafica_salida {
     linea_grafica linea_concre;
     QString abreviatura;
     float label9_left = 0;
+
+    // Back to a fresh chart's state, keeping the storage.
+    void vacia();
 };
 
 // The crisp result of one output.
