@@ -29,6 +29,7 @@
 #include <QScrollBar>
 
 #include <cstdio>
+#include <unistd.h>
 #include <cstring>
 #include <map>
 #include <random>
@@ -97,6 +98,8 @@ struct Evaluacion {
     std::array<grafica_salida, kNumSalidas> graficas;
     std::array<resultado_salida, kNumSalidas> resultados;
 
+    bool con_graficas = true;
+
     Evaluacion(const std::array<double, kNumEntradas> &precision, funcion_implicacion imp, metodo_concresion met)
     {
         inicia_limites(e);
@@ -112,7 +115,7 @@ struct Evaluacion {
         calcula_grados_activacion(e, operador_and::producto_algebraico);
         for (int k = 0; k < kNumSalidas; ++k) {
             datos[size_t(k)].grados = e.grado_activacion;
-            resultados[size_t(k)] = calcula_salida(k, datos[size_t(k)], &graficas[size_t(k)]);
+            resultados[size_t(k)] = calcula_salida(k, datos[size_t(k)], con_graficas ? &graficas[size_t(k)] : nullptr);
             publica_salida(e, k, resultados[size_t(k)]);
         }
     }
@@ -231,18 +234,24 @@ void registraComparacion()
 {
     for (bool grupoA : {true, false}) {
         const std::string metodo = grupoA ? "grupoA" : "grupoB";
-        benchmark::RegisterBenchmark(("compare/ours/" + metodo).c_str(), [grupoA](benchmark::State &s) {
-            const Conjunto &c = conjunto(true);
-            Evaluacion ev(c.precision, funcion_implicacion::producto_algebraico,
-                          grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
-            size_t n = 0;
-            Asignaciones a(s);
-            for (auto _ : s) {
-                ev.evalua(c.valores[n++ % kLecturas]);
-                benchmark::DoNotOptimize(ev.resultados);
-                benchmark::ClobberMemory();
-            }
-        });
+        // Ours with the chart models the window draws, and with the results
+        // alone (the work the peer does).
+        for (bool graficas : {true, false})
+            benchmark::RegisterBenchmark(
+                ((graficas ? "compare/ours/" : "compare/ours_results_only/") + metodo).c_str(),
+                [grupoA, graficas](benchmark::State &s) {
+                    const Conjunto &c = conjunto(true);
+                    Evaluacion ev(c.precision, funcion_implicacion::producto_algebraico,
+                                  grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
+                    ev.con_graficas = graficas;
+                    size_t n = 0;
+                    Asignaciones a(s);
+                    for (auto _ : s) {
+                        ev.evalua(c.valores[n++ % kLecturas]);
+                        benchmark::DoNotOptimize(ev.resultados);
+                        benchmark::ClobberMemory();
+                    }
+                });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
             const Conjunto &c = conjunto(true);
             talvo_bench::PeerGreenhouse peer(grupoA);
@@ -287,6 +296,8 @@ void registraVentana()
 // Keeps the medians (or the single runs) and prints the ratio table at the end.
 class Informe : public benchmark::ConsoleReporter {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
@@ -301,14 +312,17 @@ public:
 
     void imprimeComparacion() const
     {
-        std::printf("\nSide by side, precision 0, medians of CPU time per full evaluation "
-                    "(fuzzification, rule degrees, six outputs; ours with its chart models):\n");
-        std::printf("%-8s %12s %12s %12s\n", "method", "ours ns", "fuzzylite ns", "ours/peer");
+        std::printf("\nSide by side at precision 0: medians of CPU time per full evaluation (fuzzify the five\n"
+                    "inputs, fifteen rule degrees, six outputs), ours with the six chart models and with the\n"
+                    "results alone, against fuzzylite; ratio ours / peer.\n");
+        std::printf("%-8s %14s %14s %14s %14s %14s\n", "method", "ours+charts ns", "ours ns", "fuzzylite ns",
+                    "ratio+charts", "ratio");
         for (const char *m : {"grupoA", "grupoB"}) {
             const double a = tiempo(std::string("compare/ours/") + m);
+            const double r = tiempo(std::string("compare/ours_results_only/") + m);
             const double b = tiempo(std::string("compare/fuzzylite/") + m);
-            if (a > 0 && b > 0)
-                std::printf("%-8s %12.0f %12.0f %12.2f\n", m, a, b, a / b);
+            if (a > 0 && r > 0 && b > 0)
+                std::printf("%-8s %14.0f %14.0f %14.0f %14.2f %14.2f\n", m, a, r, b, a / b, r / b);
         }
         std::printf("The peer works in doubles without our stored roundings, so its results are close to "
                     "ours but not equal:\nthe comparison is of speed only.\n");
@@ -374,7 +388,8 @@ int main(int argc, char **argv)
     registraEtapas();
     registraComparacion();
     registraVentana();
-    Informe informe;
+    Informe informe(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                           : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&informe);
     informe.imprimeComparacion();
     benchmark::Shutdown();

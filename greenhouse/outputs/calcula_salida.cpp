@@ -152,19 +152,27 @@ struct ejes {
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
 
-// Result captions of the vents, "0%" to "100%", made once: a run hands out
-// shared copies.
+// Result captions of the vents, "0%" to "100%", written once; a run hands out
+// strings over them that copy without allocating or counting references.
 QString texto_porcentaje(int n)
 {
-    static const std::array<QString, 101> textos = [] {
-        std::array<QString, 101> t;
-        for (int k = 0; k <= 100; ++k)
-            t[size_t(k)] = QString::number(k) + QLatin1Char('%');
-        return t;
-    }();
+    struct textos {
+        std::array<std::array<char16_t, 4>, 101> letras{};
+        std::array<int, 101> largo{};
+        textos()
+        {
+            for (int k = 0; k <= 100; ++k) {
+                const QString t = QString::number(k) + QLatin1Char('%');
+                for (int i = 0; i < t.size(); ++i)
+                    letras[size_t(k)][size_t(i)] = t[i].unicode();
+                largo[size_t(k)] = int(t.size());
+            }
+        }
+    };
+    static const textos t;
     if (n < 0 || n > 100)
         return QString::number(n) + QLatin1Char('%');
-    return textos[size_t(n)];
+    return QString::fromRawData(reinterpret_cast<const QChar *>(t.letras[size_t(n)].data()), t.largo[size_t(n)]);
 }
 
 // Thresholds of the passes of the outputs other than the roof vents, lowered
@@ -247,28 +255,26 @@ std::array<int, kNumReglas> orden_por_grado(const std::array<double, kNumReglas>
 
 namespace {
 
-// The routine on a chart of the caller's, emptied first.
-resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &gr);
+// The plateau of a triangle clipped at degree m under "Mínimo", from the end
+// of its rise to the start of its fall, as the chart's lines hold them.
+struct meseta {
+    float X1, X2;
+};
 
-} // namespace
-
-resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
+meseta meseta_de(const forma_termino &f, double m, const ejes &e)
 {
-    if (grafica)
-        return calcula_en(salida, d, *grafica);
-    grafica_salida local;
-    return calcula_en(salida, d, local);
+    const float xa = e.x(f.a);
+    const float x1 = float(double(xa) + (double(e.dx) * f.ancho_subida) * m);
+    const float x2 = float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m));
+    return {x1, x2};
 }
 
-namespace {
-
-resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &gr)
+// The chart of output k: ticks, the implied sets of the acting rules with
+// their tags, and their stacking by degree.
+void dibuja(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo,
+            grafica_salida &gr)
 {
     gr.vacia();
-    const ejes e(d.marco);
-    const bool minimo = d.implicacion == funcion_implicacion::minimo;
-    const plan_salida &plan = plan_de(salida);
-    const reglas &actuan = plan.actuan;
 
     // Ticks.
     const marcas_eje &marcas = marcas_salida(salida);
@@ -279,7 +285,7 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
     }
 
     // Implied sets, one line per segment in rule order, and the rule tags.
-    for (int r : actuan) {
+    for (int r : plan.actuan) {
         const double m = d.grados[size_t(r)];
         const bool visible = m > 0;
         const forma_termino &f = plan.forma[size_t(r)];
@@ -287,9 +293,10 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
         etiqueta_regla &et = gr.etiquetas[size_t(r)];
         et.colocada = true;
         auto segmento = [&](float x1, float y1, float x2, float y2) {
+            const linea_grafica l{x1, y1, x2, y2, visible, r};
             gr.lineas_regla[size_t(r)].push_back(int(gr.segmentos.size()));
-            gr.segmentos.push_back({x1, y1, x2, y2, visible, r});
-            return gr.segmentos.back();
+            gr.segmentos.push_back(l);
+            return l;
         };
         const float ym = e.y(m);
         if (f.singleton) {
@@ -298,14 +305,12 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
             et.pos.top = float(double(ym) - tag.height / 2.0);
             et.pos.left = float(double(xp) - 1.1 * tag.width);
         } else if (minimo) {
-            const float xa = e.x(f.a);
-            const linea_grafica subida =
-                segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
-            const linea_grafica meseta = segmento(
-                subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
+            const meseta ms = meseta_de(f, m, e);
+            segmento(e.x(f.a), e.Y0, ms.X1, ym);
+            segmento(ms.X1, ym, ms.X2, ym);
             et.pos.top = float(double(ym) - tag.height);
-            et.pos.left = meseta.X1;
-            segmento(meseta.X2, ym, e.x(f.c), e.Y0);
+            et.pos.left = ms.X1;
+            segmento(ms.X2, ym, e.x(f.c), e.Y0);
         } else {
             segmento(e.x(f.a), e.Y0, e.x(f.b), ym);
             const linea_grafica bajada = segmento(e.x(f.b), ym, e.x(f.c), e.Y0);
@@ -330,8 +335,13 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
     // Tags of the rules that fire; a rule without a consequent shows none.
     for (int r = 0; r < kNumReglas; ++r)
         gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
+}
 
-    // Point of maximum of an acting rule.
+// The crisp value of output k by the chosen method, and what is published.
+resultado_salida concreta(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo)
+{
+    // Point of maximum of an acting rule; under "Mínimo" the middle of its
+    // plateau as the chart draws it.
     auto punto_maximo = [&](int r) -> float {
         const termino_salida t = plan.termino[size_t(r)];
         const forma_termino &f = plan.forma[size_t(r)];
@@ -341,9 +351,8 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
             return 0.5f;
         if (!minimo)
             return float(f.b);
-        // The middle of the rule's plateau, read back from the chart.
-        const linea_grafica &meseta = gr.segmentos[size_t(gr.lineas_regla[size_t(r)][1])];
-        const float mid = (meseta.X2 - meseta.X1) / 2.0f + meseta.X1;
+        const meseta ms = meseta_de(f, d.grados[size_t(r)], e);
+        const float mid = (ms.X2 - ms.X1) / 2.0f + ms.X1;
         return (mid - e.X0) / (e.X100 - e.X0);
     };
 
@@ -352,7 +361,7 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
     if (d.metodo == metodo_concresion::grupo_a) {
         int elegida = 15;
         double mayor = 0;
-        for (int r : actuan)
+        for (int r : plan.actuan)
             if (d.grados[size_t(r)] > mayor) {
                 mayor = d.grados[size_t(r)];
                 elegida = r;
@@ -363,7 +372,7 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
         }
     } else {
         float suma = 0.0f, pesos = 0.0f;
-        for (int r : actuan) {
+        for (int r : plan.actuan) {
             const float peso = float(d.grados[size_t(r)]);
             const float producto = punto_maximo(r) * peso;
             suma = suma + producto;
@@ -386,16 +395,29 @@ resultado_salida calcula_en(int salida, const datos_salida &d, grafica_salida &g
         res.porcentaje = porcentaje_de(res.valor_concresion);
         res.texto = texto_porcentaje(res.porcentaje);
     }
-
-    // Crisp line and the output's abbreviation centred on it.
-    const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
-    gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
-    gr.abreviatura = abreviatura_salida(salida);
-    gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
     return res;
 }
 
 } // namespace
+
+resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
+{
+    const ejes e(d.marco);
+    const bool minimo = d.implicacion == funcion_implicacion::minimo;
+    const plan_salida &plan = plan_de(salida);
+    if (grafica)
+        dibuja(salida, d, plan, e, minimo, *grafica);
+    resultado_salida res = concreta(salida, d, plan, e, minimo);
+    if (grafica) {
+        // Crisp line and the output's abbreviation centred on it.
+        grafica_salida &gr = *grafica;
+        const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
+        gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
+        gr.abreviatura = abreviatura_salida(salida);
+        gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
+    }
+    return res;
+}
 
 void grafica_salida::vacia()
 {

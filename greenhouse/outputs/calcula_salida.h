@@ -168,9 +168,9 @@ struct datos_salida {
 // The design sizes of the rule tags (705 x 240, 810 x 240 from rule 10 on).
 std::array<medida, kNumReglas> tam_etiquetas_diseno();
 
-// The per-output routine: the chart of output k and its crisp result. The
-// chart is written into *grafica when given. Once the program runs, a call
-// allocates no memory.
+// The per-output routine: the crisp result of output k and, when grafica is
+// given, its chart written there. Once the program runs, a call allocates no
+// memory.
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica = nullptr);
 
 // Drawing rank of each rule (14 for the first ranked, 15 for none) as the

@@ -376,9 +376,7 @@ datos_salida datosDe(int salida)
             QFAIL(qPrintable(que));                                                                \
     } while (false)
 
-// The chart and the result of one output, field by field.
-void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g,
-                   const resultado_salida &rr, const referencia::grafica &gr, const QString &caso)
+void comparaResultado(int salida, const resultado_salida &r, const resultado_salida &rr, const QString &caso)
 {
     const QString c = caso + QStringLiteral(" output %1: ").arg(salida);
     IGUALES(r.disparada, rr.disparada, c + "disparada");
@@ -386,6 +384,16 @@ void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &
     IGUALES(r.porcentaje, rr.porcentaje, c + "porcentaje");
     IGUALES(r.encendida, rr.encendida, c + "encendida");
     IGUALES(r.texto, rr.texto, c + "texto");
+}
+
+// The chart and the result of one output, field by field.
+void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g,
+                   const resultado_salida &rr, const referencia::grafica &gr, const QString &caso)
+{
+    comparaResultado(salida, r, rr, caso);
+    if (QTest::currentTestFailed())
+        return;
+    const QString c = caso + QStringLiteral(" output %1: ").arg(salida);
     IGUALES(g.segmentos.size(), gr.segmentos.size(), c + "segment count");
     for (size_t i = 0; i < g.segmentos.size(); ++i) {
         const linea_grafica &a = g.segmentos[i], &b = gr.segmentos[i];
@@ -513,6 +521,8 @@ private slots:
                 const resultado_salida r = calcula_salida(k, d, &g);
                 const resultado_salida rr = referencia::calcula_salida(k, d, gr);
                 comparaSalida(k, r, g, rr, gr, caso);
+                // The result alone, without a chart, is the same.
+                comparaResultado(k, calcula_salida(k, d), rr, caso + " without chart");
                 if (QTest::currentTestFailed())
                     return;
             }
