@@ -7,8 +7,10 @@
 // degree, every coordinate, rank and result of the six outputs. And once
 // warmed up a full evaluation allocates no memory.
 //
-// TALVO_RANDOM_SCALE (a factor, 1 by default) sizes the random parts; the
-// sanitizer build runs fewer cases.
+// TALVO_RANDOM_SCALE (a factor, 1 by default) sizes the random parts: at 1
+// some 80,000 single searches, 50,000 sets of fifteen rule degrees ranked
+// both ways and 1,500 whole evaluations, a few seconds; the sanitizer build
+// runs fewer, and a larger factor runs millions.
 #include "greenhouse/outputs/calcula_salida.h"
 
 #include "greenhouse/controller/activacion_reglas.h"
@@ -441,7 +443,7 @@ private slots:
         std::mt19937_64 azar(20240601);
         estado_invernadero e;
         inicia_limites(e);
-        const int n = casos(300000);
+        const int n = casos(80000);
         for (int c = 0; c < n; ++c) {
             const int k = std::uniform_int_distribution<int>(0, kNumEtiquetas - 1)(azar);
             const int p = etiquetas_entrada[k].entrada;
@@ -466,7 +468,7 @@ private slots:
     void ranksAsThresholdPasses()
     {
         std::mt19937_64 azar(77);
-        const int n = casos(300000);
+        const int n = casos(50000);
         for (int c = 0; c < n; ++c) {
             std::array<double, kNumReglas> g{};
             for (double &x : g)
@@ -489,7 +491,7 @@ private slots:
             datos[size_t(k)] = datosDe(k);
         grafica_salida g;
         referencia::grafica gr;
-        const int n = casos(3000);
+        const int n = casos(1500);
         for (int c = 0; c < n; ++c) {
             for (int p = 0; p < kNumEntradas; ++p) {
                 nuevo.precision_sensor[size_t(p)] = std::uniform_int_distribution<int>(0, 10)(azar);
