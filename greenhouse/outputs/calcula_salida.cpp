@@ -2,7 +2,6 @@
 
 #include "app/numeric.h"
 
-#include <cmath>
 
 namespace invernadero {
 
