@@ -5,16 +5,20 @@
 #   ./build.sh test --sanitize   the same with AddressSanitizer and UBSan
 #   ./build.sh fuzz [seconds]    build the fuzz targets (clang, libFuzzer) and run
 #                                each for that long (20 s by default)
+#   ./build.sh bench [options]   build and run the benchmarks (options go to
+#                                the greenhouse benchmark, e.g. --benchmark_filter=compare)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
           libgif-dev libsodium-dev fonts-liberation2 fonts-dejavu-core fonts-comic-neue
           qt6-translations-l10n)
+# Only the benchmarks need these.
+bench_packages=(libbenchmark-dev libfuzzylite-dev)
 
-install_missing() {
+install_missing() { # <packages...>
   local missing=() p
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -63,7 +67,7 @@ fuzz() { # <seconds per target>
 
 mode=${1:-}
 [ "$mode" = fuzz ] && packages+=(clang libclang-rt-14-dev)
-install_missing
+install_missing "${packages[@]}"
 case "$mode" in
   run)
     build build
@@ -81,8 +85,15 @@ case "$mode" in
   fuzz)
     fuzz "${2:-20}"
     ;;
+  bench)
+    install_missing "${bench_packages[@]}"
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic
+    build-bench/bench/talvo_bench_greenhouse "${@:2}"
+    build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize] | fuzz [seconds]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options]" >&2
     exit 2
     ;;
 esac

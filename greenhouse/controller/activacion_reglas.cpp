@@ -93,12 +93,20 @@ double valor_antecedente(const estado_invernadero &e, antecedente a)
 void calcula_grados_activacion(estado_invernadero &e, std::optional<operador_and> op)
 {
     if (op) {
-        for (int r = 0; r < kNumReglas; ++r) {
-            const auto &fila = tabla_antecedentes[r];
-            e.grado_activacion[r] = and_operador(*op, valor_antecedente(e, fila[0]),
-                                                 valor_antecedente(e, fila[1]),
-                                                 valor_antecedente(e, fila[2]),
-                                                 valor_antecedente(e, fila[3]));
+        std::array<std::array<double, 4>, kNumReglas> operandos;
+        for (int r = 0; r < kNumReglas; ++r)
+            for (int i = 0; i < 4; ++i)
+                operandos[size_t(r)][size_t(i)] = valor_antecedente(e, tabla_antecedentes[size_t(r)][size_t(i)]);
+        auto evalua = [&](auto and_) {
+            for (int r = 0; r < kNumReglas; ++r) {
+                const auto &o = operandos[size_t(r)];
+                e.grado_activacion[size_t(r)] = and_(o[0], o[1], o[2], o[3]);
+            }
+        };
+        switch (*op) {
+        case operador_and::producto_algebraico: evalua(and_producto_algebraico); break;
+        case operador_and::minimo: evalua(and_minimo); break;
+        case operador_and::producto_einstein: evalua(and_producto_einstein); break;
         }
     }
     // Degrees are kept as whole ten-thousandths; an exact half goes to the

@@ -58,6 +58,9 @@ struct etiqueta_entrada {
     const char *texto_grado;     // caption beside the degree, "RADIACIÓN SOLAR ES NOCHE CON GRADO (M_RN)"
     const char *control;         // label controls showing the degree, "NOCHE"
     grado (*funcion)(double &x); // membership function (may wrap x for the directions)
+    // The same function, telling also the number of the piece x falls on;
+    // on one piece the function never turns back.
+    grado (*funcion_tramo)(double &x, int &tramo);
     double paso_busqueda;        // step of the fuzzification search
     double estado_invernadero::*campo; // degree field
 };

@@ -25,6 +25,8 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 
+#include <initializer_list>
+
 using namespace invernadero;
 namespace gd = greenhouse_drawing;
 using talvo::colorFromBgr;
@@ -78,8 +80,27 @@ QFont msSans(double points = 8.25, bool bold = false)
     return f;
 }
 
+// Whether the widget's own palette already holds colour c in every group of
+// the given roles, so that setting it again would change nothing.
+bool tieneColor(const QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c)
+{
+    if (!w->testAttribute(Qt::WA_SetPalette))
+        return false;
+    const QPalette &p = w->palette();
+    for (QPalette::ColorRole r : roles)
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!p.isBrushSet(g, r) || p.color(g, r) != c)
+                return false;
+    return true;
+}
+
 void setFore(QWidget *w, const QColor &c)
 {
+    // Every input change recolours some two hundred labels, most to the
+    // colour they already have; setting a palette again costs far more than
+    // the whole inference, so a label that has the colour is left alone.
+    if (tieneColor(w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, c))
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);

@@ -112,11 +112,26 @@ void LabelItem::fit()
 {
     if (!autoSize_)
         return;
+    if (!(font == medida_)) {
+        medida_ = font;
+        medidos_.clear();
+    }
+    for (const tamano_medido &t : medidos_)
+        if (t.caption == caption_) {
+            width_ = t.width;
+            height_ = t.height;
+            return;
+        }
     const QFontMetricsF m(font);
     const double w = std::ceil(m.horizontalAdvance(caption_));
     const double h = std::ceil(m.height());
     width_ = float(talvo::pixelsToTwips(int(w)));
     height_ = float(talvo::pixelsToTwips(int(h)));
+    // A few captions each; a label captioned with ever new texts keeps the
+    // latest ones.
+    if (medidos_.size() >= 8)
+        medidos_.erase(medidos_.begin());
+    medidos_.push_back({caption_, width_, height_});
 }
 
 bool LabelItem::contains(float x, float y) const

@@ -90,6 +90,14 @@ private:
     QString caption_;
     float width_ = 0, height_ = 0;
     bool autoSize_ = false;
+    // Sizes already measured in font medida_ (charts recaption the same few
+    // labels with the same few captions at every recompute).
+    struct tamano_medido {
+        QString caption;
+        float width, height;
+    };
+    QFont medida_;
+    std::vector<tamano_medido> medidos_;
 };
 
 class PictureBox : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "app/numeric.h"
 
+
 namespace invernadero {
 
 namespace {
@@ -14,54 +15,88 @@ const std::array<std::uint32_t, kNumReglas> colores_regla = {
     0xFFFF00, 0x00FF00, 0x0040C0, 0xC000C0, 0x400000, 0x008000, 0x0080FF,
 };
 
+namespace {
+
+constexpr forma_termino singleton(double p)
+{
+    return {true, p, p, p, 0, 0};
+}
+
+constexpr forma_termino triangulo(double a, double b, double c, double subida, double bajada)
+{
+    return {false, a, b, c, subida, bajada};
+}
+
+// In the order of termino_salida; "no consequent" reads as the "0%" singleton.
+constexpr std::array<forma_termino, 10> formas = {
+    singleton(0),                              // ninguno
+    singleton(0),                              // p0
+    triangulo(0, 0.15, 0.25, 0.15, 0.1),       // p15
+    triangulo(0.15, 0.25, 0.5, 0.1, 0.25),     // p25
+    triangulo(0.25, 0.5, 0.75, 0.25, 0.25),    // p50
+    triangulo(0.5, 0.75, 0.85, 0.25, 0.1),     // p75
+    triangulo(0.75, 0.85, 1, 0.1, 0.15),       // p85
+    singleton(1),                              // p100
+    singleton(0),                              // off
+    singleton(1),                              // on
+};
+
+} // namespace
+
 forma_termino terminos_salida(termino_salida t)
 {
-    auto singleton = [](double p) {
-        forma_termino f;
-        f.singleton = true;
-        f.a = f.b = f.c = p;
-        return f;
-    };
-    auto triangulo = [](double a, double b, double c, double subida, double bajada) {
-        forma_termino f;
-        f.singleton = false;
-        f.a = a;
-        f.b = b;
-        f.c = c;
-        f.ancho_subida = subida;
-        f.ancho_bajada = bajada;
-        return f;
-    };
-    switch (t) {
-    case T::p0:
-    case T::off:
-        return singleton(0);
-    case T::p100:
-    case T::on:
-        return singleton(1);
-    case T::p15: return triangulo(0, 0.15, 0.25, 0.15, 0.1);
-    case T::p25: return triangulo(0.15, 0.25, 0.5, 0.1, 0.25);
-    case T::p50: return triangulo(0.25, 0.5, 0.75, 0.25, 0.25);
-    case T::p75: return triangulo(0.5, 0.75, 0.85, 0.25, 0.1);
-    case T::p85: return triangulo(0.75, 0.85, 1, 0.1, 0.15);
-    case T::ninguno: break;
-    }
-    return singleton(0);
+    const auto i = size_t(t);
+    return i < formas.size() ? formas[i] : formas[0];
 }
+
+namespace {
+
+using reglas = lista_fija<int, kNumReglas>;
+
+// What the routine needs of one output's consequents, worked out once: the
+// acting rules in index order and each rule's term and its shape.
+struct plan_salida {
+    reglas actuan;
+    std::array<termino_salida, kNumReglas> termino{};
+    std::array<forma_termino, kNumReglas> forma{};
+};
+
+const plan_salida &plan_de(int salida)
+{
+    static const std::array<plan_salida, kNumSalidas> planes = [] {
+        std::array<plan_salida, kNumSalidas> t;
+        for (int k = 0; k < kNumSalidas; ++k)
+            for (int r = 0; r < kNumReglas; ++r) {
+                const termino_salida c = tabla_consecuentes[size_t(r)][size_t(k)];
+                t[size_t(k)].termino[size_t(r)] = c;
+                t[size_t(k)].forma[size_t(r)] = terminos_salida(c);
+                if (c != N)
+                    t[size_t(k)].actuan.push_back(r);
+            }
+        return t;
+    }();
+    return planes[size_t(salida)];
+}
+
+const reglas &reglas_activas(int salida)
+{
+    return plan_de(salida).actuan;
+}
+
+} // namespace
 
 std::vector<int> reglas_que_actuan(int salida)
 {
-    std::vector<int> out;
-    for (int r = 0; r < kNumReglas; ++r)
-        if (tabla_consecuentes[size_t(r)][size_t(salida)] != N)
-            out.push_back(r);
-    return out;
+    const reglas &r = reglas_activas(salida);
+    return std::vector<int>(r.begin(), r.end());
 }
 
 QString abreviatura_salida(int salida)
 {
-    static const char *const nombres[kNumSalidas] = {"VCP", "VCL", "VLP", "VLL", "NEB", "PAN"};
-    return QString::fromLatin1(nombres[salida]);
+    static const QString nombres[kNumSalidas] = {QStringLiteral("VCP"), QStringLiteral("VCL"),
+                                                 QStringLiteral("VLP"), QStringLiteral("VLL"),
+                                                 QStringLiteral("NEB"), QStringLiteral("PAN")};
+    return nombres[salida];
 }
 
 bool salida_todo_nada(int salida)
@@ -69,18 +104,24 @@ bool salida_todo_nada(int salida)
     return salida == salida_neb || salida == salida_pan;
 }
 
-std::vector<marca_eje> marcas_salida(int salida)
+const marcas_eje &marcas_salida(int salida)
 {
-    if (salida == salida_vcp || salida == salida_vcl)
-        return {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25}, {QStringLiteral("15%"), 0.15},
-                {QStringLiteral("50%"), 0.5}, {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
-    if (salida == salida_vlp || salida == salida_vll)
-        return {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25}, {QStringLiteral("50%"), 0.5},
-                {QStringLiteral("75%"), 0.75}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje techo = {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25},
+                                     {QStringLiteral("15%"), 0.15}, {QStringLiteral("50%"), 0.5},
+                                     {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje lateral = {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25},
+                                       {QStringLiteral("50%"), 0.5},  {QStringLiteral("75%"), 0.75},
+                                       {QStringLiteral("100%"), 1}};
     // The on/off charts keep the percentage axis; their OFF and ON ticks
     // stand between the marks, not under the bars.
-    return {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25}, {QStringLiteral("50%"), 0.5},
-            {QStringLiteral("ON"), 0.75}, {QStringLiteral("100%"), 1}};
+    static const marcas_eje todo_nada = {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25},
+                                         {QStringLiteral("50%"), 0.5}, {QStringLiteral("ON"), 0.75},
+                                         {QStringLiteral("100%"), 1}};
+    if (salida == salida_vcp || salida == salida_vcl)
+        return techo;
+    if (salida == salida_vlp || salida == salida_vll)
+        return lateral;
+    return todo_nada;
 }
 
 std::array<medida, kNumReglas> tam_etiquetas_diseno()
@@ -110,42 +151,132 @@ struct ejes {
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
 
-// The ranking passes of the stacking step. The roof vents run 1001 passes at
-// k / 1000 (k = 1000 .. 0); the other outputs lower an accumulated threshold
-// from 1 by 0.001 while it stays at or above 0, 1000 passes with no pass at 0.
-std::array<int, kNumReglas> ranking(const std::array<double, kNumReglas> &g, bool techo)
+// Result captions of the vents, "0%" to "100%", written once; a run hands out
+// strings over them that copy without allocating or counting references.
+QString texto_porcentaje(int n)
 {
-    std::array<int, kNumReglas> orden{};
-    orden.fill(15);
-    int n = 14;
-    auto pasada = [&](double t) {
-        for (int r = 0; r < kNumReglas; ++r)
-            if (g[size_t(r)] > t && orden[size_t(r)] == 15)
-                orden[size_t(r)] = n--;
+    struct textos {
+        std::array<std::array<char16_t, 4>, 101> letras{};
+        std::array<int, 101> largo{};
+        textos()
+        {
+            for (int k = 0; k <= 100; ++k) {
+                const QString t = QString::number(k) + QLatin1Char('%');
+                for (int i = 0; i < t.size(); ++i)
+                    letras[size_t(k)][size_t(i)] = t[i].unicode();
+                largo[size_t(k)] = int(t.size());
+            }
+        }
     };
-    if (techo) {
-        for (int k = 1000; k >= 0; --k)
-            pasada(double(k) / 1000.0);
-    } else {
-        for (double t = 1.0; t >= 0.0; t -= 0.001)
-            pasada(t);
+    static const textos t;
+    if (n < 0 || n > 100)
+        return QString::number(n) + QLatin1Char('%');
+    return QString::fromRawData(reinterpret_cast<const QChar *>(t.letras[size_t(n)].data()), t.largo[size_t(n)]);
+}
+
+// Thresholds of the passes of the outputs other than the roof vents, lowered
+// from 1 by 0.001 in double precision while they stay at or above 0.
+struct umbrales_acumulados {
+    std::array<double, 1001> t{};
+    int n = 0;
+    umbrales_acumulados()
+    {
+        for (double u = 1.0; u >= 0.0 && n < int(t.size()); u -= 0.001)
+            t[size_t(n++)] = u;
     }
-    return orden;
+};
+
+// Thresholds of the roof vents' passes, k / 1000 for k = 0 .. 1000.
+struct milesimas {
+    std::array<double, 1001> t{};
+    milesimas()
+    {
+        for (int k = 0; k <= 1000; ++k)
+            t[size_t(k)] = double(k) / 1000.0;
+    }
+};
+
+// Index of the pass that ranks a rule of degree g (0 first), or -1 when no
+// pass does. Every pass's threshold is below the one before, so "g above the
+// threshold" turns true at one pass and stays true: the index is found from
+// an estimate corrected against the thresholds themselves.
+int pasada_de(double g, bool techo)
+{
+    // Every threshold is above 0 but the roof vents' last, and no degree of
+    // 0 or below is above that one either.
+    if (!(g > 0))
+        return -1;
+    const double q = g < 2 ? g * 1000.0 : 2000.0;
+    if (techo) {
+        // Pass p runs at (1000 - p) / 1000: the largest k with g > k / 1000.
+        static const milesimas m;
+        int k = q >= 1000 ? 1000 : int(q);
+        while (k < 1000 && g > m.t[size_t(k + 1)])
+            ++k;
+        while (k >= 0 && !(g > m.t[size_t(k)]))
+            --k;
+        return k < 0 ? -1 : 1000 - k;
+    }
+    static const umbrales_acumulados u;
+    const int estimada = 1000 - int(q);
+    int p = estimada < 0 ? 0 : estimada > u.n ? u.n : estimada;
+    while (p > 0 && g > u.t[size_t(p - 1)])
+        --p;
+    while (p < u.n && !(g > u.t[size_t(p)]))
+        ++p;
+    return p < u.n ? p : -1;
 }
 
 } // namespace
 
-resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
+std::array<int, kNumReglas> orden_por_grado(const std::array<double, kNumReglas> &grados, bool techo)
 {
-    grafica_salida local;
-    grafica_salida &gr = grafica ? *grafica : local;
-    gr = grafica_salida();
-    const ejes e(d.marco);
-    const bool minimo = d.implicacion == funcion_implicacion::minimo;
-    const std::vector<int> actuan = reglas_que_actuan(salida);
+    std::array<int, kNumReglas> orden;
+    orden.fill(15);
+    // The ranked rules in the order they are ranked: by pass, then by index
+    // (a key that sorts both at once), put in place as they come.
+    std::array<int, kNumReglas> clave;
+    int n = 0;
+    for (int r = 0; r < kNumReglas; ++r) {
+        const int p = pasada_de(grados[size_t(r)], techo);
+        if (p < 0)
+            continue;
+        const int c = p * kNumReglas + r;
+        int i = n++;
+        for (; i > 0 && clave[size_t(i - 1)] > c; --i)
+            clave[size_t(i)] = clave[size_t(i - 1)];
+        clave[size_t(i)] = c;
+    }
+    for (int i = 0; i < n; ++i)
+        orden[size_t(clave[size_t(i)] % kNumReglas)] = 14 - i;
+    return orden;
+}
+
+namespace {
+
+// The plateau of a triangle clipped at degree m under "Mínimo", from the end
+// of its rise to the start of its fall, as the chart's lines hold them.
+struct meseta {
+    float X1, X2;
+};
+
+meseta meseta_de(const forma_termino &f, double m, const ejes &e)
+{
+    const float xa = e.x(f.a);
+    const float x1 = float(double(xa) + (double(e.dx) * f.ancho_subida) * m);
+    const float x2 = float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m));
+    return {x1, x2};
+}
+
+// The chart of output k: ticks, the implied sets of the acting rules with
+// their tags, and their stacking by degree.
+void dibuja(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo,
+            grafica_salida &gr)
+{
+    gr.vacia();
 
     // Ticks.
-    const std::vector<marca_eje> marcas = marcas_salida(salida);
+    const marcas_eje &marcas = marcas_salida(salida);
     for (size_t k = 0; k < marcas.size(); ++k) {
         const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
         gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
@@ -153,17 +284,18 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
     }
 
     // Implied sets, one line per segment in rule order, and the rule tags.
-    for (int r : actuan) {
+    for (int r : plan.actuan) {
         const double m = d.grados[size_t(r)];
         const bool visible = m > 0;
-        const forma_termino f = terminos_salida(tabla_consecuentes[size_t(r)][size_t(salida)]);
+        const forma_termino &f = plan.forma[size_t(r)];
         const medida tag = d.tam_etiquetas[size_t(r)];
         etiqueta_regla &et = gr.etiquetas[size_t(r)];
         et.colocada = true;
         auto segmento = [&](float x1, float y1, float x2, float y2) {
+            const linea_grafica l{x1, y1, x2, y2, visible, r};
             gr.lineas_regla[size_t(r)].push_back(int(gr.segmentos.size()));
-            gr.segmentos.push_back({x1, y1, x2, y2, visible, r});
-            return gr.segmentos.back();
+            gr.segmentos.push_back(l);
+            return l;
         };
         const float ym = e.y(m);
         if (f.singleton) {
@@ -172,14 +304,12 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
             et.pos.top = float(double(ym) - tag.height / 2.0);
             et.pos.left = float(double(xp) - 1.1 * tag.width);
         } else if (minimo) {
-            const float xa = e.x(f.a);
-            const linea_grafica subida =
-                segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
-            const linea_grafica meseta = segmento(
-                subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
+            const meseta ms = meseta_de(f, m, e);
+            segmento(e.x(f.a), e.Y0, ms.X1, ym);
+            segmento(ms.X1, ym, ms.X2, ym);
             et.pos.top = float(double(ym) - tag.height);
-            et.pos.left = meseta.X1;
-            segmento(meseta.X2, ym, e.x(f.c), e.Y0);
+            et.pos.left = ms.X1;
+            segmento(ms.X2, ym, e.x(f.c), e.Y0);
         } else {
             segmento(e.x(f.a), e.Y0, e.x(f.b), ym);
             const linea_grafica bajada = segmento(e.x(f.b), ym, e.x(f.c), e.Y0);
@@ -190,30 +320,38 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
 
     // Stacking: the most activated rule comes forward first, so the least
     // activated ends on top.
-    gr.orden_regla = ranking(d.grados, salida == salida_vcp || salida == salida_vcl);
+    gr.orden_regla = orden_por_grado(d.grados, salida == salida_vcp || salida == salida_vcl);
+    std::array<int, kNumReglas> regla_de_orden;
+    regla_de_orden.fill(-1);
+    for (int r = 0; r < kNumReglas; ++r)
+        if (gr.orden_regla[size_t(r)] <= 14)
+            regla_de_orden[size_t(gr.orden_regla[size_t(r)])] = r;
     for (int n = 14; n >= 0; --n)
-        for (int r = 0; r < kNumReglas; ++r)
-            if (gr.orden_regla[size_t(r)] == n)
-                for (int linea : gr.lineas_regla[size_t(r)])
-                    gr.al_frente.push_back(linea);
+        if (regla_de_orden[size_t(n)] >= 0)
+            for (int linea : gr.lineas_regla[size_t(regla_de_orden[size_t(n)])])
+                gr.al_frente.push_back(linea);
 
     // Tags of the rules that fire; a rule without a consequent shows none.
     for (int r = 0; r < kNumReglas; ++r)
         gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
+}
 
-    // Point of maximum of an acting rule.
+// The crisp value of output k by the chosen method, and what is published.
+resultado_salida concreta(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo)
+{
+    // Point of maximum of an acting rule; under "Mínimo" the middle of its
+    // plateau as the chart draws it.
     auto punto_maximo = [&](int r) -> float {
-        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
-        const forma_termino f = terminos_salida(t);
+        const termino_salida t = plan.termino[size_t(r)];
+        const forma_termino &f = plan.forma[size_t(r)];
         if (f.singleton)
             return float(f.a);
         if (t == T::p50)
             return 0.5f;
         if (!minimo)
             return float(f.b);
-        // The middle of the rule's plateau, read back from the chart.
-        const linea_grafica &meseta = gr.segmentos[size_t(gr.lineas_regla[size_t(r)][1])];
-        const float mid = (meseta.X2 - meseta.X1) / 2.0f + meseta.X1;
+        const meseta ms = meseta_de(f, d.grados[size_t(r)], e);
+        const float mid = (ms.X2 - ms.X1) / 2.0f + ms.X1;
         return (mid - e.X0) / (e.X100 - e.X0);
     };
 
@@ -222,7 +360,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
     if (d.metodo == metodo_concresion::grupo_a) {
         int elegida = 15;
         double mayor = 0;
-        for (int r : actuan)
+        for (int r : plan.actuan)
             if (d.grados[size_t(r)] > mayor) {
                 mayor = d.grados[size_t(r)];
                 elegida = r;
@@ -233,7 +371,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
         }
     } else {
         float suma = 0.0f, pesos = 0.0f;
-        for (int r : actuan) {
+        for (int r : plan.actuan) {
             const float peso = float(d.grados[size_t(r)]);
             const float producto = punto_maximo(r) * peso;
             suma = suma + producto;
@@ -254,15 +392,44 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
         res.texto = res.encendida ? QStringLiteral("ON") : QStringLiteral("OFF");
     } else {
         res.porcentaje = porcentaje_de(res.valor_concresion);
-        res.texto = QString::number(res.porcentaje) + QLatin1Char('%');
+        res.texto = texto_porcentaje(res.porcentaje);
     }
-
-    // Crisp line and the output's abbreviation centred on it.
-    const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
-    gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
-    gr.abreviatura = abreviatura_salida(salida);
-    gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
     return res;
+}
+
+} // namespace
+
+resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
+{
+    const ejes e(d.marco);
+    const bool minimo = d.implicacion == funcion_implicacion::minimo;
+    const plan_salida &plan = plan_de(salida);
+    if (grafica)
+        dibuja(salida, d, plan, e, minimo, *grafica);
+    resultado_salida res = concreta(salida, d, plan, e, minimo);
+    if (grafica) {
+        // Crisp line and the output's abbreviation centred on it.
+        grafica_salida &gr = *grafica;
+        const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
+        gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
+        gr.abreviatura = abreviatura_salida(salida);
+        gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
+    }
+    return res;
+}
+
+void grafica_salida::vacia()
+{
+    segmentos.clear();
+    for (auto &l : lineas_regla)
+        l.clear();
+    orden_regla.fill(0);
+    al_frente.clear();
+    etiquetas.fill(etiqueta_regla());
+    marcas.clear();
+    linea_concre = linea_grafica();
+    abreviatura.clear();
+    label9_left = 0;
 }
 
 void publica_salida(estado_invernadero &e, int salida, const resultado_salida &r)

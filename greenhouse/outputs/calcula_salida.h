@@ -10,10 +10,54 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace invernadero {
+
+// A list of at most N elements kept in place, so that a run of the routine
+// allocates nothing however often it is repeated.
+template <typename T, std::size_t N>
+class lista_fija {
+public:
+    lista_fija() = default;
+    lista_fija(std::initializer_list<T> valores)
+    {
+        for (const T &v : valores)
+            push_back(v);
+    }
+    void push_back(const T &v)
+    {
+        if (n_ == N)
+            std::abort(); // the capacities are those of the chart's fixed controls
+        datos_[n_++] = v;
+    }
+    void clear() { n_ = 0; }
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    static constexpr std::size_t capacity() { return N; }
+    T &operator[](std::size_t i) { return datos_[i]; }
+    const T &operator[](std::size_t i) const { return datos_[i]; }
+    T &back() { return datos_[n_ - 1]; }
+    const T &back() const { return datos_[n_ - 1]; }
+    T *begin() { return datos_.data(); }
+    T *end() { return datos_.data() + n_; }
+    const T *begin() const { return datos_.data(); }
+    const T *end() const { return datos_.data() + n_; }
+
+private:
+    std::array<T, N> datos_{};
+    std::size_t n_ = 0;
+};
+
+// Capacities of the chart: segment lines Linea_agreg_vcp(0..25), tick labels
+// used by one output (at most six), segments of one rule (at most three).
+constexpr std::size_t kMaxSegmentos = 26;
+constexpr std::size_t kMaxMarcas = 6;
+constexpr std::size_t kMaxLineasRegla = 3;
 
 // The shape of a term on the output axis 0..1: a singleton at `a`, or a
 // triangle with feet a and c and peak b. The side widths b - a and c - b are
@@ -54,8 +98,9 @@ struct marca_eje {
     QString texto;
     double f = 0;
 };
+using marcas_eje = lista_fija<marca_eje, kMaxMarcas>;
 // The tick labels of output k's chart, Label6VCP(0..), in order.
-std::vector<marca_eje> marcas_salida(int salida);
+const marcas_eje &marcas_salida(int salida);
 
 struct linea_grafica {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -76,21 +121,24 @@ struct etiqueta_regla {
 // What one run leaves in the chart of Picture9(0).
 struct grafica_salida {
     // Linea_agreg_vcp(0..n-1); every segment line from n on is hidden.
-    std::vector<linea_grafica> segmentos;
+    lista_fija<linea_grafica, kMaxSegmentos> segmentos;
     // The segment lines of each rule, in drawing order.
-    std::array<std::vector<int>, kNumReglas> lineas_regla;
+    std::array<lista_fija<int, kMaxLineasRegla>, kNumReglas> lineas_regla;
     // Drawing rank of each rule: 14 first ranked (most activated), 15 none.
     std::array<int, kNumReglas> orden_regla{};
     // Segment lines brought to the front, in this order.
-    std::vector<int> al_frente;
+    lista_fija<int, kMaxSegmentos> al_frente;
     // Label5VCP(0..14).
     std::array<etiqueta_regla, kNumReglas> etiquetas;
     // Label6VCP(0..): the ticks shown, with their places; the rest are hidden.
-    std::vector<posicion> marcas;
+    lista_fija<posicion, kMaxMarcas> marcas;
     // Linea_concre_vcp and Label9.
     linea_grafica linea_concre;
     QString abreviatura;
     float label9_left = 0;
+
+    // Back to a fresh chart's state, keeping the storage.
+    void vacia();
 };
 
 // The crisp result of one output.
@@ -113,15 +161,26 @@ struct datos_salida {
     // Sizes of the rule tags Label5VCP(0..14) and of the ticks of
     // marcas_salida(k) once captioned, and of Label9 once captioned.
     std::array<medida, kNumReglas> tam_etiquetas{};
-    std::vector<medida> tam_marcas;
+    lista_fija<medida, kMaxMarcas> tam_marcas;
     medida tam_label9;
 };
 
 // The design sizes of the rule tags (705 x 240, 810 x 240 from rule 10 on).
 std::array<medida, kNumReglas> tam_etiquetas_diseno();
 
-// The per-output routine: the chart of output k and its crisp result.
+// The per-output routine: the crisp result of output k and, when grafica is
+// given, its chart written there. Once the program runs, a call allocates no
+// memory.
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica = nullptr);
+
+// Drawing rank of each rule (14 for the first ranked, 15 for none) as the
+// stacking step gives it: the rules are ranked pass by pass at falling
+// thresholds, each when its degree first exceeds the pass's threshold, those
+// of one pass in index order. The roof vents' passes run at k / 1000
+// (k = 1000 .. 0); the other outputs' at a threshold lowered from 1 by 0.001
+// while it stays at or above 0 (1000 passes, none at 0). Each rule's pass is
+// found directly, without running the passes.
+std::array<int, kNumReglas> orden_por_grado(const std::array<double, kNumReglas> &grados, bool techo);
 
 // Crisp opening in percent: the nearest integer to 100 times the value, a
 // half going to the even one.

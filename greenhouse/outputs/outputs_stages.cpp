@@ -175,7 +175,7 @@ void calcula_salida(Form4 &w, int salida)
     d.marco = marcoDe(c);
     for (int r = 0; r < kNumReglas; ++r)
         d.tam_etiquetas[size_t(r)] = {c.Label5VCP[size_t(r)]->width(), c.Label5VCP[size_t(r)]->height()};
-    const std::vector<marca_eje> marcas = marcas_salida(salida);
+    const marcas_eje &marcas = marcas_salida(salida);
     for (size_t k = 0; k < marcas.size(); ++k) {
         c.Label6VCP[k]->setCaption(marcas[k].texto);
         d.tam_marcas.push_back({c.Label6VCP[k]->width(), c.Label6VCP[k]->height()});

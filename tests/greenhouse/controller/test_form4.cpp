@@ -5,10 +5,12 @@
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/controller/greenhouse_windows.h"
+#include "greenhouse/controller/picture_box.h"
 #include "greenhouse/controller/texto_numero.h"
 
 #include "app/numeric.h"
 #include "app/startup.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 #include "greenhouse/controller/drawing_geometry.h"
 #include "tests/greenhouse/form4_fixture.h"
@@ -587,6 +589,31 @@ private slots:
         const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (!dir.isEmpty())
             w->grab().save(QDir(dir).filePath(QStringLiteral("graph_input%1.png").arg(input)));
+    }
+
+    // A label sized to its caption takes the size of every new caption, of a
+    // caption it had before, and of its captions in a new font.
+    void labelSizeFollowsCaptionAndFont()
+    {
+        PictureBox box;
+        const QFont small = talvo::designFont("MS Sans Serif", 8.25, false);
+        QFont big = small;
+        big.setPointSizeF(20);
+        LabelItem *l = box.addLabel(QStringLiteral("0%"), 0, 0, 0, 0, small, true);
+        auto sizeOf = [&](const QString &caption, const QFont &font) {
+            LabelItem *fresh = box.addLabel(caption, 0, 0, 0, 0, font, true);
+            return QSizeF(fresh->width(), fresh->height());
+        };
+        const QSizeF shortSmall(l->width(), l->height());
+        l->setCaption(QStringLiteral("100%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("100%"), small));
+        QVERIFY(l->width() > shortSmall.width());
+        l->setCaption(QStringLiteral("0%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), shortSmall);
+        l->font = big;
+        l->setCaption(QStringLiteral("0%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("0%"), big));
+        QVERIFY(l->width() > shortSmall.width());
     }
 
     // The axis labels of the six implication plots are bold 8.25 points.

@@ -53,6 +53,12 @@ void compareSegment(const linea_grafica &s, float x1, float y1, float x2, float 
     QCOMPARE(s.Y2, y2);
 }
 
+// The segment lines of a rule, in drawing order.
+std::vector<int> linesOf(const grafica_salida &g, int rule)
+{
+    return std::vector<int>(g.lineas_regla[size_t(rule)].begin(), g.lineas_regla[size_t(rule)].end());
+}
+
 int topOf(const grafica_salida &g, int rule)
 {
     // Position of the rule's last line in the bring-to-front sequence; -1 when
@@ -297,7 +303,7 @@ private slots:
         grafica_salida g;
         // Rule 10 ("85%") at 0.5 under Mínimo: lines 15, 16, 17.
         calcula_salida(0, datos(0, "10=0.5", MIN, A), &g);
-        QCOMPARE(g.lineas_regla[10], (std::vector<int>{15, 16, 17}));
+        QCOMPARE(linesOf(g, 10), (std::vector<int>{15, 16, 17}));
         compareSegment(g.segmentos[15], 5910, 3480, 6240, 1860);
         compareSegment(g.segmentos[16], 6240, 1860, 7065, 1860);
         compareSegment(g.segmentos[17], 7065, 1860, 7560, 3480);
@@ -306,7 +312,7 @@ private slots:
         QVERIFY(g.etiquetas[10].visible);
         // Under Producto Algebráico: lines 12 and 13.
         calcula_salida(0, datos(0, "10=0.5", PROD, A), &g);
-        QCOMPARE(g.lineas_regla[10], (std::vector<int>{12, 13}));
+        QCOMPARE(linesOf(g, 10), (std::vector<int>{12, 13}));
         compareSegment(g.segmentos[12], 5910, 3480, 6570, 1860);
         compareSegment(g.segmentos[13], 6570, 1860, 7560, 3480);
         QCOMPARE(g.etiquetas[10].pos.left, 6570.0f);
@@ -357,7 +363,7 @@ private slots:
         QVERIFY(!g.etiquetas[1].visible);
         // Fogging: rule r on line r - 3, ON bars on x(1); no tag for rules 0 to 2.
         calcula_salida(4, datos(4, "0=1 4=0.25 5=0.5", MIN, A), &g);
-        QCOMPARE(g.lineas_regla[4], std::vector<int>{1});
+        QCOMPARE(linesOf(g, 4), std::vector<int>{1});
         compareSegment(g.segmentos[1], 7560, 3480, 7560, 2670);
         compareSegment(g.segmentos[2], 960, 3480, 960, 1860);
         QVERIFY(!g.etiquetas[0].visible);
@@ -376,7 +382,7 @@ private slots:
     {
         QFETCH(int, salida);
         QFETCH(QStringList, textos);
-        const std::vector<marca_eje> m = marcas_salida(salida);
+        const marcas_eje &m = marcas_salida(salida);
         QStringList got;
         for (const marca_eje &x : m)
             got << x.texto;

@@ -1,0 +1,571 @@
+// The fast inference against the plain procedures it replaced, which are
+// kept here as the reference: the fuzzification's search pass by pass, the
+// stacking's threshold passes, and the per-output routine written around
+// them. Over many random readings, precisions, AND operators, implication
+// functions and defuzzification methods (seeded) the two must agree bit for
+// bit: every label degree and every figure of each search, every rule
+// degree, every coordinate, rank and result of the six outputs. And once
+// warmed up a full evaluation allocates no memory.
+//
+// TALVO_RANDOM_SCALE (a factor, 1 by default) sizes the random parts: at 1
+// some 80,000 single searches, 50,000 sets of fifteen rule degrees ranked
+// both ways and 1,500 whole evaluations, a few seconds; the sanitizer build
+// runs fewer, and a larger factor runs millions.
+#include "greenhouse/outputs/calcula_salida.h"
+
+#include "greenhouse/controller/activacion_reglas.h"
+#include "greenhouse/controller/entradas_invernadero.h"
+#include "greenhouse/controller/fuzzificacion.h"
+
+#include "app/numeric.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+using namespace invernadero;
+
+// ---------------------------------------------------------------------------
+// Counting allocations: every operator new of the process passes here.
+
+namespace {
+std::atomic<long> asignaciones{0};
+
+void *reserva(std::size_t n)
+{
+    asignaciones.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void *operator new(std::size_t n) { return reserva(n); }
+void *operator new[](std::size_t n) { return reserva(n); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+
+// ---------------------------------------------------------------------------
+// The reference procedures, as they were before the inference was made fast.
+
+namespace referencia {
+
+// The stepped sup-min search, pass by pass.
+busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, double x0)
+{
+    const etiqueta_entrada &et = etiquetas_entrada[etiqueta];
+    const int p = et.entrada;
+    const double s = et.paso_busqueda;
+
+    busqueda_grado r;
+    double d = 0;
+    double xl = x0;
+    double xr = x0;
+    double t = conjunto_entrada(e, p, xl, x0);
+    grado a = et.funcion(xl);
+    grado b = et.funcion(xr);
+    if (e.precision_sensor[p] == 0)
+        t = valor_grado(a);
+    while (t > valor_grado(a) && t > valor_grado(b)) {
+        d = d + s;
+        xl = x0 - d;
+        xr = x0 + d;
+        t = conjunto_entrada(e, p, xl, x0);
+        a = et.funcion(xl);
+        b = et.funcion(xr);
+        ++r.pasadas;
+    }
+    r.d = d;
+    r.t = t;
+    r.a = a;
+    r.b = b;
+
+    grado mayor = a;
+    if (valor_grado(a) < valor_grado(b) || valor_grado(a) == 0)
+        mayor = b;
+    const int k = mayor ? talvo::roundHalfEven(*mayor * 1000) : 0;
+    r.grado_guardado = k / 1000.0;
+    return r;
+}
+
+void calcula_grados_antecedentes(estado_invernadero &e, int p)
+{
+    const double x0 = e.valor_entrada[p];
+    for (int k = primera_etiqueta(p); k < primera_etiqueta(p) + numero_etiquetas(p); ++k)
+        e.*(etiquetas_entrada[k].campo) = referencia::busca_grado_etiqueta(e, k, x0).grado_guardado;
+}
+
+// The ranking passes of the stacking step. The roof vents run 1001 passes at
+// k / 1000 (k = 1000 .. 0); the other outputs lower an accumulated threshold
+// from 1 by 0.001 while it stays at or above 0, 1000 passes with no pass at 0.
+std::array<int, kNumReglas> ranking(const std::array<double, kNumReglas> &g, bool techo)
+{
+    std::array<int, kNumReglas> orden{};
+    orden.fill(15);
+    int n = 14;
+    auto pasada = [&](double t) {
+        for (int r = 0; r < kNumReglas; ++r)
+            if (g[size_t(r)] > t && orden[size_t(r)] == 15)
+                orden[size_t(r)] = n--;
+    };
+    if (techo) {
+        for (int k = 1000; k >= 0; --k)
+            pasada(double(k) / 1000.0);
+    } else {
+        for (double t = 1.0; t >= 0.0; t -= 0.001)
+            pasada(t);
+    }
+    return orden;
+}
+
+struct grafica {
+    std::vector<linea_grafica> segmentos;
+    std::array<std::vector<int>, kNumReglas> lineas_regla;
+    std::array<int, kNumReglas> orden_regla{};
+    std::vector<int> al_frente;
+    std::array<etiqueta_regla, kNumReglas> etiquetas;
+    std::vector<posicion> marcas;
+    linea_grafica linea_concre;
+    QString abreviatura;
+    float label9_left = 0;
+};
+
+struct ejes {
+    float X0, X100, Y0, Ytop;
+    float dx, dy;
+    explicit ejes(const marco_grafica &m)
+        : X0(m.X0), X100(m.X100), Y0(m.Y0), Ytop(m.Ytop), dx(m.X100 - m.X0), dy(m.Ytop - m.Y0)
+    {
+    }
+    float x(double f) const { return float(double(X0) + f * double(dx)); }
+    float y(double m) const { return float(double(Y0) + m * double(dy)); }
+};
+
+resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
+{
+    gr = grafica();
+    const ejes e(d.marco);
+    const bool minimo = d.implicacion == funcion_implicacion::minimo;
+    const std::vector<int> actuan = reglas_que_actuan(salida);
+
+    const marcas_eje &marcas = marcas_salida(salida);
+    for (size_t k = 0; k < marcas.size(); ++k) {
+        const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
+        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
+                             float(double(e.Y0) + 0.1 * t.height)});
+    }
+
+    for (int r : actuan) {
+        const double m = d.grados[size_t(r)];
+        const bool visible = m > 0;
+        const forma_termino f = terminos_salida(tabla_consecuentes[size_t(r)][size_t(salida)]);
+        const medida tag = d.tam_etiquetas[size_t(r)];
+        etiqueta_regla &et = gr.etiquetas[size_t(r)];
+        et.colocada = true;
+        auto segmento = [&](float x1, float y1, float x2, float y2) {
+            gr.lineas_regla[size_t(r)].push_back(int(gr.segmentos.size()));
+            gr.segmentos.push_back({x1, y1, x2, y2, visible, r});
+            return gr.segmentos.back();
+        };
+        const float ym = e.y(m);
+        if (f.singleton) {
+            const float xp = f.a == 0 ? e.X0 : e.X100;
+            segmento(xp, e.Y0, xp, ym);
+            et.pos.top = float(double(ym) - tag.height / 2.0);
+            et.pos.left = float(double(xp) - 1.1 * tag.width);
+        } else if (minimo) {
+            const float xa = e.x(f.a);
+            const linea_grafica subida =
+                segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
+            const linea_grafica meseta = segmento(
+                subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
+            et.pos.top = float(double(ym) - tag.height);
+            et.pos.left = meseta.X1;
+            segmento(meseta.X2, ym, e.x(f.c), e.Y0);
+        } else {
+            segmento(e.x(f.a), e.Y0, e.x(f.b), ym);
+            const linea_grafica bajada = segmento(e.x(f.b), ym, e.x(f.c), e.Y0);
+            et.pos.top = float(double(ym) - tag.height);
+            et.pos.left = bajada.X1;
+        }
+    }
+
+    gr.orden_regla = ranking(d.grados, salida == salida_vcp || salida == salida_vcl);
+    for (int n = 14; n >= 0; --n)
+        for (int r = 0; r < kNumReglas; ++r)
+            if (gr.orden_regla[size_t(r)] == n)
+                for (int linea : gr.lineas_regla[size_t(r)])
+                    gr.al_frente.push_back(linea);
+
+    for (int r = 0; r < kNumReglas; ++r)
+        gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
+
+    auto punto_maximo = [&](int r) -> float {
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
+        const forma_termino f = terminos_salida(t);
+        if (f.singleton)
+            return float(f.a);
+        if (t == termino_salida::p50)
+            return 0.5f;
+        if (!minimo)
+            return float(f.b);
+        const linea_grafica &meseta = gr.segmentos[size_t(gr.lineas_regla[size_t(r)][1])];
+        const float mid = (meseta.X2 - meseta.X1) / 2.0f + meseta.X1;
+        return (mid - e.X0) / (e.X100 - e.X0);
+    };
+
+    resultado_salida res;
+    float valor = 0.0f;
+    if (d.metodo == metodo_concresion::grupo_a) {
+        int elegida = 15;
+        double mayor = 0;
+        for (int r : actuan)
+            if (d.grados[size_t(r)] > mayor) {
+                mayor = d.grados[size_t(r)];
+                elegida = r;
+            }
+        if (elegida != 15) {
+            res.disparada = true;
+            valor = punto_maximo(elegida);
+        }
+    } else {
+        float suma = 0.0f, pesos = 0.0f;
+        for (int r : actuan) {
+            const float peso = float(d.grados[size_t(r)]);
+            const float producto = punto_maximo(r) * peso;
+            suma = suma + producto;
+            pesos = pesos + peso;
+        }
+        if (pesos > 0.0f) {
+            res.disparada = true;
+            valor = suma / pesos;
+        }
+    }
+
+    res.valor_concresion = res.disparada ? valor : 0.0f;
+    if (salida_todo_nada(salida)) {
+        res.encendida = res.disparada && res.valor_concresion >= 0.5f;
+        res.porcentaje = 0;
+        res.texto = res.encendida ? QStringLiteral("ON") : QStringLiteral("OFF");
+    } else {
+        res.porcentaje = porcentaje_de(res.valor_concresion);
+        res.texto = QString::number(res.porcentaje) + QLatin1Char('%');
+    }
+
+    const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
+    gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
+    gr.abreviatura = abreviatura_salida(salida);
+    gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
+    return res;
+}
+
+} // namespace referencia
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::uint32_t bits(float v)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Empty, or the bits of the value.
+QString bits(const grado &g)
+{
+    return g ? QString::number(bits(*g), 16) : QStringLiteral("empty");
+}
+
+double escala()
+{
+    bool ok = false;
+    const double f = qEnvironmentVariable("TALVO_RANDOM_SCALE").toDouble(&ok);
+    return ok && f > 0 ? f : 1.0;
+}
+
+int casos(int n)
+{
+    return std::max(1, int(n * escala()));
+}
+
+// The breakpoints of each input's labels, where the searches change course.
+const std::vector<double> &quiebros(int p)
+{
+    static const std::vector<double> q[kNumEntradas] = {
+        {0, 50},
+        {10, 12, 15, 17, 19, 23, 27},
+        {20, 30, 40, 50, 70, 75},
+        {11, 27, 40, 55},
+        {0, 90, 180, 270, 360},
+    };
+    return q[p];
+}
+
+// A reading of input p: on the scroll bar's grid, anywhere in its range, or
+// near a breakpoint (within the precision and a little more), inside the
+// bar's range.
+double lectura(std::mt19937_64 &azar, const estado_invernadero &e, int p)
+{
+    const int lo = minimo_barra(e, p), hi = maximo_barra(e, p);
+    const double min = valor_desde_barra(e, p, lo), max = valor_desde_barra(e, p, hi);
+    switch (std::uniform_int_distribution<int>(0, 2)(azar)) {
+    case 0:
+        return valor_desde_barra(e, p, std::uniform_int_distribution<int>(lo, hi)(azar));
+    case 1:
+        return std::uniform_real_distribution<double>(min, max)(azar);
+    default: {
+        const std::vector<double> &q = quiebros(p);
+        const double b = q[std::uniform_int_distribution<size_t>(0, q.size() - 1)(azar)];
+        const double w = e.precision_sensor[p] + 0.5;
+        const double x = b + std::uniform_real_distribution<double>(-w, w)(azar);
+        return std::min(max, std::max(min, x));
+    }
+    }
+}
+
+// A rule degree as the rule stage stores it (whole ten-thousandths), or one
+// that sits on or just beside a threshold of the ranking passes.
+double grado_regla(std::mt19937_64 &azar)
+{
+    switch (std::uniform_int_distribution<int>(0, 5)(azar)) {
+    case 0:
+        return 0;
+    case 1:
+    case 2:
+        return std::uniform_int_distribution<int>(0, 10000)(azar) / 10000.0;
+    case 3:
+        return std::uniform_int_distribution<int>(0, 1000)(azar) / 1000.0;
+    case 4: {
+        const double t = std::uniform_int_distribution<int>(0, 1000)(azar) / 1000.0;
+        return std::nextafter(t, std::uniform_int_distribution<int>(0, 1)(azar) ? 2.0 : -1.0);
+    }
+    default:
+        return std::uniform_real_distribution<double>(0, 1)(azar);
+    }
+}
+
+datos_salida datosDe(int salida)
+{
+    datos_salida d;
+    d.tam_etiquetas = tam_etiquetas_diseno();
+    for (const marca_eje &m : marcas_salida(salida))
+        d.tam_marcas.push_back({60.0f * float(m.texto.size()), 195.0f});
+    d.tam_label9 = {525, 240};
+    return d;
+}
+
+#define IGUALES(a, b, que)                                                                         \
+    do {                                                                                           \
+        if ((a) != (b))                                                                            \
+            QFAIL(qPrintable(que));                                                                \
+    } while (false)
+
+void comparaResultado(int salida, const resultado_salida &r, const resultado_salida &rr, const QString &caso)
+{
+    const QString c = caso + QStringLiteral(" output %1: ").arg(salida);
+    IGUALES(r.disparada, rr.disparada, c + "disparada");
+    IGUALES(bits(r.valor_concresion), bits(rr.valor_concresion), c + "valor_concresion");
+    IGUALES(r.porcentaje, rr.porcentaje, c + "porcentaje");
+    IGUALES(r.encendida, rr.encendida, c + "encendida");
+    IGUALES(r.texto, rr.texto, c + "texto");
+}
+
+// The chart and the result of one output, field by field.
+void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g,
+                   const resultado_salida &rr, const referencia::grafica &gr, const QString &caso)
+{
+    comparaResultado(salida, r, rr, caso);
+    if (QTest::currentTestFailed())
+        return;
+    const QString c = caso + QStringLiteral(" output %1: ").arg(salida);
+    IGUALES(g.segmentos.size(), gr.segmentos.size(), c + "segment count");
+    for (size_t i = 0; i < g.segmentos.size(); ++i) {
+        const linea_grafica &a = g.segmentos[i], &b = gr.segmentos[i];
+        IGUALES(bits(a.X1), bits(b.X1), c + "X1");
+        IGUALES(bits(a.Y1), bits(b.Y1), c + "Y1");
+        IGUALES(bits(a.X2), bits(b.X2), c + "X2");
+        IGUALES(bits(a.Y2), bits(b.Y2), c + "Y2");
+        IGUALES(a.visible, b.visible, c + "visible");
+        IGUALES(a.regla, b.regla, c + "regla");
+    }
+    for (int k = 0; k < kNumReglas; ++k) {
+        IGUALES(std::vector<int>(g.lineas_regla[size_t(k)].begin(), g.lineas_regla[size_t(k)].end()),
+                gr.lineas_regla[size_t(k)], c + "lineas_regla");
+        const etiqueta_regla &a = g.etiquetas[size_t(k)], &b = gr.etiquetas[size_t(k)];
+        IGUALES(a.colocada, b.colocada, c + "tag placed");
+        IGUALES(a.visible, b.visible, c + "tag visible");
+        IGUALES(bits(a.pos.left), bits(b.pos.left), c + "tag left");
+        IGUALES(bits(a.pos.top), bits(b.pos.top), c + "tag top");
+    }
+    IGUALES(g.orden_regla, gr.orden_regla, c + "orden_regla");
+    IGUALES(std::vector<int>(g.al_frente.begin(), g.al_frente.end()), gr.al_frente, c + "al_frente");
+    IGUALES(g.marcas.size(), gr.marcas.size(), c + "tick count");
+    for (size_t i = 0; i < g.marcas.size(); ++i) {
+        IGUALES(bits(g.marcas[i].left), bits(gr.marcas[i].left), c + "tick left");
+        IGUALES(bits(g.marcas[i].top), bits(gr.marcas[i].top), c + "tick top");
+    }
+    IGUALES(bits(g.linea_concre.X1), bits(gr.linea_concre.X1), c + "crisp line X1");
+    IGUALES(bits(g.linea_concre.X2), bits(gr.linea_concre.X2), c + "crisp line X2");
+    IGUALES(bits(g.linea_concre.Y1), bits(gr.linea_concre.Y1), c + "crisp line Y1");
+    IGUALES(bits(g.linea_concre.Y2), bits(gr.linea_concre.Y2), c + "crisp line Y2");
+    IGUALES(g.linea_concre.visible, gr.linea_concre.visible, c + "crisp line visible");
+    IGUALES(g.abreviatura, gr.abreviatura, c + "abreviatura");
+    IGUALES(bits(g.label9_left), bits(gr.label9_left), c + "Label9 left");
+}
+
+} // namespace
+
+class TestMismaInferencia : public QObject {
+    Q_OBJECT
+private slots:
+    // One label's search at a time: random label, reading and precision
+    // (0 to 10); the stop, the figures there and the stored degree.
+    void searchAsPassByPass()
+    {
+        std::mt19937_64 azar(20240601);
+        estado_invernadero e;
+        inicia_limites(e);
+        const int n = casos(80000);
+        for (int c = 0; c < n; ++c) {
+            const int k = std::uniform_int_distribution<int>(0, kNumEtiquetas - 1)(azar);
+            const int p = etiquetas_entrada[k].entrada;
+            e.precision_sensor[p] = std::uniform_int_distribution<int>(0, 10)(azar);
+            const double x0 = lectura(azar, e, p);
+            const busqueda_grado r = busca_grado_etiqueta(e, k, x0);
+            const busqueda_grado o = referencia::busca_grado_etiqueta(e, k, x0);
+            const QString caso = QStringLiteral("%1 at %2 precision %3: ")
+                                     .arg(QLatin1String(etiquetas_entrada[k].abreviatura))
+                                     .arg(x0, 0, 'g', 17)
+                                     .arg(e.precision_sensor[p]);
+            IGUALES(r.pasadas, o.pasadas, caso + "pasadas");
+            IGUALES(bits(r.d), bits(o.d), caso + "d");
+            IGUALES(bits(r.t), bits(o.t), caso + "t");
+            IGUALES(bits(r.a), bits(o.a), caso + "a");
+            IGUALES(bits(r.b), bits(o.b), caso + "b");
+            IGUALES(bits(r.grado_guardado), bits(o.grado_guardado), caso + "grado_guardado");
+        }
+    }
+
+    // The stacking ranks of random rule degrees, for both kinds of passes.
+    void ranksAsThresholdPasses()
+    {
+        std::mt19937_64 azar(77);
+        const int n = casos(50000);
+        for (int c = 0; c < n; ++c) {
+            std::array<double, kNumReglas> g{};
+            for (double &x : g)
+                x = grado_regla(azar);
+            for (bool techo : {true, false})
+                IGUALES(orden_por_grado(g, techo), referencia::ranking(g, techo),
+                        QStringLiteral("case %1 %2").arg(c).arg(techo ? "roof" : "other"));
+        }
+    }
+
+    // Whole evaluations: random readings and precisions of the five inputs,
+    // AND operator, implication function and defuzzification method.
+    void wholeInferenceAsBefore()
+    {
+        std::mt19937_64 azar(4242);
+        estado_invernadero nuevo, viejo;
+        inicia_limites(nuevo);
+        std::array<datos_salida, kNumSalidas> datos;
+        for (int k = 0; k < kNumSalidas; ++k)
+            datos[size_t(k)] = datosDe(k);
+        grafica_salida g;
+        referencia::grafica gr;
+        const int n = casos(1500);
+        for (int c = 0; c < n; ++c) {
+            for (int p = 0; p < kNumEntradas; ++p) {
+                nuevo.precision_sensor[size_t(p)] = std::uniform_int_distribution<int>(0, 10)(azar);
+                nuevo.valor_entrada[size_t(p)] = lectura(azar, nuevo, p);
+            }
+            const auto op = operador_and(std::uniform_int_distribution<int>(0, 2)(azar));
+            const auto imp = std::uniform_int_distribution<int>(0, 1)(azar) ? funcion_implicacion::minimo
+                                                                             : funcion_implicacion::producto_algebraico;
+            const auto met = std::uniform_int_distribution<int>(0, 1)(azar) ? metodo_concresion::grupo_a
+                                                                             : metodo_concresion::grupo_b;
+            viejo = nuevo;
+            for (int p = 0; p < kNumEntradas; ++p) {
+                calcula_grados_antecedentes(nuevo, p);
+                referencia::calcula_grados_antecedentes(viejo, p);
+            }
+            const QString caso = QStringLiteral("case %1").arg(c);
+            for (const etiqueta_entrada &et : etiquetas_entrada)
+                IGUALES(bits(nuevo.*(et.campo)), bits(viejo.*(et.campo)), caso + " M_" + et.abreviatura);
+            calcula_grados_activacion(nuevo, op);
+            calcula_grados_activacion(viejo, op);
+            for (int r = 0; r < kNumReglas; ++r)
+                IGUALES(bits(nuevo.grado_activacion[size_t(r)]), bits(viejo.grado_activacion[size_t(r)]),
+                        caso + " rule degree");
+            for (int k = 0; k < kNumSalidas; ++k) {
+                datos_salida &d = datos[size_t(k)];
+                d.grados = nuevo.grado_activacion;
+                d.implicacion = imp;
+                d.metodo = met;
+                const resultado_salida r = calcula_salida(k, d, &g);
+                const resultado_salida rr = referencia::calcula_salida(k, d, gr);
+                comparaSalida(k, r, g, rr, gr, caso);
+                // The result alone, without a chart, is the same.
+                comparaResultado(k, calcula_salida(k, d), rr, caso + " without chart");
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+
+    // Once each routine has run, evaluations at every precision, operator,
+    // implication and method allocate nothing.
+    void fullEvaluationAllocatesNothing()
+    {
+        std::mt19937_64 azar(5);
+        estado_invernadero e;
+        inicia_limites(e);
+        std::array<datos_salida, kNumSalidas> datos;
+        for (int k = 0; k < kNumSalidas; ++k)
+            datos[size_t(k)] = datosDe(k);
+        std::array<grafica_salida, kNumSalidas> graficas;
+        std::array<resultado_salida, kNumSalidas> resultados;
+        auto evalua = [&](int c) {
+            for (int p = 0; p < kNumEntradas; ++p) {
+                e.precision_sensor[size_t(p)] = c % 11;
+                e.valor_entrada[size_t(p)] = lectura(azar, e, p);
+                calcula_grados_antecedentes(e, p);
+            }
+            calcula_grados_activacion(e, operador_and(c % 3));
+            for (int k = 0; k < kNumSalidas; ++k) {
+                datos_salida &d = datos[size_t(k)];
+                d.grados = e.grado_activacion;
+                d.implicacion = c % 2 ? funcion_implicacion::minimo : funcion_implicacion::producto_algebraico;
+                d.metodo = c % 4 < 2 ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
+                resultados[size_t(k)] = calcula_salida(k, d, &graficas[size_t(k)]);
+                publica_salida(e, k, resultados[size_t(k)]);
+            }
+        };
+        evalua(0); // the tables made once
+        const long antes = asignaciones.load();
+        for (int c = 0; c < 200; ++c)
+            evalua(c);
+        QCOMPARE(asignaciones.load() - antes, 0L);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMismaInferencia)
+#include "test_misma_inferencia.moc"
