@@ -6,6 +6,7 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/password.h"
 #include "app/startup.h"

@@ -7,7 +7,7 @@
 #include "test_doubles.h"
 
 #include "app/numeric.h"
-#include "app/page_output.h"
+#include "app/printer_output.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "main_window/form1.h"
