@@ -4,6 +4,7 @@
 #include "course_fixture.h"
 #include "form1_fixture.h"
 #include "tests/support/real_input.h"
+#include "page_output_double.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
