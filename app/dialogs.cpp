@@ -1,42 +1,46 @@
 #include "dialogs.h"
 
-#include "print_dialog.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QtGlobal>
 
 namespace talvo {
 
 namespace {
+// Until the program (or a test) installs its dialogs, any box is a mistake
+// of the caller: stop with a message rather than guess an answer.
+class NoDialogs : public Dialogs {
+public:
+    MessageAnswer message(const QString &text, const QString &, MessageButtons, MessageIcon) override
+    {
+        missing(text);
+        return MessageAnswer::Cancel;
+    }
+    std::optional<QString> input(const QString &prompt, const QString &, const QString &) override
+    {
+        missing(prompt);
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const QString &title, const QString &, const QString &) override
+    {
+        missing(title);
+        return std::nullopt;
+    }
+    std::optional<PrintRequest> print(int, int, const PrintRequest &) override
+    {
+        missing(QStringLiteral("print"));
+        return std::nullopt;
+    }
+
+private:
+    static void missing(const QString &what)
+    {
+        qFatal("No dialogs are installed (setDialogs) for the box \"%s\"", qPrintable(what));
+    }
+};
+
 std::shared_ptr<Dialogs> &current()
 {
-    static std::shared_ptr<Dialogs> d = std::make_shared<QtDialogs>();
+    static std::shared_ptr<Dialogs> d = std::make_shared<NoDialogs>();
     return d;
-}
-
-QWidget *parentWidget()
-{
-    return QApplication::activeWindow();
-}
-
-// "Archivos Ejecutables (*.exe)|*.exe" -> "Archivos Ejecutables (*.exe)"
-// (Qt takes the patterns from the parentheses of each entry's name).
-QString qtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (!name.contains(QLatin1Char('(')))
-            name += QStringLiteral(" (%1)").arg(patterns);
-        entries.append(name);
-    }
-    return entries.join(QStringLiteral(";;"));
 }
 } // namespace
 
@@ -47,58 +51,7 @@ Dialogs &dialogs()
 
 void setDialogs(std::shared_ptr<Dialogs> d)
 {
-    current() = d ? std::move(d) : std::make_shared<QtDialogs>();
-}
-
-MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons,
-                                 MessageIcon icon)
-{
-    QMessageBox box(parentWidget());
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    QPushButton *ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    if (buttons == MessageButtons::OkCancel)
-        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
-}
-
-std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
-}
-
-std::optional<QString> QtDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
-{
-    QFileDialog dialog(parentWidget(), title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qtFilter(filter));
-    dialog.selectFile(initialName);
-    hazEspanol(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
-}
-
-std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
-{
-    PrintDialog dialog(minPage, maxPage, initial, parentWidget());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.request();
+    current() = d ? std::move(d) : std::make_shared<NoDialogs>();
 }
 
 } // namespace talvo

@@ -1,12 +1,11 @@
 // Every message box, input box, open-file dialog and print dialog goes through
-// this interface: the program uses Qt's dialogs, tests a scripted double.
+// this interface: the program uses Qt's dialogs (qt_dialogs.h), tests a
+// scripted double. The interface needs no widgets, so models may call it.
 #pragma once
 
 #include <QString>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace talvo {
 
@@ -43,20 +42,9 @@ public:
     virtual std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) = 0;
 };
 
-// The dialogs in use; the program installs QtDialogs at start, tests their double.
+// The dialogs in use; the program installs QtDialogs at start, tests their
+// double. Asking for a box before any is installed stops the program.
 Dialogs &dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);
-
-// Qt's own dialogs. The parent is the active window when none is given.
-class QtDialogs : public Dialogs {
-public:
-    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
-                          MessageIcon icon) override;
-    std::optional<QString> input(const QString &prompt, const QString &title,
-                                 const QString &initial) override;
-    std::optional<QString> openFile(const QString &title, const QString &filter,
-                                    const QString &initialName) override;
-    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
-};
 
 } // namespace talvo

@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "qt_dialogs.h"
 #include "launcher.h"
 #include "numeric.h"
-#include "page_output.h"
+#include "printer_output.h"
 #include "startup.h"
 #include "windows.h"
 

@@ -36,17 +36,6 @@ int pixelsToTwips(int pixels)
     return pixels * kTwipsPerPixel;
 }
 
-QColor colorFromBgr(std::uint32_t bbggrr)
-{
-    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
-}
-
-std::uint32_t bgrFromColor(const QColor &color)
-{
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8)
-        | (std::uint32_t(color.blue()) << 16);
-}
-
 QString scoreToText(double value)
 {
     // The shortest text of the value ("7.5", "10", "0.5") with the regional

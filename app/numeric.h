@@ -1,8 +1,7 @@
-// Small numeric helpers shared by every window: screen units, colours,
-// rounding and the text form of marks.
+// Small numeric helpers shared by every window and model: screen units,
+// rounding and the text form of marks. (Colours are in colour.h.)
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -18,10 +17,6 @@ int roundHalfEven(double value);
 // Twips to pixels (rounded half to even) and back.
 int twipsToPixels(double twips);
 int pixelsToTwips(int pixels);
-
-// Colours are written as 24-bit &HBBGGRR values: red in the low byte.
-QColor colorFromBgr(std::uint32_t bbggrr);
-std::uint32_t bgrFromColor(const QColor &color);
 
 // A mark as stored and shown: the shortest decimal text of the value with the
 // decimal separator of the regional format (QLocale()), e.g. 7,5 or 10.

@@ -1,5 +1,6 @@
 // The printer as the program uses it: a scale in twips, text and pictures
-// placed on a page, new page and end of document.
+// placed on a page, new page and end of document. Qt's printer behind it is
+// in printer_output.h.
 #pragma once
 
 #include <QFont>
@@ -7,9 +8,6 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
-
-class QPrinter;
-class QPainter;
 
 namespace talvo {
 
@@ -32,29 +30,9 @@ public:
     virtual void end() = 0;
 };
 
-// The page output in use; the program installs a printer, tests a recorder.
+// The page output in use; the program installs a printer at start, tests a
+// recorder. Printing before any is installed stops the program.
 PageOutput &pageOutput();
 void setPageOutput(std::shared_ptr<PageOutput> p);
-
-// Qt's printer (the system printer, or a PDF file when `pdfFile` is given).
-class PrinterOutput : public PageOutput {
-public:
-    explicit PrinterOutput(const QString &pdfFile = QString());
-    ~PrinterOutput() override;
-    bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
-    void setOutputFile(const QString &file) override { outputFile_ = file; }
-    void drawText(double left, double top, const QString &text, const QFont &font) override;
-    void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
-    void drawLine(double x1, double y1, double x2, double y2) override;
-    QSizeF pageSizeTwips() const override;
-    void newPage() override;
-    void end() override;
-
-private:
-    QString pdfFile_;
-    QString outputFile_;
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
-};
 
 } // namespace talvo

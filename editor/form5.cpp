@@ -2,6 +2,7 @@
 
 #include "editor_files.h"
 
+#include "app/colour.h"
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"

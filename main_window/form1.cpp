@@ -3,6 +3,7 @@
 #include "form7.h"
 #include "keyboard.h"
 
+#include "app/colour.h"
 #include "app/data_path.h"
 #include "app/dialogs.h"
 #include "app/page_output.h"

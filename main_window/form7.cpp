@@ -1,5 +1,6 @@
 #include "form7.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/picture.h"
 #include "app/windows.h"

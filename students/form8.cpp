@@ -4,6 +4,7 @@
 #include "user_files.h"
 #include "widgets.h"
 
+#include "app/colour.h"
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"

@@ -4,8 +4,6 @@
 
 #include "app/numeric.h"
 
-#include <QColor>
-
 namespace talvo {
 
 std::optional<int> wholeMark(const QString &field)
@@ -54,14 +52,6 @@ MarkView finalMarkView(const QStringList &fields)
     }
     const double f = finalMark(*general, sum);
     return {scoreToText(f), f >= 5.0 ? kMarkPass : kMarkFail};
-}
-
-QColor markColor(std::uint32_t code)
-{
-    // &H8000000B: the inactive border colour of the classic desktop scheme.
-    if (code == kMarkNotEvaluated)
-        return QColor(0xD4, 0xD0, 0xC8);
-    return colorFromBgr(code);
 }
 
 int questionCount(int tema)

@@ -2,7 +2,6 @@
 // score of a finished test.
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,7 +10,7 @@
 namespace talvo {
 
 // Colours of a shown mark, &HBBGGRR; the "not evaluated" one is the system
-// colour of inactive borders (see markColor).
+// colour of inactive borders (markColor in widgets.h shows them).
 constexpr std::uint32_t kMarkPass = 0xC000;
 constexpr std::uint32_t kMarkFail = 0xFF;
 constexpr std::uint32_t kMarkNotEvaluated = 0x8000000B;
@@ -33,8 +32,6 @@ double finalMark(int general, int sumTopics);
 // The final mark shown for the eight fields of a result file: "No Evaluado"
 // when any of them is "vacio" or not a mark, else green from 5 on and red below.
 MarkView finalMarkView(const QStringList &fields);
-// A colour code of this file as the screen shows it.
-QColor markColor(std::uint32_t code);
 
 // Number of questions of test `tema`: 10 for a topic, 20 for the general test (8).
 int questionCount(int tema);

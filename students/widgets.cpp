@@ -1,5 +1,8 @@
 #include "widgets.h"
 
+#include "marks.h"
+
+#include "app/colour.h"
 #include "app/numeric.h"
 
 #include <QPainter>
@@ -67,6 +70,14 @@ void setColors(QWidget *w, const QColor &back, const QColor &fore)
     pal.setColor(QPalette::WindowText, fore);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+QColor markColor(std::uint32_t code)
+{
+    // &H8000000B: the inactive border colour of the classic desktop scheme.
+    if (code == kMarkNotEvaluated)
+        return QColor(0xD4, 0xD0, 0xC8);
+    return colorFromBgr(code);
 }
 
 } // namespace talvo

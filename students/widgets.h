@@ -3,10 +3,12 @@
 // an answer option whose text wraps beside its round mark.
 #pragma once
 
+#include "app/colour.h"
 #include "app/widgets.h"
 
 #include <QAbstractButton>
 #include <QColor>
+#include <cstdint>
 
 namespace talvo {
 
@@ -30,5 +32,8 @@ private:
 
 // Back and fore colours through the palette, the background filled.
 void setColors(QWidget *w, const QColor &back, const QColor &fore);
+
+// A colour code of the marks (marks.h) as the screen shows it.
+QColor markColor(std::uint32_t code);
 
 } // namespace talvo

@@ -2,6 +2,7 @@
 
 #include "dibujos_semaforo.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"

@@ -1,6 +1,9 @@
 # The greenhouse controller's computation: state, labels, fuzzification,
-# rule activation and the input and tab logic the window calls.
-target_sources(greenhouse_controller PRIVATE
+# rule activation, the input and tab logic the window calls and the drawing
+# geometry it paints from.
+target_sources(greenhouse_controller_model PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/estado_invernadero.h
   ${CMAKE_CURRENT_LIST_DIR}/estado_invernadero.cpp
   ${CMAKE_CURRENT_LIST_DIR}/etiquetas_entrada.h

@@ -1,9 +1,7 @@
-# The greenhouse window, its help window and the drawing geometry they paint from.
+# The greenhouse window, its help window and the picture boxes they paint in.
 target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/picture_box.h
   ${CMAKE_CURRENT_LIST_DIR}/picture_box.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.h
-  ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form4.h
   ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form6.h

@@ -1,3 +1,4 @@
+#include "app/colour.h"
 #include "app/numeric.h"
 
 #include <QLocale>

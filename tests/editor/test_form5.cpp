@@ -5,6 +5,7 @@
 #include "real_input.h"
 #include "test_doubles.h"
 
+#include "app/colour.h"
 #include "app/durable_file.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"

@@ -6,6 +6,7 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "tests/support/fixture_passwords.h"
 #include "app/startup.h"

@@ -4,10 +4,11 @@
 #include "course_fixture.h"
 #include "form1_fixture.h"
 #include "tests/support/real_input.h"
+#include "page_output_double.h"
 #include "test_doubles.h"
 
 #include "app/numeric.h"
-#include "app/page_output.h"
+#include "app/printer_output.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "main_window/form1.h"

@@ -1,6 +1,7 @@
 // A printed page: the halves of a sheet, the pages the print dialog marks,
 // and what one page puts on paper.
 #include "main_window/impresion.h"
+#include "page_output_double.h"
 #include "test_doubles.h"
 
 #include <QTest>

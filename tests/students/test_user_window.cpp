@@ -5,6 +5,7 @@
 #include "students/form2.h"
 #include "students/user_files.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/password.h"
 #include "app/sequential_file.h"

@@ -8,6 +8,7 @@
 #include "greenhouse/controller/picture_box.h"
 #include "greenhouse/controller/texto_numero.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/widgets.h"

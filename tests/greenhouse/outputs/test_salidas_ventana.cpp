@@ -10,6 +10,7 @@
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"

@@ -1,0 +1,88 @@
+#include "qt_dialogs.h"
+
+#include "print_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace talvo {
+
+namespace {
+QWidget *parentWidget()
+{
+    return QApplication::activeWindow();
+}
+
+// "Archivos Ejecutables (*.exe)|*.exe" -> "Archivos Ejecutables (*.exe)"
+// (Qt takes the patterns from the parentheses of each entry's name).
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!name.contains(QLatin1Char('(')))
+            name += QStringLiteral(" (%1)").arg(patterns);
+        entries.append(name);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+} // namespace
+
+MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons,
+                                 MessageIcon icon)
+{
+    QMessageBox box(parentWidget());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    QPushButton *ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    if (buttons == MessageButtons::OkCancel)
+        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWidget(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
+{
+    QFileDialog dialog(parentWidget(), title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(qtFilter(filter));
+    dialog.selectFile(initialName);
+    hazEspanol(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
+{
+    PrintDialog dialog(minPage, maxPage, initial, parentWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.request();
+}
+
+} // namespace talvo

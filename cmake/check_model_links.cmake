@@ -1,0 +1,22 @@
+# Fails when PROGRAM (a program linked against one model library alone, every
+# library on its link line recorded) needs a widget module at run time.
+#   cmake -DPROGRAM=<file> -DLIBRARY=<model library> -P check_model_links.cmake
+if(NOT PROGRAM OR NOT LIBRARY)
+  message(FATAL_ERROR "check_model_links.cmake needs PROGRAM and LIBRARY")
+endif()
+execute_process(COMMAND ldd "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE error RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${PROGRAM} failed: ${error}")
+endif()
+# QtCore is always there: its absence means the probe recorded nothing.
+if(NOT libs MATCHES "libQt6Core")
+  message(FATAL_ERROR "${PROGRAM} does not list QtCore; the check cannot see what ${LIBRARY} links:\n${libs}")
+endif()
+string(REGEX MATCHALL "libQt6(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)[^ \t\n]*" bad "${libs}")
+if(bad)
+  list(REMOVE_DUPLICATES bad)
+  list(JOIN bad ", " bad)
+  message(FATAL_ERROR "Model library ${LIBRARY} brings in ${bad}; "
+                      "move the code that needs it to the folder's window library.")
+endif()
+message(STATUS "${LIBRARY} links no widget module")

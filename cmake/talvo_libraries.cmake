@@ -1,0 +1,114 @@
+# The two kinds of library every folder builds.
+#
+# A model library holds computation that tests drive without a window: it
+# links QtCore (QtGui only where a value type such as QImage or QFont is the
+# data) and other model libraries, never a widget module. A window library
+# holds the windows that show a model and links the model and Qt Widgets.
+#
+#   talvo_model_library(<name> [sources...])
+#   talvo_window_library(<name> [sources...])
+#
+# talvo_check_model_libraries(), called once every target is known, walks
+# what each model library links, directly and through every library it
+# links, and stops the configuration when a widget module turns up.
+
+# Qt modules that bring widgets or printing into a library.
+set(TALVO_WIDGET_MODULES_REGEX "(^|[^A-Za-z0-9_])(Qt[0-9]*::|libQt[0-9]*|-lQt[0-9]*)(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)")
+
+function(talvo_model_library name)
+  add_library(${name} STATIC ${ARGN})
+  talvo_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY TALVO_MODEL_LIBRARIES ${name})
+endfunction()
+
+function(talvo_window_library name)
+  add_library(${name} STATIC ${ARGN})
+  talvo_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY TALVO_WINDOW_LIBRARIES ${name})
+endfunction()
+
+# The libraries `item` (an entry of a link list) names: itself, or the
+# targets inside a generator expression such as $<LINK_ONLY:Qt6::Gui>.
+function(_talvo_link_items item out)
+  if(item MATCHES "\\$<")
+    string(REGEX MATCHALL "[A-Za-z0-9_]+::[A-Za-z0-9_]+" names "${item}")
+    set(${out} ${names} PARENT_SCOPE)
+  else()
+    set(${out} "${item}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets `out` to the chain "a -> b -> Qt6::Widgets" by which `target` reaches
+# a widget module, or to "" when it reaches none.
+function(_talvo_find_widget_link target chain out)
+  set(${out} "" PARENT_SCOPE)
+  get_property(seen GLOBAL PROPERTY _TALVO_LINKS_SEEN)
+  if(target IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _TALVO_LINKS_SEEN ${target})
+  if(target MATCHES "${TALVO_WIDGET_MODULES_REGEX}")
+    set(${out} "${chain}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  set(links)
+  if(aliased)
+    list(APPEND links ${aliased})
+  else()
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND links ${iface})
+    endif()
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${target} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+  endif()
+  # A widget module named by a raw linker option (-lQt6Widgets) counts too.
+  foreach(property LINK_OPTIONS INTERFACE_LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    foreach(option IN LISTS options)
+      if(option MATCHES "${TALVO_WIDGET_MODULES_REGEX}")
+        set(${out} "${chain} (link option ${option})" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  foreach(item IN LISTS links)
+    _talvo_link_items("${item}" names)
+    foreach(name IN LISTS names)
+      _talvo_find_widget_link(${name} "${chain} -> ${name}" found)
+      if(found)
+        set(${out} "${found}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(talvo_check_model_libraries)
+  get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
+  set(failures)
+  foreach(model IN LISTS models)
+    set_property(GLOBAL PROPERTY _TALVO_LINKS_SEEN "")
+    _talvo_find_widget_link(${model} "${model}" found)
+    if(found)
+      list(APPEND failures "  ${found}")
+    endif()
+  endforeach()
+  if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "A model library links a widget module; move the code that needs it "
+                        "to the folder's window library:\n${text}")
+  endif()
+endfunction()
