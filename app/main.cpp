@@ -30,9 +30,10 @@ int main(int argc, char *argv[])
     auto &w = talvo::windows();
     w.add(QStringLiteral("Form1"), [] { return new Form1; });
     registerStudentsWindows();
-    registerGreenhouseWindows();
-    registerGreenhouseRuleViews();
-    registerGreenhouseOutputs();
+    GreenhouseStages greenhouseStages;
+    addRuleViewStages(greenhouseStages);
+    addOutputStages(greenhouseStages);
+    registerGreenhouseWindows(greenhouseStages);
     registerTrafficWindows();
     registerEditorWindows();
     w.show(QStringLiteral("Form1"));

@@ -360,9 +360,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     talvo::installFontSubstitutions();
-    registerGreenhouseWindows();
-    registerGreenhouseRuleViews();
-    registerGreenhouseOutputs();
+    GreenhouseStages stages;
+    addRuleViewStages(stages);
+    addOutputStages(stages);
+    registerGreenhouseWindows(stages);
     talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
 
     // Defaults: repetitions, randomly interleaved, summarised by their

@@ -1,7 +1,7 @@
 // The greenhouse controller's state: everything the inference steps share,
-// from the input limits to the six outputs. It lives outside the window so
-// that it survives closing and reopening the window (the selected rule and
-// the last computed results are kept for the whole run).
+// from the input limits to the six outputs. It lives outside the window, which
+// is handed it, so that it survives closing and reopening the window (the
+// selected rule and the last computed results are kept for the whole run).
 #pragma once
 
 #include <array>
@@ -86,10 +86,6 @@ struct estado_invernadero {
 
     // Degree of wind speed NO FUERTE: formed where it is used, never stored.
     double M_VVNF() const { return 1.0 - M_VVF; }
-
-    // The one state the greenhouse window works on, created at its first use
-    // and kept to the end of the run.
-    static estado_invernadero &instancia();
 };
 
 } // namespace invernadero

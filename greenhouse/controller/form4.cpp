@@ -62,12 +62,6 @@ bool WrapOption::hitButton(const QPoint &pos) const
     return rect().contains(pos);
 }
 
-GreenhouseStages &GreenhouseStages::instance()
-{
-    static GreenhouseStages stages;
-    return stages;
-}
-
 namespace {
 
 QFont msSans(double points = 8.25, bool bold = false)
@@ -362,7 +356,8 @@ void aplica(LineItem *l, const gd::Segment &s)
 
 // ---------------------------------------------------------------------------
 
-Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
+Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages, QWidget *parent)
+    : QWidget(parent, Qt::Window), estado_(std::move(estado)), stages_(std::move(stages))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Invernadero"));
@@ -409,18 +404,13 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
     buildImplicationPage();
     buildOutputsPage();
     buildGreenhouse();
-    if (GreenhouseStages::instance().crea_controles)
-        GreenhouseStages::instance().crea_controles(*this);
+    for (const auto &crea : stages_.crea_controles)
+        crea(*this);
     connectHandlers();
     Form_Load();
 }
 
 Form4::~Form4() = default;
-
-estado_invernadero &Form4::estado() const
-{
-    return estado_invernadero::instancia();
-}
 
 QSize Form4::designMinimumSize()
 {
@@ -1520,45 +1510,30 @@ void Form4::dibuja_invernadero()
 
 void Form4::dibuja_consecuentes_regla()
 {
-    if (GreenhouseStages::instance().dibuja_consecuentes_regla)
-        GreenhouseStages::instance().dibuja_consecuentes_regla(*this);
+    if (stages_.dibuja_consecuentes_regla)
+        stages_.dibuja_consecuentes_regla(*this);
 }
 
 void Form4::dibuja_implicacion_regla()
 {
-    if (GreenhouseStages::instance().dibuja_implicacion_regla)
-        GreenhouseStages::instance().dibuja_implicacion_regla(*this);
+    if (stages_.dibuja_implicacion_regla)
+        stages_.dibuja_implicacion_regla(*this);
 }
 
 void Form4::Command_regla_Click(int n)
 {
-    if (GreenhouseStages::instance().Command_regla_Click) {
-        GreenhouseStages::instance().Command_regla_Click(*this, n);
-        return;
-    }
-    // Until the rule view is plugged in: the rule becomes the selected one and
-    // the page keeps the chosen output's plot on show.
-    if (n < 0 || n > 14)
-        return;
-    LABEL_GDA1->setText(Command_regla[size_t(n)]->text());
-    LABEL_GDA1->adjustSize();
-    estado().regla_seleccionada = std::int16_t(n);
-    for (int k = 0; k < 6; ++k)
-        if (Option2[size_t(k)]->isChecked())
-            Option2_Click(k);
-    // The consequent banners are captioned by the rule view.
-    for (QLabel *l : Label_GDA2)
-        l->hide();
+    if (stages_.Command_regla_Click)
+        stages_.Command_regla_Click(*this, n);
 }
 
 void Form4::actualiza_salidas()
 {
-    if (GreenhouseStages::instance().actualiza_salidas)
-        GreenhouseStages::instance().actualiza_salidas(*this);
+    if (stages_.actualiza_salidas)
+        stages_.actualiza_salidas(*this);
 }
 
 void Form4::dibuja_conjuntos_salida()
 {
-    if (GreenhouseStages::instance().dibuja_conjuntos_salida)
-        GreenhouseStages::instance().dibuja_conjuntos_salida(*this);
+    if (stages_.dibuja_conjuntos_salida)
+        stages_.dibuja_conjuntos_salida(*this);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "estado_invernadero.h"
+#include "greenhouse_stages.h"
 #include "picture_box.h"
 
 #include <QPushButton>
@@ -46,21 +47,6 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 };
 
-// The later steps of the inference (the selected rule's view, the implied-set
-// charts and the output stage) live in their own folders and plug into the
-// window here. A step that is not plugged in does nothing.
-struct GreenhouseStages {
-    std::function<void(Form4 &)> dibuja_consecuentes_regla;
-    std::function<void(Form4 &)> dibuja_implicacion_regla;
-    std::function<void(Form4 &, int)> Command_regla_Click;
-    std::function<void(Form4 &)> actualiza_salidas;
-    std::function<void(Form4 &)> dibuja_conjuntos_salida;
-    // Runs while the window loads, after its controls exist: adds the later
-    // steps' own controls (plot lines, chart lines) to their picture boxes.
-    std::function<void(Form4 &)> crea_controles;
-    static GreenhouseStages &instance();
-};
-
 // The eighteen antecedent degrees in the order the degree display writes them.
 enum GradoMostrado : int {
     G_RN, G_RD, G_TM, G_TBN, G_TAN, G_TBD, G_TAD, G_HMN, G_HBN, G_HAN, G_HBD, G_HAD,
@@ -70,10 +56,14 @@ enum GradoMostrado : int {
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(QWidget *parent = nullptr);
+    // The window works on `estado`, which outlives it, and runs `stages` for
+    // the later steps of the inference.
+    Form4(std::shared_ptr<invernadero::estado_invernadero> estado, GreenhouseStages stages,
+          QWidget *parent = nullptr);
     ~Form4() override;
 
-    invernadero::estado_invernadero &estado() const;
+    const invernadero::estado_invernadero &estado() const { return *estado_; }
+    invernadero::estado_invernadero &estado() { return *estado_; }
 
     // The client area the controls need: the window never gets smaller.
     static QSize designMinimumSize();
@@ -105,7 +95,7 @@ public:
     void muestra_grados_antecedentes(int p);
     void calcula_grados_activacion();
     void dibuja_invernadero();
-    // Later steps (see GreenhouseStages).
+    // Later steps (see GreenhouseStages): each runs the step handed in.
     void dibuja_consecuentes_regla();
     void dibuja_implicacion_regla();
     void Command_regla_Click(int n);
@@ -231,6 +221,8 @@ private:
     void Form_Load();
     int selectedAnd() const;
 
+    std::shared_ptr<invernadero::estado_invernadero> estado_;
+    GreenhouseStages stages_;
     bool loading_ = false;
     // What the controller's steps call back into this window.
     std::unique_ptr<invernadero::ganchos_invernadero> ganchos_;

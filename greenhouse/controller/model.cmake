@@ -5,7 +5,6 @@ target_sources(greenhouse_controller_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.h
   ${CMAKE_CURRENT_LIST_DIR}/drawing_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/estado_invernadero.h
-  ${CMAKE_CURRENT_LIST_DIR}/estado_invernadero.cpp
   ${CMAKE_CURRENT_LIST_DIR}/etiquetas_entrada.h
   ${CMAKE_CURRENT_LIST_DIR}/etiquetas_entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fuzzificacion.h

@@ -270,22 +270,13 @@ void dibuja_conjuntos_salida(Form4 &w)
     }
 }
 
-void registerGreenhouseOutputs()
+void addOutputStages(GreenhouseStages &s)
 {
-    // Once per run: a second registration would add the controls twice.
-    static bool registrado = false;
-    if (registrado)
-        return;
-    registrado = true;
-    GreenhouseStages &s = GreenhouseStages::instance();
-    auto prev = s.crea_controles;
-    s.crea_controles = [prev](Form4 &f) {
-        if (prev)
-            prev(f);
+    s.crea_controles.push_back([](Form4 &f) {
         auto *k = new Contenedor(&f);
         enlazaPlots(f, k->c);
         creaGrafica(f, k->c);
-    };
+    });
     s.actualiza_salidas = [](Form4 &f) { actualiza_salidas(f); };
     s.dibuja_conjuntos_salida = [](Form4 &f) { dibuja_conjuntos_salida(f); };
 }

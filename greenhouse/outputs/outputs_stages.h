@@ -6,11 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "greenhouse/controller/greenhouse_stages.h"
+
 class Form4;
 class LabelItem;
 class LineItem;
 
-void registerGreenhouseOutputs();
+// Hands the greenhouse window this folder's steps, its controls among them.
+void addOutputStages(GreenhouseStages &stages);
 
 // The controls this stage adds to the greenhouse window.
 struct ControlesSalidas {
@@ -30,7 +33,7 @@ struct ControlesSalidas {
     LabelItem *Label9 = nullptr;
 };
 
-// The controls of a greenhouse window (null before the stage is registered).
+// The controls of a greenhouse window (null when it was opened without this stage).
 ControlesSalidas *controlesSalidas(Form4 &w);
 
 // The output-stage driver and its per-output routine, as the window runs them.

@@ -153,9 +153,8 @@ void Command_regla_Click(Form4 &f, int n)
 
 } // namespace invernadero::implicacion
 
-void registerGreenhouseRuleViews()
+void addRuleViewStages(GreenhouseStages &s)
 {
-    GreenhouseStages &s = GreenhouseStages::instance();
     s.dibuja_consecuentes_regla = [](Form4 &f) { invernadero::implicacion::dibuja_consecuentes_regla(f); };
     s.dibuja_implicacion_regla = [](Form4 &f) { invernadero::implicacion::dibuja_implicacion_regla(f); };
     s.Command_regla_Click = [](Form4 &f, int n) { invernadero::implicacion::Command_regla_Click(f, n); };

@@ -1,9 +1,12 @@
 // Plugs this folder's steps of the greenhouse inference into the window.
 #pragma once
 
+#include "greenhouse/controller/greenhouse_stages.h"
+
 class Form4;
 
-void registerGreenhouseRuleViews();
+// Hands the greenhouse window this folder's steps.
+void addRuleViewStages(GreenhouseStages &stages);
 
 namespace invernadero::implicacion {
 

@@ -80,8 +80,9 @@ int main(int argc, char *argv[])
     talvo::installFontSubstitutions();
     talvo::RandomSource::instance().seed(2026);
     // The pictures show every step as the program runs it.
-    registerGreenhouseRuleViews();
-    registerGreenhouseOutputs();
+    GreenhouseStages stages;
+    addRuleViewStages(stages);
+    addOutputStages(stages);
 
     bool ok = true;
     auto save = [&](int n, const QImage &image) {
@@ -92,7 +93,7 @@ int main(int argc, char *argv[])
         }
     };
 
-    Form4 w;
+    Form4 w(std::make_shared<invernadero::estado_invernadero>(), stages);
     w.resize(Form4::designMinimumSize());
     w.show();
     settle();

@@ -345,9 +345,7 @@ private slots:
     // rule and draws new inputs.
     void estadoCompartidoSobreviveAlaVentana()
     {
-        estado_invernadero &e = estado_invernadero::instancia();
-        QCOMPARE(&e, &estado_invernadero::instancia());
-        e = estado_invernadero{};
+        estado_invernadero e;
         {
             VentanaFalsa v(e);
             v.carga();
@@ -361,7 +359,6 @@ private slots:
         QCOMPARE(e.precision_sensor[3], 4.0);
         for (int i = 0; i < kNumEntradas; ++i)
             QCOMPARE(e.valor_entrada[i], valor_desde_barra(e, i, otra.barras[i]));
-        e = estado_invernadero{};
     }
 };
 

@@ -7,6 +7,7 @@
 #include "greenhouse/controller/greenhouse_windows.h"
 #include "greenhouse/controller/picture_box.h"
 #include "greenhouse/controller/texto_numero.h"
+#include "greenhouse/rule_views/rule_views_stages.h"
 
 #include "app/colour.h"
 #include "app/numeric.h"
@@ -84,6 +85,9 @@ QRect thumbOf(QScrollBar *bar)
 class TestForm4 : public QObject {
     Q_OBJECT
 private:
+    // The state the window registered for the running test works on.
+    std::shared_ptr<estado_invernadero> estado_;
+
     void reopen()
     {
         talvo::windows().unload(QStringLiteral("Form4"));
@@ -94,12 +98,17 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        registerGreenhouseWindows();
         talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
     }
     void init()
     {
-        estado_invernadero::instancia() = estado_invernadero{};
+        // A fresh window state for each test. The rule view is plugged in (a
+        // rule is selected through it); the output stage is left out, so that
+        // the drawing shows the outputs a test sets.
+        estado_ = std::make_shared<estado_invernadero>();
+        GreenhouseStages stages;
+        addRuleViewStages(stages);
+        registerGreenhouseWindows(stages, estado_);
         talvo::RandomSource::instance().seed(11);
     }
     void cleanup()
@@ -111,7 +120,7 @@ private slots:
     // that agree with their bars, the design precisions, panel 0 alone.
     void firstOpening()
     {
-        estado_invernadero::instancia().valor_entrada = {12345, -1, -1, -1, -1};
+        estado_->valor_entrada = {12345, -1, -1, -1, -1};
         Form4 *w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(w->selectedTab(), 1);

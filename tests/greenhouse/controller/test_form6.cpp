@@ -62,7 +62,7 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        registerGreenhouseWindows();
+        registerGreenhouseWindows(GreenhouseStages{});
     }
     void init()
     {

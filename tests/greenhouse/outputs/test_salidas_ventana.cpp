@@ -109,13 +109,14 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        registerGreenhouseWindows();
-        registerGreenhouseOutputs();
         talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
     }
     void init()
     {
-        estado_invernadero::instancia() = estado_invernadero{};
+        // A fresh window state for each test, the output stage plugged in.
+        GreenhouseStages stages;
+        addOutputStages(stages);
+        registerGreenhouseWindows(stages);
         talvo::RandomSource::instance().seed(7);
     }
     void cleanup() { talvo::windows().unloadAll(); }

@@ -163,23 +163,20 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        registerGreenhouseWindows();
-        registerGreenhouseRuleViews();
-        registerGreenhouseOutputs();
-        // A later step that adds a line of its own to every plot at load.
-        GreenhouseStages &stages = GreenhouseStages::instance();
-        auto prev = stages.crea_controles;
-        stages.crea_controles = [prev](Form4 &f) {
-            if (prev)
-                prev(f);
-            for (int k = 0; k < 6; ++k)
-                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
-        };
         talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
     }
     void init()
     {
-        estado_invernadero::instancia() = estado_invernadero{};
+        // A fresh window state for each test, with the program's steps and a
+        // later one that adds a line of its own to every plot at load.
+        GreenhouseStages stages;
+        addRuleViewStages(stages);
+        addOutputStages(stages);
+        stages.crea_controles.push_back([](Form4 &f) {
+            for (int k = 0; k < 6; ++k)
+                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
+        });
+        registerGreenhouseWindows(stages);
         talvo::RandomSource::instance().seed(7);
     }
     void cleanup()
