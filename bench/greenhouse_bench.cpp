@@ -286,7 +286,7 @@ void registraVentana()
         Asignaciones a(s);
         for (auto _ : s) {
             const double v = c.valores[n++ % kLecturas][size_t(i)];
-            w->SCROL_ENTRADA[size_t(i)]->setValue(int(std::lround(v * e.escala_entrada[size_t(i)])));
+            w->controls().SCROL_ENTRADA[size_t(i)]->setValue(int(std::lround(v * e.escala_entrada[size_t(i)])));
             i = (i + 1) % kNumEntradas;
         }
         QCoreApplication::processEvents();

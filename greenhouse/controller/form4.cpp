@@ -418,7 +418,7 @@ QSize Form4::designMinimumSize()
     return QSize(talvo::twipsToPixels(11880), talvo::twipsToPixels(8415));
 }
 
-std::array<PictureBox *, 6> Form4::plotOfOutput() const
+std::array<PictureBox *, 6> Form4Controls::plotOfOutput() const
 {
     return {Picture3, Picture4, Picture6, Picture5, Picture7, Picture8};
 }
@@ -848,7 +848,7 @@ void Form4::buildImplicationPlots()
             l = plots[size_t(k)]->addLine(0, 0, 0, 0, Qt::black, 5, Qt::SolidLine, false);
 }
 
-Form4::ImplicationPlot Form4::implicationPlot(int k)
+Form4Controls::ImplicationPlot Form4Controls::implicationPlot(int k) const
 {
     switch (k) {
     case 0: return {Picture3, Label_vcp1, Linea_vcp, Linea_vcp2, Label_vcp, Linea_vcp3};

@@ -9,8 +9,6 @@
 
 #include <QObject>
 #include <QRadioButton>
-#include <type_traits>
-#include <utility>
 
 using namespace invernadero;
 
@@ -27,86 +25,19 @@ public:
 
 QColor gris() { return talvo::colorFromBgr(0xC0C0C0); }
 
-// Whether the window itself holds the controls of its implication plots
-// (implicationPlot(k) with the frame lines and axis labels of plot k).
-template <typename F, typename = void>
-struct ventana_con_plots : std::false_type {};
-template <typename F>
-struct ventana_con_plots<F, std::void_t<decltype(std::declval<F &>().implicationPlot(0))>> : std::true_type {};
-
-// The plots' frames, term outlines and axis labels: taken from the window
-// when it holds them, otherwise added here as the bottom layer of each plot,
-// beneath whatever the rule views draw over them.
-template <typename F>
-void enlazaPlots(F &w, ControlesSalidas &c)
+// The plots' frames, term outlines and axis labels, as the window made them.
+void enlazaPlots(const Form4 &w, ControlesSalidas &c)
 {
-    if constexpr (ventana_con_plots<F>::value) {
-        for (int k = 0; k < kNumSalidas; ++k) {
-            auto p = w.implicationPlot(k);
-            c.Linea_plot[size_t(k)] = p.Linea;
-            c.Label_plot[size_t(k)] = p.Label1;
-        }
-        return;
-    } else {
-        const QFont etiqueta = talvo::designFont("MS Sans Serif", 8.25, true);
-        const auto plots = w.plotOfOutput();
-        for (int k = 0; k < kNumSalidas; ++k) {
-            PictureBox *p = plots[size_t(k)];
-            p->setBackColor(gris());
-            std::vector<BoxItem *> nuevos;
-            const marco_plot m = marco_plot_diseno(k);
-            std::vector<LineItem *> &L = c.Linea_plot[size_t(k)];
-            const bool vent = !salida_todo_nada(k);
-            const float izq = k == salida_pan ? 240 : 360;
-            const float der2 = vent ? 5880 : (k == salida_pan ? 3240 : 3120);
-            const float der3 = vent ? 5880 : 3120;
-            L.push_back(p->addLine(m.x0, 120, m.x0, 2280));
-            L.push_back(p->addLine(m.x1, 120, m.x1, 2280));
-            L.push_back(p->addLine(izq, m.ya, der2, m.ya));
-            L.push_back(p->addLine(izq, m.yt, der3, m.yt, Qt::black, 1, Qt::DotLine));
-            if (vent)
-                for (int i = 4; i <= 20; ++i)
-                    L.push_back(p->addLine(0, 0, 0, 2160, Qt::black, 1, Qt::SolidLine, k == salida_vcp && i >= 5));
-            for (LineItem *l : L)
-                nuevos.push_back(l);
-
-            std::vector<LabelItem *> &E = c.Label_plot[size_t(k)];
-            auto label = [&](int indice, const QString &texto, float left, float top, bool visible) {
-                if (int(E.size()) <= indice)
-                    E.resize(size_t(indice) + 1, nullptr);
-                LabelItem *l = p->addLabel(texto, left, top, 0, 0, etiqueta, true);
-                l->backColor = gris();
-                l->visible = visible;
-                E[size_t(indice)] = l;
-                nuevos.push_back(l);
-            };
-            if (vent) {
-                label(0, QStringLiteral("0"), 120, 2040, true);
-                label(1, QStringLiteral("1"), 120, 120, true);
-                static const float tick_left[4] = {720, 1440, 3720, 2760};
-                for (int i = 2; i <= 10; ++i)
-                    label(i, QStringLiteral("Label8"), tick_left[k], 2280, false);
-            } else if (k == salida_neb) {
-                label(0, QStringLiteral("1"), 120, 120, true);
-                label(2, QStringLiteral("Label8"), 600, 2280, false);
-                label(3, QStringLiteral("Label8"), 2880, 2280, false);
-                label(11, QStringLiteral("0"), 120, 2040, true);
-            } else {
-                label(0, QStringLiteral("1"), 120, 120, true);
-                label(1, QStringLiteral("0"), 120, 2040, true);
-                label(2, QStringLiteral("ON"), 480, 2280, false);
-                label(3, QStringLiteral("OFF"), 2880, 2280, false);
-            }
-            // Beneath whatever the box already holds, in creation order.
-            for (auto it = nuevos.rbegin(); it != nuevos.rend(); ++it)
-                (*it)->sendToBack();
-        }
+    for (int k = 0; k < kNumSalidas; ++k) {
+        const auto p = w.controls().implicationPlot(k);
+        c.Linea_plot[size_t(k)] = p.Linea;
+        c.Label_plot[size_t(k)] = p.Label1;
     }
 }
 
 void creaGrafica(Form4 &w, ControlesSalidas &c)
 {
-    PictureBox *p = w.Picture9[0];
+    PictureBox *p = w.controls().Picture9[0];
     c.Linea_agreg_ref[0] = p->addLine(960, 120, 960, 3600);
     c.Linea_agreg_ref[1] = p->addLine(7560, 240, 7560, 3600);
     c.Linea_agreg_ref[2] = p->addLine(720, 3480, 7680, 3480);
@@ -170,9 +101,9 @@ void calcula_salida(Form4 &w, int salida)
 
     datos_salida d;
     d.grados = w.estado().grado_activacion;
-    d.implicacion = w.Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+    d.implicacion = w.controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                    : funcion_implicacion::producto_algebraico;
-    d.metodo = w.opcion_concresion[1]->isChecked() ? metodo_concresion::grupo_b : metodo_concresion::grupo_a;
+    d.metodo = w.controls().opcion_concresion[1]->isChecked() ? metodo_concresion::grupo_b : metodo_concresion::grupo_a;
     d.marco = marcoDe(c);
     for (int r = 0; r < kNumReglas; ++r)
         d.tam_etiquetas[size_t(r)] = {c.Label5VCP[size_t(r)]->width(), c.Label5VCP[size_t(r)]->height()};
@@ -221,21 +152,21 @@ void calcula_salida(Form4 &w, int salida)
     c.Label9->left = g.label9_left;
     c.Label9->bringToFront();
 
-    w.Label_salida[size_t(salida)]->setText(res.texto);
+    w.controls().Label_salida[size_t(salida)]->setText(res.texto);
     publica_salida(w.estado(), salida, res);
-    w.Picture9[0]->update();
+    w.controls().Picture9[0]->update();
 }
 
 void actualiza_salidas(Form4 &w)
 {
-    for (PictureBox *p : w.Picture9)
+    for (PictureBox *p : w.controls().Picture9)
         p->hide();
     for (int k = 0; k < kNumSalidas; ++k)
         calcula_salida(w, k);
     for (int k = 0; k < kNumSalidas; ++k)
-        if (w.opcion_salida[size_t(k)]->isChecked())
+        if (w.controls().opcion_salida[size_t(k)]->isChecked())
             calcula_salida(w, k);
-    w.Picture9[0]->show();
+    w.controls().Picture9[0]->show();
 }
 
 void dibuja_conjuntos_salida(Form4 &w)
@@ -266,7 +197,7 @@ void dibuja_conjuntos_salida(Form4 &w)
             l->show();
             l->left = izquierda_marca_plot(m, t.f, l->width());
         }
-        w.plotOfOutput()[size_t(k)]->update();
+        w.controls().plotOfOutput()[size_t(k)]->update();
     }
 }
 

@@ -18,7 +18,7 @@ int regla_mostrada(const estado_invernadero &e)
     return (r >= 0 && r < kNumReglas) ? r : 0;
 }
 
-marco_grafico marco_de(const Form4::ImplicationPlot &p)
+marco_grafico marco_de(const Form4Controls::ImplicationPlot &p)
 {
     return {p.Linea[0]->X1, p.Linea[1]->X1, p.Linea[2]->Y1, p.Linea[3]->Y1};
 }
@@ -36,7 +36,7 @@ void coloca(LineItem *l, const std::optional<Segment> &s)
 void dibuja_consecuentes_regla(Form4 &f)
 {
     for (int k = 0; k < kNumSalidas; ++k)
-        for (LineItem *l : f.implicationPlot(k).Linea2)
+        for (LineItem *l : f.controls().implicationPlot(k).Linea2)
             l->hide();
 
     const estado_invernadero &e = f.estado();
@@ -44,7 +44,7 @@ void dibuja_consecuentes_regla(Form4 &f)
     const double m = e.grado_activacion[size_t(r)];
 
     for (int k = 0; k < kNumSalidas; ++k) {
-        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        const Form4Controls::ImplicationPlot p = f.controls().implicationPlot(k);
         const lineas_grafico l = lineas_consecuente(marco_de(p), tabla_consecuentes[size_t(r)][size_t(k)], m);
         for (size_t i = 0; i < 3; ++i)
             coloca(p.Linea2[i], l[i]);
@@ -52,9 +52,9 @@ void dibuja_consecuentes_regla(Form4 &f)
 
     // Degree tags, centred on their degree line at the rule's place.
     for (int k = 0; k < kNumSalidas; ++k)
-        f.implicationPlot(k).Label->show();
+        f.controls().implicationPlot(k).Label->show();
     for (int k = 0; k < kNumSalidas; ++k) {
-        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        const Form4Controls::ImplicationPlot p = f.controls().implicationPlot(k);
         LabelItem *tag = p.Label;
         tag->setCaption(texto_etiqueta_grado(r));
         const std::optional<double> fr = fraccion_etiqueta_grado(r, k);
@@ -68,10 +68,10 @@ void dibuja_consecuentes_regla(Form4 &f)
     }
 
     // Term captions back to the plain colours, then the rule's terms marked.
-    const QColor texto = f.Label_vcp1[1]->foreColor;
-    const QColor fondo = f.Picture7->backColor();
+    const QColor texto = f.controls().Label_vcp1[1]->foreColor;
+    const QColor fondo = f.controls().Picture7->backColor();
     for (int k = 0; k < kNumSalidas; ++k) {
-        std::vector<LabelItem *> &a = f.implicationPlot(k).Label1;
+        const std::vector<LabelItem *> &a = f.controls().implicationPlot(k).Label1;
         const size_t last = k < 4 ? a.size() : 4;
         for (size_t i = 2; i < last; ++i) {
             if (!a[i])
@@ -84,12 +84,12 @@ void dibuja_consecuentes_regla(Form4 &f)
         const termino_salida t = tabla_consecuentes[size_t(r)][size_t(k)];
         if (t == termino_salida::ninguno)
             continue;
-        const QColor color = f.Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
-        if (LabelItem *l = f.implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
+        const QColor color = f.controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
+        if (LabelItem *l = f.controls().implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
             l->foreColor = color;
     }
     for (int k = 0; k < kNumSalidas; ++k)
-        f.implicationPlot(k).picture->update();
+        f.controls().implicationPlot(k).picture->update();
 
     f.dibuja_implicacion_regla();
 }
@@ -97,15 +97,15 @@ void dibuja_consecuentes_regla(Form4 &f)
 void dibuja_implicacion_regla(Form4 &f)
 {
     for (int k = 0; k < kNumSalidas; ++k)
-        for (LineItem *l : f.implicationPlot(k).Linea3)
+        for (LineItem *l : f.controls().implicationPlot(k).Linea3)
             l->hide();
-    const funcion_implicacion fn = f.Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+    const funcion_implicacion fn = f.controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                                  : funcion_implicacion::producto_algebraico;
     const estado_invernadero &e = f.estado();
     const int r = regla_mostrada(e);
     const double m = e.grado_activacion[size_t(r)];
     for (int k = 0; k < kNumSalidas; ++k) {
-        const Form4::ImplicationPlot p = f.implicationPlot(k);
+        const Form4Controls::ImplicationPlot p = f.controls().implicationPlot(k);
         const lineas_grafico l = lineas_implicacion(marco_de(p), tabla_consecuentes[size_t(r)][size_t(k)], m, fn);
         for (size_t i = 0; i < 3; ++i)
             coloca(p.Linea3[i], l[i]);
@@ -116,30 +116,30 @@ void Command_regla_Click(Form4 &f, int n)
 {
     if (n < 0 || n >= kNumReglas)
         return;
-    f.LABEL_GDA1->setText(f.Command_regla[size_t(n)]->text());
-    f.LABEL_GDA1->adjustSize();
+    f.controls().LABEL_GDA1->setText(f.controls().Command_regla[size_t(n)]->text());
+    f.controls().LABEL_GDA1->adjustSize();
 
     const std::vector<int> salidas = salidas_de_regla(n);
     auto actua = [&](int k) { return std::find(salidas.begin(), salidas.end(), k) != salidas.end(); };
     for (int k = 0; k < kNumSalidas; ++k)
-        f.Option2[size_t(k)]->setVisible(actua(k));
+        f.controls().Option2[size_t(k)]->setVisible(actua(k));
     for (int k : salidas)
-        f.Option2[size_t(k)]->setText(texto_opcion_salida(n, k));
+        f.controls().Option2[size_t(k)]->setText(texto_opcion_salida(n, k));
 
-    for (QLabel *b : f.Label_GDA2)
+    for (QLabel *b : f.controls().Label_GDA2)
         b->hide();
     for (int k : salidas) {
-        f.Label_GDA2[size_t(k)]->setText(texto_banner_consecuente(n, k));
-        f.Label_GDA2[size_t(k)]->show();
+        f.controls().Label_GDA2[size_t(k)]->setText(texto_banner_consecuente(n, k));
+        f.controls().Label_GDA2[size_t(k)]->show();
     }
 
     const QString tip = texto_grado_implicacion(n, f.estado().grado_activacion[size_t(n)]);
     for (int k = 0; k < kNumSalidas; ++k)
-        f.implicationPlot(k).Label->toolTip = tip;
+        f.controls().implicationPlot(k).Label->toolTip = tip;
 
-    const std::array<PictureBox *, 6> plots = f.plotOfOutput();
+    const std::array<PictureBox *, 6> plots = f.controls().plotOfOutput();
     for (int k = 0; k < kNumSalidas; ++k)
-        f.Label_GDA2[size_t(k)]->move(plots[size_t(k)]->x(), f.Label_GDA2[size_t(k)]->y());
+        f.controls().Label_GDA2[size_t(k)]->move(plots[size_t(k)]->x(), f.controls().Label_GDA2[size_t(k)]->y());
 
     f.estado().regla_seleccionada = std::int16_t(n);
     f.dibuja_consecuentes_regla();
@@ -147,7 +147,7 @@ void Command_regla_Click(Form4 &f, int n)
     // The output selector again: the chosen output's plot stays on show, or
     // the choice moves to the rule's first output.
     for (int k = 0; k < kNumSalidas; ++k)
-        if (f.Option2[size_t(k)]->isChecked())
+        if (f.controls().Option2[size_t(k)]->isChecked())
             f.Option2_Click(k);
 }
 

@@ -30,13 +30,13 @@ inline Form4 *openForm4()
 inline void setInput(Form4 *w, int i, double value)
 {
     const int scale = w->estado().escala_entrada[size_t(i)];
-    w->SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
+    w->controls().SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
 }
 
 // Selects tab k (1 to 5) with a click on it in the shown window.
 inline void clickTab(Form4 *w, int k)
 {
-    talvo::test::clickTab(w->TabStrip1, k - 1);
+    talvo::test::clickTab(w->controls().TabStrip1, k - 1);
 }
 
 // Clicks a control (an option, a button, a label) where it is seen in the

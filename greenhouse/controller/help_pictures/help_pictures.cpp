@@ -50,7 +50,7 @@ void settle()
 QImage pageArea(Form4 &w)
 {
     settle();
-    const QPoint top = w.TabStrip1->mapTo(&w, QPoint(0, 0));
+    const QPoint top = w.controls().TabStrip1->mapTo(&w, QPoint(0, 0));
     return w.grab(QRect(0, top.y(), w.width(), w.height() - top.y())).toImage();
 }
 
@@ -58,7 +58,7 @@ QImage pageArea(Form4 &w)
 void setInput(Form4 &w, int i, double value)
 {
     static const int scale[5] = {10, 100, 100, 100, 10};
-    w.SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale[i]));
+    w.controls().SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale[i]));
 }
 
 } // namespace
@@ -107,14 +107,14 @@ int main(int argc, char *argv[])
     settle();
 
     // Page 2, the controller's variables.
-    save(1, fit(w.Frame4->grab().toImage(), kBoxSub));
-    save(2, fit(w.Frame5->grab().toImage(), kBoxSub));
-    save(3, fit(w.Frame1[0]->grab().toImage(), kBoxSub));
-    save(4, fit(w.Frame8->grab().toImage(), kBoxSub));
-    save(5, fit(w.Frame3->grab().toImage(), kBoxSub));
+    save(1, fit(w.controls().Frame4->grab().toImage(), kBoxSub));
+    save(2, fit(w.controls().Frame5->grab().toImage(), kBoxSub));
+    save(3, fit(w.controls().Frame1[0]->grab().toImage(), kBoxSub));
+    save(4, fit(w.controls().Frame8->grab().toImage(), kBoxSub));
+    save(5, fit(w.controls().Frame3->grab().toImage(), kBoxSub));
 
     // Page 3, the inputs: both displays for the relative humidity.
-    w.Option1[2]->setChecked(true);
+    w.controls().Option1[2]->setChecked(true);
     w.selectTab(1);
     save(6, fit(pageArea(w), kBoxPage3));
     w.Command2_Click(0);
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     w.selectTab(2);
     w.label_regla_Click(10);
     save(8, fit(pageArea(w), kBoxPage4));
-    w.Operador_And[1]->setChecked(true);
+    w.controls().Operador_And[1]->setChecked(true);
     w.label_regla_Click(12);
     save(9, fit(pageArea(w), kBoxPage4));
 
@@ -133,15 +133,15 @@ int main(int argc, char *argv[])
     w.selectTab(3);
     w.label_regla_implic_Click(10);
     save(10, fit(pageArea(w), kBoxPage5));
-    w.Implicacion[1]->setChecked(true);
+    w.controls().Implicacion[1]->setChecked(true);
     save(11, fit(pageArea(w), kBoxPage5));
 
     // Page 6, aggregation and defuzzification of the east roof vent by both
     // methods.
-    w.opcion_salida[1]->setChecked(true);
+    w.controls().opcion_salida[1]->setChecked(true);
     w.selectTab(4);
     save(12, fit(pageArea(w), kBoxPage6));
-    w.opcion_concresion[1]->setChecked(true);
+    w.controls().opcion_concresion[1]->setChecked(true);
     save(13, fit(pageArea(w), kBoxPage6));
 
     // Page 7, the greenhouse: a mild day with the vents half open and the
@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     e.pantalla_on = false;
     w.selectTab(5);
     w.dibuja_invernadero();
-    save(14, fit(w.Picture10->grab().toImage(), kBoxPage7));
+    save(14, fit(w.controls().Picture10->grab().toImage(), kBoxPage7));
     e.porcentaje_vcp = 100;
     e.porcentaje_vcl = 85;
     e.porcentaje_vlp = 100;
@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
     e.nebulizacion_on = false;
     e.pantalla_on = true;
     w.dibuja_invernadero();
-    save(15, fit(w.Picture10->grab().toImage(), kBoxPage7));
+    save(15, fit(w.controls().Picture10->grab().toImage(), kBoxPage7));
 
     return ok ? 0 : 1;
 }

@@ -56,7 +56,7 @@ QColor fore(const QWidget *w)
 void precisionZero(Form4 *w, int i)
 {
     for (int n = 0; n < 10 && w->estado().precision_sensor[size_t(i)] > 0; ++n)
-        click(w->BOTON_MAS[size_t(i)]);
+        click(w->controls().BOTON_MAS[size_t(i)]);
 }
 
 int px(double twips)
@@ -124,37 +124,37 @@ private slots:
         Form4 *w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(w->selectedTab(), 1);
-        QVERIFY(!w->BASE[1]->isHidden());
+        QVERIFY(!w->controls().BASE[1]->isHidden());
         for (int k = 2; k <= 5; ++k)
-            QVERIFY(w->BASE[size_t(k)]->isHidden());
-        QVERIFY(!w->Frame6->isHidden());
-        QVERIFY(w->Picture2->isHidden());
-        QVERIFY(!w->Command2[0]->isHidden());
-        QVERIFY(w->Command2[1]->isHidden());
+            QVERIFY(w->controls().BASE[size_t(k)]->isHidden());
+        QVERIFY(!w->controls().Frame6->isHidden());
+        QVERIFY(w->controls().Picture2->isHidden());
+        QVERIFY(!w->controls().Command2[0]->isHidden());
+        QVERIFY(w->controls().Command2[1]->isHidden());
         const QStringList precisions = {"5", "1", "1", "4", "2"};
         for (int i = 0; i < 5; ++i) {
-            QScrollBar *bar = w->SCROL_ENTRADA[size_t(i)];
+            QScrollBar *bar = w->controls().SCROL_ENTRADA[size_t(i)];
             QVERIFY(bar->value() >= bar->minimum() && bar->value() < bar->maximum());
             QCOMPARE(e.valor_entrada[size_t(i)], double(bar->value()) / e.escala_entrada[size_t(i)]);
-            QCOMPARE(w->valor[size_t(i)]->text(), texto_numero(e.valor_entrada[size_t(i)]));
-            QCOMPARE(w->TEXTO_PRECISION[size_t(i)]->text(), precisions[i]);
+            QCOMPARE(w->controls().valor[size_t(i)]->text(), texto_numero(e.valor_entrada[size_t(i)]));
+            QCOMPARE(w->controls().TEXTO_PRECISION[size_t(i)]->text(), precisions[i]);
         }
-        QCOMPARE(w->SCROL_ENTRADA[0]->minimum(), -10000);
-        QCOMPARE(w->SCROL_ENTRADA[2]->maximum(), 9500);
-        QVERIFY(!w->BASE_REGLA[0]->isHidden());
+        QCOMPARE(w->controls().SCROL_ENTRADA[0]->minimum(), -10000);
+        QCOMPARE(w->controls().SCROL_ENTRADA[2]->maximum(), 9500);
+        QVERIFY(!w->controls().BASE_REGLA[0]->isHidden());
         for (int r = 1; r < 15; ++r)
-            QVERIFY(w->BASE_REGLA[size_t(r)]->isHidden());
-        QVERIFY(w->Operador_And[0]->isChecked());
-        QVERIFY(w->Implicacion[0]->isChecked());
-        QVERIFY(w->opcion_concresion[0]->isChecked());
-        QVERIFY(w->opcion_salida[0]->isChecked());
-        QVERIFY(w->Option1[0]->isChecked());
-        QVERIFY(w->Option2[0]->isChecked());
+            QVERIFY(w->controls().BASE_REGLA[size_t(r)]->isHidden());
+        QVERIFY(w->controls().Operador_And[0]->isChecked());
+        QVERIFY(w->controls().Implicacion[0]->isChecked());
+        QVERIFY(w->controls().opcion_concresion[0]->isChecked());
+        QVERIFY(w->controls().opcion_salida[0]->isChecked());
+        QVERIFY(w->controls().Option1[0]->isChecked());
+        QVERIFY(w->controls().Option2[0]->isChecked());
         QCOMPARE(e.regla_seleccionada, std::int16_t(0));
         QVERIFY(e.recalcular_regla);
         QCOMPARE(e.vcp_x1, std::int16_t(4200));
         QCOMPARE(e.pan_x2, std::int16_t(4200));
-        QCOMPARE(w->label_grado[G_RN][3]->toolTip(), QStringLiteral("Grado con que Radiación Solar es Noche"));
+        QCOMPARE(w->controls().label_grado[G_RN][3]->toolTip(), QStringLiteral("Grado con que Radiación Solar es Noche"));
     }
 
     // A bar change on tab 1 leaves the rule degrees alone; the tab that shows
@@ -166,31 +166,31 @@ private slots:
         setInput(w, 3, 65); // a strong wind: FUERTE 1, NO FUERTE 0
         QCOMPARE(w->estado().M_VVF, 1.0);
         QCOMPARE(w->estado().grado_activacion, before);
-        QCOMPARE(w->valor_grado[G_VVNF][0]->text(), texto_numero(0));
-        QCOMPARE(fore(w->label_grado[G_VVNF][12]), kRojo);
+        QCOMPARE(w->controls().valor_grado[G_VVNF][0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->controls().label_grado[G_VVNF][12]), kRojo);
 
         clickTab(w, 2);
         QCOMPARE(w->selectedTab(), 2);
-        QVERIFY(!w->BASE[2]->isHidden());
-        QVERIFY(w->BASE[1]->isHidden());
+        QVERIFY(!w->controls().BASE[2]->isHidden());
+        QVERIFY(w->controls().BASE[1]->isHidden());
         QCOMPARE(w->estado().grado_activacion[0], 1.0);
-        QCOMPARE(w->label_activacion[0]->text(), texto_numero(1));
-        QCOMPARE(fore(w->label_regla[0]), kVerde);
+        QCOMPARE(w->controls().label_activacion[0]->text(), texto_numero(1));
+        QCOMPARE(fore(w->controls().label_regla[0]), kVerde);
         for (int r = 3; r < 15; ++r) {
             QCOMPARE(w->estado().grado_activacion[size_t(r)], 0.0);
-            QCOMPARE(w->label_activacion[size_t(r)]->text(), texto_numero(0));
-            QCOMPARE(fore(w->label_regla[size_t(r)]), kRojo);
-            QCOMPARE(fore(w->label_regla_implic[size_t(r)]), kRojo);
-            for (QLabel *c : w->cons_regla[size_t(r)])
+            QCOMPARE(w->controls().label_activacion[size_t(r)]->text(), texto_numero(0));
+            QCOMPARE(fore(w->controls().label_regla[size_t(r)]), kRojo);
+            QCOMPARE(fore(w->controls().label_regla_implic[size_t(r)]), kRojo);
+            for (QLabel *c : w->controls().cons_regla[size_t(r)])
                 QCOMPARE(fore(c), kRojo);
         }
 
         setInput(w, 3, 5); // calm: rule 0 stops at once while tab 2 is shown
         QCOMPARE(w->estado().grado_activacion[0], 0.0);
-        QCOMPARE(w->label_activacion[0]->text(), texto_numero(0));
-        QCOMPARE(fore(w->label_regla[0]), kRojo);
-        QCOMPARE(w->valor_grado[G_VVNF][0]->text(), texto_numero(1));
-        QCOMPARE(fore(w->label_grado[G_VVNF][0]), kVerde);
+        QCOMPARE(w->controls().label_activacion[0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->controls().label_regla[0]), kRojo);
+        QCOMPARE(w->controls().valor_grado[G_VVNF][0]->text(), texto_numero(1));
+        QCOMPARE(fore(w->controls().label_grado[G_VVNF][0]), kVerde);
     }
 
     // A new AND operator recomputes the rule degrees and their captions on
@@ -200,7 +200,7 @@ private slots:
         Form4 *w = openForm4();
         precisionZero(w, 3);
         precisionZero(w, 4);
-        QCOMPARE(w->TEXTO_PRECISION[3]->text(), QStringLiteral("0"));
+        QCOMPARE(w->controls().TEXTO_PRECISION[3]->text(), QStringLiteral("0"));
         setInput(w, 3, 20); // MODERADA 0.5625, stored 0.562
         setInput(w, 4, 45); // LEVANTE 0.5
         const estado_invernadero &e = w->estado();
@@ -212,14 +212,14 @@ private slots:
                               // Einstein: 0.281 / (2 − (1.062 − 0.281)) = 0.281 / 1.219
                               {2, 0.2305168}, {1, 0.5}};
         for (const Case &c : cases) {
-            clickOption(w->Operador_And[size_t(c.button)]);
-            QVERIFY(w->Operador_And[size_t(c.button)]->isChecked());
+            clickOption(w->controls().Operador_And[size_t(c.button)]);
+            QVERIFY(w->controls().Operador_And[size_t(c.button)]->isChecked());
             QCOMPARE(w->selectedTab(), 1);
             QVERIFY(qAbs(e.grado_activacion[1] - c.expected) < 0.00005);
-            QCOMPARE(w->label_activacion[1]->text(), texto_numero(e.grado_activacion[1]));
-            QCOMPARE(w->Label_gda[1]->text(), texto_numero(e.grado_activacion[1]));
-            QCOMPARE(fore(w->label_regla[1]), kVerde);
-            QCOMPARE(fore(w->label_regla1[1]), kVerde);
+            QCOMPARE(w->controls().label_activacion[1]->text(), texto_numero(e.grado_activacion[1]));
+            QCOMPARE(w->controls().Label_gda[1]->text(), texto_numero(e.grado_activacion[1]));
+            QCOMPARE(fore(w->controls().label_regla[1]), kVerde);
+            QCOMPARE(fore(w->controls().label_regla1[1]), kVerde);
         }
         QCOMPARE(e.grado_activacion[1], 0.5);
     }
@@ -229,17 +229,17 @@ private slots:
     void degreeDisplayForAKnownInput()
     {
         Form4 *w = openForm4();
-        click(w->Command2[0]);
-        QVERIFY(!w->Picture2->isHidden());
-        QVERIFY(w->Frame6->isHidden());
-        click(w->Entrada[1]);
-        QVERIFY(w->Option1[1]->isChecked());
+        click(w->controls().Command2[0]);
+        QVERIFY(!w->controls().Picture2->isHidden());
+        QVERIFY(w->controls().Frame6->isHidden());
+        click(w->controls().Entrada[1]);
+        QVERIFY(w->controls().Option1[1]->isChecked());
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(1));
         setInput(w, 1, 18);
 
-        const auto &tri = w->Linea_difTriangulo[1];
+        const auto &tri = w->controls().Linea_difTriangulo[1];
         QVERIFY(tri[0]->visible && tri[1]->visible && tri[2]->visible);
-        QVERIFY(!w->Linea_difTriangulo[0][0]->visible);
+        QVERIFY(!w->controls().Linea_difTriangulo[0][0]->visible);
         QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
         QVERIFY(qAbs(tri[1]->X1 - 5088.46f) < 0.01f);
         QVERIFY(qAbs(tri[2]->X2 - 5434.62f) < 0.01f);
@@ -247,28 +247,28 @@ private slots:
         const bool shown[5] = {false, true, true, true, false};
         const double y[5] = {3240, 1559.16, 1559.16, 720, 3240};
         for (int k = 0; k < 5; ++k) {
-            QCOMPARE(w->Linea_act[size_t(k)]->visible, shown[k]);
-            QCOMPARE(w->Label_act[size_t(k)]->visible, shown[k]);
-            QVERIFY(qAbs(w->Linea_act[size_t(k)]->Y1 - y[k]) < 0.01);
-            QCOMPARE(w->Label_act[size_t(k)]->left, 10305.0f - 495 * k);
+            QCOMPARE(w->controls().Linea_act[size_t(k)]->visible, shown[k]);
+            QCOMPARE(w->controls().Label_act[size_t(k)]->visible, shown[k]);
+            QVERIFY(qAbs(w->controls().Linea_act[size_t(k)]->Y1 - y[k]) < 0.01);
+            QCOMPARE(w->controls().Label_act[size_t(k)]->left, 10305.0f - 495 * k);
         }
-        QCOMPARE(w->Label_act[1]->caption(), QStringLiteral("M_TBN"));
-        QCOMPARE(w->Label_act[1]->toolTip, QStringLiteral("Grado con que Temperatura es Baja Nocturna"));
-        QCOMPARE(w->valor_grado[G_TBN][0]->text(), texto_numero(0.667));
-        QCOMPARE(w->valor_grado[G_TBN][1]->text(), texto_numero(0.667));
-        QCOMPARE(fore(w->label_grado[G_TBN][0]), kVerde);
-        QCOMPARE(fore(w->label_grado[G_TBN][4]), kVerde);
-        QCOMPARE(w->valor_grado[G_TM][0]->text(), texto_numero(0));
-        QCOMPARE(fore(w->label_grado[G_TM][2]), kRojo);
+        QCOMPARE(w->controls().Label_act[1]->caption(), QStringLiteral("M_TBN"));
+        QCOMPARE(w->controls().Label_act[1]->toolTip, QStringLiteral("Grado con que Temperatura es Baja Nocturna"));
+        QCOMPARE(w->controls().valor_grado[G_TBN][0]->text(), texto_numero(0.667));
+        QCOMPARE(w->controls().valor_grado[G_TBN][1]->text(), texto_numero(0.667));
+        QCOMPARE(fore(w->controls().label_grado[G_TBN][0]), kVerde);
+        QCOMPARE(fore(w->controls().label_grado[G_TBN][4]), kVerde);
+        QCOMPARE(w->controls().valor_grado[G_TM][0]->text(), texto_numero(0));
+        QCOMPARE(fore(w->controls().label_grado[G_TM][2]), kRojo);
 
         // Switching the graph to wind speed keeps the temperature triangle in
         // place, hidden, and shows at most three level lines.
-        clickOption(w->Option1[3]);
+        clickOption(w->controls().Option1[3]);
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(3));
         QVERIFY(!tri[0]->visible);
         QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
-        QVERIFY(!w->Label6[7]->visible && !w->Label7[3]->visible && !w->Linea_difSlot[4][0]->visible);
-        QVERIFY(!w->Linea_act[3]->visible && !w->Linea_act[4]->visible);
+        QVERIFY(!w->controls().Label6[7]->visible && !w->controls().Label7[3]->visible && !w->controls().Linea_difSlot[4][0]->visible);
+        QVERIFY(!w->controls().Linea_act[3]->visible && !w->controls().Linea_act[4]->visible);
     }
 
     // A press on the graph, with any button, sets the shown input to the
@@ -303,25 +303,25 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, bar);
         Form4 *w = openForm4();
-        click(w->Command2[0]);
-        clickOption(w->Option1[size_t(input)]);
+        click(w->controls().Command2[0]);
+        clickOption(w->controls().Option1[size_t(input)]);
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(input));
-        const std::array<int, 5> before = {w->SCROL_ENTRADA[0]->value(), w->SCROL_ENTRADA[1]->value(),
-                                           w->SCROL_ENTRADA[2]->value(), w->SCROL_ENTRADA[3]->value(),
-                                           w->SCROL_ENTRADA[4]->value()};
-        const QPoint at = talvo::test::inWindow(w->Picture2, QPoint(px(xTwips), px(yTwips)));
+        const std::array<int, 5> before = {w->controls().SCROL_ENTRADA[0]->value(), w->controls().SCROL_ENTRADA[1]->value(),
+                                           w->controls().SCROL_ENTRADA[2]->value(), w->controls().SCROL_ENTRADA[3]->value(),
+                                           w->controls().SCROL_ENTRADA[4]->value()};
+        const QPoint at = talvo::test::inWindow(w->controls().Picture2, QPoint(px(xTwips), px(yTwips)));
         const bool onSelector = bar < 0;
         QWidget *hit = widgetAt(w, at);
         QVERIFY(hit);
-        QCOMPARE(hit == w->Picture1 || w->Picture1->isAncestorOf(hit), onSelector);
+        QCOMPARE(hit == w->controls().Picture1 || w->controls().Picture1->isAncestorOf(hit), onSelector);
         talvo::test::clickAt(w, at, Qt::MouseButton(button));
         const int expected = onSelector ? before[size_t(input)] : bar;
-        QCOMPARE(w->SCROL_ENTRADA[size_t(input)]->value(), expected);
-        QCOMPARE(w->valor[size_t(input)]->text(),
+        QCOMPARE(w->controls().SCROL_ENTRADA[size_t(input)]->value(), expected);
+        QCOMPARE(w->controls().valor[size_t(input)]->text(),
                  texto_numero(double(expected) / w->estado().escala_entrada[size_t(input)]));
         for (int i = 0; i < 5; ++i)
             if (i != input)
-                QCOMPARE(w->SCROL_ENTRADA[size_t(i)]->value(), before[size_t(i)]);
+                QCOMPARE(w->controls().SCROL_ENTRADA[size_t(i)]->value(), before[size_t(i)]);
         // A press on the selector chooses at most the option under it.
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(onSelector && button == Qt::LeftButton ? int(yTwips - 960) / 408 : input));
     }
@@ -331,16 +331,16 @@ private slots:
     void selectorBlendsIntoTheGraph()
     {
         Form4 *w = openForm4();
-        click(w->Command2[0]);
+        click(w->controls().Command2[0]);
         const QImage shot = w->grab().toImage();
-        const QColor graph = w->Picture2->backColor();
+        const QColor graph = w->controls().Picture2->backColor();
         QCOMPARE(graph, QColor(0xAB, 0xAB, 0xAB));
-        for (QRadioButton *o : w->Option1) {
+        for (QRadioButton *o : w->controls().Option1) {
             // The top right corner, clear of the indicator and the caption.
             const QPoint at = talvo::test::inWindow(o, QPoint(o->width() - 2, 1));
             QCOMPARE(shot.pixelColor(at), graph);
         }
-        QCOMPARE(shot.pixelColor(talvo::test::inWindow(w->Picture1, QPoint(w->Picture1->width() - 2, 1))), graph);
+        QCOMPARE(shot.pixelColor(talvo::test::inWindow(w->controls().Picture1, QPoint(w->controls().Picture1->width() - 2, 1))), graph);
     }
 
     // Tab 5 poses the greenhouse from the outputs.
@@ -352,23 +352,23 @@ private slots:
         e.nebulizacion_on = false;
         e.pantalla_on = true;
         clickTab(w, 5);
-        QVERIFY(!w->BASE[5]->isHidden());
-        QVERIFY(qAbs(w->ventana_vcp->X1 - 4200) < 0.5 && qAbs(w->ventana_vcp->Y1 - 480) < 0.5);
-        QVERIFY(qAbs(w->ventana_vll->X1 - 6960) < 0.5 && qAbs(w->ventana_vll->Y1 - 1680) < 0.5);
-        QCOMPARE(w->pantalla_termica->X2, 6135.0f);
-        for (ShapeItem *drop : w->Shape3)
+        QVERIFY(!w->controls().BASE[5]->isHidden());
+        QVERIFY(qAbs(w->controls().ventana_vcp->X1 - 4200) < 0.5 && qAbs(w->controls().ventana_vcp->Y1 - 480) < 0.5);
+        QVERIFY(qAbs(w->controls().ventana_vll->X1 - 6960) < 0.5 && qAbs(w->controls().ventana_vll->Y1 - 1680) < 0.5);
+        QCOMPARE(w->controls().pantalla_termica->X2, 6135.0f);
+        for (ShapeItem *drop : w->controls().Shape3)
             QVERIFY(!drop->visible);
-        QCOMPARE(w->Label8[0]->caption(), QStringLiteral("Ventilación Cenital de Poniente es 100%"));
-        QCOMPARE(w->Label8[5]->caption(), QStringLiteral("Pantalla Térmica es ON"));
+        QCOMPARE(w->controls().Label8[0]->caption(), QStringLiteral("Ventilación Cenital de Poniente es 100%"));
+        QCOMPARE(w->controls().Label8[5]->caption(), QStringLiteral("Pantalla Térmica es ON"));
         e.porcentaje_vcp = 0;
         e.nebulizacion_on = true;
         e.pantalla_on = false;
-        clickOption(w->Implicacion[1]); // reposes the drawing on any tab
-        QVERIFY(w->Implicacion[1]->isChecked());
-        QCOMPARE(w->ventana_vcp->X1, 4200.0f);
-        QCOMPARE(w->ventana_vcp->Y1, 1200.0f);
-        QCOMPARE(w->pantalla_termica->X2, 4200.0f);
-        for (ShapeItem *drop : w->Shape3)
+        clickOption(w->controls().Implicacion[1]); // reposes the drawing on any tab
+        QVERIFY(w->controls().Implicacion[1]->isChecked());
+        QCOMPARE(w->controls().ventana_vcp->X1, 4200.0f);
+        QCOMPARE(w->controls().ventana_vcp->Y1, 1200.0f);
+        QCOMPARE(w->controls().pantalla_termica->X2, 4200.0f);
+        for (ShapeItem *drop : w->controls().Shape3)
             QVERIFY(drop->visible);
     }
 
@@ -378,28 +378,28 @@ private slots:
     {
         Form4 *w = openForm4();
         clickTab(w, 3);
-        click(w->label_regla_implic[7]);
+        click(w->controls().label_regla_implic[7]);
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(7));
-        QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 7"));
-        clickOption(w->Operador_And[1]);
-        QVERIFY(w->Operador_And[1]->isChecked());
-        click(w->BOTON_MENOS[0]);
-        QCOMPARE(w->TEXTO_PRECISION[0]->text(), QStringLiteral("6"));
+        QCOMPARE(w->controls().LABEL_GDA1->text(), QStringLiteral("REGLA 7"));
+        clickOption(w->controls().Operador_And[1]);
+        QVERIFY(w->controls().Operador_And[1]->isChecked());
+        click(w->controls().BOTON_MENOS[0]);
+        QCOMPARE(w->controls().TEXTO_PRECISION[0]->text(), QStringLiteral("6"));
         clickTab(w, 2);
-        click(w->label_regla[9]);
-        QVERIFY(!w->BASE_REGLA[9]->isHidden());
+        click(w->controls().label_regla[9]);
+        QVERIFY(!w->controls().BASE_REGLA[9]->isHidden());
 
         reopen();
         QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
         w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(e.regla_seleccionada, std::int16_t(7));
-        QVERIFY(w->Operador_And[0]->isChecked());
+        QVERIFY(w->controls().Operador_And[0]->isChecked());
         QCOMPARE(w->selectedTab(), 1);
         QCOMPARE(e.precision_sensor[0], 5.0);
-        QCOMPARE(w->TEXTO_PRECISION[0]->text(), QStringLiteral("5"));
-        QVERIFY(!w->BASE_REGLA[0]->isHidden());
-        QVERIFY(w->BASE_REGLA[9]->isHidden());
+        QCOMPARE(w->controls().TEXTO_PRECISION[0]->text(), QStringLiteral("5"));
+        QVERIFY(!w->controls().BASE_REGLA[0]->isHidden());
+        QVERIFY(w->controls().BASE_REGLA[9]->isHidden());
         QVERIFY(e.recalcular_regla);
     }
 
@@ -414,23 +414,23 @@ private slots:
         for (int tab : {2, 3}) {
             clickTab(w, tab);
             for (int r = 0; r < 15; ++r) {
-                QWidget *l = tab == 2 ? static_cast<QWidget *>(w->label_regla[size_t(r)])
-                                      : static_cast<QWidget *>(w->label_regla_implic[size_t(r)]);
+                QWidget *l = tab == 2 ? static_cast<QWidget *>(w->controls().label_regla[size_t(r)])
+                                      : static_cast<QWidget *>(w->controls().label_regla_implic[size_t(r)]);
                 const QRect at(l->mapTo(w, QPoint(0, 0)), l->size());
                 QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("rule %1 of tab %2").arg(r).arg(tab)));
             }
         }
         clickTab(w, 2);
-        QCOMPARE(click(w->label_regla[14]), static_cast<QWidget *>(w->label_regla[14]));
-        QVERIFY(!w->BASE_REGLA[14]->isHidden());
-        QVERIFY(w->BASE_REGLA[0]->isHidden());
+        QCOMPARE(click(w->controls().label_regla[14]), static_cast<QWidget *>(w->controls().label_regla[14]));
+        QVERIFY(!w->controls().BASE_REGLA[14]->isHidden());
+        QVERIFY(w->controls().BASE_REGLA[0]->isHidden());
         // The panel's own caption shows its panel alone again.
-        w->BASE_REGLA[3]->show();
-        QCOMPARE(click(w->Label3[14]), static_cast<QWidget *>(w->Label3[14]));
-        QVERIFY(!w->BASE_REGLA[14]->isHidden());
-        QVERIFY(w->BASE_REGLA[3]->isHidden());
+        w->controls().BASE_REGLA[3]->show();
+        QCOMPARE(click(w->controls().Label3[14]), static_cast<QWidget *>(w->controls().Label3[14]));
+        QVERIFY(!w->controls().BASE_REGLA[14]->isHidden());
+        QVERIFY(w->controls().BASE_REGLA[3]->isHidden());
         clickTab(w, 3);
-        QCOMPARE(click(w->label_regla_implic[14]), static_cast<QWidget *>(w->label_regla_implic[14]));
+        QCOMPARE(click(w->controls().label_regla_implic[14]), static_cast<QWidget *>(w->controls().label_regla_implic[14]));
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(14));
     }
 
@@ -439,16 +439,16 @@ private slots:
     void controlPanelTakesItsClicks()
     {
         Form4 *w = openForm4();
-        std::vector<QWidget *> controls{w->Command3, w->Command5, w->BOTON_ALEATORIO[5]};
+        std::vector<QWidget *> controls{w->controls().Command3, w->controls().Command5, w->controls().BOTON_ALEATORIO[5]};
         for (int i = 0; i < 5; ++i)
-            for (QWidget *c : std::initializer_list<QWidget *>{w->SCROL_ENTRADA[size_t(i)], w->BOTON_ALEATORIO[size_t(i)],
-                                                              w->BOTON_MAS[size_t(i)], w->BOTON_MENOS[size_t(i)]})
+            for (QWidget *c : std::initializer_list<QWidget *>{w->controls().SCROL_ENTRADA[size_t(i)], w->controls().BOTON_ALEATORIO[size_t(i)],
+                                                              w->controls().BOTON_MAS[size_t(i)], w->controls().BOTON_MENOS[size_t(i)]})
                 controls.push_back(c);
-        for (QRadioButton *o : w->Operador_And)
+        for (QRadioButton *o : w->controls().Operador_And)
             controls.push_back(o);
-        for (QRadioButton *o : w->Implicacion)
+        for (QRadioButton *o : w->controls().Implicacion)
             controls.push_back(o);
-        for (QRadioButton *o : w->opcion_concresion)
+        for (QRadioButton *o : w->controls().opcion_concresion)
             controls.push_back(o);
         for (QWidget *c : controls) {
             const QPoint at = c->mapTo(w, c->rect().center());
@@ -461,7 +461,7 @@ private slots:
                                     .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) : QString())));
         }
         // And a real click on the first bar's right arrow moves the input.
-        QScrollBar *bar = w->SCROL_ENTRADA[0];
+        QScrollBar *bar = w->controls().SCROL_ENTRADA[0];
         bar->setValue(bar->minimum());
         const QPoint arrow = bar->mapTo(w, QPoint(bar->width() - 3, bar->height() / 2));
         QWidget *target = w->childAt(arrow);
@@ -487,21 +487,21 @@ private slots:
         talvo::RandomSource draws = talvo::RandomSource::instance();
         std::array<int, 5> expected{};
         for (int i = 0; i < 5; ++i)
-            expected[size_t(i)] = w->SCROL_ENTRADA[size_t(i)]->value();
+            expected[size_t(i)] = w->controls().SCROL_ENTRADA[size_t(i)]->value();
         for (int i = 0; i < 5; ++i) {
             if (button != 5 && i != button)
                 continue;
-            const QScrollBar *bar = w->SCROL_ENTRADA[size_t(i)];
+            const QScrollBar *bar = w->controls().SCROL_ENTRADA[size_t(i)];
             const float r = float(draws.next());
             expected[size_t(i)] = bar->minimum() + int(std::floor(r * float(bar->maximum() - bar->minimum())));
         }
-        QCOMPARE(click(w->BOTON_ALEATORIO[size_t(button)]), static_cast<QWidget *>(w->BOTON_ALEATORIO[size_t(button)]));
+        QCOMPARE(click(w->controls().BOTON_ALEATORIO[size_t(button)]), static_cast<QWidget *>(w->controls().BOTON_ALEATORIO[size_t(button)]));
         const estado_invernadero &e = w->estado();
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(w->SCROL_ENTRADA[size_t(i)]->value(), expected[size_t(i)]);
+            QCOMPARE(w->controls().SCROL_ENTRADA[size_t(i)]->value(), expected[size_t(i)]);
             const double v = double(expected[size_t(i)]) / e.escala_entrada[size_t(i)];
             QCOMPARE(e.valor_entrada[size_t(i)], v);
-            QCOMPARE(w->valor[size_t(i)]->text(), texto_numero(v));
+            QCOMPARE(w->controls().valor[size_t(i)]->text(), texto_numero(v));
         }
         QVERIFY(e.recalcular_regla);
     }
@@ -511,7 +511,7 @@ private slots:
     void scrollBarByMouse()
     {
         Form4 *w = openForm4();
-        QScrollBar *bar = w->SCROL_ENTRADA[1];
+        QScrollBar *bar = w->controls().SCROL_ENTRADA[1];
         bar->setValue(bar->minimum());
         const estado_invernadero &e = w->estado();
         QRect thumb = thumbOf(bar);
@@ -533,7 +533,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
         QVERIFY(bar->value() > bar->minimum() + 1);
         QCOMPARE(e.valor_entrada[1], bar->value() / 100.0);
-        QCOMPARE(w->valor[1]->text(), texto_numero(bar->value() / 100.0));
+        QCOMPARE(w->controls().valor[1]->text(), texto_numero(bar->value() / 100.0));
     }
 
     // The name tags of each input's sets stand at their places on the graph,
@@ -550,13 +550,13 @@ private slots:
         QFETCH(int, input);
         namespace gd = greenhouse_drawing;
         Form4 *w = openForm4();
-        click(w->Command2[0]);
-        clickOption(w->Option1[size_t(input)]);
+        click(w->controls().Command2[0]);
+        clickOption(w->controls().Option1[size_t(input)]);
         const gd::GraphFrame frame; // the design frame
         const QStringList names = gd::slotNames(input);
         std::vector<QRectF> tags;
         for (int k = 0; k < 5; ++k) {
-            const LabelItem *tag = w->Label7[size_t(k)];
+            const LabelItem *tag = w->controls().Label7[size_t(k)];
             QCOMPARE(tag->visible, k < names.size());
             if (!tag->visible)
                 continue;
@@ -581,12 +581,12 @@ private slots:
             }
         // Each tag shows its whole caption on its line: the last tenth of the
         // tag carries ink of its caption's end.
-        const QImage with = w->Picture2->render();
+        const QImage with = w->controls().Picture2->render();
         for (int k = 0; k < int(names.size()); ++k) {
-            LabelItem *tag = w->Label7[size_t(k)];
+            LabelItem *tag = w->controls().Label7[size_t(k)];
             tag->setCaption(QString());
             tag->setSize(tags[size_t(k)].width(), tags[size_t(k)].height());
-            const QImage without = w->Picture2->render();
+            const QImage without = w->controls().Picture2->render();
             tag->setCaption(names[k]);
             const int right = px(tags[size_t(k)].right()) - 1;
             const int first = right - std::max(1, px(tags[size_t(k)].width() / 10));
@@ -632,7 +632,7 @@ private slots:
         Form4 *w = openForm4();
         for (int k = 0; k < 6; ++k) {
             int labels = 0;
-            for (const LabelItem *l : w->implicationPlot(k).Label1) {
+            for (const LabelItem *l : w->controls().implicationPlot(k).Label1) {
                 if (!l)
                     continue;
                 ++labels;
@@ -661,10 +661,10 @@ private slots:
     void leavingShowsTheMainWindow()
     {
         Form4 *w = openForm4();
-        click(w->Command3);
+        click(w->controls().Command3);
         QWidget *help = talvo::windows().find(QStringLiteral("Form6"));
         QVERIFY(help && help->isVisible());
-        click(w->Command5);
+        click(w->controls().Command5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
         QWidget *main = talvo::windows().find(QStringLiteral("Form1"));

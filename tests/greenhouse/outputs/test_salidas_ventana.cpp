@@ -48,9 +48,9 @@ std::array<resultado_salida, kNumSalidas> expected(Form4 *w)
     for (int k = 0; k < kNumSalidas; ++k) {
         datos_salida d;
         d.grados = w->estado().grado_activacion;
-        d.implicacion = w->Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+        d.implicacion = w->controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                         : funcion_implicacion::producto_algebraico;
-        d.metodo = w->opcion_concresion[0]->isChecked() ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
+        d.metodo = w->controls().opcion_concresion[0]->isChecked() ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
         d.tam_etiquetas = tam_etiquetas_diseno();
         out[size_t(k)] = calcula_salida(k, d);
     }
@@ -62,7 +62,7 @@ void verifyPublished(Form4 *w)
     const auto exp = expected(w);
     const estado_invernadero &e = w->estado();
     for (int k = 0; k < kNumSalidas; ++k)
-        QCOMPARE(w->Label_salida[size_t(k)]->text(), exp[size_t(k)].texto);
+        QCOMPARE(w->controls().Label_salida[size_t(k)]->text(), exp[size_t(k)].texto);
     QCOMPARE(int(e.porcentaje_vcp), exp[0].porcentaje);
     QCOMPARE(int(e.porcentaje_vcl), exp[1].porcentaje);
     QCOMPARE(int(e.porcentaje_vlp), exp[2].porcentaje);
@@ -74,13 +74,13 @@ void verifyPublished(Form4 *w)
 void verifyDrawing(Form4 *w)
 {
     const estado_invernadero &e = w->estado();
-    QCOMPARE(w->Label8[0]->caption(),
+    QCOMPARE(w->controls().Label8[0]->caption(),
              QStringLiteral("Ventilación Cenital de Poniente es %1%").arg(e.porcentaje_vcp));
-    QCOMPARE(w->Label8[3]->caption(),
+    QCOMPARE(w->controls().Label8[3]->caption(),
              QStringLiteral("Ventilación Lateral de Levante es %1%").arg(e.porcentaje_vll));
-    QCOMPARE(w->Label8[4]->caption(), e.nebulizacion_on ? QStringLiteral("Nebulización es ON")
+    QCOMPARE(w->controls().Label8[4]->caption(), e.nebulizacion_on ? QStringLiteral("Nebulización es ON")
                                                          : QStringLiteral("Nebulización es OFF"));
-    QCOMPARE(w->Label8[5]->caption(), e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON")
+    QCOMPARE(w->controls().Label8[5]->caption(), e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON")
                                                      : QStringLiteral("Pantalla Térmica es OFF"));
     {
         namespace gd = greenhouse_drawing;
@@ -92,10 +92,10 @@ void verifyDrawing(Form4 *w)
         out.nebulizacion_on = e.nebulizacion_on;
         out.pantalla_on = e.pantalla_on;
         const gd::GreenhousePose pose = gd::greenhousePose(gd::ActuatorRest(), out);
-        QCOMPARE(w->ventana_vcp->X1, pose.ventana_vcp.X1);
-        QCOMPARE(w->ventana_vcp->Y1, pose.ventana_vcp.Y1);
-        QCOMPARE(w->ventana_vlp->X1, pose.ventana_vlp.X1);
-        QCOMPARE(w->Shape3[0]->visible, e.nebulizacion_on);
+        QCOMPARE(w->controls().ventana_vcp->X1, pose.ventana_vcp.X1);
+        QCOMPARE(w->controls().ventana_vcp->Y1, pose.ventana_vcp.Y1);
+        QCOMPARE(w->controls().ventana_vlp->X1, pose.ventana_vlp.X1);
+        QCOMPARE(w->controls().Shape3[0]->visible, e.nebulizacion_on);
     }
 }
 
@@ -139,7 +139,7 @@ private slots:
         verifyPublished(w);
         verifyDrawing(w);
         QVERIFY2(e.porcentaje_vcp > 0, "the calm day opens the west roof vent");
-        const float openX = w->ventana_vcp->X1;
+        const float openX = w->controls().ventana_vcp->X1;
 
         // Strong wind: only rule 0 fires, every vent shuts, fogging and screen rest.
         setInput(w, 3, 65);
@@ -147,11 +147,11 @@ private slots:
         verifyPublished(w);
         verifyDrawing(w);
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(w->Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
-        QCOMPARE(w->Label_salida[4]->text(), QStringLiteral("OFF"));
-        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("OFF"));
-        QVERIFY(w->ventana_vcp->X1 != openX);
-        QCOMPARE(w->ventana_vcp->X1, 4200.0f);
+            QCOMPARE(w->controls().Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
+        QCOMPARE(w->controls().Label_salida[4]->text(), QStringLiteral("OFF"));
+        QCOMPARE(w->controls().Label_salida[5]->text(), QStringLiteral("OFF"));
+        QVERIFY(w->controls().ventana_vcp->X1 != openX);
+        QCOMPARE(w->controls().ventana_vcp->X1, 4200.0f);
     }
 
     // The driver leaves the chosen output's chart and every output's result.
@@ -163,9 +163,9 @@ private slots:
         ControlesSalidas *c = controlesSalidas(*w);
         QVERIFY(c);
         QCOMPARE(c->Label9->caption(), QStringLiteral("VCP"));
-        clickOption(w->opcion_salida[3]);
+        clickOption(w->controls().opcion_salida[3]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("VLL"));
-        QVERIFY(!w->Picture9[0]->isHidden());
+        QVERIFY(!w->controls().Picture9[0]->isHidden());
         verifyPublished(w);
         // The side vents' five ticks; no spare frame line shows.
         QCOMPARE(c->Label6VCP[2]->caption(), QStringLiteral("50%"));
@@ -187,13 +187,13 @@ private slots:
         QVERIFY(c->Linea_concre_vcp->visible);
 
         // Fogging chart: the bars carry the rules' colours.
-        clickOption(w->opcion_salida[4]);
+        clickOption(w->controls().opcion_salida[4]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("NEB"));
         for (int r = 3; r < 15; ++r)
             QCOMPARE(c->Linea_agreg_vcp[size_t(r - 3)]->color, talvo::colorFromBgr(colores_regla[size_t(r)]));
         // A new defuzzification method recomputes the results and the drawing.
-        clickOption(w->opcion_concresion[1]);
-        QVERIFY(w->opcion_concresion[1]->isChecked());
+        clickOption(w->controls().opcion_concresion[1]);
+        QVERIFY(w->controls().opcion_concresion[1]->isChecked());
         verifyPublished(w);
         verifyDrawing(w);
     }
@@ -203,18 +203,18 @@ private slots:
     {
         Form4 *w = openForm4();
         estado_invernadero &e = w->estado();
-        w->opcion_salida[5]->setChecked(true);
+        w->controls().opcion_salida[5]->setChecked(true);
         e.grado_activacion = {};
         e.grado_activacion[14] = 1;
         w->actualiza_salidas();
-        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("ON"));
+        QCOMPARE(w->controls().Label_salida[5]->text(), QStringLiteral("ON"));
         QCOMPARE(e.valor_concresion, 1.0f);
         e.grado_activacion = {};
         w->actualiza_salidas();
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(w->Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
-        QCOMPARE(w->Label_salida[4]->text(), QStringLiteral("OFF"));
-        QCOMPARE(w->Label_salida[5]->text(), QStringLiteral("OFF"));
+            QCOMPARE(w->controls().Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
+        QCOMPARE(w->controls().Label_salida[4]->text(), QStringLiteral("OFF"));
+        QCOMPARE(w->controls().Label_salida[5]->text(), QStringLiteral("OFF"));
         QCOMPARE(int(e.porcentaje_vcp), 0);
         QVERIFY(!e.pantalla_on);
         QCOMPARE(e.valor_concresion, 0.0f);
@@ -252,11 +252,11 @@ private slots:
         for (int r = 0; r < 15; ++r)
             e.grado_activacion[size_t(r)] = degrees[r];
         // The output selector reruns the output stage, the chosen chart last.
-        clickOption(w->opcion_salida[1]);
-        clickOption(w->opcion_salida[0]);
-        QVERIFY(w->opcion_salida[0]->isChecked());
+        clickOption(w->controls().opcion_salida[1]);
+        clickOption(w->controls().opcion_salida[0]);
+        QVERIFY(w->controls().opcion_salida[0]->isChecked());
         QCOMPARE(c->Label9->caption(), QStringLiteral("VCP"));
-        PictureBox *chart = w->Picture9[0];
+        PictureBox *chart = w->controls().Picture9[0];
         auto at = [&](const BoxItem *i) { return chart->stackIndex(i); };
         std::vector<std::pair<int, int>> stack; // (place in the stack, line)
         for (int i = 0; i < int(c->Linea_agreg_vcp.size()); ++i)

@@ -53,7 +53,7 @@ QString expected(const lineas_grafico &l)
 
 marco_grafico frameOf(Form4 *w, int k)
 {
-    const Form4::ImplicationPlot p = w->implicationPlot(k);
+    const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
     return {p.Linea[0]->X1, p.Linea[1]->X1, p.Linea[2]->Y1, p.Linea[3]->Y1};
 }
 
@@ -62,8 +62,8 @@ int outputOnShow(Form4 *w)
 {
     int found = -1;
     for (int k = 0; k < 6; ++k) {
-        const bool plot = !w->plotOfOutput()[size_t(k)]->isHidden();
-        const bool banner = !w->Label_GDA2[size_t(k)]->isHidden();
+        const bool plot = !w->controls().plotOfOutput()[size_t(k)]->isHidden();
+        const bool banner = !w->controls().Label_GDA2[size_t(k)]->isHidden();
         if (plot != banner)
             return -1;
         if (plot) {
@@ -78,7 +78,7 @@ int outputOnShow(Form4 *w)
 int chosenOption(Form4 *w)
 {
     for (int k = 0; k < 6; ++k)
-        if (w->Option2[size_t(k)]->isChecked())
+        if (w->controls().Option2[size_t(k)]->isChecked())
             return k;
     return -1;
 }
@@ -91,10 +91,10 @@ void setLabelDegrees(Form4 *w, double d, int andButton)
     for (double *m : {&e.M_RN, &e.M_RD, &e.M_TM, &e.M_TBN, &e.M_TAN, &e.M_TBD, &e.M_TAD, &e.M_HMN, &e.M_HBN,
                       &e.M_HAN, &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
         *m = d;
-    if (w->Operador_And[size_t(andButton)]->isChecked())
+    if (w->controls().Operador_And[size_t(andButton)]->isChecked())
         w->Operador_And_Click(andButton);
     else
-        clickOption(w->Operador_And[size_t(andButton)]);
+        clickOption(w->controls().Operador_And[size_t(andButton)]);
 }
 
 // The line a later step adds to each plot at load.
@@ -110,24 +110,24 @@ private:
     {
         const estado_invernadero &e = w->estado();
         QCOMPARE(int(e.regla_seleccionada), n);
-        QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA %1").arg(n));
+        QCOMPARE(w->controls().LABEL_GDA1->text(), QStringLiteral("REGLA %1").arg(n));
         const std::vector<int> outs = salidas_de_regla(n);
         for (int k = 0; k < 6; ++k) {
             const bool acts = std::find(outs.begin(), outs.end(), k) != outs.end();
-            QCOMPARE(!w->Option2[size_t(k)]->isHidden(), acts);
+            QCOMPARE(!w->controls().Option2[size_t(k)]->isHidden(), acts);
             if (acts) {
-                QCOMPARE(w->Option2[size_t(k)]->text(), texto_opcion_salida(n, k));
-                QCOMPARE(w->Label_GDA2[size_t(k)]->text(), texto_banner_consecuente(n, k));
+                QCOMPARE(w->controls().Option2[size_t(k)]->text(), texto_opcion_salida(n, k));
+                QCOMPARE(w->controls().Label_GDA2[size_t(k)]->text(), texto_banner_consecuente(n, k));
             }
             // Every banner stands on the top edge of its plot.
-            QCOMPARE(w->Label_GDA2[size_t(k)]->x(), w->plotOfOutput()[size_t(k)]->x());
-            const Form4::ImplicationPlot p = w->implicationPlot(k);
+            QCOMPARE(w->controls().Label_GDA2[size_t(k)]->x(), w->controls().plotOfOutput()[size_t(k)]->x());
+            const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
             QCOMPARE(p.Label->toolTip, texto_grado_implicacion(n, e.grado_activacion[size_t(n)]));
             const double m = e.grado_activacion[size_t(n)];
             const termino_salida t = tabla_consecuentes[size_t(n)][size_t(k)];
             QCOMPARE(t != termino_salida::ninguno, acts);
             QCOMPARE(shown(p.Linea2), expected(lineas_consecuente(frameOf(w, k), t, m)));
-            const auto fn = w->Implicacion[0]->isChecked() ? funcion_implicacion::minimo
+            const auto fn = w->controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                            : funcion_implicacion::producto_algebraico;
             QCOMPARE(shown(p.Linea3), expected(lineas_implicacion(frameOf(w, k), t, m, fn)));
             QCOMPARE(p.Label->visible, acts);
@@ -138,7 +138,7 @@ private:
                 QVERIFY(qAbs(p.Label->left + p.Label->width() / 2 - centre) < 0.01f);
             }
             // Exactly the rule's term caption wears the output's colour.
-            const QColor colour = w->Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
+            const QColor colour = w->controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
             const size_t last = k < 4 ? p.Label1.size() : 4;
             for (size_t i = 2; i < last; ++i) {
                 if (!p.Label1[i])
@@ -151,12 +151,12 @@ private:
                                                                                       : nombre_termino(t);
                     QCOMPARE(p.Label1[i]->caption(), name);
                 }
-                QCOMPARE(p.Label1[i]->foreColor, marked ? colour : w->Label_vcp1[1]->foreColor);
-                QCOMPARE(p.Label1[i]->backColor, w->Picture7->backColor());
+                QCOMPARE(p.Label1[i]->foreColor, marked ? colour : w->controls().Label_vcp1[1]->foreColor);
+                QCOMPARE(p.Label1[i]->backColor, w->controls().Picture7->backColor());
             }
         }
         QCOMPARE(outputOnShow(w), chosenOption(w));
-        QVERIFY(!w->Option2[size_t(chosenOption(w))]->isHidden());
+        QVERIFY(!w->controls().Option2[size_t(chosenOption(w))]->isHidden());
     }
 
 private slots:
@@ -174,7 +174,7 @@ private slots:
         addOutputStages(stages);
         stages.crea_controles.push_back([](Form4 &f) {
             for (int k = 0; k < 6; ++k)
-                g_addedLine[size_t(k)] = f.plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
+                g_addedLine[size_t(k)] = f.controls().plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
         });
         registerGreenhouseWindows(stages);
         talvo::RandomSource::instance().seed(7);
@@ -190,9 +190,9 @@ private slots:
         Form4 *w = openForm4();
         checkRuleShown(w, 0);
         QCOMPARE(outputOnShow(w), 0);
-        QCOMPARE(w->Label_GDA2[0]->text(), QString::fromUtf8("VENTILACIÓN CENITAL DE PONIENTE 0%"));
-        QCOMPARE(w->Option2[4]->text(), QStringLiteral("Option2"));
-        QVERIFY(w->Option2[4]->isHidden());
+        QCOMPARE(w->controls().Label_GDA2[0]->text(), QString::fromUtf8("VENTILACIÓN CENITAL DE PONIENTE 0%"));
+        QCOMPARE(w->controls().Option2[4]->text(), QStringLiteral("Option2"));
+        QVERIFY(w->controls().Option2[4]->isHidden());
     }
 
     // In every plot, from the bottom: frame lines, consequent lines, the
@@ -201,7 +201,7 @@ private slots:
     {
         Form4 *w = openForm4();
         for (int k = 0; k < 6; ++k) {
-            const Form4::ImplicationPlot p = w->implicationPlot(k);
+            const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
             auto at = [&](const BoxItem *i) { return p.picture->stackIndex(i); };
             int frameTop = -1;
             for (const LineItem *l : p.Linea)
@@ -234,10 +234,10 @@ private slots:
         QFETCH(int, rule);
         QFETCH(bool, minimum);
         Form4 *w = openForm4();
-        clickOption(w->Implicacion[minimum ? 0 : 1]);
+        clickOption(w->controls().Implicacion[minimum ? 0 : 1]);
         clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1); // "Mínimo": every acting rule at 0.5
-        click(w->label_regla_implic[size_t(rule)]);
+        click(w->controls().label_regla_implic[size_t(rule)]);
         checkRuleShown(w, rule);
     }
 
@@ -261,7 +261,7 @@ private slots:
         Form4 *w = openForm4();
         clickTab(w, 3);
         w->Command_regla_Click(14);
-        clickOption(w->Option2[size_t(chosen)]);
+        clickOption(w->controls().Option2[size_t(chosen)]);
         QCOMPARE(outputOnShow(w), chosen);
         w->Command_regla_Click(rule);
         QCOMPARE(chosenOption(w), shown);
@@ -275,9 +275,9 @@ private slots:
         Form4 *w = openForm4();
         w->Command_regla_Click(14);
         w->Command_regla_Click(1);
-        QVERIFY(w->Option2[0]->isHidden());
-        QCOMPARE(w->Option2[0]->text(), QString::fromUtf8("Ventilación Cenital de Poniente es 15%"));
-        QCOMPARE(w->Option2[5]->text(), QString::fromUtf8("Pantalla Térmica es ON"));
+        QVERIFY(w->controls().Option2[0]->isHidden());
+        QCOMPARE(w->controls().Option2[0]->text(), QString::fromUtf8("Ventilación Cenital de Poniente es 15%"));
+        QCOMPARE(w->controls().Option2[5]->text(), QString::fromUtf8("Pantalla Térmica es ON"));
         w->Command_regla_Click(1);
         checkRuleShown(w, 1);
     }
@@ -287,19 +287,19 @@ private slots:
     {
         Form4 *w = openForm4();
         w->Command_regla_Click(6);
-        const QString before = shown(w->Linea_vlp3) + shown(w->Linea_vlp2);
+        const QString before = shown(w->controls().Linea_vlp3) + shown(w->controls().Linea_vlp2);
         for (int n : {-1, 15, 32767}) {
             w->Command_regla_Click(n);
             checkRuleShown(w, 6);
-            QCOMPARE(shown(w->Linea_vlp3) + shown(w->Linea_vlp2), before);
+            QCOMPARE(shown(w->controls().Linea_vlp3) + shown(w->controls().Linea_vlp2), before);
         }
         // A stored rule outside the list is drawn as rule 0.
         w->estado().regla_seleccionada = 99;
         w->dibuja_consecuentes_regla();
         const double m = w->estado().grado_activacion[0];
-        QCOMPARE(shown(w->Linea_vlp3), expected(lineas_implicacion(frameOf(w, 2), termino_salida::p0, m,
+        QCOMPARE(shown(w->controls().Linea_vlp3), expected(lineas_implicacion(frameOf(w, 2), termino_salida::p0, m,
                                                                    funcion_implicacion::minimo)));
-        QCOMPARE(shown(w->Linea_NEB2), QStringLiteral("hidden hidden hidden"));
+        QCOMPARE(shown(w->controls().Linea_NEB2), QStringLiteral("hidden hidden hidden"));
     }
 
     // Rule 0 after rule 13: the ON marks and lines leave the fogging and
@@ -308,16 +308,16 @@ private slots:
     {
         Form4 *w = openForm4();
         w->Command_regla_Click(13);
-        const Form4::ImplicationPlot neb = w->implicationPlot(4);
+        const Form4Controls::ImplicationPlot neb = w->controls().implicationPlot(4);
         QVERIFY(neb.Linea2[0]->visible);
         QCOMPARE(neb.Label1[3]->foreColor, talvo::colorFromBgr(0xFFFF00));
         w->Command_regla_Click(0);
         for (int k : {4, 5}) {
-            const Form4::ImplicationPlot p = w->implicationPlot(k);
+            const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
             QCOMPARE(shown(p.Linea2), QStringLiteral("hidden hidden hidden"));
             QCOMPARE(shown(p.Linea3), QStringLiteral("hidden hidden hidden"));
             QVERIFY(!p.Label->visible);
-            QCOMPARE(p.Label1[3]->foreColor, w->Label_vcp1[1]->foreColor);
+            QCOMPARE(p.Label1[3]->foreColor, w->controls().Label_vcp1[1]->foreColor);
         }
     }
 
@@ -327,17 +327,17 @@ private slots:
         Form4 *w = openForm4();
         clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1);
-        click(w->label_regla_implic[4]); // 25 % on the roof vents
+        click(w->controls().label_regla_implic[4]); // 25 % on the roof vents
         QCOMPARE(w->estado().grado_activacion[4], 0.5);
-        QCOMPARE(shown(w->Linea_vcp3),
+        QCOMPARE(shown(w->controls().Linea_vcp3),
                  QStringLiteral("(1188,2160)-(1464,1200) (1464,1200)-(2430,1200) (2430,1200)-(3120,2160)"));
-        clickOption(w->Implicacion[1]);
-        QVERIFY(w->Implicacion[1]->isChecked());
-        QCOMPARE(shown(w->Linea_vcp3), QStringLiteral("(1188,2160)-(1740,1200) (1740,1200)-(3120,2160) hidden"));
-        QCOMPARE(shown(w->Linea_neb3), QStringLiteral("(3000,2160)-(3000,1200) hidden hidden"));
-        clickOption(w->Implicacion[0]);
-        QVERIFY(w->Implicacion[0]->isChecked());
-        QVERIFY(w->Linea_vcp3[2]->visible);
+        clickOption(w->controls().Implicacion[1]);
+        QVERIFY(w->controls().Implicacion[1]->isChecked());
+        QCOMPARE(shown(w->controls().Linea_vcp3), QStringLiteral("(1188,2160)-(1740,1200) (1740,1200)-(3120,2160) hidden"));
+        QCOMPARE(shown(w->controls().Linea_neb3), QStringLiteral("(3000,2160)-(3000,1200) hidden hidden"));
+        clickOption(w->controls().Implicacion[0]);
+        QVERIFY(w->controls().Implicacion[0]->isChecked());
+        QVERIFY(w->controls().Linea_vcp3[2]->visible);
         checkRuleShown(w, 4);
     }
 
@@ -354,7 +354,7 @@ private slots:
         Form4 *w = openForm4();
         clickTab(w, 3);
         setLabelDegrees(w, 0.5, 1);
-        click(w->label_regla_implic[7]);
+        click(w->controls().label_regla_implic[7]);
         const double minimum = w->estado().grado_activacion[7];
         QCOMPARE(minimum, 0.5);
         clickTab(w, tab);
@@ -362,9 +362,9 @@ private slots:
         const double product = w->estado().grado_activacion[7];
         QVERIFY(product < minimum);
         const float y = y_grafico({}, product);
-        QCOMPARE(w->Linea_vcp3[1]->Y1, y);
-        QCOMPARE(w->Linea_vcp3[0]->Y2, y);
-        QCOMPARE(shown(w->Linea_vlp3),
+        QCOMPARE(w->controls().Linea_vcp3[1]->Y1, y);
+        QCOMPARE(w->controls().Linea_vcp3[0]->Y2, y);
+        QCOMPARE(shown(w->controls().Linea_vlp3),
                  expected(lineas_implicacion(frameOf(w, 2), termino_salida::p50, product, funcion_implicacion::minimo)));
         if (tab == 3)
             checkRuleShown(w, 7);
@@ -378,14 +378,14 @@ private slots:
         w->Command_regla_Click(7);
         estado_invernadero &e = w->estado();
         QCOMPARE(e.grado_activacion[7], 0.0);
-        QCOMPARE(w->Linea_vcp2[2]->Y1, 2160.0f);
+        QCOMPARE(w->controls().Linea_vcp2[2]->Y1, 2160.0f);
         for (double *m : {&e.M_RN, &e.M_RD, &e.M_TM, &e.M_TBN, &e.M_TAN, &e.M_TBD, &e.M_TAD, &e.M_HMN, &e.M_HBN,
                           &e.M_HAN, &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
             *m = 1;
         e.M_VVF = 0; // wind NO FUERTE 1
         clickTab(w, 3);
         QCOMPARE(e.grado_activacion[7], 1.0);
-        QCOMPARE(w->Linea_vcp2[2]->Y1, 240.0f);
+        QCOMPARE(w->controls().Linea_vcp2[2]->Y1, 240.0f);
         checkRuleShown(w, 7);
     }
 
@@ -394,16 +394,16 @@ private slots:
     {
         Form4 *w = openForm4();
         clickTab(w, 3);
-        click(w->label_regla_implic[0]); // wind FUERTE
+        click(w->controls().label_regla_implic[0]); // wind FUERTE
         estado_invernadero &e = w->estado();
-        QScrollBar *wind = w->SCROL_ENTRADA[entrada_velocidad_viento];
+        QScrollBar *wind = w->controls().SCROL_ENTRADA[entrada_velocidad_viento];
         wind->setValue(wind->maximum() - 1);
         QCOMPARE(e.grado_activacion[0], 1.0);
-        QCOMPARE(shown(w->Linea_vcl3), QStringLiteral("(360,2160)-(360,240) hidden hidden"));
+        QCOMPARE(shown(w->controls().Linea_vcl3), QStringLiteral("(360,2160)-(360,240) hidden hidden"));
         checkRuleShown(w, 0);
         wind->setValue(wind->minimum());
         QCOMPARE(e.grado_activacion[0], 0.0);
-        QCOMPARE(shown(w->Linea_vcl3), QStringLiteral("(360,2160)-(360,2160) hidden hidden"));
+        QCOMPARE(shown(w->controls().Linea_vcl3), QStringLiteral("(360,2160)-(360,2160) hidden hidden"));
         checkRuleShown(w, 0);
     }
 
@@ -412,11 +412,11 @@ private slots:
     {
         Form4 *w = openForm4();
         clickTab(w, 3);
-        click(w->label_regla_implic[12]);
+        click(w->controls().label_regla_implic[12]);
         talvo::windows().unload(QStringLiteral("Form4"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w = openForm4();
-        QCOMPARE(w->LABEL_GDA1->text(), QStringLiteral("REGLA 12"));
+        QCOMPARE(w->controls().LABEL_GDA1->text(), QStringLiteral("REGLA 12"));
         checkRuleShown(w, 12);
     }
 
@@ -432,14 +432,14 @@ private slots:
                               {13, 4, true, "rule13_neb"}, {11, 3, true, "rule11_vll"}, {1, 1, true, "rule1"}};
         const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         for (const Shot &s : shots) {
-            clickOption(w->Implicacion[s.minimum ? 0 : 1]);
-            click(w->label_regla_implic[size_t(s.rule)]);
-            clickOption(w->Option2[size_t(s.output)]);
+            clickOption(w->controls().Implicacion[s.minimum ? 0 : 1]);
+            click(w->controls().label_regla_implic[size_t(s.rule)]);
+            clickOption(w->controls().Option2[size_t(s.output)]);
             checkRuleShown(w, s.rule);
             const QImage img = w->grab().toImage();
             QVERIFY(!img.isNull());
             // The plot on show carries the implied set's black lines.
-            const QImage plot = w->plotOfOutput()[size_t(chosenOption(w))]->render();
+            const QImage plot = w->controls().plotOfOutput()[size_t(chosenOption(w))]->render();
             bool black = false;
             for (int y = 0; y < plot.height() && !black; ++y)
                 for (int x = 0; x < plot.width() && !black; ++x)
