@@ -340,10 +340,10 @@ QString nombreRegla(int r)
 gd::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas)
 {
     gd::GraphFrame f;
-    f.xL = lineas[1]->X1;
-    f.xR = lineas[1]->X2;
-    f.yTop = lineas[1]->Y1;
-    f.yBot = lineas[0]->Y1;
+    f.xL = lineas[1]->X1();
+    f.xR = lineas[1]->X2();
+    f.yTop = lineas[1]->Y1();
+    f.yBot = lineas[0]->Y1();
     return f;
 }
 
@@ -569,7 +569,7 @@ void Form4::buildGraph()
     for (int k = 0; k < 5; ++k) {
         Linea_act[size_t(k)] = g->addLine(1800, 720, 10800, 720, Qt::black, 2, Qt::SolidLine, false);
         Label_act[size_t(k)] = g->addLabel(QStringLiteral("M_"), 0, 0, 495, 135, tagFont);
-        Label_act[size_t(k)]->alignment = Qt::AlignCenter;
+        Label_act[size_t(k)]->setAlignment(Qt::AlignCenter);
         Label_act[size_t(k)]->hide();
     }
     for (int t = 0; t < 11; ++t) {
@@ -763,15 +763,15 @@ void Form4::buildImplicationPlots()
     // on their level.
     auto axisLabel = [&](PictureBox *p, const QString &caption, float left, float top, bool shown) {
         LabelItem *l = p->addLabel(caption, left, top, 0, 0, font, true);
-        l->backColor = grey;
-        l->visible = shown;
+        l->setBackColor(grey);
+        l->setVisible(shown);
         return l;
     };
     auto degreeMarks = [&](PictureBox *p, float left, LabelItem *&zero, LabelItem *&one) {
         zero = axisLabel(p, QStringLiteral("0"), left, 0, true);
-        zero->top = 2160 - zero->height() / 2;
+        zero->setTop(2160 - zero->height() / 2);
         one = axisLabel(p, QStringLiteral("1"), left, 0, true);
-        one->top = 240 - one->height() / 2;
+        one->setTop(240 - one->height() / 2);
     };
     const std::array<PictureBox *, 6> plots = plotOfOutput();
     std::array<std::vector<LabelItem *> *, 6> labels = {&Label_vcp1, &Label_vcl1, &Label_vlp1,
@@ -834,8 +834,8 @@ void Form4::buildImplicationPlots()
     std::array<LabelItem **, 6> tags = {&Label_vcp, &Label_VCL, &Label_VLP, &Label_VLL, &Label_NEB, &Label_PAN};
     for (int k = 0; k < 6; ++k) {
         LabelItem *t = plots[size_t(k)]->addLabel(QStringLiteral("M_1"), 0, 0, 315, 195, font, true);
-        t->backColor = colorFromBgr(0x80C0FF);
-        t->visible = false;
+        t->setBackColor(colorFromBgr(0x80C0FF));
+        t->setVisible(false);
         *tags[size_t(k)] = t;
     }
 
@@ -886,13 +886,13 @@ void Form4::buildGreenhouse()
 
     auto label5 = [&](float left, float top, float w, float h, std::uint32_t colour) {
         LabelItem *l = g->addLabel(QString(), left, top, w, h, font());
-        l->backColor = colorFromBgr(colour);
+        l->setBackColor(colorFromBgr(colour));
     };
     auto cloud = [&](float left, float top, float w, float h, QColor fill = Qt::white) {
         ShapeItem *s = g->addShape(ShapeItem::Oval, left, top, w, h);
-        s->filled = true;
-        s->fillColor = fill;
-        s->borderColor = kBordeInactivo;
+        s->setFilled(true);
+        s->setFillColor(fill);
+        s->setBorderColor(kBordeInactivo);
     };
     // Back to front, as the design stacks them.
     label5(240, 120, 10455, 2775, 0xFF0000);   // the sky
@@ -906,14 +906,14 @@ void Form4::buildGreenhouse()
     {
         // The sun: a circle centred in its shape's rectangle.
         ShapeItem *sun = g->addShape(ShapeItem::Oval, 2040 + (1935 - 1335) / 2.0f, 120, 1335, 1335);
-        sun->filled = true;
-        sun->fillColor = colorFromBgr(0x00FFFF);
+        sun->setFilled(true);
+        sun->setFillColor(colorFromBgr(0x00FFFF));
     }
     cloud(1320, 120, 1455, 615);               // (11)
     Shape2[0] = g->addShape(ShapeItem::Rectangle, 4080, 1320, 2295, 1575);
-    Shape2[0]->filled = true;
-    Shape2[0]->fillColor = kBordeActivo;
-    Shape2[0]->borderWidth = 3;
+    Shape2[0]->setFilled(true);
+    Shape2[0]->setFillColor(kBordeActivo);
+    Shape2[0]->setBorderWidth(3);
     const gd::ActuatorDesign d;
     ventana_vlp = g->addLine(d.ventana_vlp.X1, d.ventana_vlp.Y1, d.ventana_vlp.X2, d.ventana_vlp.Y2, colorFromBgr(0x0000FF), 3);
     ventana_vll = g->addLine(d.ventana_vll.X1, d.ventana_vll.Y1, d.ventana_vll.X2, d.ventana_vll.Y2, colorFromBgr(0x0000FF), 3);
@@ -924,12 +924,12 @@ void Form4::buildGreenhouse()
                                        {4320, 2160}, {5760, 2160}, {5760, 1800}, {5400, 1680}};
     for (int i = 0; i < 12; ++i) {
         Shape3[size_t(i)] = g->addShape(ShapeItem::Oval, drops[i][0], drops[i][1], 375, 255);
-        Shape3[size_t(i)]->borderColor = colorFromBgr(0xFF8080);
+        Shape3[size_t(i)]->setBorderColor(colorFromBgr(0xFF8080));
     }
     for (float x : {4440.0f, 5880.0f, 5160.0f}) {
         ShapeItem *plant = g->addShape(ShapeItem::Oval, x, 2400, 135, 495);
-        plant->filled = true;
-        plant->fillColor = colorFromBgr(0x004000);
+        plant->setFilled(true);
+        plant->setFillColor(colorFromBgr(0x004000));
     }
     static const float captionPlaces[6][2] = {{360, 2880}, {6720, 2880}, {360, 3120},
                                               {6720, 3120}, {4080, 2880}, {4080, 3120}};
@@ -937,13 +937,13 @@ void Form4::buildGreenhouse()
     for (int k = 0; k < 6; ++k) {
         Label8[size_t(k)] = g->addLabel(QStringLiteral("Label8"), captionPlaces[k][0], captionPlaces[k][1],
                                         600, 195, msSans(8.25, true), true);
-        Label8[size_t(k)]->backColor = colorFromBgr(0x80C0FF);
-        Label8[size_t(k)]->foreColor = colorFromBgr(captionColours[k]);
+        Label8[size_t(k)]->setBackColor(colorFromBgr(0x80C0FF));
+        Label8[size_t(k)]->setForeColor(colorFromBgr(captionColours[k]));
     }
     Shape2[1] = g->addShape(ShapeItem::Rectangle, 4080, 600, 2295, 735);
-    Shape2[1]->filled = true;
-    Shape2[1]->fillColor = kBordeActivo;
-    Shape2[1]->bordered = false;
+    Shape2[1]->setFilled(true);
+    Shape2[1]->setFillColor(kBordeActivo);
+    Shape2[1]->setBordered(false);
     g->addLine(4800, 600, 5640, 600, Qt::black, 3);                // Line3
     cloud(6120, 720, 1095, 615);                                   // Shape1(2)
     cloud(5760, 240, 1455, 855);                                   // (1)
@@ -1082,25 +1082,25 @@ void Form4::Form_Load()
     for (int r = 1; r < 15; ++r)
         setBack(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window));
     for (int k = 0; k < 5; ++k) {
-        const QColor c = Linea_difSlot[size_t(k)][0]->color;
-        Label7[size_t(k)]->backColor = c;
-        Linea_act[size_t(k)]->color = c;
-        Label_act[size_t(k)]->foreColor = c;
+        const QColor c = Linea_difSlot[size_t(k)][0]->color();
+        Label7[size_t(k)]->setBackColor(c);
+        Linea_act[size_t(k)]->setColor(c);
+        Label_act[size_t(k)]->setForeColor(c);
     }
     const QColor back = Picture2->backColor();
     for (LabelItem *l : Label6)
-        l->backColor = back;
+        l->setBackColor(back);
     for (LabelItem *l : Label_act)
-        l->backColor = back;
-    Label4[0]->backColor = back;
-    Label4[1]->backColor = back;
+        l->setBackColor(back);
+    Label4[0]->setBackColor(back);
+    Label4[1]->setBackColor(back);
     for (QRadioButton *o : Option1)
         setOptionBack(o, back);
     setOptionBack(Picture1, back);
     const gd::GraphFrame f = marcoGrafica(Linea_dif);
     for (LabelItem *l : Label7) {
         l->hide();
-        l->top = gd::defaultTagTop(f, l->height());
+        l->setTop(gd::defaultTagTop(f, l->height()));
     }
 
     Command1_Click(1);
@@ -1115,11 +1115,11 @@ void Form4::Form_Load()
 
     // Rest geometry of the actuators, whole twips.
     gd::ActuatorDesign design;
-    design.ventana_vcp = {ventana_vcp->X1, ventana_vcp->Y1, ventana_vcp->X2, ventana_vcp->Y2};
-    design.ventana_vcl = {ventana_vcl->X1, ventana_vcl->Y1, ventana_vcl->X2, ventana_vcl->Y2};
-    design.ventana_vlp = {ventana_vlp->X1, ventana_vlp->Y1, ventana_vlp->X2, ventana_vlp->Y2};
-    design.ventana_vll = {ventana_vll->X1, ventana_vll->Y1, ventana_vll->X2, ventana_vll->Y2};
-    design.pantalla_termica = {pantalla_termica->X1, pantalla_termica->Y1, pantalla_termica->X2, pantalla_termica->Y2};
+    design.ventana_vcp = {ventana_vcp->X1(), ventana_vcp->Y1(), ventana_vcp->X2(), ventana_vcp->Y2()};
+    design.ventana_vcl = {ventana_vcl->X1(), ventana_vcl->Y1(), ventana_vcl->X2(), ventana_vcl->Y2()};
+    design.ventana_vlp = {ventana_vlp->X1(), ventana_vlp->Y1(), ventana_vlp->X2(), ventana_vlp->Y2()};
+    design.ventana_vll = {ventana_vll->X1(), ventana_vll->Y1(), ventana_vll->X2(), ventana_vll->Y2()};
+    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(), pantalla_termica->Y2()};
     const gd::ActuatorRest rest = gd::restFromDesign(design);
     e.vcp_x1 = std::int16_t(rest.vcp_x1);
     e.vcp_x2 = std::int16_t(rest.vcp_x2);
@@ -1166,7 +1166,7 @@ void Form4::BOTON_MENOS_Click(int i)
 
 void Form4::Picture2_MouseDown(Qt::MouseButton, float x, float)
 {
-    picture2_mousedown(estado(), x, Linea_dif[1]->X1, Linea_dif[1]->X2, *ganchos_);
+    picture2_mousedown(estado(), x, Linea_dif[1]->X1(), Linea_dif[1]->X2(), *ganchos_);
 }
 
 void Form4::Entrada_Click(int i)
@@ -1199,7 +1199,7 @@ void Form4::Command1_Click(int index)
     const gd::GraphFrame f = marcoGrafica(Linea_dif);
     for (int k = 0; k < 5; ++k) {
         Label7[size_t(k)]->hide();
-        Label7[size_t(k)]->top = gd::defaultTagTop(f, Label7[size_t(k)]->height());
+        Label7[size_t(k)]->setTop(gd::defaultTagTop(f, Label7[size_t(k)]->height()));
         Linea_act[size_t(k)]->hide();
     }
     for (LabelItem *t : Label6) {
@@ -1238,12 +1238,12 @@ void Form4::Command1_Click(int index)
         if (p == 0) {
             Label6[0]->setCaption(QStringLiteral("0"));
             const gd::Point z = gd::degreeTickZeroPlace(f, Label6[0]->width(), Label6[0]->height());
-            Label6[0]->left = z.x;
-            Label6[0]->top = z.y;
+            Label6[0]->setLeft(z.x);
+            Label6[0]->setTop(z.y);
             Label6[1]->setCaption(QStringLiteral("1"));
-            const gd::Point o = gd::degreeTickOnePlace(f, Label6[0]->left, Label6[1]->height());
-            Label6[1]->left = o.x;
-            Label6[1]->top = o.y;
+            const gd::Point o = gd::degreeTickOnePlace(f, Label6[0]->left(), Label6[1]->height());
+            Label6[1]->setLeft(o.x);
+            Label6[1]->setTop(o.y);
         }
         for (int t = 0; t <= gd::lastTickShown(p); ++t)
             Label6[size_t(t)]->show();
@@ -1252,8 +1252,8 @@ void Form4::Command1_Click(int index)
             LabelItem *l = Label6[t + 2];
             l->setCaption(ticks[t].caption);
             const gd::Point at = gd::valueTickPlace(f, p, int(t) + 2, l->width(), l->height());
-            l->left = at.x;
-            l->top = at.y;
+            l->setLeft(at.x);
+            l->setTop(at.y);
         }
         const QStringList names = gd::slotNames(p);
         for (int k = 0; k < names.size(); ++k) {
@@ -1261,9 +1261,9 @@ void Form4::Command1_Click(int index)
             tag->setCaption(names[k]);
             tag->show();
             const gd::TagPlace at = gd::nameTagPlace(f, p, k, tag->width(), tag->height());
-            tag->left = at.left;
+            tag->setLeft(at.left);
             if (at.top)
-                tag->top = *at.top;
+                tag->setTop(*at.top);
         }
         command1_click(estado(), index, *ganchos_);
     }
@@ -1430,9 +1430,9 @@ void Form4::muestra_grados_antecedentes(int p)
             aplica(Linea_act[k], level);
             LabelItem *tag = Label_act[k];
             tag->setCaption(QStringLiteral("M_") + QString::fromLatin1(kGrados[gIdx].abreviatura));
-            tag->toolTip = label_grado[size_t(gIdx)][1] ? label_grado[size_t(gIdx)][1]->toolTip() : QString();
-            tag->top = gd::degreeTagTop(level, tag->height());
-            tag->left = lefts[k];
+            tag->setToolTip(label_grado[size_t(gIdx)][1] ? label_grado[size_t(gIdx)][1]->toolTip() : QString());
+            tag->setTop(gd::degreeTagTop(level, tag->height()));
+            tag->setLeft(lefts[k]);
         }
     }
     for (int gIdx = 0; gIdx < kNumGradosMostrados; ++gIdx) {
@@ -1486,12 +1486,12 @@ void Form4::dibuja_invernadero()
     out.nebulizacion_on = e.nebulizacion_on;
     out.pantalla_on = e.pantalla_on;
     gd::BodyRect body;
-    body.left = Shape2[0]->left;
-    body.top = Shape2[0]->top;
-    body.width = Shape2[0]->width;
-    body.height = Shape2[0]->height;
+    body.left = Shape2[0]->left();
+    body.top = Shape2[0]->top();
+    body.width = Shape2[0]->width();
+    body.height = Shape2[0]->height();
     gd::ActuatorDesign design;
-    design.pantalla_termica = {pantalla_termica->X1, pantalla_termica->Y1, pantalla_termica->X2, pantalla_termica->Y2};
+    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(), pantalla_termica->Y2()};
     const gd::GreenhousePose pose = gd::greenhousePose(rest, out, design, body);
     aplica(ventana_vcp, pose.ventana_vcp);
     aplica(ventana_vcl, pose.ventana_vcl);
@@ -1499,8 +1499,8 @@ void Form4::dibuja_invernadero()
     aplica(ventana_vll, pose.ventana_vll);
     for (ShapeItem *s : Shape3)
         s->setVisible(pose.dropsVisible);
-    pantalla_termica->set(pantalla_termica->X1, pantalla_termica->Y1, pose.pantalla_termica.X2,
-                          pantalla_termica->Y2);
+    pantalla_termica->set(pantalla_termica->X1(), pantalla_termica->Y1(), pose.pantalla_termica.X2,
+                          pantalla_termica->Y2());
     for (int k = 0; k < 6; ++k)
         Label8[size_t(k)]->setCaption(pose.captions[size_t(k)]);
 }

@@ -16,10 +16,7 @@ constexpr double kPx = 1.0 / talvo::kTwipsPerPixel;
 
 void BoxItem::setVisible(bool v)
 {
-    if (visible == v)
-        return;
-    visible = v;
-    changed();
+    assign(visible_, v);
 }
 
 void BoxItem::bringToFront()
@@ -42,39 +39,41 @@ void BoxItem::changed()
 
 void LineItem::set(float x1, float y1, float x2, float y2)
 {
-    X1 = x1;
-    Y1 = y1;
-    X2 = x2;
-    Y2 = y2;
+    if (x1_ == x1 && y1_ == y1 && x2_ == x2 && y2_ == y2)
+        return;
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
     changed();
 }
 
 void LineItem::paint(QPainter &p) const
 {
-    QPen pen(color);
-    pen.setWidthF(borderWidth);
-    pen.setStyle(borderWidth > 1 ? Qt::SolidLine : style);
-    pen.setCapStyle(borderWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+    QPen pen(color_);
+    pen.setWidthF(borderWidth_);
+    pen.setStyle(borderWidth_ > 1 ? Qt::SolidLine : style_);
+    pen.setCapStyle(borderWidth_ > 1 ? Qt::RoundCap : Qt::FlatCap);
     p.setPen(pen);
-    p.drawLine(QPointF(X1 * kPx, Y1 * kPx), QPointF(X2 * kPx, Y2 * kPx));
+    p.drawLine(QPointF(x1_ * kPx, y1_ * kPx), QPointF(x2_ * kPx, y2_ * kPx));
 }
 
 void ShapeItem::paint(QPainter &p) const
 {
-    if (bordered) {
-        QPen pen(borderColor);
-        pen.setWidthF(borderWidth);
+    if (bordered_) {
+        QPen pen(borderColor_);
+        pen.setWidthF(borderWidth_);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
     } else {
         p.setPen(Qt::NoPen);
     }
-    p.setBrush(filled ? QBrush(fillColor) : Qt::NoBrush);
+    p.setBrush(filled_ ? QBrush(fillColor_) : Qt::NoBrush);
     // The outline is drawn inside the shape's rectangle, as the toolkit does.
-    const double inset = bordered ? borderWidth / 2.0 : 0.0;
-    const QRectF r(left * kPx + inset, top * kPx + inset, width * kPx - 2 * inset,
-                   height * kPx - 2 * inset);
-    if (kind == Oval)
+    const double inset = bordered_ ? borderWidth_ / 2.0 : 0.0;
+    const QRectF r(left_ * kPx + inset, top_ * kPx + inset, width_ * kPx - 2 * inset,
+                   height_ * kPx - 2 * inset);
+    if (kind_ == Oval)
         p.drawEllipse(r);
     else
         p.drawRect(r);
@@ -103,7 +102,7 @@ void LabelItem::setAutoSize(bool on)
 
 void LabelItem::setFont(const QFont &f)
 {
-    font = f;
+    font_ = f;
     fit();
     changed();
 }
@@ -112,8 +111,8 @@ void LabelItem::fit()
 {
     if (!autoSize_)
         return;
-    if (!(font == medida_)) {
-        medida_ = font;
+    if (!(font_ == medida_)) {
+        medida_ = font_;
         medidos_.clear();
     }
     for (const tamano_medido &t : medidos_)
@@ -122,7 +121,7 @@ void LabelItem::fit()
             height_ = t.height;
             return;
         }
-    const QFontMetricsF m(font);
+    const QFontMetricsF m(font_);
     const double w = std::ceil(m.horizontalAdvance(caption_));
     const double h = std::ceil(m.height());
     width_ = float(talvo::pixelsToTwips(int(w)));
@@ -136,20 +135,20 @@ void LabelItem::fit()
 
 bool LabelItem::contains(float x, float y) const
 {
-    return x >= left && x < left + width_ && y >= top && y < top + height_;
+    return x >= left_ && x < left_ + width_ && y >= top_ && y < top_ + height_;
 }
 
 void LabelItem::paint(QPainter &p) const
 {
-    const QRectF r(left * kPx, top * kPx, width_ * kPx, height_ * kPx);
-    if (opaque)
-        p.fillRect(r, backColor);
-    p.setPen(foreColor);
-    p.setFont(font);
+    const QRectF r(left_ * kPx, top_ * kPx, width_ * kPx, height_ * kPx);
+    if (opaque_)
+        p.fillRect(r, backColor_);
+    p.setPen(foreColor_);
+    p.setFont(font_);
     // A label sized to its caption holds it on one line: laid out for
     // wrapping, a caption can come out a fraction of a pixel wider than its
     // measured advance and lose its last word to a second line.
-    p.drawText(r, int(alignment) | (autoSize_ ? 0 : int(Qt::TextWordWrap)), caption_);
+    p.drawText(r, int(alignment_) | (autoSize_ ? 0 : int(Qt::TextWordWrap)), caption_);
 }
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
@@ -163,14 +162,11 @@ LineItem *PictureBox::addLine(float x1, float y1, float x2, float y2, QColor col
                               Qt::PenStyle style, bool visible)
 {
     auto l = std::make_unique<LineItem>();
-    l->X1 = x1;
-    l->Y1 = y1;
-    l->X2 = x2;
-    l->Y2 = y2;
-    l->color = color;
-    l->borderWidth = width;
-    l->style = style;
-    l->visible = visible;
+    l->set(x1, y1, x2, y2);
+    l->setColor(color);
+    l->setBorderWidth(width);
+    l->setStyle(style);
+    l->setVisible(visible);
     l->box_ = this;
     LineItem *raw = l.get();
     items_.push_back(std::move(l));
@@ -181,11 +177,11 @@ LineItem *PictureBox::addLine(float x1, float y1, float x2, float y2, QColor col
 ShapeItem *PictureBox::addShape(ShapeItem::Kind kind, float left, float top, float width, float height)
 {
     auto s = std::make_unique<ShapeItem>();
-    s->kind = kind;
-    s->left = left;
-    s->top = top;
-    s->width = width;
-    s->height = height;
+    s->setKind(kind);
+    s->setLeft(left);
+    s->setTop(top);
+    s->setWidth(width);
+    s->setHeight(height);
     s->box_ = this;
     ShapeItem *raw = s.get();
     items_.push_back(std::move(s));
@@ -197,10 +193,10 @@ LabelItem *PictureBox::addLabel(const QString &caption, float left, float top, f
                                 float height, const QFont &font, bool autoSize)
 {
     auto l = std::make_unique<LabelItem>();
-    l->left = left;
-    l->top = top;
+    l->setLeft(left);
+    l->setTop(top);
     l->setSize(width, height);
-    l->font = font;
+    l->setFont(font);
     l->box_ = this;
     l->setAutoSize(autoSize);
     l->setCaption(caption);
@@ -242,7 +238,17 @@ void PictureBox::sendToBack(BoxItem *item)
 
 void PictureBox::setBackColor(const QColor &c)
 {
+    if (back_ == c)
+        return;
     back_ = c;
+    update();
+}
+
+void PictureBox::setBordered(bool on)
+{
+    if (bordered_ == on)
+        return;
+    bordered_ = on;
     update();
 }
 
@@ -262,9 +268,9 @@ void PictureBox::paintEvent(QPaintEvent *)
     p.fillRect(rect(), back_);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const auto &item : items_)
-        if (item->visible)
+        if (item->visible())
             item->paint(p);
-    if (bordered) {
+    if (bordered_) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.setBrush(Qt::NoBrush);
@@ -276,7 +282,7 @@ LabelItem *PictureBox::labelAt(float x, float y) const
 {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
         auto *l = dynamic_cast<LabelItem *>(it->get());
-        if (l && l->visible && l->contains(x, y))
+        if (l && l->visible() && l->contains(x, y))
             return l;
     }
     return nullptr;
@@ -297,8 +303,8 @@ bool PictureBox::event(QEvent *e)
         auto *h = static_cast<QHelpEvent *>(e);
         const LabelItem *l = labelAt(float(h->pos().x() * talvo::kTwipsPerPixel),
                                      float(h->pos().y() * talvo::kTwipsPerPixel));
-        if (l && !l->toolTip.isEmpty())
-            QToolTip::showText(h->globalPos(), l->toolTip, this);
+        if (l && !l->toolTip().isEmpty())
+            QToolTip::showText(h->globalPos(), l->toolTip(), this);
         else
             QToolTip::hideText();
         return true;

@@ -14,11 +14,13 @@
 
 class PictureBox;
 
-// One control of a picture box.
+// One control of a picture box. Every property changes through its setter,
+// which repaints the box when the value really changes: a control never shows
+// a stale state waiting for some later update().
 class BoxItem {
 public:
     virtual ~BoxItem() = default;
-    bool visible = true;
+    bool visible() const { return visible_; }
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
     void setVisible(bool v);
@@ -30,36 +32,82 @@ protected:
     friend class PictureBox;
     virtual void paint(class QPainter &p) const = 0;
     void changed();
+    // Gives `field` the value and repaints when it differs.
+    template <typename T, typename U>
+    void assign(T &field, const U &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        changed();
+    }
     PictureBox *box_ = nullptr;
+
+private:
+    bool visible_ = true;
 };
 
 // A line control: (X1, Y1)-(X2, Y2) in twips, width in pixels.
 class LineItem : public BoxItem {
 public:
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    QColor color = Qt::black;
-    int borderWidth = 1;
-    Qt::PenStyle style = Qt::SolidLine;
+    float X1() const { return x1_; }
+    float Y1() const { return y1_; }
+    float X2() const { return x2_; }
+    float Y2() const { return y2_; }
     void set(float x1, float y1, float x2, float y2);
+    QColor color() const { return color_; }
+    void setColor(const QColor &c) { assign(color_, c); }
+    int borderWidth() const { return borderWidth_; }
+    void setBorderWidth(int w) { assign(borderWidth_, w); }
+    Qt::PenStyle style() const { return style_; }
+    void setStyle(Qt::PenStyle s) { assign(style_, s); }
 
 protected:
     void paint(QPainter &p) const override;
+
+private:
+    float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    QColor color_ = Qt::black;
+    int borderWidth_ = 1;
+    Qt::PenStyle style_ = Qt::SolidLine;
 };
 
 // A rectangle or oval shape control.
 class ShapeItem : public BoxItem {
 public:
     enum Kind { Rectangle, Oval };
-    Kind kind = Rectangle;
-    float left = 0, top = 0, width = 0, height = 0;
-    bool filled = false;
-    QColor fillColor = Qt::black;
-    bool bordered = true;
-    QColor borderColor = Qt::black;
-    int borderWidth = 1;
+    Kind kind() const { return kind_; }
+    void setKind(Kind k) { assign(kind_, k); }
+    float left() const { return left_; }
+    float top() const { return top_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
+    void setLeft(float v) { assign(left_, v); }
+    void setTop(float v) { assign(top_, v); }
+    void setWidth(float v) { assign(width_, v); }
+    void setHeight(float v) { assign(height_, v); }
+    bool filled() const { return filled_; }
+    void setFilled(bool on) { assign(filled_, on); }
+    QColor fillColor() const { return fillColor_; }
+    void setFillColor(const QColor &c) { assign(fillColor_, c); }
+    bool bordered() const { return bordered_; }
+    void setBordered(bool on) { assign(bordered_, on); }
+    QColor borderColor() const { return borderColor_; }
+    void setBorderColor(const QColor &c) { assign(borderColor_, c); }
+    int borderWidth() const { return borderWidth_; }
+    void setBorderWidth(int w) { assign(borderWidth_, w); }
 
 protected:
     void paint(QPainter &p) const override;
+
+private:
+    Kind kind_ = Rectangle;
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool filled_ = false;
+    QColor fillColor_ = Qt::black;
+    bool bordered_ = true;
+    QColor borderColor_ = Qt::black;
+    int borderWidth_ = 1;
 };
 
 // A label control. With autoSize its width and height follow its caption.
@@ -67,19 +115,28 @@ class LabelItem : public BoxItem {
 public:
     QString caption() const { return caption_; }
     void setCaption(const QString &text);
-    float left = 0, top = 0;
+    float left() const { return left_; }
+    float top() const { return top_; }
+    void setLeft(float v) { assign(left_, v); }
+    void setTop(float v) { assign(top_, v); }
     float width() const { return width_; }
     float height() const { return height_; }
     void setSize(float w, float h);
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
-    QFont font;
+    QFont font() const { return font_; }
     void setFont(const QFont &f);
-    QColor foreColor = Qt::black;
-    QColor backColor = Qt::white;
-    bool opaque = true;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    QString toolTip;
+    QColor foreColor() const { return foreColor_; }
+    void setForeColor(const QColor &c) { assign(foreColor_, c); }
+    QColor backColor() const { return backColor_; }
+    void setBackColor(const QColor &c) { assign(backColor_, c); }
+    bool opaque() const { return opaque_; }
+    void setOpaque(bool on) { assign(opaque_, on); }
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment a) { assign(alignment_, a); }
+    // Shown on hover, never painted: setting it needs no repaint.
+    QString toolTip() const { return toolTip_; }
+    void setToolTip(const QString &text) { toolTip_ = text; }
     bool contains(float x, float y) const;
 
 protected:
@@ -88,8 +145,15 @@ protected:
 private:
     void fit();
     QString caption_;
+    float left_ = 0, top_ = 0;
     float width_ = 0, height_ = 0;
     bool autoSize_ = false;
+    QFont font_;
+    QColor foreColor_ = Qt::black;
+    QColor backColor_ = Qt::white;
+    bool opaque_ = true;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
+    QString toolTip_;
     // Sizes already measured in font medida_ (charts recaption the same few
     // labels with the same few captions at every recompute).
     struct tamano_medido {
@@ -120,7 +184,8 @@ public:
 
     QColor backColor() const { return back_; }
     void setBackColor(const QColor &c);
-    bool bordered = true;
+    bool bordered() const { return bordered_; }
+    void setBordered(bool on);
 
     // Places and sizes the box in twips inside its parent.
     void placeTwips(float left, float top, float width, float height);
@@ -142,5 +207,6 @@ private:
     LabelItem *labelAt(float x, float y) const;
     std::vector<std::unique_ptr<BoxItem>> items_; // back to front
     QColor back_ = Qt::white;
+    bool bordered_ = true;
 };
 

@@ -50,26 +50,26 @@ void creaGrafica(Form4 &w, ControlesSalidas &c)
     const QFont marca = talvo::designFont("MS Sans Serif", 8.25, false);
     for (LabelItem *&l : c.Label6VCP) {
         l = p->addLabel(QStringLiteral("Label8"), 0, 0, 480, 195, marca, true);
-        l->backColor = gris();
+        l->setBackColor(gris());
     }
     const QFont comic = talvo::designFont("Comic Sans MS", 8.25, true);
     for (int r = 0; r < kNumReglas; ++r) {
         LabelItem *l = p->addLabel(QStringLiteral("REGLA %1").arg(r), 0, 0, 0, 0, comic, true);
-        l->foreColor = talvo::colorFromBgr(colores_regla[size_t(r)]);
-        l->backColor = gris();
+        l->setForeColor(talvo::colorFromBgr(colores_regla[size_t(r)]));
+        l->setBackColor(gris());
         c.Label5VCP[size_t(r)] = l;
     }
     c.Label9 = p->addLabel(QStringLiteral("Label9"), 2520, 3360, 525, 240, comic, true);
-    c.Label9->backColor = gris();
+    c.Label9->setBackColor(gris());
 }
 
 marco_grafica marcoDe(const ControlesSalidas &c)
 {
     marco_grafica m;
-    m.X0 = c.Linea_agreg_ref[0]->X1;
-    m.X100 = c.Linea_agreg_ref[1]->X1;
-    m.Y0 = c.Linea_agreg_ref[2]->Y1;
-    m.Ytop = c.Linea_agreg_ref[3]->Y1;
+    m.X0 = c.Linea_agreg_ref[0]->X1();
+    m.X100 = c.Linea_agreg_ref[1]->X1();
+    m.Y0 = c.Linea_agreg_ref[2]->Y1();
+    m.Ytop = c.Linea_agreg_ref[3]->Y1();
     return m;
 }
 
@@ -120,8 +120,8 @@ void calcula_salida(Form4 &w, int salida)
 
     for (size_t k = 0; k < g.marcas.size(); ++k) {
         LabelItem *l = c.Label6VCP[k];
-        l->left = g.marcas[k].left;
-        l->top = g.marcas[k].top;
+        l->setLeft(g.marcas[k].left);
+        l->setTop(g.marcas[k].top);
         l->show();
     }
     for (size_t i = 0; i < c.Linea_agreg_vcp.size(); ++i) {
@@ -133,14 +133,14 @@ void calcula_salida(Form4 &w, int salida)
         const linea_grafica &s = g.segmentos[i];
         l->set(s.X1, s.Y1, s.X2, s.Y2);
         l->setVisible(s.visible);
-        l->color = c.Label5VCP[size_t(s.regla)]->foreColor;
+        l->setColor(c.Label5VCP[size_t(s.regla)]->foreColor());
     }
     for (int r = 0; r < kNumReglas; ++r) {
         const etiqueta_regla &e = g.etiquetas[size_t(r)];
         LabelItem *l = c.Label5VCP[size_t(r)];
         if (e.colocada) {
-            l->left = e.pos.left;
-            l->top = e.pos.top;
+            l->setLeft(e.pos.left);
+            l->setTop(e.pos.top);
         }
         l->setVisible(e.visible);
     }
@@ -149,7 +149,7 @@ void calcula_salida(Form4 &w, int salida)
 
     c.Linea_concre_vcp->set(g.linea_concre.X1, g.linea_concre.Y1, g.linea_concre.X2, g.linea_concre.Y2);
     c.Linea_concre_vcp->setVisible(g.linea_concre.visible);
-    c.Label9->left = g.label9_left;
+    c.Label9->setLeft(g.label9_left);
     c.Label9->bringToFront();
 
     w.controls().Label_salida[size_t(salida)]->setText(res.texto);
@@ -179,7 +179,7 @@ void dibuja_conjuntos_salida(Form4 &w)
         c.Linea_plot[salida_vcp][i]->hide();
     auto marcoDePlot = [&](int k) {
         const std::vector<LineItem *> &L = c.Linea_plot[size_t(k)];
-        return marco_plot{L[0]->X1, L[1]->X1, L[2]->Y1, L[3]->Y1};
+        return marco_plot{L[0]->X1(), L[1]->X1(), L[2]->Y1(), L[3]->Y1()};
     };
     for (int k = salida_vcp; k <= salida_vll; ++k) {
         const std::vector<linea_grafica> lineas = lineas_conjuntos(k, marcoDePlot(k));
@@ -195,7 +195,7 @@ void dibuja_conjuntos_salida(Form4 &w)
             LabelItem *l = c.Label_plot[size_t(k)][size_t(t.indice)];
             l->setCaption(t.texto);
             l->show();
-            l->left = izquierda_marca_plot(m, t.f, l->width());
+            l->setLeft(izquierda_marca_plot(m, t.f, l->width()));
         }
         w.controls().plotOfOutput()[size_t(k)]->update();
     }

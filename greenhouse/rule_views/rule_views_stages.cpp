@@ -20,7 +20,7 @@ int regla_mostrada(const estado_invernadero &e)
 
 marco_grafico marco_de(const Form4Controls::ImplicationPlot &p)
 {
-    return {p.Linea[0]->X1, p.Linea[1]->X1, p.Linea[2]->Y1, p.Linea[3]->Y1};
+    return {p.Linea[0]->X1(), p.Linea[1]->X1(), p.Linea[2]->Y1(), p.Linea[3]->Y1()};
 }
 
 void coloca(LineItem *l, const std::optional<Segment> &s)
@@ -62,13 +62,13 @@ void dibuja_consecuentes_regla(Form4 &f)
             tag->hide();
             continue;
         }
-        const auto lugar = lugar_etiqueta_grado(marco_de(p), *fr, p.Linea2[2]->Y1, tag->width(), tag->height());
-        tag->left = lugar.x;
-        tag->top = lugar.y;
+        const auto lugar = lugar_etiqueta_grado(marco_de(p), *fr, p.Linea2[2]->Y1(), tag->width(), tag->height());
+        tag->setLeft(lugar.x);
+        tag->setTop(lugar.y);
     }
 
     // Term captions back to the plain colours, then the rule's terms marked.
-    const QColor texto = f.controls().Label_vcp1[1]->foreColor;
+    const QColor texto = f.controls().Label_vcp1[1]->foreColor();
     const QColor fondo = f.controls().Picture7->backColor();
     for (int k = 0; k < kNumSalidas; ++k) {
         const std::vector<LabelItem *> &a = f.controls().implicationPlot(k).Label1;
@@ -76,8 +76,8 @@ void dibuja_consecuentes_regla(Form4 &f)
         for (size_t i = 2; i < last; ++i) {
             if (!a[i])
                 continue;
-            a[i]->foreColor = texto;
-            a[i]->backColor = fondo;
+            a[i]->setForeColor(texto);
+            a[i]->setBackColor(fondo);
         }
     }
     for (int k = 0; k < kNumSalidas; ++k) {
@@ -86,7 +86,7 @@ void dibuja_consecuentes_regla(Form4 &f)
             continue;
         const QColor color = f.controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
         if (LabelItem *l = f.controls().implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
-            l->foreColor = color;
+            l->setForeColor(color);
     }
     for (int k = 0; k < kNumSalidas; ++k)
         f.controls().implicationPlot(k).picture->update();
@@ -135,7 +135,7 @@ void Command_regla_Click(Form4 &f, int n)
 
     const QString tip = texto_grado_implicacion(n, f.estado().grado_activacion[size_t(n)]);
     for (int k = 0; k < kNumSalidas; ++k)
-        f.controls().implicationPlot(k).Label->toolTip = tip;
+        f.controls().implicationPlot(k).Label->setToolTip(tip);
 
     const std::array<PictureBox *, 6> plots = f.controls().plotOfOutput();
     for (int k = 0; k < kNumSalidas; ++k)

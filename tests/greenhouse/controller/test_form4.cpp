@@ -238,22 +238,22 @@ private slots:
         setInput(w, 1, 18);
 
         const auto &tri = w->controls().Linea_difTriangulo[1];
-        QVERIFY(tri[0]->visible && tri[1]->visible && tri[2]->visible);
-        QVERIFY(!w->controls().Linea_difTriangulo[0][0]->visible);
-        QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
-        QVERIFY(qAbs(tri[1]->X1 - 5088.46f) < 0.01f);
-        QVERIFY(qAbs(tri[2]->X2 - 5434.62f) < 0.01f);
+        QVERIFY(tri[0]->visible() && tri[1]->visible() && tri[2]->visible());
+        QVERIFY(!w->controls().Linea_difTriangulo[0][0]->visible());
+        QVERIFY(qAbs(tri[0]->X1() - 5261.54f) < 0.01f);
+        QVERIFY(qAbs(tri[1]->X1() - 5088.46f) < 0.01f);
+        QVERIFY(qAbs(tri[2]->X2() - 5434.62f) < 0.01f);
 
         const bool shown[5] = {false, true, true, true, false};
         const double y[5] = {3240, 1559.16, 1559.16, 720, 3240};
         for (int k = 0; k < 5; ++k) {
-            QCOMPARE(w->controls().Linea_act[size_t(k)]->visible, shown[k]);
-            QCOMPARE(w->controls().Label_act[size_t(k)]->visible, shown[k]);
-            QVERIFY(qAbs(w->controls().Linea_act[size_t(k)]->Y1 - y[k]) < 0.01);
-            QCOMPARE(w->controls().Label_act[size_t(k)]->left, 10305.0f - 495 * k);
+            QCOMPARE(w->controls().Linea_act[size_t(k)]->visible(), shown[k]);
+            QCOMPARE(w->controls().Label_act[size_t(k)]->visible(), shown[k]);
+            QVERIFY(qAbs(w->controls().Linea_act[size_t(k)]->Y1() - y[k]) < 0.01);
+            QCOMPARE(w->controls().Label_act[size_t(k)]->left(), 10305.0f - 495 * k);
         }
         QCOMPARE(w->controls().Label_act[1]->caption(), QStringLiteral("M_TBN"));
-        QCOMPARE(w->controls().Label_act[1]->toolTip, QStringLiteral("Grado con que Temperatura es Baja Nocturna"));
+        QCOMPARE(w->controls().Label_act[1]->toolTip(), QStringLiteral("Grado con que Temperatura es Baja Nocturna"));
         QCOMPARE(w->controls().valor_grado[G_TBN][0]->text(), texto_numero(0.667));
         QCOMPARE(w->controls().valor_grado[G_TBN][1]->text(), texto_numero(0.667));
         QCOMPARE(fore(w->controls().label_grado[G_TBN][0]), kVerde);
@@ -265,10 +265,10 @@ private slots:
         // place, hidden, and shows at most three level lines.
         clickOption(w->controls().Option1[3]);
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(3));
-        QVERIFY(!tri[0]->visible);
-        QVERIFY(qAbs(tri[0]->X1 - 5261.54f) < 0.01f);
-        QVERIFY(!w->controls().Label6[7]->visible && !w->controls().Label7[3]->visible && !w->controls().Linea_difSlot[4][0]->visible);
-        QVERIFY(!w->controls().Linea_act[3]->visible && !w->controls().Linea_act[4]->visible);
+        QVERIFY(!tri[0]->visible());
+        QVERIFY(qAbs(tri[0]->X1() - 5261.54f) < 0.01f);
+        QVERIFY(!w->controls().Label6[7]->visible() && !w->controls().Label7[3]->visible() && !w->controls().Linea_difSlot[4][0]->visible());
+        QVERIFY(!w->controls().Linea_act[3]->visible() && !w->controls().Linea_act[4]->visible());
     }
 
     // A press on the graph, with any button, sets the shown input to the
@@ -353,11 +353,11 @@ private slots:
         e.pantalla_on = true;
         clickTab(w, 5);
         QVERIFY(!w->controls().BASE[5]->isHidden());
-        QVERIFY(qAbs(w->controls().ventana_vcp->X1 - 4200) < 0.5 && qAbs(w->controls().ventana_vcp->Y1 - 480) < 0.5);
-        QVERIFY(qAbs(w->controls().ventana_vll->X1 - 6960) < 0.5 && qAbs(w->controls().ventana_vll->Y1 - 1680) < 0.5);
-        QCOMPARE(w->controls().pantalla_termica->X2, 6135.0f);
+        QVERIFY(qAbs(w->controls().ventana_vcp->X1() - 4200) < 0.5 && qAbs(w->controls().ventana_vcp->Y1() - 480) < 0.5);
+        QVERIFY(qAbs(w->controls().ventana_vll->X1() - 6960) < 0.5 && qAbs(w->controls().ventana_vll->Y1() - 1680) < 0.5);
+        QCOMPARE(w->controls().pantalla_termica->X2(), 6135.0f);
         for (ShapeItem *drop : w->controls().Shape3)
-            QVERIFY(!drop->visible);
+            QVERIFY(!drop->visible());
         QCOMPARE(w->controls().Label8[0]->caption(), QStringLiteral("Ventilación Cenital de Poniente es 100%"));
         QCOMPARE(w->controls().Label8[5]->caption(), QStringLiteral("Pantalla Térmica es ON"));
         e.porcentaje_vcp = 0;
@@ -365,11 +365,11 @@ private slots:
         e.pantalla_on = false;
         clickOption(w->controls().Implicacion[1]); // reposes the drawing on any tab
         QVERIFY(w->controls().Implicacion[1]->isChecked());
-        QCOMPARE(w->controls().ventana_vcp->X1, 4200.0f);
-        QCOMPARE(w->controls().ventana_vcp->Y1, 1200.0f);
-        QCOMPARE(w->controls().pantalla_termica->X2, 4200.0f);
+        QCOMPARE(w->controls().ventana_vcp->X1(), 4200.0f);
+        QCOMPARE(w->controls().ventana_vcp->Y1(), 1200.0f);
+        QCOMPARE(w->controls().pantalla_termica->X2(), 4200.0f);
         for (ShapeItem *drop : w->controls().Shape3)
-            QVERIFY(drop->visible);
+            QVERIFY(drop->visible());
     }
 
     // Leaving and opening again keeps the selected rule; the options, the
@@ -557,16 +557,16 @@ private slots:
         std::vector<QRectF> tags;
         for (int k = 0; k < 5; ++k) {
             const LabelItem *tag = w->controls().Label7[size_t(k)];
-            QCOMPARE(tag->visible, k < names.size());
-            if (!tag->visible)
+            QCOMPARE(tag->visible(), k < names.size());
+            if (!tag->visible())
                 continue;
             QCOMPARE(tag->caption(), names[k]);
-            QVERIFY(tag->font.bold());
-            QCOMPARE(tag->font.pointSizeF(), 8.25);
+            QVERIFY(tag->font().bold());
+            QCOMPARE(tag->font().pointSizeF(), 8.25);
             const gd::TagPlace at = gd::nameTagPlace(frame, input, k, tag->width(), tag->height());
-            QCOMPARE(tag->left, at.left);
-            QCOMPARE(tag->top, at.top ? *at.top : 720 - 1.5f * tag->height());
-            tags.emplace_back(tag->left, tag->top, tag->width(), tag->height());
+            QCOMPARE(tag->left(), at.left);
+            QCOMPARE(tag->top(), at.top ? *at.top : 720 - 1.5f * tag->height());
+            tags.emplace_back(tag->left(), tag->top(), tag->width(), tag->height());
         }
         for (size_t a = 0; a < tags.size(); ++a)
             for (size_t b = a + 1; b < tags.size(); ++b) {
@@ -620,7 +620,7 @@ private slots:
         QVERIFY(l->width() > shortSmall.width());
         l->setCaption(QStringLiteral("0%"));
         QCOMPARE(QSizeF(l->width(), l->height()), shortSmall);
-        l->font = big;
+        l->setFont(big);
         l->setCaption(QStringLiteral("0%"));
         QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("0%"), big));
         QVERIFY(l->width() > shortSmall.width());
@@ -636,8 +636,8 @@ private slots:
                 if (!l)
                     continue;
                 ++labels;
-                QVERIFY2(l->font.bold(), qPrintable(QStringLiteral("plot %1").arg(k)));
-                QCOMPARE(l->font.pointSizeF(), 8.25);
+                QVERIFY2(l->font().bold(), qPrintable(QStringLiteral("plot %1").arg(k)));
+                QCOMPARE(l->font().pointSizeF(), 8.25);
             }
             QCOMPARE(labels, k < 4 ? 11 : 4);
         }

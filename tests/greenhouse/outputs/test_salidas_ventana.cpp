@@ -92,10 +92,10 @@ void verifyDrawing(Form4 *w)
         out.nebulizacion_on = e.nebulizacion_on;
         out.pantalla_on = e.pantalla_on;
         const gd::GreenhousePose pose = gd::greenhousePose(gd::ActuatorRest(), out);
-        QCOMPARE(w->controls().ventana_vcp->X1, pose.ventana_vcp.X1);
-        QCOMPARE(w->controls().ventana_vcp->Y1, pose.ventana_vcp.Y1);
-        QCOMPARE(w->controls().ventana_vlp->X1, pose.ventana_vlp.X1);
-        QCOMPARE(w->controls().Shape3[0]->visible, e.nebulizacion_on);
+        QCOMPARE(w->controls().ventana_vcp->X1(), pose.ventana_vcp.X1);
+        QCOMPARE(w->controls().ventana_vcp->Y1(), pose.ventana_vcp.Y1);
+        QCOMPARE(w->controls().ventana_vlp->X1(), pose.ventana_vlp.X1);
+        QCOMPARE(w->controls().Shape3[0]->visible(), e.nebulizacion_on);
     }
 }
 
@@ -139,7 +139,7 @@ private slots:
         verifyPublished(w);
         verifyDrawing(w);
         QVERIFY2(e.porcentaje_vcp > 0, "the calm day opens the west roof vent");
-        const float openX = w->controls().ventana_vcp->X1;
+        const float openX = w->controls().ventana_vcp->X1();
 
         // Strong wind: only rule 0 fires, every vent shuts, fogging and screen rest.
         setInput(w, 3, 65);
@@ -150,8 +150,8 @@ private slots:
             QCOMPARE(w->controls().Label_salida[size_t(k)]->text(), QStringLiteral("0%"));
         QCOMPARE(w->controls().Label_salida[4]->text(), QStringLiteral("OFF"));
         QCOMPARE(w->controls().Label_salida[5]->text(), QStringLiteral("OFF"));
-        QVERIFY(w->controls().ventana_vcp->X1 != openX);
-        QCOMPARE(w->controls().ventana_vcp->X1, 4200.0f);
+        QVERIFY(w->controls().ventana_vcp->X1() != openX);
+        QCOMPARE(w->controls().ventana_vcp->X1(), 4200.0f);
     }
 
     // The driver leaves the chosen output's chart and every output's result.
@@ -169,9 +169,9 @@ private slots:
         verifyPublished(w);
         // The side vents' five ticks; no spare frame line shows.
         QCOMPARE(c->Label6VCP[2]->caption(), QStringLiteral("50%"));
-        QVERIFY(c->Label6VCP[4]->visible && !c->Label6VCP[5]->visible);
+        QVERIFY(c->Label6VCP[4]->visible() && !c->Label6VCP[5]->visible());
         for (size_t i = 4; i < c->Linea_agreg_ref.size(); ++i)
-            QVERIFY(!c->Linea_agreg_ref[i]->visible);
+            QVERIFY(!c->Linea_agreg_ref[i]->visible());
         // The shown segments are those of the side vents' firing rules.
         const auto &g = w->estado().grado_activacion;
         int fired = 0;
@@ -180,17 +180,17 @@ private slots:
                 ++fired;
         QVERIFY(fired > 0);
         for (int r = 0; r < 15; ++r)
-            QCOMPARE(c->Label5VCP[size_t(r)]->visible, r != 1 && r != 2 && g[size_t(r)] > 0);
+            QCOMPARE(c->Label5VCP[size_t(r)]->visible(), r != 1 && r != 2 && g[size_t(r)] > 0);
         // The crisp line stands on the published value.
         const float v = w->estado().valor_concresion;
-        QCOMPARE(c->Linea_concre_vcp->X1, 960.0f + v * 6600.0f);
-        QVERIFY(c->Linea_concre_vcp->visible);
+        QCOMPARE(c->Linea_concre_vcp->X1(), 960.0f + v * 6600.0f);
+        QVERIFY(c->Linea_concre_vcp->visible());
 
         // Fogging chart: the bars carry the rules' colours.
         clickOption(w->controls().opcion_salida[4]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("NEB"));
         for (int r = 3; r < 15; ++r)
-            QCOMPARE(c->Linea_agreg_vcp[size_t(r - 3)]->color, talvo::colorFromBgr(colores_regla[size_t(r)]));
+            QCOMPARE(c->Linea_agreg_vcp[size_t(r - 3)]->color(), talvo::colorFromBgr(colores_regla[size_t(r)]));
         // A new defuzzification method recomputes the results and the drawing.
         clickOption(w->controls().opcion_concresion[1]);
         QVERIFY(w->controls().opcion_concresion[1]->isChecked());
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(!e.pantalla_on);
         QCOMPARE(e.valor_concresion, 0.0f);
         ControlesSalidas *c = controlesSalidas(*w);
-        QVERIFY(!c->Linea_concre_vcp->visible);
+        QVERIFY(!c->Linea_concre_vcp->visible());
         QCOMPARE(c->Label9->caption(), QStringLiteral("PAN"));
     }
 
@@ -260,7 +260,7 @@ private slots:
         auto at = [&](const BoxItem *i) { return chart->stackIndex(i); };
         std::vector<std::pair<int, int>> stack; // (place in the stack, line)
         for (int i = 0; i < int(c->Linea_agreg_vcp.size()); ++i)
-            if (c->Linea_agreg_vcp[size_t(i)]->visible)
+            if (c->Linea_agreg_vcp[size_t(i)]->visible())
                 stack.emplace_back(at(c->Linea_agreg_vcp[size_t(i)]), i);
         std::sort(stack.begin(), stack.end());
         QList<int> order;
@@ -289,25 +289,25 @@ private slots:
         const auto &vcp = c->Linea_plot[salida_vcp];
         QCOMPARE(int(vcp.size()), 21);
         for (int i = 4; i <= 13; ++i)
-            QVERIFY(vcp[size_t(i)]->visible);
+            QVERIFY(vcp[size_t(i)]->visible());
         for (int i = 14; i <= 20; ++i)
-            QVERIFY(!vcp[size_t(i)]->visible);
-        QCOMPARE(vcp[5]->X2, 1188.0f);
+            QVERIFY(!vcp[size_t(i)]->visible());
+        QCOMPARE(vcp[5]->X2(), 1188.0f);
         const auto &vlp = c->Linea_plot[salida_vlp];
-        QVERIFY(vlp[11]->visible && !vlp[12]->visible);
-        QCOMPARE(vlp[11]->X1, 5880.0f);
+        QVERIFY(vlp[11]->visible() && !vlp[12]->visible());
+        QCOMPARE(vlp[11]->X1(), 5880.0f);
         const QStringList ticks = {"0%", "15%", "25%", "50%", "75%", "85%", "100%"};
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 7; ++i) {
                 LabelItem *l = c->Label_plot[size_t(k)][size_t(i + 2)];
                 QCOMPARE(l->caption(), ticks[i]);
-                QVERIFY(l->visible);
+                QVERIFY(l->visible());
             }
         QCOMPARE(c->Label_plot[salida_neb][2]->caption(), QStringLiteral("0FF"));
         QCOMPARE(c->Label_plot[salida_pan][2]->caption(), QStringLiteral("OFF"));
         QCOMPARE(c->Label_plot[salida_pan][3]->caption(), QStringLiteral("ON"));
         LabelItem *on = c->Label_plot[salida_neb][3];
-        QCOMPARE(on->left + on->width() / 2, 3000.0f);
+        QCOMPARE(on->left() + on->width() / 2, 3000.0f);
     }
 };
 

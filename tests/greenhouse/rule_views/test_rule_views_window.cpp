@@ -37,7 +37,7 @@ QString shown(const std::array<LineItem *, 3> &lines)
 {
     QStringList parts;
     for (const LineItem *l : lines)
-        parts << (l->visible ? QStringLiteral("(%1,%2)-(%3,%4)").arg(l->X1).arg(l->Y1).arg(l->X2).arg(l->Y2)
+        parts << (l->visible() ? QStringLiteral("(%1,%2)-(%3,%4)").arg(l->X1()).arg(l->Y1()).arg(l->X2()).arg(l->Y2())
                              : QStringLiteral("hidden"));
     return parts.join(QLatin1Char(' '));
 }
@@ -54,7 +54,7 @@ QString expected(const lineas_grafico &l)
 marco_grafico frameOf(Form4 *w, int k)
 {
     const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
-    return {p.Linea[0]->X1, p.Linea[1]->X1, p.Linea[2]->Y1, p.Linea[3]->Y1};
+    return {p.Linea[0]->X1(), p.Linea[1]->X1(), p.Linea[2]->Y1(), p.Linea[3]->Y1()};
 }
 
 // The output whose plot and banner are on show; -1 when not exactly one.
@@ -122,7 +122,7 @@ private:
             // Every banner stands on the top edge of its plot.
             QCOMPARE(w->controls().Label_GDA2[size_t(k)]->x(), w->controls().plotOfOutput()[size_t(k)]->x());
             const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
-            QCOMPARE(p.Label->toolTip, texto_grado_implicacion(n, e.grado_activacion[size_t(n)]));
+            QCOMPARE(p.Label->toolTip(), texto_grado_implicacion(n, e.grado_activacion[size_t(n)]));
             const double m = e.grado_activacion[size_t(n)];
             const termino_salida t = tabla_consecuentes[size_t(n)][size_t(k)];
             QCOMPARE(t != termino_salida::ninguno, acts);
@@ -130,12 +130,12 @@ private:
             const auto fn = w->controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
                                                            : funcion_implicacion::producto_algebraico;
             QCOMPARE(shown(p.Linea3), expected(lineas_implicacion(frameOf(w, k), t, m, fn)));
-            QCOMPARE(p.Label->visible, acts);
+            QCOMPARE(p.Label->visible(), acts);
             if (acts) {
                 QCOMPARE(p.Label->caption(), texto_etiqueta_grado(n));
-                QCOMPARE(p.Label->top + p.Label->height() / 2, p.Linea2[2]->Y1);
+                QCOMPARE(p.Label->top() + p.Label->height() / 2, p.Linea2[2]->Y1());
                 const float centre = x_grafico(frameOf(w, k), *fraccion_etiqueta_grado(n, k));
-                QVERIFY(qAbs(p.Label->left + p.Label->width() / 2 - centre) < 0.01f);
+                QVERIFY(qAbs(p.Label->left() + p.Label->width() / 2 - centre) < 0.01f);
             }
             // Exactly the rule's term caption wears the output's colour.
             const QColor colour = w->controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
@@ -146,13 +146,13 @@ private:
                 const bool marked = acts && int(i) == miembro_etiqueta_eje(t);
                 if (marked) {
                     // The caption marked is the one the output's term wears.
-                    QVERIFY(p.Label1[i]->visible);
+                    QVERIFY(p.Label1[i]->visible());
                     const QString name = k == salida_neb && t == termino_salida::off ? QStringLiteral("0FF")
                                                                                       : nombre_termino(t);
                     QCOMPARE(p.Label1[i]->caption(), name);
                 }
-                QCOMPARE(p.Label1[i]->foreColor, marked ? colour : w->controls().Label_vcp1[1]->foreColor);
-                QCOMPARE(p.Label1[i]->backColor, w->controls().Picture7->backColor());
+                QCOMPARE(p.Label1[i]->foreColor(), marked ? colour : w->controls().Label_vcp1[1]->foreColor());
+                QCOMPARE(p.Label1[i]->backColor(), w->controls().Picture7->backColor());
             }
         }
         QCOMPARE(outputOnShow(w), chosenOption(w));
@@ -309,15 +309,15 @@ private slots:
         Form4 *w = openForm4();
         w->Command_regla_Click(13);
         const Form4Controls::ImplicationPlot neb = w->controls().implicationPlot(4);
-        QVERIFY(neb.Linea2[0]->visible);
-        QCOMPARE(neb.Label1[3]->foreColor, talvo::colorFromBgr(0xFFFF00));
+        QVERIFY(neb.Linea2[0]->visible());
+        QCOMPARE(neb.Label1[3]->foreColor(), talvo::colorFromBgr(0xFFFF00));
         w->Command_regla_Click(0);
         for (int k : {4, 5}) {
             const Form4Controls::ImplicationPlot p = w->controls().implicationPlot(k);
             QCOMPARE(shown(p.Linea2), QStringLiteral("hidden hidden hidden"));
             QCOMPARE(shown(p.Linea3), QStringLiteral("hidden hidden hidden"));
-            QVERIFY(!p.Label->visible);
-            QCOMPARE(p.Label1[3]->foreColor, w->controls().Label_vcp1[1]->foreColor);
+            QVERIFY(!p.Label->visible());
+            QCOMPARE(p.Label1[3]->foreColor(), w->controls().Label_vcp1[1]->foreColor());
         }
     }
 
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(shown(w->controls().Linea_neb3), QStringLiteral("(3000,2160)-(3000,1200) hidden hidden"));
         clickOption(w->controls().Implicacion[0]);
         QVERIFY(w->controls().Implicacion[0]->isChecked());
-        QVERIFY(w->controls().Linea_vcp3[2]->visible);
+        QVERIFY(w->controls().Linea_vcp3[2]->visible());
         checkRuleShown(w, 4);
     }
 
@@ -362,8 +362,8 @@ private slots:
         const double product = w->estado().grado_activacion[7];
         QVERIFY(product < minimum);
         const float y = y_grafico({}, product);
-        QCOMPARE(w->controls().Linea_vcp3[1]->Y1, y);
-        QCOMPARE(w->controls().Linea_vcp3[0]->Y2, y);
+        QCOMPARE(w->controls().Linea_vcp3[1]->Y1(), y);
+        QCOMPARE(w->controls().Linea_vcp3[0]->Y2(), y);
         QCOMPARE(shown(w->controls().Linea_vlp3),
                  expected(lineas_implicacion(frameOf(w, 2), termino_salida::p50, product, funcion_implicacion::minimo)));
         if (tab == 3)
@@ -378,14 +378,14 @@ private slots:
         w->Command_regla_Click(7);
         estado_invernadero &e = w->estado();
         QCOMPARE(e.grado_activacion[7], 0.0);
-        QCOMPARE(w->controls().Linea_vcp2[2]->Y1, 2160.0f);
+        QCOMPARE(w->controls().Linea_vcp2[2]->Y1(), 2160.0f);
         for (double *m : {&e.M_RN, &e.M_RD, &e.M_TM, &e.M_TBN, &e.M_TAN, &e.M_TBD, &e.M_TAD, &e.M_HMN, &e.M_HBN,
                           &e.M_HAN, &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
             *m = 1;
         e.M_VVF = 0; // wind NO FUERTE 1
         clickTab(w, 3);
         QCOMPARE(e.grado_activacion[7], 1.0);
-        QCOMPARE(w->controls().Linea_vcp2[2]->Y1, 240.0f);
+        QCOMPARE(w->controls().Linea_vcp2[2]->Y1(), 240.0f);
         checkRuleShown(w, 7);
     }
 
