@@ -5,6 +5,11 @@ target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/form4_controls.h
   ${CMAKE_CURRENT_LIST_DIR}/form4.h
   ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form4_parts.h
+  ${CMAKE_CURRENT_LIST_DIR}/form4_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form4_panels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form4_handlers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form4_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form6.h
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
 )

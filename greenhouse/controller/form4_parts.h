@@ -1,0 +1,125 @@
+// What the greenhouse window's source files share: the look of its controls
+// (fonts, colours, placing) and the tables its panels and displays are laid
+// out from. For the window's own files only.
+#pragma once
+
+#include "form4.h"
+#include "drawing_geometry.h"
+#include "etiquetas_entrada.h"
+#include "activacion_reglas.h"
+#include "consecuentes.h"
+
+#include "app/colour.h"
+#include "app/widgets.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace form4_parts {
+
+namespace gd = greenhouse_drawing;
+
+QFont msSans(double points = 8.25, bool bold = false);
+void setFore(QWidget *w, const QColor &c);
+void setBack(QWidget *w, const QColor &c);
+
+// A captioned control of kind W placed in twips.
+template <class W>
+W *make(QWidget *parent, const QString &text, float left, float top, float width, float height)
+{
+    auto *w = new W(text, parent);
+    talvo::placeTwips(w, left, top, width, height);
+    return w;
+}
+
+// Places option buttons side by side from `left`, each as wide as its caption.
+void packRow(std::initializer_list<QRadioButton *> row, float left, float gap);
+
+// The box of the input selector on the graph. Every press inside it is its
+// own: one that no option takes (a right click, or between the options) must
+// not fall through to the graph, whose press sets the shown input.
+class SelectorBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+};
+
+// A box or an option button painted in a given back colour; the options'
+// round indicators keep their own.
+void setOptionBack(QWidget *o, const QColor &c);
+
+// The font of the name tags on the input graph (see form4_layout.cpp).
+QFont nameTagFont(const gd::GraphFrame &f, float minimumGap);
+
+// Sizes a label to its caption, keeping its place.
+inline void autoSize(QLabel *l)
+{
+    l->adjustSize();
+}
+
+QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width,
+                     float height);
+
+inline const QColor kVerde = talvo::colorFromBgr(0x00C000);
+inline const QColor kRojo = talvo::colorFromBgr(0x0000FF);
+// System colours of the design: application workspace, active and inactive
+// window borders, menu background.
+inline const QColor kEspacioTrabajo(0xAB, 0xAB, 0xAB);
+inline const QColor kBordeActivo(0xB4, 0xB4, 0xB4);
+inline const QColor kBordeInactivo(0xF4, 0xF7, 0xFC);
+inline const QColor kFondoMenu(0xF0, 0xF0, 0xF0);
+
+// Per degree shown: its state field, input and level-line slot, tag caption,
+// tooltip, number of texts naming it, and the name of its value captions.
+struct GradoInfo {
+    const char *abreviatura;
+    int entrada; // -1: NO FUERTE, no level line
+    int k;
+    const char *tooltip;
+    int textos;
+};
+
+extern const GradoInfo kGrados[kNumGradosMostrados];
+
+// The row of etiquetas_entrada of a degree (not NO FUERTE).
+const invernadero::etiqueta_entrada *filaEtiqueta(int g);
+double valorGrado(const invernadero::estado_invernadero &e, int g);
+// The degree of level-line slot k of input m.
+int gradoDeRanura(int m, int k);
+// Texts of the antecedents in the rule panels.
+const char *textoAntecedente(int g);
+
+struct Antecedente {
+    int g;
+    int miembro;
+};
+
+// The antecedents of each rule's panel, top to bottom, with their member in
+// the degree's caption array.
+extern const std::vector<Antecedente> kPanel[15];
+
+QString textoConsecuente(int r, int salida, invernadero::termino_salida t);
+// The member number of a consequent label in its rule's array.
+int miembroConsecuente(int r, int salida);
+QString nombreRegla(int r);
+gd::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas);
+void aplica(LineItem *l, const gd::Segment &s);
+
+// The AND operator of option k, none when no option is chosen (k < 0).
+inline std::optional<invernadero::operador_and> operador(int k)
+{
+    if (k < 0)
+        return std::nullopt;
+    return static_cast<invernadero::operador_and>(k);
+}
+
+} // namespace form4_parts
