@@ -6,6 +6,7 @@
 #include "app/widgets.h"
 #include "app/windows.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +36,51 @@ QLabel *text(QWidget *parent, const QString &t, float left, float top, float wid
     return l;
 }
 
+// The help pages' texts: the page (1 to 7) and member of its label array,
+// the text's name in the help_texts resources, and its box in twips.
+struct HelpTextDesign {
+    int page;
+    int index;
+    const char *name;
+    float left, top, width, height;
+    bool centred;
+};
+
+const HelpTextDesign kHelpTexts[] = {
+    {1, 0, "label9_0", 240, 360, 9615, 1095, true},
+    {1, 1, "label9_1", 240, 1560, 9615, 615, true},
+    {1, 2, "label9_2", 120, 2280, 9615, 1095, true},
+    {1, 3, "label9_3", 120, 3480, 9615, 1815, true},
+    {1, 4, "label9_4", 120, 5280, 9615, 855, true},
+    {3, 0, "label11_0", 240, 360, 9615, 495, false},
+    {3, 1, "label11_1", 600, 840, 6375, 375, false},
+    {3, 2, "label11_2", 240, 1080, 9615, 1215, false},
+    {3, 4, "label11_4", 600, 2280, 6375, 375, false},
+    {3, 3, "label11_3", 240, 2520, 9615, 615, false},
+    {3, 5, "label11_5", 240, 3240, 9615, 615, false},
+    {4, 0, "label12_0", 240, 240, 9615, 495, false},
+    {4, 1, "label12_1", 240, 720, 9615, 255, false},
+    {4, 2, "label12_2", 240, 1080, 9615, 855, false},
+    {4, 3, "label12_3", 240, 1920, 9615, 1095, false},
+    {5, 0, "label13_0", 120, 240, 9735, 855, false},
+    {5, 1, "label13_1", 120, 1200, 9735, 615, false},
+    {5, 2, "label13_2", 120, 1920, 9735, 615, false},
+    {5, 3, "label13_3", 120, 2400, 9735, 1095, false},
+    {6, 0, "label14_0", 360, 360, 9495, 975, false},
+    {6, 2, "label14_2", 360, 1320, 9495, 975, false},
+    {6, 1, "label14_1", 360, 2520, 9495, 975, false},
+    {7, 0, "label15_0", 720, 600, 8895, 975, false},
+};
+
+// The help text of that name, as stored (UTF-8).
+QString helpText(const QString &name)
+{
+    QFile f(QStringLiteral(":/greenhouse_help/%1.txt").arg(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
 } // namespace
 
 void PictureView::setPicture(const QImage &image)
@@ -60,52 +106,8 @@ QString Form6::pictureName(int n)
 
 QString Form6::subPageText(int j)
 {
-    switch (j) {
-    case 1:
-        return QStringLiteral(
-            "Las variables que pueden afectar a un controlador son varias, en nuestro ejemplo se han "
-            "desarrollado las siguientes: Variables de entrada (Sensores), Operador And usado para el "
-            "Cálculo del grado de activación de cada regla, Función de Implicación y Método de concresión. "
-            "Como se ha estudiado a lo largo de TALVO, cada una de estas variables puede adoptar formas muy "
-            "distintas; en este ejemplo se ofrecen dos o tres opciones para cada una de ellas, de modo que "
-            "se pueda observar cómo cambia la respuesta del sistema al elegir unas u otras, manteniendo "
-            "iguales el resto de las condiciones del invernadero.");
-    case 2:
-        return QStringLiteral(
-            "Nuestro sistema consta de cinco variables de entrada: Radiación Solar, Temperatura, Humedad "
-            "Relativa, Dirección del Viento y Velocidad del viento. La RADIACION SOLAR toma valores entre "
-            "-1000 y 1000 W/m2; se admiten valores negativos para que en la simulación aleatoria las "
-            "variables lingüísticas \u00abDía\u00bb y \u00abNoche\u00bb tengan el mismo peso. La TEMPERATURA "
-            "va de -2 a 50 ºC, la VELOCIDAD DEL VIENTO de 0 a 70 Km/h, la HUMEDAD RELATIVA de 20 a 95 % y "
-            "la DIRECCIÓN DEL VIENTO de 0 a 360 º. Además se puede modificar la PRECISIÓN DEL SENSOR de cada "
-            "entrada: es el error que admite el sensor y determina la anchura del conjunto difuso triangular "
-            "de entrada; cuanto menor es su valor, más preciso es el sensor. Cada entrada puede recibir un "
-            "valor aleatorio con su botón ALEATORIO, o todas a la vez con el botón TODAS LAS ENTRADAS "
-            "ALEATORIAS.");
-    case 3:
-        return QStringLiteral(
-            "En este ejemplo se puede optar entre tres T-Normas para que sean el operador And usado en el "
-            "cálculo del grado de activación. Las opciones son el MÍNIMO, el PRODUCTO ALGEBRAICO y el "
-            "PRODUCTO DE EINSTEIN; al cambiar de una a otra cambia el grado de activación de cada una de las "
-            "15 reglas del controlador.");
-    case 4:
-        return QStringLiteral(
-            "En el caso de la función de implicación difusa también se puede optar entre dos T-Normas "
-            "distintas. El MÍNIMO o el PRODUCTO ALGEBRAICO realizan la implicación con el grado de "
-            "activación de cada regla sobre cada uno de sus consecuentes. Los consecuentes que conducen a "
-            "etiquetas lingüísticas triangulares dan un resultado trapezoidal con el mínimo, pues el "
-            "triángulo queda recortado a la altura del grado de activación, y un resultado triangular con "
-            "el producto algebraico, ya que el triángulo se escala a esa altura. Los consecuentes crisp dan "
-            "en ambos casos una barra vertical de esa misma altura.");
-    default:
-        return QStringLiteral(
-            "De igual modo se puede elegir entre dos métodos distintos de concresión bien diferenciados, el "
-            "PUNTO DE MÁXIMO CRITÉRIO y el PUNTO DE MÁXIMO CRITERIO PONDERADO POR LA ALTURA, aunque a simple "
-            "vista puedan parecer iguales son dos métodos bien diferenciados ya que uno es del grupo A y el "
-            "otro del grupo B. Con el Punto de Máximo Criterio la salida es el valor de mayor altura de todos "
-            "los conjuntos de salida de la variable, mientras que con el PMC ponderado por la altura todos "
-            "los conjuntos activados influyen en el resultado, cada uno según su altura.");
-    }
+    // Sub-pages 1 to 4 have their own texts; any other shows the last one.
+    return helpText(QStringLiteral("variables_%1").arg(j >= 1 && j <= 4 ? j : 5));
 }
 
 Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -141,34 +143,14 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     const QFont body = msSans(8.25);
 
-    // Page 1: GENERAL.
-    QFrame *p1 = frame10[1];
-    Label9[0] = text(p1, QStringLiteral(
-        "Simulación del Control Difuso de un Invernadero es una aplicación desarrollada dentro de TALVO "
-        "cuyo objetivo es mostrar de una forma sencilla los cálculos que se realizan en el interior de un "
-        "controlador difuso para unos valores de entrada dados y para un conjunto de opciones del "
-        "controlador elegidas por el usuario, de manera que cada paso de la inferencia pueda seguirse y "
-        "compararse."), 240, 360, 9615, 1095, Qt::AlignHCenter | Qt::AlignTop);
-    Label9[1] = text(p1, QStringLiteral(
-        "Dentro de esta aplicación existen dos partes claramente identificables: Variables del Controlador "
-        "y Desarrollo de los Cálculos."), 240, 1560, 9615, 615, Qt::AlignHCenter | Qt::AlignTop);
-    Label9[2] = text(p1, QStringLiteral(
-        "Dentro de la Opción Variables del Controlador se han incluido una serie de variables que van a "
-        "influir en la salida del controlador: los valores de entrada, que son los que proporcionan los "
-        "sensores, el operador And usado para calcular el grado de activación de cada regla, la función de "
-        "implicación y el método de concresión elegido para obtener la salida crisp."),
-        120, 2280, 9615, 1095, Qt::AlignHCenter | Qt::AlignTop);
-    Label9[3] = text(p1, QStringLiteral(
-        "Mientras tanto en la parte Desarrollo de los Cálculos se puede observar los pasos seguidos por el "
-        "controlador desde que recibe los valores de entrada hasta que decide la actuación sobre el "
-        "invernadero: el grado de activación de cada una de las variables lingüísticas de entrada, el grado "
-        "de activación de cada una de las reglas, la implicación difusa de cada regla sobre las salidas, la "
-        "agregación de los conjuntos obtenidos y su concresión en un valor crisp para cada salida, y por "
-        "último una representación gráfica sencilla del estado del invernadero con la posición de sus "
-        "ventanas, la nebulización y la pantalla térmica."), 120, 3480, 9615, 1815, Qt::AlignHCenter | Qt::AlignTop);
-    Label9[4] = text(p1, QStringLiteral(
-        "Todos y cada uno de estos apartados se explican de forma más detallada  pinchando sobre las "
-        "pestañas de la parte superior de esta  pantalla."), 120, 5280, 9615, 855, Qt::AlignHCenter | Qt::AlignTop);
+    // The pages' texts, laid out from the design's table; page 1 centres its
+    // texts and sets them larger.
+    for (const HelpTextDesign &d : kHelpTexts) {
+        QLabel *l = text(frame10[size_t(d.page)], helpText(QString::fromLatin1(d.name)), d.left, d.top,
+                         d.width, d.height,
+                         d.centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+        textSlot(d.page, d.index) = l;
+    }
     for (QLabel *l : Label9)
         l->setFont(msSans(9.75));
 
@@ -188,113 +170,26 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 
     // Page 3: ENTRADAS.
     QFrame *p3 = frame10[3];
-    Label11[0] = text(p3, QStringLiteral(
-        "En esta parte de la simulación será en la que se mostrará como se difuminan los valores crisp de "
-        "entrada en función de la precisión de los sensores instalados para la obtención de los distintos "
-        "conjuntos difusos de entrada. Este apartado se divide en dos:"), 240, 360, 9615, 495);
-    Label11[1] = text(p3, QStringLiteral("1.- MOSTRAR RESULTADOS NUMÉRICAMENTE."), 600, 840, 6375, 375);
-    Label11[2] = text(p3, QStringLiteral(
-        "Esta es la ventana que se muestra por defecto al pulsar la pestaña entradas, en ella se muestran "
-        "todos los valores obtenidos tras la difuminación de los valores crisp de entrada con las etiquetas "
-        "lingüísticas de entrada para obtener los conjuntos difusos que podrán activar los antecedentes de "
-        "las reglas. Los valores aparecen en color rojo o verde para que de un solo vistazo se sepa qué "
-        "antecedentes están activados: los que aparecen en rojo no activan las reglas en las que intervienen. "
-        "Esta forma de colorear los resultados se mantiene a lo largo de toda la simulación."),
-        240, 1080, 9615, 1215);
-    Label11[4] = text(p3, QStringLiteral("2.- MOSTRAR RESULTADOS GRÁFICAMENTE."), 600, 2280, 6375, 375);
-    Label11[3] = text(p3, QStringLiteral(
-        "En esta ventana se puede observar de un modo sencillo como se difuminan los valores  crisp de "
-        "entrada: cada valor crisp se convierte en un conjunto difuso triangular y el grado del antecedente "
-        "es el punto más alto de la intersección de ese triángulo con la etiqueta lingüística."),
-        240, 2520, 9615, 615);
-    Label11[5] = text(p3, QStringLiteral(
-        "En la siguiente ventana se pueden observar ambos modos para el caso de la Humedad Relativa. Uno "
-        "muestra el valor de todas las etiquetas y el otro cómo se difumina la humedad relativa para "
-        "obtenerlos."), 240, 3240, 9615, 615);
     Picture12 = new PictureView(p3);
     talvo::placeTwips(Picture12, 960, 3840, 8055, 2535);
 
     // Page 4: GRADO DE ACTIVACIÓN.
     QFrame *p4 = frame10[4];
-    Label12[0] = text(p4, QStringLiteral(
-        "Al pulsar sobre la pestaña GRADO DE ACTIVACIÓN  se mostrará una ventana similar a la existente en "
-        "la parte inferior de esta presentación. De un modo funcional se puede decir que esta pantalla está "
-        "dividida en 3 partes: "), 240, 240, 9615, 495);
-    Label12[1] = text(p4, QStringLiteral(
-        "1.- La parte superior derecha de la misma muestra el valor de todos los antecedentes obtenidos en "
-        "la pestaña ENTRADAS."), 240, 720, 9615, 255);
-    Label12[2] = text(p4, QStringLiteral(
-        "2.- En la parte lateral izquierda se pueden observar una serie de etiquetas que van desde REGLA O "
-        "hasta REGLA 14, que pueden ser de dos colores distintos, rojo o verde, que significa si está o no "
-        "activada la regla en cuestión. Pulsando sobre la etiqueta de una regla se muestran sus "
-        "antecedentes, sus consecuentes y su grado de activación."), 240, 1080, 9615, 855);
-    Label12[3] = text(p4, QStringLiteral(
-        "3.- Al pulsar sobre las etiquetas cambian los valores mostrados en la parte inferior derecha de la "
-        "ventana: en ella aparecen los antecedentes y los consecuentes de la regla elegida, en verde si "
-        "están activados y en rojo si no lo están, junto con su grado de activación, calculado a partir de "
-        "los grados de los antecedentes y del operador And elegido, de modo que los resultados cambian al "
-        "elegir el \"MÍNIMO\", el producto algebraico o el \"PRODUCTO DE EINSTEIN\"."), 240, 1920, 9615, 1095);
     Picture13 = new PictureView(p4);
     talvo::placeTwips(Picture13, 600, 3000, 8895, 3015);
 
     // Page 5: IMPLICACIÓN DIFUSA.
     QFrame *p5 = frame10[5];
-    Label13[0] = text(p5, QStringLiteral(
-        "Al pulsar sobre la pestaña IMPLICACIÓN DIFUSA nos encontraremos con una ventana similar a la "
-        "existente en la parte inferior de esta presentación. Esta pestaña muestra cómo se obtienen los "
-        "conjuntos difusos de salida a partir de los consecuentes activados por cada regla, del grado de "
-        "activación de la regla y de la función de implicación elegida por el usuario. Al igual que la "
-        "pestaña del grado de activación, la ventana se divide en tres partes."), 120, 240, 9735, 855);
-    Label13[1] = text(p5, QStringLiteral(
-        "1.- En la parte de la izquierda, como en el caso del grado de activación encontramos una columna "
-        "con las etiquetas correspondientes a cada una de las reglas, que estará coloreada de color verde "
-        "siempre y cuando el grado de activación de dicha regla sea distinto de 0. Si el grado es 0, la "
-        "etiqueta de la regla aparece en rojo."), 120, 1200, 9735, 615);
-    Label13[2] = text(p5, QStringLiteral(
-        "2.- En la parte central encontramos los consecuentes que se activan con la regla seleccionada en "
-        "cada momento en modo de botón de opción, para poder visualizar así cada consecuente por separado."),
-        120, 1920, 9735, 615);
-    Label13[3] = text(p5, QStringLiteral(
-        "3.- Es en la parte de la derecha donde se muestra para la regla y el consecuente seleccionado el "
-        "cálculo del conjunto difuso en función de la función de implicación elegida. Si la etiqueta del "
-        "consecuente es crisp, el conjunto de salida también lo es: una barra a la altura del grado de "
-        "activación. Si la etiqueta es triangular, el conjunto de salida es triangular con el producto "
-        "algebraico y trapezoidal con el mínimo."), 120, 2400, 9735, 1095);
     Picture14 = new PictureView(p5);
     talvo::placeTwips(Picture14, 240, 3600, 9495, 2655);
 
     // Page 6: AGREGACIÓN/CONCRESIÓN.
     QFrame *p6 = frame10[6];
-    Label14[0] = text(p6, QStringLiteral(
-        " Al pulsar sobre la pestaña AGREGACIÓN/CONCRESIÓN nos encontramos con una ventana igual a la "
-        "existente en la parte inferior de la pantalla, en la que se muestran todos los conjuntos obtenidos "
-        "para las etiquetas lingüísticas en cada una de las reglas activadas y la salida crisp que se "
-        "obtiene a partir de ellos con el método de concresión elegido. La ventana tiene dos partes."),
-        360, 360, 9495, 975);
-    Label14[2] = text(p6, QStringLiteral(
-        "1.- En la parte izquierda se muestran las diferentes variables de salida existentes junto con el "
-        "valor activado para cada una en cada momento. Son 6 salidas: VENTILACIÓN CENITAL DE PONIENTE, "
-        "VENTILACIÓN CENITAL DE LEVANTE, VENTILACIÓN LATERAL DE PONIENTE, VENTILACIÓN LATERAL DE LEVANTE, "
-        "NEBULIZACIÓN y PANTALLA TÉRMICA. Las ventilaciones toman valores de 0 a 100, el porcentaje de 90º "
-        "que se abre la ventana, mientras que la nebulización y la pantalla térmica son actuadores de tipo "
-        "todo o nada."), 360, 1320, 9495, 975);
-    Label14[1] = text(p6, QStringLiteral(
-        "2.- En La parte derecha de la ventana se muestran los conjuntos difusos de salida activados para "
-        "la salida elegida, además se muestra el valor crisp de salida obtenido tras aplicar el método de "
-        "concresión elegido. Las imágenes de esta página muestran los valores de la ventilación cenital de "
-        "levante en un mismo instante cambiando solamente el método de concresión: con el \"Punto de Máximo "
-        "Criterio\" la salida es el punto de mayor altura, mientras que con el \"PMC ponderado por la "
-        "Altura\" se tienen en cuenta todos los conjuntos activados por las reglas."), 360, 2520, 9495, 975);
     Picture15 = new PictureView(p6);
     talvo::placeTwips(Picture15, 1080, 3600, 8055, 2775);
 
     // Page 7: SALIDAS.
     QFrame *p7 = frame10[7];
-    Label15 = text(p7, QStringLiteral(
-        "Por último, al pulsar sobre la pestaña SALIDAS, podemos observar de un modo gráfico sencillo el "
-        "estado del invernadero en cada momento. La ventilación de poniente se dibuja a la izquierda del "
-        "invernadero y la de levante a la derecha, y en la parte inferior de la ventana aparece el valor "
-        "numérico de cada una de las salidas."), 720, 600, 8895, 975);
     Picture16 = new PictureView(p7);
     talvo::placeTwips(Picture16, 360, 1680, 9375, 2535);
 
@@ -329,6 +224,18 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 }
 
 Form6::~Form6() = default;
+
+QLabel *&Form6::textSlot(int page, int index)
+{
+    switch (page) {
+    case 1: return Label9[size_t(index)];
+    case 3: return Label11[size_t(index)];
+    case 4: return Label12[size_t(index)];
+    case 5: return Label13[size_t(index)];
+    case 6: return Label14[size_t(index)];
+    default: return Label15;
+    }
+}
 
 PictureView *Form6::slideBox(int k) const
 {

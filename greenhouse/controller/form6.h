@@ -80,4 +80,6 @@ public:
 
 private:
     void loadInto(PictureView *box, int n);
+    // The label of member `index` of page `page`'s text array.
+    QLabel *&textSlot(int page, int index);
 };

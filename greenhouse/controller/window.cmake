@@ -13,4 +13,10 @@ target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/form6.h
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
 )
+# The help window's texts, compiled in.
+file(GLOB _greenhouse_help_texts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/help_texts/*.txt)
+qt_add_resources(greenhouse_controller greenhouse_help_texts
+  PREFIX /greenhouse_help
+  BASE ${CMAKE_CURRENT_LIST_DIR}/help_texts
+  FILES ${_greenhouse_help_texts})
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/help_pictures ${CMAKE_CURRENT_BINARY_DIR}/help_pictures)
