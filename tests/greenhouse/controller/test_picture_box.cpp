@@ -1,0 +1,91 @@
+// The controls inside a picture box repaint it when one of their properties
+// changes, and only then: no caller has to remember an update() of its own.
+#include "greenhouse/controller/picture_box.h"
+
+#include <QEvent>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Items {
+    LineItem *line;
+    ShapeItem *shape;
+    LabelItem *label;
+};
+
+} // namespace
+
+using Change = std::function<void(const Items &)>;
+Q_DECLARE_METATYPE(Change)
+
+class TestPictureBox : public QObject {
+    Q_OBJECT
+private slots:
+    void setterRepaints_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Change>("sameAgain");
+        auto row = [](const char *name, Change c, Change same) { QTest::newRow(name) << c << same; };
+        row("line place", [](const Items &i) { i.line->set(10, 20, 300, 40); },
+            [](const Items &i) { i.line->set(10, 20, 300, 40); });
+        row("line colour", [](const Items &i) { i.line->setColor(Qt::red); },
+            [](const Items &i) { i.line->setColor(Qt::red); });
+        row("line width", [](const Items &i) { i.line->setBorderWidth(3); },
+            [](const Items &i) { i.line->setBorderWidth(3); });
+        row("line hidden", [](const Items &i) { i.line->hide(); }, [](const Items &i) { i.line->hide(); });
+        row("shape fill", [](const Items &i) { i.shape->setFilled(true); },
+            [](const Items &i) { i.shape->setFilled(true); });
+        row("shape place", [](const Items &i) { i.shape->setLeft(500); },
+            [](const Items &i) { i.shape->setLeft(500); });
+        row("label place", [](const Items &i) { i.label->setTop(900); },
+            [](const Items &i) { i.label->setTop(900); });
+        row("label fore colour", [](const Items &i) { i.label->setForeColor(Qt::blue); },
+            [](const Items &i) { i.label->setForeColor(Qt::blue); });
+        row("label back colour", [](const Items &i) { i.label->setBackColor(Qt::green); },
+            [](const Items &i) { i.label->setBackColor(Qt::green); });
+    }
+
+    void setterRepaints()
+    {
+        QFETCH(Change, change);
+        QFETCH(Change, sameAgain);
+        PictureBox box;
+        box.resize(200, 100);
+        Items items{box.addLine(0, 0, 100, 100), box.addShape(ShapeItem::Rectangle, 0, 0, 300, 300),
+                    box.addLabel(QStringLiteral("A"), 0, 0, 300, 200, QFont())};
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        PaintCounter counter;
+        box.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+
+        change(items);
+        QTRY_VERIFY(counter.paints > 0);
+
+        // The same value again changes nothing and paints nothing.
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        sameAgain(items);
+        QTest::qWait(50);
+        QCOMPARE(counter.paints, 0);
+    }
+};
+
+QTEST_MAIN(TestPictureBox)
+#include "test_picture_box.moc"
