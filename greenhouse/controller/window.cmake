@@ -2,6 +2,7 @@
 target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/picture_box.h
   ${CMAKE_CURRENT_LIST_DIR}/picture_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/greenhouse_stages.h
   ${CMAKE_CURRENT_LIST_DIR}/form4_controls.h
   ${CMAKE_CURRENT_LIST_DIR}/form4.h
   ${CMAKE_CURRENT_LIST_DIR}/form4.cpp
