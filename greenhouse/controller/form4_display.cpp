@@ -98,7 +98,6 @@ void Form4::muestra_grados_antecedentes(int p)
             if (v)
                 setFore(v, c);
     }
-    Picture2->update();
 }
 
 void Form4::calcula_grados_activacion()

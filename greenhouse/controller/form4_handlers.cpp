@@ -170,7 +170,6 @@ void Form4::Command1_Click(int index)
         t->bringToFront();
     Linea_dif[0]->bringToFront();
     Linea_dif[2]->bringToFront();
-    Picture2->update();
 }
 
 // ---------------------------------------------------------------------------

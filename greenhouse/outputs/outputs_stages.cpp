@@ -154,7 +154,6 @@ void calcula_salida(Form4 &w, int salida)
 
     w.controls().Label_salida[size_t(salida)]->setText(res.texto);
     publica_salida(w.estado(), salida, res);
-    w.controls().Picture9[0]->update();
 }
 
 void actualiza_salidas(Form4 &w)
@@ -197,7 +196,6 @@ void dibuja_conjuntos_salida(Form4 &w)
             l->show();
             l->setLeft(izquierda_marca_plot(m, t.f, l->width()));
         }
-        w.controls().plotOfOutput()[size_t(k)]->update();
     }
 }
 

@@ -88,8 +88,6 @@ void dibuja_consecuentes_regla(Form4 &f)
         if (LabelItem *l = f.controls().implicationPlot(k).Label1[size_t(miembro_etiqueta_eje(t))])
             l->setForeColor(color);
     }
-    for (int k = 0; k < kNumSalidas; ++k)
-        f.controls().implicationPlot(k).picture->update();
 
     f.dibuja_implicacion_regla();
 }
