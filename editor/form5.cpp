@@ -511,9 +511,9 @@ void Form5::Command4_Click()
 {
     if (talvo::MainWindowApi *main = talvo::mainWindow())
         main->carga_glosario();
-    talvo::windows().show(QStringLiteral("Form1"));
+    talvo::windows().show(talvo::window::Form1);
     Form_Unload();
-    talvo::windows().unload(QStringLiteral("Form5"));
+    talvo::windows().unload(talvo::window::Form5);
 }
 
 void Form5::closeEvent(QCloseEvent *event)
@@ -526,7 +526,7 @@ void Form5::Form_Unload()
 {
     if (talvo::MainWindowApi *main = talvo::mainWindow())
         main->carga_glosario();
-    talvo::windows().show(QStringLiteral("Form1"));
+    talvo::windows().show(talvo::window::Form1);
 }
 
 // ---- "Términos" ---------------------------------------------------------------------

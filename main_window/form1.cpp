@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "form7.h"
 #include "keyboard.h"
 
 #include "app/colour.h"
@@ -117,8 +116,6 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-    if (!talvo::windows().knows(QStringLiteral("Form7")))
-        talvo::windows().add(QStringLiteral("Form7"), [] { return new Form7; });
     // The window sees every key before its controls.
     qApp->installEventFilter(this);
     Form_Load();
@@ -838,35 +835,35 @@ QString Form1::statusPanelText(int panel) const
 void Form1::menualumnos_Click()
 {
     // The main window only steps aside when the user window really opened.
-    if (talvo::windows().show(QStringLiteral("Form2")))
+    if (talvo::windows().show(talvo::window::Form2))
         hide();
 }
 
 void Form1::menueditor_Click()
 {
-    if (talvo::windows().show(QStringLiteral("Form5")))
+    if (talvo::windows().show(talvo::window::Form5))
         hide();
 }
 
 void Form1::menusemaforo_Click()
 {
-    talvo::windows().show(QStringLiteral("Form3"));
+    talvo::windows().show(talvo::window::Form3);
 }
 
 void Form1::menuinvernadero_Click()
 {
     // The greenhouse window opens exactly over the main window.
-    QWidget *f4 = talvo::windows().load(QStringLiteral("Form4"));
+    QWidget *f4 = talvo::windows().load(talvo::window::Form4);
     if (!f4)
         return;
     f4->resize(size());
     f4->move(pos());
-    talvo::windows().show(QStringLiteral("Form4"));
+    talvo::windows().show(talvo::window::Form4);
 }
 
 void Form1::menuacercade_Click()
 {
-    talvo::windows().show(QStringLiteral("Form7"));
+    talvo::windows().show(talvo::window::Form7);
 }
 
 void Form1::menusalir_Click()

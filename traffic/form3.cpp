@@ -593,8 +593,8 @@ void Form3::Command1_Click()
 
 void Form3::Command4_Click()
 {
-    talvo::windows().show(QStringLiteral("Form1"));
-    talvo::windows().unload(QStringLiteral("Form3"));
+    talvo::windows().show(talvo::window::Form1);
+    talvo::windows().unload(talvo::window::Form3);
 }
 
 void Form3::HScroll1_Change()
