@@ -9,7 +9,7 @@
 #include "greenhouse/controller/greenhouse_windows.h"
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
-#include "main_window/form1.h"
+#include "main_window/main_window_windows.h"
 #include "students/students_windows.h"
 #include "traffic/traffic_windows.h"
 
@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     talvo::setLauncher(std::make_shared<talvo::ProcessLauncher>());
     talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
 
-    auto &w = talvo::windows();
-    w.add(QStringLiteral("Form1"), [] { return new Form1; });
+    // Every window of the program is made known here.
+    registerMainWindows();
     registerStudentsWindows();
     GreenhouseStages greenhouseStages;
     addRuleViewStages(greenhouseStages);
@@ -36,6 +36,6 @@ int main(int argc, char *argv[])
     registerGreenhouseWindows(greenhouseStages);
     registerTrafficWindows();
     registerEditorWindows();
-    w.show(QStringLiteral("Form1"));
+    talvo::windows().show(talvo::window::Form1);
     return app.exec();
 }

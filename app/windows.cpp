@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include <QDebug>
+
 namespace talvo {
 
 WindowRegistry &WindowRegistry::instance()
@@ -18,8 +20,17 @@ bool WindowRegistry::knows(const QString &name) const
     return factories_.contains(name);
 }
 
+// A window that nobody added is a misspelt or forgotten name: say so, as the
+// caller only sees a null window.
+void WindowRegistry::checkKnown(const QString &name) const
+{
+    if (!knows(name))
+        qWarning("WindowRegistry: no window named \"%s\" was added", qUtf8Printable(name));
+}
+
 QWidget *WindowRegistry::find(const QString &name) const
 {
+    checkKnown(name);
     const auto it = loaded_.constFind(name);
     return it == loaded_.constEnd() ? nullptr : it->data();
 }
@@ -30,12 +41,12 @@ QWidget *WindowRegistry::load(const QString &name)
         return w;
     const auto f = factories_.constFind(name);
     if (f == factories_.constEnd())
-        return nullptr;
+        return nullptr; // find() has reported the unknown name
     QWidget *w = (*f)();
     if (!w)
         return nullptr;
     // Every window but the main one is unloaded by its close box.
-    if (name != QLatin1String("Form1"))
+    if (name != QLatin1String(window::Form1))
         w->setAttribute(Qt::WA_DeleteOnClose);
     loaded_.insert(name, QPointer<QWidget>(w));
     return w;
@@ -60,6 +71,7 @@ void WindowRegistry::hide(const QString &name)
 
 void WindowRegistry::unload(const QString &name)
 {
+    checkKnown(name);
     QPointer<QWidget> w = loaded_.take(name);
     if (!w)
         return;

@@ -1,8 +1,11 @@
 // How the windows find, show, hide and unload each other. A window is loaded
 // (created, running its load procedure in its constructor) on first use,
 // hidden with hide(), and unloaded by destroying it, so that the next opening
-// creates it anew. Windows are known by their names ("Form1" ... "Form8").
+// creates it anew. Windows are known by their names, the constants of
+// window_names.h; a name that was never added is reported as a fault.
 #pragma once
+
+#include "window_names.h"
 
 #include <QHash>
 #include <QPointer>
@@ -40,6 +43,8 @@ public:
     void unloadAll();
 
 private:
+    void checkKnown(const QString &name) const;
+
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<QWidget>> loaded_;
 };

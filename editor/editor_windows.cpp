@@ -6,5 +6,5 @@
 
 void registerEditorWindows()
 {
-    talvo::windows().add(QStringLiteral("Form5"), [] { return new Form5; });
+    talvo::windows().add(talvo::window::Form5, [] { return new Form5; });
 }

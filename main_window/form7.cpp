@@ -142,5 +142,5 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void Form7::Command1_Click()
 {
-    talvo::windows().unload(QStringLiteral("Form7"));
+    talvo::windows().unload(talvo::window::Form7);
 }

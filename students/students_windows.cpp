@@ -8,6 +8,6 @@
 void registerStudentsWindows()
 {
     auto &w = talvo::windows();
-    w.add(QStringLiteral("Form2"), [] { return new Form2; });
-    w.add(QStringLiteral("Form8"), [] { return new Form8; });
+    w.add(talvo::window::Form2, [] { return new Form2; });
+    w.add(talvo::window::Form8, [] { return new Form8; });
 }

@@ -45,7 +45,7 @@ QString shownMark(const QString &field)
 
 void startTest(MainWindowApi &main)
 {
-    windows().show(QStringLiteral("Form8"));
+    windows().show(talvo::window::Form8);
     if (QWidget *w = main.window())
         w->hide();
 }

@@ -16,6 +16,7 @@
 #include "app/sequential_file.h"
 #include "app/startup.h"
 #include "app/wmf.h"
+#include "tools/wmf_writer.h"
 
 #include <QBuffer>
 #include <QDir>

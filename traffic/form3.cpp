@@ -1,6 +1,7 @@
 #include "form3.h"
 
 #include "dibujos_semaforo.h"
+#include "explanation_texts.h"
 
 #include "app/colour.h"
 #include "app/numeric.h"
@@ -128,6 +129,18 @@ QLabel *imagen(QWidget *padre, const QImage &img, double left, double top)
     return l;
 }
 
+// The texts of one panel of the explanation pages, from the table.
+void placeTexts(QWidget *panel, ExplanationPanel which)
+{
+    for (const ExplanationText &t : explanationTexts()) {
+        if (t.panel != which)
+            continue;
+        QLabel *l = texto(panel, QString::fromUtf8(t.text), t.left, t.top, t.width, t.height, t.heading);
+        if (t.toolTip)
+            l->setToolTip(QString::fromUtf8(t.toolTip));
+    }
+}
+
 const QString kAyudaSC1 = QStringLiteral(
     "Estas casillas muestran los datos correspondientes al semaforo controlado con tecnicas difusas, situado en el "
     "borde superior de la pantalla: Semaforo Controlado 1");
@@ -250,35 +263,7 @@ void Form3::construye_paginas()
         auto *p = marco(cont, QStringLiteral("Introducción sobre un controlador de tráfico en una intersección"), 0, 0,
                         ancho, alto);
         frame1_[1] = p;
-        texto(p,
-              QStringLiteral("El objetivo de un controlador de tráfico en una intersección es reducir al mínimo el "
-                             "tiempo de espera de los coches y la longitud de las colas. Para conseguirlo se pueden "
-                             "seguir distintas políticas:"),
-              240, 360, 6975, 720);
-        texto(p, QStringLiteral("1.-"), 240, 1080, 240, 240);
-        texto(p,
-              QStringLiteral("SISTEMAS DE TIEMPO FIJO: se elaboran planes para varios periodos del día, que se "
-                             "aplican a ciegas durante ellos; hay que actualizarlos cuando cambian las condiciones "
-                             "del tráfico."),
-              480, 1080, 6735, 720);
-        texto(p, QStringLiteral("2.-"), 240, 1800, 240, 240);
-        texto(p,
-              QStringLiteral("SISTEMAS DINÁMICOS: el sistema de control genera el plan a partir del estado actual del "
-                             "sistema controlado y lo actualiza continuamente, para lo que necesita sensores que "
-                             "midan el tráfico."),
-              480, 1800, 6735, 840);
-        texto(p,
-              QStringLiteral("Un estudio de 1977 demostró que un controlador difuso consigue tiempos de espera "
-                             "menores que cualquier otro controlador convencional (no difuso)."),
-              240, 2640, 6975, 600);
-        texto(p, QStringLiteral("       En un controlador de tráfico encontraremos las siguientes variables:"), 240,
-              3240, 6975, 360);
-        texto(p, QStringLiteral("1.-   Ritmo de llegada de coches, variable de entrada."), 1200, 3600, 6000, 360);
-        texto(p, QStringLiteral("2.-   Longitud de la cola, variable de entrada."), 1200, 3960, 6000, 360);
-        QLabel *l = texto(p, QStringLiteral("3.-   Tiempo de la fase verde del semáforo, variable de salida."), 1200,
-                          4320, 6000, 360);
-        l->setToolTip(QStringLiteral("Estas casillas expresan el tiempo medio que cada coche ha estado parado en un "
-                                     "semáforo: Tiempo Medio en Cola"));
+        placeTexts(p, ExplanationPanel::Introduction);
     }
 
     // Page 2: block diagram.
@@ -288,29 +273,7 @@ void Form3::construye_paginas()
                                        "regulada con semáforos"),
                         0, 0, ancho, alto);
         frame1_[2] = p;
-        texto(p,
-              QStringLiteral("1.-   SENSORES: Para detectar el paso de cada vehiculo a la entrada y salida de la "
-                             "calle."),
-              720, 360, 6615, 360);
-        texto(p, QStringLiteral("2.-   ESTIMADOR: calcula el ritmo de llegada y la longitud de la cola."), 720, 720,
-              6615, 360);
-        texto(p, QStringLiteral("3.-"), 720, 1080, 240, 240);
-        texto(p,
-              QStringLiteral("CONTROLADOR DE LÓGICA DIFUSA (FLC): Determina la duración de la fase verde de cada "
-                             "semáforo."),
-              960, 1080, 6375, 480);
-        texto(p, QStringLiteral("4.-"), 720, 1560, 240, 240);
-        texto(p,
-              QStringLiteral("MÁQUINA DE ESTADOS:  Controla la secuencia de estados por los que debe pasar el "
-                             "controlador."),
-              960, 1560, 6375, 480);
-        texto(p, QStringLiteral("5.-"), 720, 2040, 240, 240);
-        texto(p,
-              QStringLiteral("MÓDULO ADAPTATIVO: Cambia las carácteristicas del controlador para ajustar su "
-                             "ejecución."),
-              960, 2040, 6375, 480);
-        texto(p, QStringLiteral("6.- INTERFAZ CON LOS SEMÁFOROS: Circuitos para encender/apagar las luces."), 720,
-              2520, 6615, 360);
+        placeTexts(p, ExplanationPanel::BlockDiagram);
         const QSize s(px(7200), px(1815));
         picture2_ = imagen(p, dibujos::diagrama_bloques(s), 120, 2880);
     }
@@ -332,10 +295,7 @@ void Form3::construye_paginas()
 
         QWidget *e = frame3_[1];
         const QSize sg(px(3510), px(1890));
-        texto(e, QStringLiteral("Ritmo de llegada de la calle horizontal:"), 480, 120, 3480, 240);
-        texto(e, QStringLiteral("Ritmo de llegada de la calle vertical:"), 3960, 120, 3240, 240);
-        texto(e, QStringLiteral("Cola de la calle horizontal:"), 960, 2280, 2640, 240);
-        texto(e, QStringLiteral("Cola de la calle vertical:"), 4440, 2280, 2760, 240);
+        placeTexts(e, ExplanationPanel::InputVariables);
         picture5_[0] = imagen(e, dibujos::grafica_entrada(0, sg), 120, 360);
         picture5_[1] = imagen(e, dibujos::grafica_entrada(1, sg), 3600, 360);
         picture5_[2] = imagen(e, dibujos::grafica_entrada(2, sg), 120, 2520);
@@ -343,26 +303,12 @@ void Form3::construye_paginas()
 
         QWidget *r = frame3_[2];
         const QSize st(px(5400), px(1365));
-        texto(r, QStringLiteral("Se han utilizado dos conjuntos de relgas para implementar este sistema:"), 480, 120,
-              6600, 240);
-        texto(r,
-              QStringLiteral("El primero toma como antecedentes los ritmos de llegada de las dos calles y como "
-                             "consecuente el tiempo en verde del semáforo de la calle horizontal:"),
-              120, 360, 7000, 480);
+        placeTexts(r, ExplanationPanel::RuleSets);
         imagen(r, dibujos::tabla_reglas(0, st), 1080, 840);
-        texto(r,
-              QStringLiteral("El segundo toma como antecedentes las longitudes de las colas y como consecuente la "
-                             "\"diferencia de colas\", que difumina los conjuntos obtenidos con el primero según la "
-                             "importancia que se le dé en el módulo adaptativo:"),
-              120, 2280, 7000, 600);
         imagen(r, dibujos::tabla_reglas(1, st), 1080, 2880);
 
         QWidget *s = frame3_[3];
-        texto(s,
-              QStringLiteral("Según el valor de la importancia de la longitud de las colas en el módulo adaptativo, "
-                             "para el tiempo en verde del semáforo de la calle horizontal resultan los siguientes "
-                             "conjuntos difusos:"),
-              240, 120, 6735, 720);
+        placeTexts(s, ExplanationPanel::OutputVariables);
         tabstrip_[3] = pestanas(s,
                                 {QStringLiteral("PCS= Ninguna "), QStringLiteral("PCS=Poca"),
                                  QStringLiteral("PCS=Media"), QStringLiteral("PCS=Alta")},
@@ -377,9 +323,7 @@ void Form3::construye_paginas()
     {
         auto *p = marco(cont, QString(), 0, 0, ancho, alto);
         frame1_[4] = p;
-        texto(p,
-              QStringLiteral("El controlador difuso de tráfico simulado cumple las siguientes especificaciones:"),
-              120, 240, 7200, 360);
+        placeTexts(p, ExplanationPanel::Specifications);
         auto *f0 = marco(p, QString(), 120, 960, 7215, 3615);
         frame4_[0] = f0;
         for (int i = 1; i <= 5; ++i)
@@ -391,85 +335,19 @@ void Form3::construye_paginas()
                                 960, 720, 5415);
 
         QWidget *a = frame4_[1];
-        texto(a, QStringLiteral("RITMO DE ENTRADA"), 1200, 120, 4000, 300, true);
-        texto(a,
-              QStringLiteral("El ritmo de llegada de coches de cada calle puede ir de 0 a 10 coches por minuto."),
-              360, 480, 6500, 480);
-        texto(a, QStringLiteral("COLA"), 1200, 960, 4000, 300, true);
-        texto(a,
-              QStringLiteral("El tamaño de las calles limita la cola a 15 coches en la calle horizontal y a 12 "
-                             "coches en la calle vertical."),
-              360, 1320, 6500, 480);
+        placeTexts(a, ExplanationPanel::Inputs);
 
         QWidget *b = frame4_[2];
-        texto(b,
-              QStringLiteral("Se ha fijado una secuencia de estados de los semáforos con las siguientes "
-                             "especificaciones:"),
-              0, 120, 6900, 480);
-        texto(b, QStringLiteral("---  El tiempo de un ciclo completo será de 60 segundos"), 360, 600, 6500, 360);
-        texto(b, QStringLiteral("---  Los semaforos estarán en Naranja un tiempo fijo de 3 segundos."), 360, 960, 6500,
-              360);
-        texto(b, QStringLiteral("--- "), 360, 1320, 240, 240);
-        texto(b,
-              QStringLiteral("Los semáforos inferior e izquierdo (SNC 1 y SNC 2) no tienen control y sus tiempos son "
-                             "fijos: 27 segundos en verde y 30 segundos en rojo."),
-              600, 1320, 6300, 720);
-        texto(b, QStringLiteral("--- "), 360, 2040, 240, 240);
-        texto(b,
-              QStringLiteral("Las condiciones iniciales de SC 1 y SC 2 son iguales a las de los semáforos no "
-                             "controlados."),
-              600, 2040, 6300, 480);
-        texto(b, QStringLiteral("--- "), 360, 2520, 240, 240);
-        texto(b,
-              QStringLiteral("A partir del primer ciclo, el FLC estima la duración de cada fase de SC 1 y SC 2."),
-              600, 2520, 6300, 480);
+        placeTexts(b, ExplanationPanel::StateMachine);
 
         QWidget *c = frame4_[3];
-        texto(c,
-              QStringLiteral("Al final de cada ciclo el controlador de lógica difusa estima la duración de cada fase "
-                             "de cada semáforo para el ciclo siguiente, a partir de las variables de entrada y de las "
-                             "variables del módulo adaptativo."),
-              0, 120, 6900, 720);
-        texto(c,
-              QStringLiteral("Con estos cálculos se obtiene la fase verde de SC 1; las demás fases se deducen de "
-                             "ella:"),
-              0, 840, 6900, 480);
-        texto(c,
-              QStringLiteral("La fase roja de SC 1 es el tiempo del ciclo (60 segundos) menos la fase verde recién "
-                             "calculada y la fase naranja (3 segundos)."),
-              0, 1320, 6900, 720);
-        texto(c, QStringLiteral("La fase verde de SC 2 es la fase roja de SC 1 menos la fase naranja."), 0, 2040, 6900,
-              480);
-        texto(c,
-              QStringLiteral("La fase roja de SC 2 se calcula como la de SC 1, una vez conocida la fase verde de "
-                             "SC 2."),
-              0, 2520, 6900, 600);
+        placeTexts(c, ExplanationPanel::Controller);
 
         QWidget *d = frame4_[4];
-        texto(d,
-              QStringLiteral("El módulo adaptativo permite fijar desde fuera la importancia de las colas, de modo que "
-                             "el sistema cambia su comportamiento según la prioridad que se les dé."),
-              360, 240, 6500, 840);
-        texto(d,
-              QStringLiteral("La diferencia de las colas se usa para difuminar los conjuntos difusos obtenidos para la "
-                             "fase verde de SC 1, tanto más cuanto mayor es su importancia, como muestra la página "
-                             "de Variables."),
-              360, 1080, 6500, 1200);
+        placeTexts(d, ExplanationPanel::AdaptiveModule);
 
         QWidget *e = frame4_[5];
-        texto(e,
-              QStringLiteral("Para medir la eficacia del controlador difuso se compara con un controlador de tiempo "
-                             "fijo mediante los siguientes conceptos:"),
-              120, 0, 6800, 600);
-        texto(e, QStringLiteral("MCC (Media de Coches en Cola)"), 1200, 600, 5000, 300, true);
-        texto(e, QStringLiteral("Número medio de coches que se han parado en el semáforo en cada ciclo."), 120, 960,
-              6800, 360);
-        texto(e, QStringLiteral("TMC (Tiempo Medio en Cola)"), 1200, 1320, 5000, 300, true);
-        texto(e, QStringLiteral("Tiempo medio que cada coche ha estado parado en la cola del semáforo."), 120, 1680,
-              6800, 360);
-        texto(e, QStringLiteral("CNP (Media de Coches que No Paran)"), 1200, 2040, 5000, 300, true);
-        texto(e, QStringLiteral("Número medio de coches que han pasado el semáforo sin pararse en cada ciclo."), 120,
-              2400, 6800, 360);
+        placeTexts(e, ExplanationPanel::Results);
         tabstrip_[4]->raise();
     }
 
@@ -593,8 +471,8 @@ void Form3::Command1_Click()
 
 void Form3::Command4_Click()
 {
-    talvo::windows().show(QStringLiteral("Form1"));
-    talvo::windows().unload(QStringLiteral("Form3"));
+    talvo::windows().show(talvo::window::Form1);
+    talvo::windows().unload(talvo::window::Form3);
 }
 
 void Form3::HScroll1_Change()

@@ -6,5 +6,5 @@
 
 void registerTrafficWindows()
 {
-    talvo::windows().add(QStringLiteral("Form3"), [] { return new Form3; });
+    talvo::windows().add(talvo::window::Form3, [] { return new Form3; });
 }

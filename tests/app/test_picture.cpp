@@ -1,5 +1,5 @@
 #include "app/picture.h"
-#include "app/wmf.h"
+#include "tools/wmf_writer.h"
 #include "tests/support/test_doubles.h"
 
 #include <QBuffer>

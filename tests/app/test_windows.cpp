@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace talvo;
@@ -82,6 +83,7 @@ private slots:
     void unloadOfAWindowNotLoadedDoesNothing()
     {
         windows().unload("Form5");
+        QTest::ignoreMessage(QtWarningMsg, "WindowRegistry: no window named \"Nada\" was added");
         windows().unload("Nada");
         QCOMPARE(CountingWindow::loads, 0);
     }
@@ -111,15 +113,30 @@ private slots:
         QCOMPARE(CountingWindow::loads, 3);
     }
 
+    // An unknown name is a fault in the caller: every use gives no window and
+    // says so.
     void unknownNamesGiveNothing()
     {
+        const QRegularExpression unknown(QStringLiteral("no window named \"(Form9|form5)\""));
+        for (int i = 0; i < 6; ++i)
+            QTest::ignoreMessage(QtWarningMsg, unknown);
         QVERIFY(!windows().knows("Form9"));
         QCOMPARE(windows().load("Form9"), nullptr);
         QCOMPARE(windows().show("Form9"), nullptr);
         QCOMPARE(windows().find("Form9"), nullptr);
         windows().hide("Form9");
+        windows().unload("Form9");
         QCOMPARE(windows().load("form5"), nullptr); // names are exact
         QCOMPARE(CountingWindow::loads, 0);
+    }
+
+    // A known name that is not loaded is no fault and gives no warning.
+    void knownNamesNotLoadedAreQuiet()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(windows().find("Form5"), nullptr);
+        windows().hide("Form5");
+        windows().unload("Form5");
     }
 
     void laterRegistrationReplacesTheWindow()

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/wmf.h"
+#include "tools/wmf_writer.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>

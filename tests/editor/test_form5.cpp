@@ -190,8 +190,8 @@ class TestForm5 : public QObject {
 
     Form5 *open()
     {
-        talvo::windows().show(QStringLiteral("Form1"));
-        auto *f = talvo::windows().load<Form5>(QStringLiteral("Form5"));
+        talvo::windows().show(talvo::window::Form1);
+        auto *f = talvo::windows().load<Form5>(talvo::window::Form5);
         f->show();
         main_->hide();
         return f;
@@ -299,7 +299,7 @@ private slots:
         dir_ = std::make_unique<TempWorkDir>();
         writeData();
         dialogs_ = ScriptedDialogs::install();
-        talvo::windows().add(QStringLiteral("Form1"), [this] {
+        talvo::windows().add(talvo::window::Form1, [this] {
             main_ = new FakeMain;
             talvo::setMainWindow(main_);
             return main_;
@@ -395,7 +395,7 @@ private slots:
         clickTab(f->TabStrip1(), 2);
         QVERIFY(shown(f->Frame1(3)));
         click(f->Command4());
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form5));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         f = open();
@@ -413,7 +413,7 @@ private slots:
         // The exit button and the unload each rebuild the menus.
         QCOMPARE(main_->cargas, 2);
         QVERIFY(shown(main_));
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form5));
 
         f = open();
         QPointer<Form5> guard(f);
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(main_->cargas, 1);
         QVERIFY(shown(main_));
         QVERIFY(guard.isNull());
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form5));
     }
 
     void tabSwitchKeepsAnEditHalfDone()
@@ -870,7 +870,7 @@ private slots:
         const auto before = talvo::test::snapshot(dir_->path());
         startRenamingAgregacion(open());
         dialogs_->answer(MessageAnswer::Ok);
-        click(talvo::windows().find<Form5>(QStringLiteral("Form5"))->Command2(3));
+        click(talvo::windows().find<Form5>(talvo::window::Form5)->Command2(3));
         QCOMPARE(dialogs_->last().text, kCorrecta);
         const auto after = talvo::test::snapshot(dir_->path());
 

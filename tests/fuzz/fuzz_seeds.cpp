@@ -3,7 +3,7 @@
 // installed data tree when its folder is given.
 //   fuzz_seeds <corpus folder> [<data tree folder>]
 #include "app/sequential_file.h"
-#include "app/wmf.h"
+#include "tools/wmf_writer.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "test_doubles.h"
 
 #include "app/sequential_file.h"
-#include "app/wmf.h"
+#include "tools/wmf_writer.h"
 #include "lesson_pages/page_builders.h"
 
 #include <QBuffer>

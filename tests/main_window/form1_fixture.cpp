@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "app/windows.h"
+#include "main_window/main_window_windows.h"
 
 #include <QTest>
 
@@ -12,7 +13,7 @@ namespace talvo::test {
 void Form1Harness::registerForm1()
 {
     installFontSubstitutions();
-    windows().add(QStringLiteral("Form1"), [] { return new Form1; });
+    registerMainWindows();
 }
 
 void Form1Harness::setUp(const GlossaryFixture &glossary)
@@ -33,7 +34,7 @@ void Form1Harness::tearDown()
 
 Form1 *Form1Harness::start(const QString &user)
 {
-    form_ = windows().load<Form1>(QStringLiteral("Form1"));
+    form_ = windows().load<Form1>(talvo::window::Form1);
     form_->show();
     if (!user.isEmpty())
         form_->setUsuario(user);

@@ -13,7 +13,7 @@ namespace talvo::test {
 
 class Form1Harness {
 public:
-    // Once per test program: the fonts and the window's factory.
+    // Once per test program: the fonts and the factories of this folder's windows.
     static void registerForm1();
     // Before each test: a fresh folder with the course and `glossary`.
     void setUp(const GlossaryFixture &glossary);

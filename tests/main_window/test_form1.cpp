@@ -52,7 +52,7 @@ public:
 
 void registerDoubles()
 {
-    for (const char *n : {"Form2", "Form8", "Form4"}) {
+    for (const char *n : {talvo::window::Form2, talvo::window::Form8, talvo::window::Form4}) {
         const QString name = QString::fromLatin1(n);
         talvo::windows().add(name, [name] { return new StubWindow(name); });
     }
@@ -98,9 +98,9 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
         openUserPage(name, password);
         if (QTest::currentTestFailed())
             return;
-        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        auto *f2 = talvo::windows().find<Form2>(talvo::window::Form2);
         QCOMPARE(clickOn(f2->Command4[0]), static_cast<QWidget *>(f2->Command4[0])); // "Iniciar Sesión"
-        QTRY_VERIFY(!talvo::windows().find(QStringLiteral("Form2"))); // unloaded at login
+        QTRY_VERIFY(!talvo::windows().find(talvo::window::Form2)); // unloaded at login
         QVERIFY(shown(form_));
     }
 
@@ -108,7 +108,7 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
     // password, which opens his own page.
     void openUserPage(const QString &name, const QString &password)
     {
-        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        auto *f2 = talvo::windows().find<Form2>(talvo::window::Form2);
         QVERIFY(shown(f2));
         QVERIFY(QTest::qWaitForWindowExposed(f2));
         const auto found = f2->List1->findItems(name, Qt::MatchExactly);
@@ -202,10 +202,10 @@ private slots:
             QTest::keyClick(f, Qt::Key(key));
         f->Form_KeyDown(50);
         QCOMPARE(f->pagina(), 0);
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form2));
 
         QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
-        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(shown(talvo::windows().find(talvo::window::Form2)));
         QVERIFY(f->isHidden());
         QCOMPARE(f->pagina(), 0);
     }
@@ -214,7 +214,7 @@ private slots:
     {
         Form1 *f = start();
         f->Command1_MouseUp(3); // the hidden button's click, before the button's own
-        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(shown(talvo::windows().find(talvo::window::Form2)));
         QVERIFY(f->isHidden());
     }
 
@@ -225,7 +225,7 @@ private slots:
         login(QStringLiteral("ADMINISTRADOR"));
         QCOMPARE(clickOn(f->Command1(2)), static_cast<QWidget *>(f->Command1(2)));
         QCOMPARE(f->pagina(), 1);
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form2")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form2));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Página 1"));
         QCOMPARE(f->statusPanelText(3), QStringLiteral("ADMINISTRADOR"));
         QVERIFY(shown(f->titulo()));
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(f->tema(), 3);
         QCOMPARE(f->pagina(), 63);
         QVERIFY(f->isHidden());
-        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form8"))));
+        QVERIFY(shown(talvo::windows().find(talvo::window::Form8)));
     }
 
     void testsMenu_offersATopic()
@@ -623,7 +623,7 @@ private slots:
         openUserPage(QStringLiteral("JUAN"), QStringLiteral("PASO"));
         if (QTest::currentTestFailed())
             return;
-        auto *f2 = talvo::windows().find<Form2>(QStringLiteral("Form2"));
+        auto *f2 = talvo::windows().find<Form2>(talvo::window::Form2);
         dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok); // sure? / done
         QCOMPARE(clickOn(f2->Command4[1]), static_cast<QWidget *>(f2->Command4[1])); // delete my account
         QVERIFY(!QFileInfo::exists(dir_->file(QStringLiteral("usuarios/JUAN.dat"))));
@@ -637,7 +637,7 @@ private slots:
         QCOMPARE(clickOn(f->Command1(3)), static_cast<QWidget *>(f->Command1(3)));
         QCOMPARE(f->pagina(), 0);
         QVERIFY(f->isHidden());
-        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(shown(talvo::windows().find(talvo::window::Form2)));
     }
 
     void menus_openTheOtherWindows()
@@ -647,45 +647,45 @@ private slots:
         f->move(30, 20);
 
         f->menuItem(QStringLiteral("menusemaforo"))->trigger();
-        auto *f3 = talvo::windows().find<Form3>(QStringLiteral("Form3"));
+        auto *f3 = talvo::windows().find<Form3>(talvo::window::Form3);
         QVERIFY(shown(f3));
         QVERIFY(shown(f));
         QCOMPARE(f3->windowTitle(), QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
         f3->Command4()->click();
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form3));
         QVERIFY(shown(f));
 
         f->menuItem(QStringLiteral("menuinvernadero"))->trigger();
-        QWidget *f4 = talvo::windows().find(QStringLiteral("Form4"));
+        QWidget *f4 = talvo::windows().find(talvo::window::Form4);
         QVERIFY(shown(f4));
         QCOMPARE(f4->size(), f->size());
         QCOMPARE(f4->pos(), f->pos());
         QVERIFY(shown(f));
 
         f->menuItem(QStringLiteral("menuacercade"))->trigger();
-        auto *f7 = talvo::windows().find<Form7>(QStringLiteral("Form7"));
+        auto *f7 = talvo::windows().find<Form7>(talvo::window::Form7);
         QVERIFY(shown(f7));
         QCOMPARE(f7->windowTitle(), QStringLiteral("Acerca de TALVO"));
         QCOMPARE(f7->Label1(12)->text(), QStringLiteral("ENERO 2009"));
         QCOMPARE(f7->Label1(10)->text(), QStringLiteral("1.00"));
         f->ir_a_pagina(20);
         QCOMPARE(clickOn(f7->Command1()), static_cast<QWidget *>(f7->Command1())); // "ACEPTAR"
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form7")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form7));
         QCOMPARE(f->pagina(), 20);
 
         f->menuItem(QStringLiteral("menueditor"))->setEnabled(true);
         f->menuItem(QStringLiteral("menueditor"))->trigger();
-        auto *f5 = talvo::windows().find<Form5>(QStringLiteral("Form5"));
+        auto *f5 = talvo::windows().find<Form5>(talvo::window::Form5);
         QVERIFY(shown(f5));
         QVERIFY(f->isHidden());
         QCOMPARE(f5->windowTitle(), QStringLiteral("Editor de Herramientas de TALVO"));
         f5->Command4()->click();
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form5")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form5));
         QVERIFY(shown(f));
         QCOMPARE(f->pagina(), 20);
 
         f->menuItem(QStringLiteral("menualumnos"))->trigger();
-        QVERIFY(shown(talvo::windows().find(QStringLiteral("Form2"))));
+        QVERIFY(shown(talvo::windows().find(talvo::window::Form2)));
         QVERIFY(f->isHidden());
     }
 
@@ -696,7 +696,7 @@ private slots:
     {
         Form1 *f = start();
         f->menuItem(QStringLiteral("menuacercade"))->trigger();
-        auto *f7 = talvo::windows().find<Form7>(QStringLiteral("Form7"));
+        auto *f7 = talvo::windows().find<Form7>(talvo::window::Form7);
         QVERIFY(shown(f7));
         QVERIFY(QTest::qWaitForWindowExposed(f7));
         const QImage picture = f7->grab().toImage();
@@ -762,7 +762,7 @@ private slots:
         else
             f->close();
         QVERIFY(f->isHidden());
-        for (const char *n : {"Form3", "Form4", "Form7"})
+        for (const char *n : {talvo::window::Form3, talvo::window::Form4, talvo::window::Form7})
             QVERIFY2(!shown(talvo::windows().find(QString::fromLatin1(n))), n);
     }
 

@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(entries(form_->List1()), (QStringList{QStringLiteral("BORROSO"), QStringLiteral("CAMPO")}));
         item(QStringLiteral("menueditor"))->setEnabled(true);
         item(QStringLiteral("menueditor"))->trigger();
-        auto *f5 = talvo::windows().find<Form5>(QStringLiteral("Form5"));
+        auto *f5 = talvo::windows().find<Form5>(talvo::window::Form5);
         QVERIFY(f5 && form_->isHidden());
 
         auto choose = [](QComboBox *c, const QString &text) {

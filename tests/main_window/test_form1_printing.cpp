@@ -431,7 +431,7 @@ private slots:
             shots = scratch.path();
         dir_.reset();
         dir_ = std::make_unique<TempWorkDir>(true);
-        form_ = talvo::windows().load<Form1>(QStringLiteral("Form1"));
+        form_ = talvo::windows().load<Form1>(talvo::window::Form1);
         form_->show();
         form_->setUsuario(QStringLiteral("JUAN"));
         form_->ir_a_pagina(26);

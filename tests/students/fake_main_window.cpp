@@ -70,9 +70,9 @@ FakeMainWindow *FakeMainWindow::install()
 {
     auto &w = talvo::windows();
     w.unloadAll();
-    w.add(QStringLiteral("Form1"), [] { return new FakeMainWindow; });
+    w.add(talvo::window::Form1, [] { return new FakeMainWindow; });
     registerStudentsWindows();
-    auto *main = w.load<FakeMainWindow>(QStringLiteral("Form1"));
+    auto *main = w.load<FakeMainWindow>(talvo::window::Form1);
     main->show();
     return main;
 }

@@ -79,7 +79,7 @@ void typeInto(QLineEdit *box, const QString &text)
 
 Form2 *openForm2()
 {
-    return windows().show(QStringLiteral("Form2")) ? windows().find<Form2>(QStringLiteral("Form2")) : nullptr;
+    return windows().show(talvo::window::Form2) ? windows().find<Form2>(talvo::window::Form2) : nullptr;
 }
 
 void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass)
@@ -309,8 +309,8 @@ private slots:
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(4);
         fx.main->hide();
-        windows().show(QStringLiteral("Form8"));
-        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        windows().show(talvo::window::Form8);
+        Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f);
         for (int q = 1; q <= 10; ++q) {
             clickOn(f->Option1[0]);
@@ -358,9 +358,9 @@ private slots:
         fx.main->setTema(8);
         failDisk(0);
         fx.dialogs->answer(MessageAnswer::Ok);
-        windows().show(QStringLiteral("Form8"));
+        windows().show(talvo::window::Form8);
         DiskSteps::setHook({});
-        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(fx.dialogs->boxes().size(), 1);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
         QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("tema8.txt")), qPrintable(fx.dialogs->last().text));
@@ -390,9 +390,9 @@ private slots:
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(8);
         fx.dialogs->answer(MessageAnswer::Ok);
-        windows().show(QStringLiteral("Form8"));
+        windows().show(talvo::window::Form8);
         DataLock::setWaitLimit(waitLimit);
-        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(titles(*fx.dialogs), QStringList{"Error"});
         QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("Otro puesto de TALVO")),
                  qPrintable(fx.dialogs->last().text));
@@ -458,10 +458,10 @@ private slots:
 
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(8);
-        windows().show(QStringLiteral("Form8"));
+        windows().show(talvo::window::Form8);
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
-        Form8 *f = windows().find<Form8>(QStringLiteral("Form8"));
+        Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QVERIFY(!f->Frame1->isHidden());
         QCOMPARE(f->preguntas_por_tema[8], 22);

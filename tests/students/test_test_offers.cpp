@@ -40,7 +40,7 @@ QString generalText(const QString &mark)
 
 bool testWindowOpen()
 {
-    return windows().find(QStringLiteral("Form8")) && windows().find(QStringLiteral("Form8"))->isVisible();
+    return windows().find(talvo::window::Form8) && windows().find(talvo::window::Form8)->isVisible();
 }
 
 } // namespace
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(testWindowOpen(), started);
         QCOMPARE(fx.main->isHidden(), started);
         if (started) {
-            auto *f = windows().find<Form8>(QStringLiteral("Form8"));
+            auto *f = windows().find<Form8>(talvo::window::Form8);
             QCOMPARE(f->tema_test, tema);
             QCOMPARE(f->usuario_test, kStudent);
         }
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(fx.main->tema(), 3);
         QVERIFY(testWindowOpen());
         QVERIFY(fx.main->isHidden());
-        windows().unload(QStringLiteral("Form8"));
+        windows().unload(talvo::window::Form8);
         WindowFixture::flush();
 
         fx.dialogs->answer(MessageAnswer::Cancel);
@@ -183,9 +183,9 @@ private slots:
             fixtures::writeQuestions(fx.dir, t, 12);
 
         // The main window opens the user window and hides itself.
-        windows().show(QStringLiteral("Form2"));
+        windows().show(talvo::window::Form2);
         fx.main->hide();
-        auto *f2 = windows().find<Form2>(QStringLiteral("Form2"));
+        auto *f2 = windows().find<Form2>(talvo::window::Form2);
         userClick(f2->Command1[0]);
         userType(f2->Text1[0], QStringLiteral("ana"));
         userType(f2->Text1[1], QStringLiteral("ruiz"));
@@ -209,7 +209,7 @@ private slots:
             fx.dialogs->answer(MessageAnswer::Ok);
             QVERIFY(ofrece_test_fin_tema(*fx.main, ends[t - 1]));
             QVERIFY(fx.main->isHidden());
-            auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
+            auto *f8 = windows().find<Form8>(talvo::window::Form8);
             for (int q = 1; q <= 10; ++q) {
                 userClick(f8->Option1[q <= right[t - 1] ? 0 : 2]);
                 userClick(f8->Command10[1]);
@@ -224,7 +224,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         talvo::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
-        auto *f8 = windows().find<Form8>(QStringLiteral("Form8"));
+        auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(f8->tema_test, 8);
         for (int q = 1; q <= 20; ++q) {
             userClick(f8->Option1[q <= 15 ? 0 : 1]);
@@ -235,8 +235,8 @@ private slots:
         WindowFixture::flush();
 
         // The user's page shows the marks and the final mark.
-        windows().show(QStringLiteral("Form2"));
-        f2 = windows().find<Form2>(QStringLiteral("Form2"));
+        windows().show(talvo::window::Form2);
+        f2 = windows().find<Form2>(talvo::window::Form2);
         userChooseRow(f2->List1, kStudent);
         userType(f2->Text2, QStringLiteral("pw"));
         userClick(f2->Command3[0]);

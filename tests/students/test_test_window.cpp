@@ -29,8 +29,8 @@ Form8 *openTest(WindowFixture &fx, int tema)
     fx.main->setUsuario(kStudent);
     fx.main->setTema(tema);
     fx.main->hide();
-    windows().show(QStringLiteral("Form8"));
-    return windows().find<Form8>(QStringLiteral("Form8"));
+    windows().show(talvo::window::Form8);
+    return windows().find<Form8>(talvo::window::Form8);
 }
 
 // Answers every question, the first `right` of them correctly, checking what
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
         QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
         WindowFixture::flush();
-        QVERIFY(!windows().find(QStringLiteral("Form8")));
+        QVERIFY(!windows().find(talvo::window::Form8));
         QVERIFY(fx.main->isVisible());
     }
 
@@ -248,7 +248,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command10[0]);
         WindowFixture::flush();
-        QVERIFY(!windows().find(QStringLiteral("Form8")));
+        QVERIFY(!windows().find(talvo::window::Form8));
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
     }

@@ -31,7 +31,7 @@ const QColor kWindowBack = colorFromBgr(0x80C0FF);
 
 Form2 *openForm2()
 {
-    return windows().show(QStringLiteral("Form2")) ? windows().find<Form2>(QStringLiteral("Form2")) : nullptr;
+    return windows().show(talvo::window::Form2) ? windows().find<Form2>(talvo::window::Form2) : nullptr;
 }
 
 void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass,
@@ -330,7 +330,7 @@ private slots:
         fx.main->hide();
         userClick(f->Command4[0]); // "Iniciar Sesión"
         WindowFixture::flush();
-        QVERIFY(!windows().find(QStringLiteral("Form2")));
+        QVERIFY(!windows().find(talvo::window::Form2));
         QVERIFY(fx.main->isVisible());
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
         QCOMPARE(fx.main->statusPanelText(3), QStringLiteral("RUIZ ANA"));

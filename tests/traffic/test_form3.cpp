@@ -163,7 +163,7 @@ class TestForm3 : public QObject {
 
     Form3 *abre()
     {
-        auto *f = qobject_cast<Form3 *>(talvo::windows().show(QStringLiteral("Form3")));
+        auto *f = qobject_cast<Form3 *>(talvo::windows().show(talvo::window::Form3));
         Q_ASSERT(f);
         return f;
     }
@@ -231,7 +231,7 @@ private slots:
     {
         talvo::installFontSubstitutions();
         QLocale::setDefault(QLocale::c());
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new MainStub; });
+        talvo::windows().add(talvo::window::Form1, [] { return new MainStub; });
         registerTrafficWindows();
     }
     void cleanup()
@@ -748,7 +748,7 @@ private slots:
 
     void salirDevuelveLaVentanaPrincipalYDescarga()
     {
-        QWidget *principal = talvo::windows().load(QStringLiteral("Form1"));
+        QWidget *principal = talvo::windows().load(talvo::window::Form1);
         principal->hide();
         Form3 *f = abreEnSimulacion();
         QVERIFY(f);
@@ -757,7 +757,7 @@ private slots:
         // "Salir" lies over the corner block and takes its click.
         QVERIFY(clic(f->Command4()));
         QVERIFY(shown(principal));
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form3));
         QPointer<Form3> viejo(f);
         flushDeletes();
         QVERIFY(viejo.isNull());
@@ -778,7 +778,7 @@ private slots:
         g->close();
         flushDeletes();
         QVERIFY(otro.isNull());
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form3")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form3));
         QVERIFY(shown(principal));
     }
 };

@@ -1,0 +1,94 @@
+// The texts, colours and control makers of the editor window, and the helpers
+// its three tabs share to keep their lists sorted and their selections set.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace editor_window {
+
+inline const QString kAtencion = QStringLiteral("\u00A1\u00A1\u00A1ATENCI\u00D3N!!!");
+inline const QString kError = QStringLiteral("Error");
+inline const QString kInformacion = QStringLiteral("Informaci\u00F3n");
+inline const QString kCamposVacios =
+    QStringLiteral("El contenido de alguno o varios campos est\u00E1 vacio. Repita la operaci\u00F3n.");
+inline const QString kOperacionCorrecta = QStringLiteral("La operaci\u00F3n se ha realizado correctamente.");
+inline const QString kNuevaPregunta = QStringLiteral("Nueva Pregunta");
+inline constexpr int kLongitudPregunta = 250;
+
+// Colours of the design (&HBBGGRR).
+inline constexpr std::uint32_t kFondoVentana = 0x800000;
+inline constexpr std::uint32_t kColorAviso = 0xC00000;  // prompts, hints, headings
+inline constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles
+
+// The free fonts that stand in for the designed ones are wider: a caption
+// that would not fit its designed box is drawn a little smaller instead of
+// being cut. The designed size is kept as the starting point of every fit.
+void encaja(QWidget *w, const QString &text, bool wrap);
+
+QFont fuente(double points, bool bold);
+
+void colorea(QLabel *l, std::uint32_t bgr);
+
+// A label that sizes itself to its caption.
+QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font);
+
+// A label of the designed size whose caption wraps.
+QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, int h, std::uint32_t bgr,
+                     const QFont &font);
+
+QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font);
+
+QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine);
+
+QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h);
+
+// A chooser at least its designed width and, when a name needs it, wider to
+// the right within its tab, so that the name chosen reads whole.
+void ensanchaSelector(QComboBox *c, int widest, int designedTwips);
+
+QListWidget *lista(QWidget *parent, int x, int y, int w, int h);
+
+// A sorted list keeps every entry, equal ones included, in the editor's order.
+void anadeOrdenado(QListWidget *l, const QString &text);
+
+void anadeOrdenado(QComboBox *c, const QString &text);
+
+QStringList entradas(const QListWidget *l);
+
+bool contiene(const QListWidget *l, const QString &text);
+
+// The selection is set without the list's own signal; the caller runs the
+// handler, as a selection set by code runs it at once.
+void eligeFila(QListWidget *l, int row);
+
+void eligeIndice(QComboBox *c, int index);
+
+// "Eliminar Página": one pass forward; after a removal the pass goes on at
+// the next position, so an equal entry that moved up is kept.
+void quitaPagina(QListWidget *l, const QString &page);
+
+void aviso(const QString &text, const QString &title);
+
+bool pregunta(const QString &text);
+
+// The question boxes take at most `max` characters from the administrator.
+// A longer text that the program puts there (a question stored so) is shown
+// and kept whole: typing may shorten it but not lengthen it, and a longer
+// paste into a shorter text is cut at the limit.
+void limitaLongitud(QPlainTextEdit *t, int max);
+
+// A text the program shows in a question box, whatever its length.
+void muestraTexto(QPlainTextEdit *t, const QString &text);
+
+} // namespace editor_window

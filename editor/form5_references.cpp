@@ -1,0 +1,248 @@
+// The editor's "Referencias" tab: references and the pages they appear on.
+#include "form5.h"
+
+#include "editor_files.h"
+#include "form5_controls.h"
+
+#include "app/colour.h"
+#include "app/dialogs.h"
+#include "app/main_window_api.h"
+#include "app/numeric.h"
+#include "app/sequential_file.h"
+#include "app/widgets.h"
+#include "app/windows.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+
+#include <algorithm>
+
+using talvo::MessageAnswer;
+using talvo::MessageButtons;
+
+using namespace editor_window;
+
+// ---- "Referencias" --------------------------------------------------------------
+
+void Form5::oculta_referencias()
+{
+    for (auto *b : Command3_)
+        b->hide();
+    for (auto *l : Label3_)
+        l->hide();
+    for (auto *t : Text3_)
+        t->hide();
+    List2_->hide();
+    for (auto *c : Combo3_)
+        c->hide();
+}
+
+void Form5::rellena_referencias()
+{
+    {
+        QSignalBlocker block(Combo3_[0]);
+        Combo3_[0]->clear();
+    }
+    QString error;
+    const auto names = editor::bibliografia().nombres(&error);
+    if (!names) {
+        aviso(error, kError);
+        return;
+    }
+    int widest = 0;
+    for (const QString &n : *names) {
+        anadeOrdenado(Combo3_[0], n);
+        widest = std::max(widest, Combo3_[0]->fontMetrics().horizontalAdvance(n));
+    }
+    // Names longer than the chooser are read whole in its drop-down list.
+    Combo3_[0]->view()->setMinimumWidth(widest + 30);
+    ensanchaSelector(Combo3_[0], widest, 1455);
+}
+
+void Form5::Combo3_Click(int index)
+{
+    if (index == 1) {
+        // Page-button rule.
+        const bool listed = contiene(List2_, Combo3_[1]->currentText());
+        Command3_[5]->setEnabled(listed);
+        Command3_[6]->setEnabled(!listed);
+        return;
+    }
+    if (index != 0)
+        return;
+    // Reference selection: the browsing layout.
+    oculta_referencias();
+    Combo3_[0]->show();
+    for (int i = 0; i <= 4; ++i)
+        Label3_[size_t(i)]->show();
+    for (int i = 0; i <= 2; ++i) {
+        Command3_[size_t(i)]->show();
+        Command3_[size_t(i)]->setEnabled(true);
+    }
+    List2_->show();
+    for (auto *t : Text3_)
+        t->show();
+    List2_->clear();
+    if (Combo3_[0]->currentIndex() < 0) {
+        // No reference at all: only a new one can be made.
+        for (auto *t : Text3_)
+            t->clear();
+        Command3_[1]->setEnabled(false);
+        Command3_[2]->setEnabled(false);
+        return;
+    }
+    const editor::ListaNombrada files = editor::bibliografia();
+    const QString name = Combo3_[0]->currentText();
+    QString error;
+    const auto text = files.texto(name, &error);
+    if (!text)
+        aviso(error, kError);
+    QString pagesError;
+    List2_->addItems(files.paginas(name, &pagesError));
+    if (!pagesError.isEmpty())
+        aviso(pagesError, kError);
+    Text3_[0]->setPlainText(name);
+    Text3_[1]->setPlainText(editor::aTextoMostrado(text.value_or(QString())));
+}
+
+void Form5::List2_Click()
+{
+    QListWidgetItem *item = List2_->currentItem();
+    if (!item)
+        return;
+    const int at = Combo3_[1]->findText(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) {
+        eligeIndice(Combo3_[1], at);
+        Combo3_Click(1);
+    }
+}
+
+void Form5::edicion_referencia()
+{
+    oculta_referencias();
+    for (auto *t : Text3_) {
+        t->show();
+        t->setReadOnly(false);
+    }
+    for (auto *b : Command3_) {
+        b->show();
+        b->setEnabled(false);
+    }
+    Command3_[3]->setEnabled(true);
+    Command3_[4]->setEnabled(true);
+    for (int i : {1, 2, 3, 4, 7, 8})
+        Label3_[size_t(i)]->show();
+    Combo3_[1]->show();
+    List2_->show();
+}
+
+void Form5::Command3_Click(int index)
+{
+    switch (index) {
+    case 0: // "Nueva Referencia"
+        edicion_referencia();
+        for (auto *t : Text3_)
+            t->clear();
+        Label3_[5]->show();
+        List2_->clear();
+        eligeIndice(Combo3_[1], 0);
+        Combo3_Click(1);
+        Text3_[0]->setFocus();
+        break;
+    case 1: // "Modificar Referencia"
+        if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar esta referencia?")))
+            return;
+        edicion_referencia();
+        Label3_[6]->show();
+        clave_anterior.referencia = Text3_[0]->toPlainText();
+        List3_->clear();
+        List3_->addItems(entradas(List2_));
+        eligeIndice(Combo3_[1], 0);
+        Combo3_Click(1);
+        break;
+    case 2: eliminar_referencia(); break;
+    case 3: aceptar_referencia(); break;
+    case 4: // "Cancelar"
+        for (auto *t : Text3_)
+            t->setReadOnly(true);
+        Combo3_Click(0);
+        break;
+    case 5: // "Eliminar Página"
+        quitaPagina(List2_, Combo3_[1]->currentText());
+        Combo3_Click(1);
+        break;
+    case 6: // "Añadir Página"
+        List2_->addItem(Combo3_[1]->currentText());
+        Combo3_Click(1);
+        break;
+    default: break;
+    }
+}
+
+void Form5::eliminar_referencia()
+{
+    if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta referencia?")))
+        return;
+    clave_anterior.referencia = Text3_[0]->toPlainText();
+    List3_->clear();
+    List3_->addItems(entradas(List2_));
+    QString error;
+    if (!editor::bibliografia().elimina(clave_anterior.referencia, &error))
+        aviso(error, kError);
+    else
+        aviso(kOperacionCorrecta, kInformacion);
+    rellena_referencias();
+    eligeIndice(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
+    Combo3_Click(0);
+}
+
+void Form5::aceptar_referencia()
+{
+    QString name = editor::primera_linea(Text3_[0]->toPlainText());
+    QString text = Text3_[1]->toPlainText();
+    name = editor::mayusculas(editor::sin_blancos(editor::sin_comillas(name)));
+    text = editor::sin_blancos(editor::sin_comillas(text));
+    Text3_[0]->setPlainText(name);
+    Text3_[1]->setPlainText(text);
+    if (name.isEmpty() || text.isEmpty() || List2_->count() == 0) {
+        aviso(kCamposVacios, kError);
+        return;
+    }
+    const editor::ListaNombrada files = editor::bibliografia();
+    const QString stored = editor::aTextoGuardado(text);
+    QString problem = files.problemaNombre(name);
+    if (problem.isEmpty())
+        problem = talvo::textFieldProblem(stored);
+    if (!problem.isEmpty()) {
+        aviso(problem, kError);
+        return;
+    }
+    const bool modifying = !Label3_[6]->isHidden();
+    QString error;
+    const bool saved = modifying
+        ? files.modifica(clave_anterior.referencia, name, stored, entradas(List2_), &error)
+        : files.anade(name, stored, entradas(List2_), &error);
+    if (!saved) {
+        aviso(error, kError);
+        return;
+    }
+    for (auto *t : Text3_)
+        t->setReadOnly(true);
+    aviso(kOperacionCorrecta, kInformacion);
+    rellena_referencias();
+    eligeIndice(Combo3_[0], Combo3_[0]->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    Combo3_Click(0);
+}

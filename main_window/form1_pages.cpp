@@ -1,0 +1,397 @@
+// The main window's lesson pages and the ways between them: the index, the
+// previous and next buttons, the keyboard and the mouse over the page.
+#include "form1.h"
+
+#include "keyboard.h"
+
+#include "app/colour.h"
+#include "app/data_path.h"
+#include "app/dialogs.h"
+#include "app/numeric.h"
+#include "app/picture.h"
+#include "app/sequential_file.h"
+#include "app/widgets.h"
+#include "lesson_pages/page_builders.h"
+#include "students/test_offers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+
+using talvo::twipsToPixels;
+using talvo::colorFromBgr;
+namespace pages = talvo::pages;
+
+namespace {
+
+const QString kTitulos = QStringLiteral("textos\\titulos.txt");
+const QString kAdministrador = QStringLiteral("ADMINISTRADOR");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pages
+
+bool Form1::isEndPage(int p) const
+{
+    for (int c = 1; c <= 7; ++c)
+        if (p == pages::lastPageOf(c))
+            return true;
+    return false;
+}
+
+void Form1::reportOnce(const QString &key, const QString &text)
+{
+    falloDatos_ = true;
+    if (reported_.contains(key))
+        return;
+    reported_.insert(key);
+    talvo::dialogs().message(text, QStringLiteral("Error"), talvo::MessageButtons::Ok,
+                             talvo::MessageIcon::Exclamation);
+}
+
+std::optional<QStringList> Form1::titulos()
+{
+    auto fields = talvo::readAllFields(kTitulos);
+    if (!fields)
+        reportOnce(QStringLiteral("titulos"),
+                   QStringLiteral("No se puede leer la lista de títulos de las páginas (%1). "
+                                  "Las páginas se mostrarán sin título.")
+                       .arg(kTitulos));
+    return fields;
+}
+
+void Form1::ir_a_pagina(int n)
+{
+    pagina_ = n;
+    limpia_pagina();
+
+    linea_titulo_.clear();
+    if (const auto list = titulos()) {
+        if (n < list->size())
+            linea_titulo_ = list->at(n);
+        else
+            reportOnce(QStringLiteral("titulos corta"),
+                       QStringLiteral("La lista de títulos de las páginas (%1) no tiene título para la "
+                                      "página %2 ni las siguientes.")
+                           .arg(kTitulos)
+                           .arg(n));
+    }
+    titulo_->setText(linea_titulo_);
+    titulo_->adjustSize();
+    titulo_->move(titulo_->x(), texto_->y() - titulo_->height());
+
+    if (!imprimiendo())
+        for (int i : {1, 2, 3})
+            command1_[i]->show();
+
+    pages::buildPage(area_, *this, pagina_);
+
+    titulo_->move(texto_->x() + (texto_->width() - titulo_->width()) / 2, titulo_->y());
+    sync();
+}
+
+void Form1::limpia_pagina()
+{
+    texto_->clear();
+    if (!imprimiendo())
+        titulo_->show();
+    titulo_->move(titulo_->x(), texto_->y() - titulo_->height());
+    picture1_->setGeometry(texto_->geometry());
+    picture1_->show();
+    area_.scaleLeft = 0;
+    area_.scaleTop = 0;
+    area_.scaleWidth = pages::PageArea::kWidth;
+    area_.scaleHeight = pages::PageArea::kHeight;
+
+    for (int k = 1; k <= 8; ++k) {
+        area_.texto1[k].visible = false;
+        area_.texto1[k].left = area_.scaleLeft;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        area_.Imagen[k].visible = false;
+        area_.Imagen[k].tooltip.clear();
+    }
+    if (!imprimiendo()) {
+        setStatusPanelText(1, QStringLiteral("Página %1").arg(pagina_));
+        setStatusPanelText(3, usuario_);
+    }
+    indexLayout_.limpia(area_);
+
+    text1_->hide();
+    text2_->hide();
+    command7_->hide();
+
+    animacion_.stop(area_);
+    syncTimer(false);
+    pictures_.clear();
+    carga_listas_pagina();
+}
+
+void Form1::compone_indice(int inicio, int cantidad)
+{
+    const QStringList list = titulos().value_or(QStringList());
+    indexLayout_.compone(area_, pagina_, inicio, cantidad, list);
+}
+
+bool Form1::openPicture(const QString &name, QSizeF *sizeTwips)
+{
+    QString error;
+    const talvo::Picture p = talvo::loadPicture(name, &error);
+    if (p.isNull()) {
+        reportOnce(QStringLiteral("imagen:") + name.trimmed().toLower(), error);
+        return false;
+    }
+    pictures_.insert(name, p.image);
+    *sizeTwips = QSizeF(p.widthTwips(), p.heightTwips());
+    return true;
+}
+
+void Form1::hideTitle()
+{
+    titulo_->hide();
+}
+
+void Form1::hideNavigationButton(int index)
+{
+    command1_[index]->hide();
+}
+
+void Form1::sync()
+{
+    auto showElement = [this](QWidget *w, const pages::Element &e, bool isPicture) {
+        if (!isPicture)
+            w->setEnabled(e.enabled);
+        if (!e.visible) {
+            w->hide();
+            return;
+        }
+        if (isPicture) {
+            auto *l = static_cast<QLabel *>(w);
+            if (l->property("picture").toString() != e.picture || l->pixmap().isNull()) {
+                l->setPixmap(QPixmap::fromImage(pictures_.value(e.picture)));
+                l->setProperty("picture", e.picture);
+            }
+            l->setToolTip(e.tooltip);
+        }
+        w->setGeometry(twipsToPixels(e.left), twipsToPixels(e.top), twipsToPixels(e.width),
+                       twipsToPixels(e.height));
+        w->show();
+    };
+    for (int k = 0; k < 9; ++k)
+        showElement(texto1_[k], area_.texto1[k], true);
+    for (int k = 0; k < 6; ++k)
+        showElement(imagen_[k], area_.Imagen[k], true);
+    showElement(command4_, area_.Command4, false);
+    showElement(command5_, area_.Command5, false);
+    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        const pages::IndexLine &line = area_.indice[k];
+        QLabel *l = indice_[k];
+        if (!line.visible) {
+            l->hide();
+            continue;
+        }
+        l->setText(line.caption);
+        l->setFont(talvo::designFont("Arial", line.fontSize, line.bold));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
+        l->setPalette(p);
+        l->setGeometry(twipsToPixels(line.left), twipsToPixels(line.top), twipsToPixels(line.width),
+                       twipsToPixels(line.height));
+        l->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void Form1::Command1_Click(int index)
+{
+    if (usuario_.isEmpty() && pagina_ == 0) {
+        menualumnos_Click();
+        return;
+    }
+    if (index >= 1 && index <= 3 && usuario_ != kAdministrador && isEndPage(pagina_)) {
+        if (talvo::ofrece_test_fin_tema(*this, pagina_))
+            return;
+    }
+    if (!command7_->isHidden())
+        Command7_Click();
+    switch (index) {
+    case 0:
+        for (int i : {1, 2, 3})
+            command1_[i]->setDown(false);
+        break;
+    case 1: ir_a_pagina(pagina_ - 1); break;
+    case 2: ir_a_pagina(pagina_ + 1); break;
+    case 3: ir_a_pagina(1); break;
+    case 4:
+        list3_->show();
+        list3_->raise();
+        caja_.sobreLista(3);
+        colocaListasYCaja();
+        break;
+    case 5:
+        list1_->show();
+        list1_->raise();
+        caja_.sobreLista(1);
+        colocaListasYCaja();
+        break;
+    default: break;
+    }
+}
+
+void Form1::Command1_MouseMove(int index)
+{
+    if (index == 4)
+        list1_->hide();
+    else if (index >= 1)
+        list3_->hide();
+}
+
+void Form1::Command1_MouseUp(int index)
+{
+    // Releasing a navigation button first presses the hidden button, whose
+    // click releases the three navigation buttons (and, on the cover before
+    // any login, already opens the user window).
+    if (index >= 1 && index <= 3)
+        Command1_Click(0);
+}
+
+void Form1::indice_Click(int k)
+{
+    if (pagina_ >= 1 && pagina_ <= 7)
+        ir_a_pagina(pages::firstPageOf(pagina_) + k);
+    else if (pagina_ >= 8)
+        ir_a_pagina(pagina_ + k);
+}
+
+void Form1::indice_MouseMove(int k, float x)
+{
+    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
+        pages::IndexLine &line = area_.indice[i];
+        const bool on = i == k;
+        indice_[i]->setProperty("red", on);
+        if (line.bold != on) {
+            line.bold = on;
+            indexLayout_.autosize(line);
+        }
+    }
+    if (x < 0 && area_.indice[k].bold) {
+        area_.indice[k].bold = false;
+        indexLayout_.autosize(area_.indice[k]);
+    }
+    sync();
+}
+
+void Form1::Picture1_MouseMove()
+{
+    oculta_listas();
+    bool changed = false;
+    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
+        pages::IndexLine &line = area_.indice[i];
+        changed = changed || line.bold || indice_[i]->property("red").toBool();
+        indice_[i]->setProperty("red", false);
+        if (line.bold) {
+            line.bold = false;
+            indexLayout_.autosize(line);
+        }
+    }
+    if (changed)
+        sync();
+}
+
+void Form1::oculta_listas()
+{
+    list1_->hide();
+    list3_->hide();
+}
+
+void Form1::Form_KeyDown(int keyCode)
+{
+    if (usuario_.isEmpty())
+        return;
+    using A = talvo::KeyEffect::Action;
+    const talvo::KeyEffect e = talvo::efectoTecla(keyCode);
+    switch (e.action) {
+    case A::Manual: menumanualdeusuario_Click(); break;
+    case A::Previous:
+        if (!command1_[1]->isHidden())
+            Command1_Click(1);
+        break;
+    case A::Next:
+        if (!command1_[2]->isHidden())
+            Command1_Click(2);
+        break;
+    case A::GoTo: ir_a_pagina(e.page); break;
+    case A::Print: menuimprimir_Click(); break;
+    case A::None: break;
+    }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            const int code = talvo::keyCodeOf(ke->key(), ke->modifiers());
+            if (!usuario_.isEmpty() && talvo::efectoTecla(code).action != talvo::KeyEffect::Action::None) {
+                Form_KeyDown(code);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == picture1_) {
+            // A move over an index line, a picture or a button reaches the page
+            // area too when that control lets it pass; only a move over the
+            // area's empty part is the area's own.
+            if (!picture1_->childAt(me->position().toPoint()))
+                Picture1_MouseMove();
+        } else if (watched == statusBar_ || std::find(panels_.begin(), panels_.end(), watched) != panels_.end()) {
+            oculta_listas();
+        } else if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()) {
+            indice_MouseMove(int(it - indice_.begin()), float(me->position().x()));
+        } else if (auto it = std::find(command1_.begin(), command1_.end(), watched); it != command1_.end()) {
+            Command1_MouseMove(int(it - command1_.begin()));
+        } else if (watched == list1_ || watched == list1_->viewport()) {
+            List1_MouseMove();
+        } else if (watched == list3_ || watched == list3_->viewport()) {
+            List3_MouseMove();
+        } else if (std::find(texto1_.begin(), texto1_.end(), watched) != texto1_.end()
+                   || std::find(imagen_.begin(), imagen_.end(), watched) != imagen_.end()) {
+            oculta_listas();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()
+            && me->button() == Qt::LeftButton && (*it)->rect().contains(me->position().toPoint())) {
+            indice_Click(int(it - indice_.begin()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::tieneMenuODialogo(const QWidget *w) const
+{
+    // The menu bar takes Left and Right to move between its menus, also when
+    // an open menu passes them on to it; a popup or a modal dialog has every key.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QMenuBar *>(p) || qobject_cast<const QMenu *>(p))
+            return true;
+    return false;
+}
