@@ -6,6 +6,7 @@
 // Repetitions of all benchmarks run randomly interleaved in one process, so
 // that ours and the peer share the same machine load; the table printed last
 // gives the medians and the ratio ours / peer.
+#include "app/window_names.h"
 #include "alloc_counter.h"
 #include "fuzzylite_peer.h"
 
@@ -274,7 +275,7 @@ void registraVentana()
 {
     benchmark::RegisterBenchmark("window/input_change_tab4", [](benchmark::State &s) {
         static Form4 *w = [] {
-            auto *f = talvo::windows().load<Form4>(QStringLiteral("Form4"));
+            auto *f = talvo::windows().load<Form4>(talvo::window::Form4);
             f->show();
             f->selectTab(4);
             return f;
@@ -364,7 +365,7 @@ int main(int argc, char **argv)
     addRuleViewStages(stages);
     addOutputStages(stages);
     registerGreenhouseWindows(stages);
-    talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+    talvo::windows().add(talvo::window::Form1, [] { return new QWidget; });
 
     // Defaults: repetitions, randomly interleaved, summarised by their
     // aggregates; any of these given on the command line wins.

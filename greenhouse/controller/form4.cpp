@@ -1,6 +1,8 @@
 // The greenhouse window: its small controls, its making, the wiring of its
 // controls to their handlers and its start-up.
 #include "form4.h"
+
+#include "app/window_names.h"
 #include "form4_parts.h"
 
 #include "consecuentes.h"
@@ -71,7 +73,7 @@ bool WrapOption::hitButton(const QPoint &pos) const
 Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages, QWidget *parent)
     : QWidget(parent, Qt::Window), estado_(std::move(estado)), stages_(std::move(stages))
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(talvo::window::Form4);
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Invernadero"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

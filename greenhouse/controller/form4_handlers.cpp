@@ -10,6 +10,7 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
+#include "app/window_names.h"
 #include "app/colour.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
@@ -265,11 +266,11 @@ void Form4::Option2_Click(int o)
 
 void Form4::Command3_Click()
 {
-    talvo::windows().show(QStringLiteral("Form6"));
+    talvo::windows().show(talvo::window::Form6);
 }
 
 void Form4::Command5_Click()
 {
-    talvo::windows().show(QStringLiteral("Form1"));
-    talvo::windows().unload(QStringLiteral("Form4"));
+    talvo::windows().show(talvo::window::Form1);
+    talvo::windows().unload(talvo::window::Form4);
 }

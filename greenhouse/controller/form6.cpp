@@ -1,5 +1,6 @@
 #include "form6.h"
 
+#include "app/window_names.h"
 #include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/picture.h"
@@ -112,7 +113,7 @@ QString Form6::subPageText(int j)
 
 Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(talvo::window::Form6);
     setWindowTitle(QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
     setFont(msSans(8.25));
     setFixedSize(talvo::twipsToPixels(11130), talvo::twipsToPixels(7650));
@@ -320,5 +321,5 @@ void Form6::Timer1_Timer()
 
 void Form6::Command4_Click()
 {
-    talvo::windows().unload(QStringLiteral("Form6"));
+    talvo::windows().unload(talvo::window::Form6);
 }

@@ -3,6 +3,7 @@
 #include "form4.h"
 #include "form6.h"
 
+#include "app/window_names.h"
 #include "app/windows.h"
 
 void registerGreenhouseWindows(const GreenhouseStages &stages,
@@ -11,6 +12,6 @@ void registerGreenhouseWindows(const GreenhouseStages &stages,
     if (!estado)
         estado = std::make_shared<invernadero::estado_invernadero>();
     auto &w = talvo::windows();
-    w.add(QStringLiteral("Form4"), [stages, estado] { return new Form4(estado, stages); });
-    w.add(QStringLiteral("Form6"), [] { return new Form6; });
+    w.add(talvo::window::Form4, [stages, estado] { return new Form4(estado, stages); });
+    w.add(talvo::window::Form6, [] { return new Form6; });
 }

@@ -3,6 +3,7 @@
 // an option by a click where the user sees it.
 #pragma once
 
+#include "app/window_names.h"
 #include "greenhouse/controller/form4.h"
 
 #include "app/numeric.h"
@@ -21,7 +22,7 @@ namespace greenhouse_test {
 // Loads the greenhouse window through the window registry and shows it.
 inline Form4 *openForm4()
 {
-    auto *w = talvo::windows().load<Form4>(QStringLiteral("Form4"));
+    auto *w = talvo::windows().load<Form4>(talvo::window::Form4);
     w->show();
     return w;
 }

@@ -1,6 +1,7 @@
 // The greenhouse window offscreen: what an input change, an AND operator and
 // a tab switch recompute and show, the degree display on the input graph, the
 // greenhouse drawing, and what survives leaving and reopening the window.
+#include "app/window_names.h"
 #include "greenhouse/controller/activacion_reglas.h"
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/form6.h"
@@ -90,7 +91,7 @@ private:
 
     void reopen()
     {
-        talvo::windows().unload(QStringLiteral("Form4"));
+        talvo::windows().unload(talvo::window::Form4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -98,7 +99,7 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+        talvo::windows().add(talvo::window::Form1, [] { return new QWidget; });
     }
     void init()
     {
@@ -390,7 +391,7 @@ private slots:
         QVERIFY(!w->controls().BASE_REGLA[9]->isHidden());
 
         reopen();
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form4));
         w = openForm4();
         const estado_invernadero &e = w->estado();
         QCOMPARE(e.regla_seleccionada, std::int16_t(7));
@@ -662,14 +663,14 @@ private slots:
     {
         Form4 *w = openForm4();
         click(w->controls().Command3);
-        QWidget *help = talvo::windows().find(QStringLiteral("Form6"));
+        QWidget *help = talvo::windows().find(talvo::window::Form6);
         QVERIFY(help && help->isVisible());
         click(w->controls().Command5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form4")));
-        QWidget *main = talvo::windows().find(QStringLiteral("Form1"));
+        QVERIFY(!talvo::windows().find(talvo::window::Form4));
+        QWidget *main = talvo::windows().find(talvo::window::Form1);
         QVERIFY(main && !main->isHidden());
-        QVERIFY(talvo::windows().find(QStringLiteral("Form6")));
+        QVERIFY(talvo::windows().find(talvo::window::Form6));
     }
 };
 

@@ -1,5 +1,6 @@
 // The greenhouse help window: its pages, the sub-pages of page 2, the
 // alternation of two pictures on pages 3 to 7, and a missing picture.
+#include "app/window_names.h"
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
@@ -55,7 +56,7 @@ private:
 
     Form6 *open()
     {
-        return qobject_cast<Form6 *>(talvo::windows().show(QStringLiteral("Form6")));
+        return qobject_cast<Form6 *>(talvo::windows().show(talvo::window::Form6));
     }
 
 private slots:
@@ -171,7 +172,7 @@ private slots:
         clickPage(w, 5);
         talvo::test::clickOn(w->Command4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!talvo::windows().find(QStringLiteral("Form6")));
+        QVERIFY(!talvo::windows().find(talvo::window::Form6));
         w = open();
         QCOMPARE(w->TabStrip2->currentIndex(), 0);
         QCOMPARE(w->TabStrip3->currentIndex(), 0);

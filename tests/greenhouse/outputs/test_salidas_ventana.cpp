@@ -3,6 +3,7 @@
 // AGREGACIÓN/CONCRESIÓN or SALIDAS tab recomputes the results and the
 // greenhouse drawing; an output with no firing rule rests; the output plots
 // are drawn at load.
+#include "app/window_names.h"
 #include "greenhouse/outputs/calcula_salida.h"
 #include "greenhouse/outputs/outputs_stages.h"
 
@@ -109,7 +110,7 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+        talvo::windows().add(talvo::window::Form1, [] { return new QWidget; });
     }
     void init()
     {

@@ -2,6 +2,7 @@
 // and the output stage plugged in, as the program runs it: selecting a rule shows its consequents, banners, tooltips and
 // plots; the output selector follows the rule; a new implication function or
 // AND operator redraws the implied sets with the degree they use.
+#include "app/window_names.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/vista_reglas.h"
@@ -163,7 +164,7 @@ private slots:
     void initTestCase()
     {
         talvo::installFontSubstitutions();
-        talvo::windows().add(QStringLiteral("Form1"), [] { return new QWidget; });
+        talvo::windows().add(talvo::window::Form1, [] { return new QWidget; });
     }
     void init()
     {
@@ -413,7 +414,7 @@ private slots:
         Form4 *w = openForm4();
         clickTab(w, 3);
         click(w->controls().label_regla_implic[12]);
-        talvo::windows().unload(QStringLiteral("Form4"));
+        talvo::windows().unload(talvo::window::Form4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w = openForm4();
         QCOMPARE(w->controls().LABEL_GDA1->text(), QStringLiteral("REGLA 12"));
