@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <vector>
+
 namespace talvo {
 
 QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits)
@@ -16,17 +18,103 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
     return font;
 }
 
-QFont designFont(const char *family, double points, bool bold)
+QFont designFont(const QString &family, double points, bool bold)
 {
-    QFont f{QString::fromLatin1(family)};
+    QFont f(family);
     f.setPointSizeF(points);
     f.setBold(bold);
+    return f;
+}
+
+QFont msSansSerif(double points, bool bold)
+{
+    return designFont(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+QFont condensedMsSansSerif(double points, bool bold)
+{
+    QFont f = msSansSerif(points, bold);
+    f.setStretch(QFont::SemiCondensed);
     return f;
 }
 
 void placeTwips(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+namespace {
+
+std::vector<QPalette::ColorRole> backRoles(ColourReach reach)
+{
+    switch (reach) {
+    case ColourReach::Window:
+        return {QPalette::Window};
+    case ColourReach::WindowAndBoxes:
+        return {QPalette::Window, QPalette::Base};
+    case ColourReach::WindowBoxesAndButtons:
+        break;
+    }
+    return {QPalette::Window, QPalette::Base, QPalette::Button};
+}
+
+std::vector<QPalette::ColorRole> foreRoles(ColourReach reach)
+{
+    switch (reach) {
+    case ColourReach::Window:
+        return {QPalette::WindowText};
+    case ColourReach::WindowAndBoxes:
+        return {QPalette::WindowText, QPalette::Text};
+    case ColourReach::WindowBoxesAndButtons:
+        break;
+    }
+    return {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+}
+
+// Whether the widget's own palette already holds colour c in every group of
+// the given roles, so that setting it again would change nothing.
+bool hasColour(const QWidget *w, const std::vector<QPalette::ColorRole> &roles, const QColor &c)
+{
+    if (!w->testAttribute(Qt::WA_SetPalette))
+        return false;
+    const QPalette &p = w->palette();
+    for (QPalette::ColorRole r : roles)
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!p.isBrushSet(g, r) || p.color(g, r) != c)
+                return false;
+    return true;
+}
+
+} // namespace
+
+void setBackColour(QWidget *w, const QColor &c, ColourReach reach)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorRole r : backRoles(reach))
+        p.setColor(r, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColour(QWidget *w, const QColor &c, ColourReach reach)
+{
+    // The greenhouse window recolours some two hundred labels on every input
+    // change, most to the colour they already have; setting a palette again
+    // costs far more than the whole inference, so a widget that has the
+    // colour is left alone.
+    const auto roles = foreRoles(reach);
+    if (hasColour(w, roles, c))
+        return;
+    QPalette p = w->palette();
+    for (QPalette::ColorRole r : roles)
+        p.setColor(r, c);
+    w->setPalette(p);
+}
+
+void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach reach)
+{
+    setBackColour(w, back, reach);
+    setForeColour(w, fore, reach);
 }
 
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}

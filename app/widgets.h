@@ -1,6 +1,7 @@
 // Small controls several windows need and Qt lacks.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPushButton>
 #include <functional>
@@ -15,10 +16,32 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
 
 // A font of a window design: its family (as the design names it), size in
 // points and weight.
-QFont designFont(const char *family, double points, bool bold = false);
+QFont designFont(const QString &family, double points, bool bold = false);
+
+// MS Sans Serif, the face of most designed controls.
+QFont msSansSerif(double points = 8.25, bool bold = false);
+
+// The same, condensed: the free font that stands in for MS Sans Serif runs
+// wider, and the greenhouse windows pack their captions tightly.
+QFont condensedMsSansSerif(double points = 8.25, bool bold = false);
 
 // A widget's size and place from a design rectangle in twips.
 void placeTwips(QWidget *w, double left, double top, double width, double height);
+
+// Which palette roles a designed colour goes to: the widget's own (Window,
+// WindowText); also its input boxes' (Base, Text); or also its buttons'
+// (Button, ButtonText). Children inherit the roles set, so a colour reaches
+// no further than the design asks.
+enum class ColourReach { Window, WindowAndBoxes, WindowBoxesAndButtons };
+
+// Sets a widget's back colour and has it fill its background with it.
+void setBackColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach::Window);
+
+// Sets a widget's fore colour (its text).
+void setForeColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach::Window);
+
+// Both of the above.
+void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach reach = ColourReach::Window);
 
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
