@@ -13,6 +13,7 @@
 #include "app/numeric.h"
 #include "app/picture.h"
 #include "app/sequential_file.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 #include "lesson_pages/page_builders.h"
 #include "students/test_offers.h"
@@ -33,6 +34,10 @@
 
 using talvo::twipsToPixels;
 using talvo::colorFromBgr;
+using talvo::ColourReach;
+using talvo::designFont;
+using talvo::placeTwips;
+using talvo::setColours;
 namespace pages = talvo::pages;
 
 namespace {
@@ -41,24 +46,6 @@ namespace {
 constexpr int kClientWidth = 11880, kClientHeight = 7995;
 constexpr int kStatusHeight = 375, kPanel1Width = 1440;
 constexpr int kListButtonWidth = 1575;
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-void setColours(QWidget *w, std::uint32_t back, std::uint32_t fore)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colorFromBgr(back));
-    p.setColor(QPalette::Base, colorFromBgr(back));
-    p.setColor(QPalette::Button, colorFromBgr(back));
-    p.setColor(QPalette::WindowText, colorFromBgr(fore));
-    p.setColor(QPalette::Text, colorFromBgr(fore));
-    p.setColor(QPalette::ButtonText, colorFromBgr(fore));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 // The toolkit's own colours, set role by role so that they win over the
 // navy of the window behind.
@@ -71,14 +58,6 @@ void setStandardColours(QWidget *w)
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             p.setColor(group, role, app.color(group, role));
     w->setPalette(p);
-}
-
-QFont designFont(const QString &family, double points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 
 // The faces of the previous and next buttons: an arrow pointing the way.
@@ -135,29 +114,30 @@ void Form1::buildControls()
     client_ = new QWidget(this);
     setCentralWidget(client_);
     client_->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
-    setColours(client_, 0x800000, 0xFFFFFF);
+    setColours(client_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColourReach::WindowBoxesAndButtons);
 
     texto_ = new QLabel(client_);
-    place(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth, pages::PageArea::kHeight);
-    setColours(texto_, 0xFFFFFF, 0x000000);
+    placeTwips(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth,
+               pages::PageArea::kHeight);
+    setColours(texto_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
     label2_ = new QLabel(client_);
-    place(label2_, 600, 600, 255, 6855);
-    setColours(label2_, 0xFFFFFF, 0x000000);
+    placeTwips(label2_, 600, 600, 255, 6855);
+    setColours(label2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
 
     titulo_ = new QLabel(client_);
     titulo_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
-    setColours(titulo_, 0x800000, 0x0080C0FF);
+    setColours(titulo_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColourReach::WindowBoxesAndButtons);
     titulo_->hide();
 
     picture1_ = new QWidget(client_);
-    setColours(picture1_, 0xFFFFFF, 0x000000);
+    setColours(picture1_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
     picture1_->setMouseTracking(true);
     picture1_->installEventFilter(this);
     picture1_->hide();
     // Back to front: index lines, illustrations, text pictures, buttons.
     for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(QStringLiteral("indice"), picture1_);
-        setColours(l, 0xFFFFFF, 0x800000);
+        setColours(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColourReach::WindowBoxesAndButtons);
         l->setMouseTracking(true);
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
@@ -191,11 +171,11 @@ void Form1::buildControls()
     // The frozen copy of the page that stands in the page area's place while
     // pages are printed; it lies above the page area.
     picture2_ = new QWidget(client_);
-    setColours(picture2_, 0xFFFFFF, 0x000000);
+    setColours(picture2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
     picture2_->hide();
     for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(picture2_);
-        setColours(l, 0xFFFFFF, 0x800000);
+        setColours(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColourReach::WindowBoxesAndButtons);
         l->hide();
         indiceaux_[k] = l;
     }
@@ -210,12 +190,12 @@ void Form1::buildControls()
     tituloaux_ = new QLabel(client_);
     tituloaux_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tituloaux_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
-    setColours(tituloaux_, 0x800000, 0x0080C0FF);
+    setColours(tituloaux_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColourReach::WindowBoxesAndButtons);
     tituloaux_->resize(twipsToPixels(10815), twipsToPixels(735));
     tituloaux_->hide();
 
     statusBar_ = new QWidget(client_);
-    place(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+    placeTwips(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
     setStandardColours(statusBar_);
     statusBar_->setAutoFillBackground(true);
     statusBar_->setMouseTracking(true);
@@ -228,9 +208,9 @@ void Form1::buildControls()
         panels_[i]->setMouseTracking(true);
         panels_[i]->installEventFilter(this);
     }
-    place(panels_[0], 0, 0, kPanel1Width, kStatusHeight);
-    place(panels_[1], kPanel1Width, 0, 1440, kStatusHeight);
-    place(panels_[2], kPanel1Width, 0, kClientWidth - kPanel1Width, kStatusHeight);
+    placeTwips(panels_[0], 0, 0, kPanel1Width, kStatusHeight);
+    placeTwips(panels_[1], kPanel1Width, 0, 1440, kStatusHeight);
+    placeTwips(panels_[2], kPanel1Width, 0, kClientWidth - kPanel1Width, kStatusHeight);
     panels_[1]->hide();
     // The navigation buttons stand on the bar over the left of the third
     // panel; the user's name is written at its right end, where nothing
@@ -250,7 +230,7 @@ void Form1::buildControls()
     };
     for (int i = 0; i < 6; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(design[i].caption), client_);
-        place(b, design[i].left, 0, design[i].width, design[i].height);
+        placeTwips(b, design[i].left, 0, design[i].width, design[i].height);
         setStandardColours(b);
         b->setFont(designFont(QStringLiteral("Arial"), 12, i >= 3));
         b->setFocusPolicy(Qt::NoFocus);
@@ -267,7 +247,7 @@ void Form1::buildControls()
     command1_[2]->setIcon(arrowIcon(true));
     command1_[2]->setToolTip(QStringLiteral("Página Siguiente"));
     for (int i : {4, 5})
-        setColours(command1_[i], 0x0080C0FF, 0x000000);
+        setColours(command1_[i], colorFromBgr(0x0080C0FF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
 
     // The sorted lists keep the order the glossary model gives them; one
     // entry takes the height of the hidden list.
@@ -298,7 +278,7 @@ void Form1::buildControls()
     text2_ = new QTextEdit(client_);
     text2_->setReadOnly(true);
     text2_->setFont(designFont(QStringLiteral("Arial"), 12, true));
-    setColours(text2_, 0x800000, 0xFFFFFF);
+    setColours(text2_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColourReach::WindowBoxesAndButtons);
     text2_->setFrameShape(QFrame::NoFrame);
     text2_->document()->setDocumentMargin(2);
     text2_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
@@ -311,7 +291,7 @@ void Form1::buildControls()
     text1_->setLineWrapMode(QTextEdit::WidgetWidth);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setColours(text1_, 0x80C0FF, 0x000000);
+    setColours(text1_, colorFromBgr(0x80C0FF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
     text1_->resize(twipsToPixels(Caja::kTextWidth), twipsToPixels(Caja::kText1Height));
     command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
     setStandardColours(command7_);

@@ -3,6 +3,7 @@
 #include "app/colour.h"
 #include "app/numeric.h"
 #include "app/picture.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QGuiApplication>
@@ -13,22 +14,11 @@
 #include <QScreen>
 
 using talvo::colorFromBgr;
+using talvo::designFont;
+using talvo::placeTwips;
 using talvo::twipsToPixels;
 
 namespace {
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-QFont designFont(const QString &family, double points, bool bold)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 // The program's emblem: three fuzzy sets over an axis, and its name.
 QPixmap emblem(QSize size)
@@ -71,7 +61,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         move(s->availableGeometry().center() - rect().center());
 
     picture2_ = new QLabel(this);
-    place(picture2_, 2520, -240, 3015, 1575);
+    placeTwips(picture2_, 2520, -240, 3015, 1575);
     picture2_->setPixmap(emblem(picture2_->size()));
 
     struct LabelDesign {
@@ -102,7 +92,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     };
     for (const LabelDesign &d : design) {
         auto *l = new QLabel(QString::fromUtf8(d.text), this);
-        place(l, d.left, d.top, d.width, d.height);
+        placeTwips(l, d.left, d.top, d.width, d.height);
         const bool maker = d.index >= 4 && d.index <= 6;
         l->setFont(maker ? designFont(QStringLiteral("MS Sans Serif"), 9.75, true)
                          : designFont(QStringLiteral("Comic Sans MS"), 9.75, true));
@@ -126,7 +116,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
                  {2, 3720, 915, "imagenes\\emblema3.jpg"}};
     for (const auto &d : logos) {
         auto *l = new QLabel(this);
-        place(l, d.left, 4200, d.width, 975);
+        placeTwips(l, d.left, 4200, d.width, 975);
         l->setScaledContents(true);
         const talvo::Picture pic = talvo::loadPicture(QString::fromUtf8(d.file));
         if (!pic.isNull())
@@ -135,7 +125,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     }
 
     command1_ = new QPushButton(QStringLiteral("ACEPTAR"), this);
-    place(command1_, 2040, 5280, 1815, 495);
+    placeTwips(command1_, 2040, 5280, 1815, 495);
     command1_->setFont(designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
     connect(command1_, &QPushButton::clicked, this, &Form7::Command1_Click);
 }
