@@ -32,7 +32,7 @@ QLabel *label(QWidget *parent, int left, int top, int width, int height, std::ui
 {
     auto *l = new QLabel(parent);
     placeTwips(l, left, top, width, height);
-    setColors(l, colorFromBgr(back), colorFromBgr(fore));
+    talvo::setColours(l, colorFromBgr(back), colorFromBgr(fore));
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -65,16 +65,14 @@ Form8::Form8(QWidget *parent) : QWidget(parent)
 void Form8::buildWindow()
 {
     setWindowTitle(QStringLiteral("Test"));
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPointSizeF(8.25);
-    setFont(base);
+    setFont(talvo::msSansSerif());
     setFixedSize(twipsToPixels(10815), twipsToPixels(7185));
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::NoFrame);
-    setColors(Frame1, kBack, Qt::black);
+    talvo::setColours(Frame1, kBack, Qt::black);
     placeTwips(Frame1, 0, 0, 10815, 7215);
     Frame1->hide();
 
@@ -96,7 +94,7 @@ void Form8::buildWindow()
     Label4->hide();
 
     Frame2 = new QGroupBox(QStringLiteral("Leyenda de Colores"), Frame1);
-    setColors(Frame2, kBack, Qt::black);
+    talvo::setColours(Frame2, kBack, Qt::black);
     placeTwips(Frame2, 1800, 5640, 6615, 735);
     const char *legend[3] = {"Opción Correcta", "Opción Elegida Correcta", "Opción Elegida Incorrecta"};
     const std::uint32_t legendColor[3] = {0xFF0000, 0xC000, 0xFF};
@@ -104,7 +102,7 @@ void Form8::buildWindow()
     const int legendWidth[3] = {1335, 1815, 2175};
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(QString::fromUtf8(legend[i]), Frame2);
-        setColors(Label1[i], kBack, colorFromBgr(legendColor[i]));
+        talvo::setColours(Label1[i], kBack, colorFromBgr(legendColor[i]));
         placeTwips(Label1[i], legendLeft[i], 360, legendWidth[i], 255);
         // Never narrower than its text in the font at hand.
         Label1[i]->resize(std::max(Label1[i]->width(), Label1[i]->sizeHint().width()), Label1[i]->height());

@@ -63,15 +63,6 @@ void AnswerOption::paintEvent(QPaintEvent *)
     }
 }
 
-void setColors(QWidget *w, const QColor &back, const QColor &fore)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 QColor markColor(std::uint32_t code)
 {
     // &H8000000B: the inactive border colour of the classic desktop scheme.

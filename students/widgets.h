@@ -30,9 +30,6 @@ private:
     QColor foreColor_;
 };
 
-// Back and fore colours through the palette, the background filled.
-void setColors(QWidget *w, const QColor &back, const QColor &fore);
-
 // A colour code of the marks (marks.h) as the screen shows it.
 QColor markColor(std::uint32_t code);
 
