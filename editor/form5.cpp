@@ -75,7 +75,7 @@ void Form5::crea_controles()
     }
 
     TabStrip1_ = new QTabBar(Frame1_[0]);
-    TabStrip1_->setFont(fuente(8.25, false));
+    TabStrip1_->setFont(talvo::msSansSerif(8.25));
     TabStrip1_->setExpanding(true);
     TabStrip1_->addTab(QStringLiteral("T\u00E9rminos"));
     TabStrip1_->addTab(QStringLiteral("Referencias"));
@@ -84,11 +84,11 @@ void Form5::crea_controles()
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     Command4_ = boton(Frame1_[0], QStringLiteral("Salir del Editor de Herramientas"), 2760, 6480, 3975, 375,
-                      fuente(12, true));
+                      talvo::msSansSerif(12, true));
     connect(Command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
 
-    const QFont etiquetas = fuente(13.5, false);
-    const QFont botones = fuente(8.25, true);
+    const QFont etiquetas = talvo::msSansSerif(13.5);
+    const QFont botones = talvo::msSansSerif(8.25, true);
 
     // ---- "Términos"
     QFrame *t = Frame1_[1];
@@ -177,7 +177,7 @@ void Form5::crea_controles()
     Label3_[5] = etiqueta(r, QStringLiteral("Nueva Referencia"), 3240, 120, kColorAviso, etiquetas);
     Label3_[6] = etiqueta(r, QStringLiteral("Modificar Referencia"), 3240, 120, kColorAviso, etiquetas);
     Label3_[7] = etiquetaFija(r, QStringLiteral("Seleccione las p\u00E1ginas en las que desea mostrar esta referencia"),
-                              5640, 3720, 3045, 960, kColorAviso, fuente(12, true));
+                              5640, 3720, 3045, 960, kColorAviso, talvo::msSansSerif(12, true));
     Label3_[8] = etiqueta(r, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 1200, 480,
                           kColorAviso, etiquetas);
     connect(Combo3_[0], qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(0); });
@@ -186,7 +186,7 @@ void Form5::crea_controles()
 
     // ---- "Tests"
     QFrame *q = Frame1_[3];
-    const QFont titulos = fuente(12, true);
+    const QFont titulos = talvo::msSansSerif(12, true);
     Label1_[1] = etiquetaFija(q, QStringLiteral("Seleccione el Tema"), 240, 360, 2535, 375, kColorAviso, titulos);
     Combo1_ = lista_desplegable(q, 2880, 360, 1455, 315);
     Command1_[3] = boton(q, QStringLiteral("Pregunta Anterior"), 4680, 240, 975, 615, botones);

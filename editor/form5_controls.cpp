@@ -59,26 +59,11 @@ void encaja(QWidget *w, const QString &text, bool wrap)
     w->setFont(talvo::shrinkToFit(f, 6.0, 0.5, fits));
 }
 
-QFont fuente(double points, bool bold)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void colorea(QLabel *l, std::uint32_t bgr)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, talvo::colorFromBgr(bgr));
-    l->setPalette(p);
-}
-
 QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    colorea(l, bgr);
+    talvo::setForeColour(l, talvo::colorFromBgr(bgr));
     l->move(talvo::twipsToPixels(x), talvo::twipsToPixels(y));
     l->adjustSize();
     return l;
@@ -89,7 +74,7 @@ QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, 
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    colorea(l, bgr);
+    talvo::setForeColour(l, talvo::colorFromBgr(bgr));
     l->setWordWrap(true);
     talvo::placeTwips(l, x, y, w, h);
     encaja(l, text, true);
@@ -111,7 +96,7 @@ QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, in
 QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine)
 {
     auto *t = new QPlainTextEdit(parent);
-    t->setFont(fuente(9.75, false));
+    t->setFont(talvo::msSansSerif(9.75));
     talvo::placeTwips(t, x, y, w, h);
     t->setReadOnly(true);
     t->setTabChangesFocus(true);
@@ -129,7 +114,7 @@ QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine
 QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h)
 {
     auto *c = new QComboBox(parent);
-    c->setFont(fuente(9.75, false));
+    c->setFont(talvo::msSansSerif(9.75));
     c->setMaxVisibleItems(12);
     talvo::placeTwips(c, x, y, w, h);
     return c;
@@ -149,7 +134,7 @@ void ensanchaSelector(QComboBox *c, int widest, int designedTwips)
 QListWidget *lista(QWidget *parent, int x, int y, int w, int h)
 {
     auto *l = new QListWidget(parent);
-    l->setFont(fuente(9.75, false));
+    l->setFont(talvo::msSansSerif(9.75));
     talvo::placeTwips(l, x, y, w, h);
     return l;
 }

@@ -36,10 +36,6 @@ inline constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles
 // being cut. The designed size is kept as the starting point of every fit.
 void encaja(QWidget *w, const QString &text, bool wrap);
 
-QFont fuente(double points, bool bold);
-
-void colorea(QLabel *l, std::uint32_t bgr);
-
 // A label that sizes itself to its caption.
 QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font);
 
