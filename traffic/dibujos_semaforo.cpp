@@ -2,6 +2,8 @@
 
 #include "simulacion_cruce.h"
 
+#include "app/widgets.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,14 +24,6 @@ QImage lienzo(QSize s, const QColor &fondo)
     QImage img(s, QImage::Format_ARGB32_Premultiplied);
     img.fill(fondo);
     return img;
-}
-
-QFont fuente(double puntos, bool negrita = false)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
 }
 
 // A car body seen from above in `r`, nose towards `direccion` (0 right, 1 up,
@@ -135,7 +129,7 @@ QString rotulo_de(const Grafica &g)
 
 DisposicionGrafica disposicion(const Grafica &g, QSize s)
 {
-    const QFontMetricsF fm(fuente(6.5, true));
+    const QFontMetricsF fm(talvo::msSansSerif(6.5, true));
     DisposicionGrafica d;
     // Under the value axis come the row of ticks, the row of feet when there
     // are feet, then the axis name, clear of every set line.
@@ -154,7 +148,7 @@ DisposicionGrafica disposicion(const Grafica &g, QSize s)
     const double x0 = std::max(3.0, std::min(izq, s.width() - 3.0 - ancho_leyenda));
     d.leyenda = QRectF(x0, 12 - fm.ascent(), ancho_leyenda, fm.height());
     if (g.pies && g.ancho_pies > 0) {
-        const QFontMetricsF fp(fuente(5.5));
+        const QFontMetricsF fp(talvo::msSansSerif(5.5));
         for (const Conjunto &c : g.conjuntos) {
             const double centro = c.puntos[1].x();
             for (double x : {centro - g.ancho_pies, centro + g.ancho_pies}) {
@@ -192,7 +186,7 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
     const auto Y = [&](double grado) { return abajo - (abajo - arriba) * grado; };
 
     // Legend along the top.
-    p.setFont(fuente(6.5, true));
+    p.setFont(talvo::msSansSerif(6.5, true));
     double lx = d.leyenda.left();
     for (const Conjunto &c : g.conjuntos) {
         p.setPen(c.color == Qt::yellow ? QColor(190, 160, 0) : c.color);
@@ -205,7 +199,7 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
     p.drawLine(QPointF(izq, abajo), QPointF(izq, arriba - 4));
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     p.drawLine(QPointF(izq, Y(1)), QPointF(der, Y(1)));
-    p.setFont(fuente(6));
+    p.setFont(talvo::msSansSerif(6));
     p.setPen(Qt::black);
     p.drawText(QRectF(0, Y(1) - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
     p.drawText(QRectF(0, abajo - 6, izq - 3, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
@@ -214,7 +208,7 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
         p.drawText(QRectF(X(m) - 12, abajo + 3, 24, 10), Qt::AlignCenter, QString::number(m));
     }
     // Axis name and unit, under the right end of the axis.
-    p.setFont(fuente(6.5, true));
+    p.setFont(talvo::msSansSerif(6.5, true));
     p.drawText(d.rotulo_eje, Qt::AlignCenter, rotulo_de(g));
     // The sets.
     for (const Conjunto &c : g.conjuntos) {
@@ -225,7 +219,7 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
         p.drawPolyline(linea);
     }
     // The feet, each under its own place, pushed apart where two would touch.
-    p.setFont(fuente(5.5));
+    p.setFont(talvo::msSansSerif(5.5));
     for (const PieGrafica &pie : d.pies) {
         p.setPen(pie.color == Qt::yellow ? QColor(190, 160, 0) : pie.color);
         p.drawText(pie.caja, Qt::AlignCenter, pie.texto);
@@ -321,7 +315,7 @@ QImage semaforo(int luz)
 
 QFont fuente_diagrama()
 {
-    return fuente(6.5, true);
+    return talvo::msSansSerif(6.5, true);
 }
 
 DisposicionDiagrama disposicion_diagrama(QSize s)
@@ -447,7 +441,7 @@ QImage tabla_reglas(int tabla, QSize s)
         {"Escaso", "Muy Bajo", "Bajo", "Normal"},
     }};
     const double cw = (s.width() - 1.0) / 5, ch = (s.height() - 1.0) / 5;
-    p.setFont(fuente(6.5, true));
+    p.setFont(talvo::msSansSerif(6.5, true));
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             const QRectF celda(c * cw, r * ch, cw, ch);

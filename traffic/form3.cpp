@@ -32,14 +32,6 @@ int px(double twips)
     return talvo::twipsToPixels(twips);
 }
 
-void pinta_fondo(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 // A plain label of the explanation pages: word-wrapped, top-left aligned.
 QLabel *texto(QWidget *padre, const QString &t, double left, double top, double width, double height,
               bool negrita = false)
@@ -47,9 +39,7 @@ QLabel *texto(QWidget *padre, const QString &t, double left, double top, double 
     auto *l = new QLabel(t, padre);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(negrita ? 9.75 : 7.5);
-    f.setBold(negrita);
+    QFont f = talvo::msSansSerif(negrita ? 9.75 : 7.5, negrita);
     // Unhinted, the accents of capitals stay visible at this small size.
     f.setHintingPreference(QFont::PreferNoHinting);
     l->setFont(f);
@@ -64,7 +54,7 @@ QLabel *rotulo(QWidget *padre, const QString &t, double left, double top, double
     auto *l = new QLabel(t, padre);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    pinta_fondo(l, kFondoRotulo);
+    talvo::setBackColour(l, kFondoRotulo);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, kFondo);
     l->setPalette(pal);
@@ -93,9 +83,7 @@ QLineEdit *casilla(QWidget *padre, double left, double top, double width, double
 QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
 {
     auto *g = new QGroupBox(titulo, padre);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(7.5);
-    g->setFont(f);
+    g->setFont(talvo::msSansSerif(7.5));
     talvo::placeTwips(g, left, top, width, height);
     return g;
 }
@@ -161,11 +149,9 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8);
-    setFont(f);
+    setFont(talvo::msSansSerif(8));
     setFixedSize(px(10215), px(7815));
-    pinta_fondo(this, kFondo);
+    talvo::setBackColour(this, kFondo);
 
     construye_escena();
 
@@ -203,13 +189,13 @@ void Form3::construye_escena()
     // Roads and stop lines.
     for (const Rect &r : {escena::kCalleArriba, escena::kCalleDerecha, escena::kCalleAbajo, escena::kCalleIzquierda}) {
         auto *l = new QLabel(this);
-        pinta_fondo(l, kGrisCalle);
+        talvo::setBackColour(l, kGrisCalle);
         talvo::placeTwips(l, r.left, r.top, r.width, r.height);
     }
     const QColor linea = palette().color(QPalette::WindowText);
     for (const Rect &r : {escena::kLabel2, escena::kLabel3, escena::kLabel5, escena::kLabel4}) {
         auto *l = new QLabel(this);
-        pinta_fondo(l, linea);
+        talvo::setBackColour(l, linea);
         talvo::placeTwips(l, r.left, r.top, r.width, r.height);
     }
     // The cars, each slot with its own numbered picture; slot 0 is the hidden template.
@@ -224,7 +210,7 @@ void Form3::construye_escena()
     // The corner blocks the cars enter from under.
     for (const Rect &r : {Rect{0, 0, 1215, 1335}, Rect{8880, 6600, 1335, 1335}}) {
         auto *b = new QWidget(this);
-        pinta_fondo(b, kFondo);
+        talvo::setBackColour(b, kFondo);
         talvo::placeTwips(b, r.left, r.top, r.width, r.height);
     }
     // The lights: three pictures each; the one raised last is on top while
