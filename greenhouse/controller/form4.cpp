@@ -77,7 +77,7 @@ Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Invernadero"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(msSans());
+    setFont(talvo::condensedMsSansSerif());
     // A fixed border: the window takes the main window's width, and is as tall
     // as its pages need, and the user cannot stretch it into empty space.
     setFixedSize(designMinimumSize());
@@ -191,13 +191,14 @@ void Form4::connectHandlers()
         }
         for (int r = 0; r < 15; ++r) {
             const QColor c = regla_activa(e, r) ? kVerde : kRojo;
-            setFore(label_regla[size_t(r)], c);
-            setFore(label_regla1[size_t(r)], c);
-            setFore(label_regla_implic[size_t(r)], label_regla[size_t(r)]->palette().color(QPalette::WindowText));
+            talvo::setForeColour(label_regla[size_t(r)], c, kTextReach);
+            talvo::setForeColour(label_regla1[size_t(r)], c, kTextReach);
+            talvo::setForeColour(label_regla_implic[size_t(r)],
+                                 label_regla[size_t(r)]->palette().color(QPalette::WindowText), kTextReach);
         }
         for (int r = 0; r < 15; ++r)
             for (QLabel *c : cons_regla[size_t(r)])
-                setFore(c, regla_activa(e, r) ? kVerde : kRojo);
+                talvo::setForeColour(c, regla_activa(e, r) ? kVerde : kRojo, kTextReach);
     };
     g.oculta_graficos_implicacion = [this] {
         for (PictureBox *p : {Picture3, Picture4, Picture5, Picture6, Picture7, Picture8})
@@ -255,7 +256,7 @@ void Form4::Form_Load()
         for (LineItem *l : implicationPlot(k).Linea3)
             l->bringToFront();
     for (int r = 1; r < 15; ++r)
-        setBack(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window));
+        talvo::setBackColour(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window), kBackReach);
     for (int k = 0; k < 5; ++k) {
         const QColor c = Linea_difSlot[size_t(k)][0]->color();
         Label7[size_t(k)]->setBackColor(c);

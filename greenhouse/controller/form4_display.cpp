@@ -93,10 +93,10 @@ void Form4::muestra_grados_antecedentes(int p)
         const QColor c = valorGrado(e, gIdx) > 0 ? kVerde : kRojo;
         for (QLabel *l : label_grado[size_t(gIdx)])
             if (l)
-                setFore(l, c);
+                talvo::setForeColour(l, c, kTextReach);
         for (QLabel *v : valor_grado[size_t(gIdx)])
             if (v)
-                setFore(v, c);
+                talvo::setForeColour(v, c, kTextReach);
     }
 }
 

@@ -39,55 +39,6 @@ using namespace form4_parts;
 
 namespace form4_parts {
 
-QFont msSans(double points, bool bold)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    // The free font that stands in for MS Sans Serif runs wider; its
-    // condensed face keeps the design's captions within their controls.
-    f.setStretch(QFont::SemiCondensed);
-    return f;
-}
-
-// Whether the widget's own palette already holds colour c in every group of
-// the given roles, so that setting it again would change nothing.
-bool tieneColor(const QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c)
-{
-    if (!w->testAttribute(Qt::WA_SetPalette))
-        return false;
-    const QPalette &p = w->palette();
-    for (QPalette::ColorRole r : roles)
-        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            if (!p.isBrushSet(g, r) || p.color(g, r) != c)
-                return false;
-    return true;
-}
-
-void setFore(QWidget *w, const QColor &c)
-{
-    // Every input change recolours some two hundred labels, most to the
-    // colour they already have; setting a palette again costs far more than
-    // the whole inference, so a label that has the colour is left alone.
-    if (tieneColor(w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, c))
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
-void setBack(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-
 // Places option buttons side by side from `left`, each as wide as its caption.
 void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
 {
@@ -117,7 +68,7 @@ void setOptionBack(QWidget *o, const QColor &c)
 // two of which stand side by side, would otherwise run into each other.
 QFont nameTagFont(const gd::GraphFrame &f, float minimumGap)
 {
-    QFont font = msSans(8.25, true);
+    QFont font = talvo::condensedMsSansSerif(8.25, true);
     LabelItem probe;
     probe.setAutoSize(true);
     for (int stretch = QFont::SemiCondensed; stretch >= QFont::Condensed; --stretch) {

@@ -60,16 +60,16 @@ void Form4::buildTopPanel()
         const float top = tops[i];
         Entrada[size_t(i)] = make<ClickLabel>(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
         Entrada[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setBack(Entrada[size_t(i)], colorFromBgr(0xFF0000));
-        setFore(Entrada[size_t(i)], colorFromBgr(0x0080FF));
+        talvo::setBackColour(Entrada[size_t(i)], colorFromBgr(0xFF0000), kBackReach);
+        talvo::setForeColour(Entrada[size_t(i)], colorFromBgr(0x0080FF), kTextReach);
         Entrada[size_t(i)]->adjustSize();
         const int w = std::max(Entrada[size_t(i)]->width(), 1) + 4;
         Entrada[size_t(i)]->setGeometry(talvo::twipsToPixels(3255) - w, talvo::twipsToPixels(top), w,
                                         talvo::twipsToPixels(255));
         valor[size_t(i)] = make<QLabel>(Frame5, QString(), 3360, top, 1050, 255);
         valor[size_t(i)]->setAlignment(Qt::AlignCenter);
-        setBack(valor[size_t(i)], colorFromBgr(0x0080FF));
-        setFore(valor[size_t(i)], colorFromBgr(0xFF0000));
+        talvo::setBackColour(valor[size_t(i)], colorFromBgr(0x0080FF), kBackReach);
+        talvo::setForeColour(valor[size_t(i)], colorFromBgr(0xFF0000), kTextReach);
         SCROL_ENTRADA[size_t(i)] = new QScrollBar(Qt::Horizontal, Frame5);
         placeTwips(SCROL_ENTRADA[size_t(i)], 4440, top, 2415, 255);
         SCROL_ENTRADA[size_t(i)]->setRange(0, 32767);
@@ -135,7 +135,7 @@ void Form4::buildInputsPage()
 
     // The numeric display: each label's sentence with its degree, radiation,
     // temperature and wind speed on the left, humidity and direction on the right.
-    const QFont small = msSans(7.5);
+    const QFont small = talvo::condensedMsSansSerif(7.5);
     static const int left[] = {G_RN, G_RD, G_TM, G_TBN, G_TAN, G_TBD, G_TAD, G_VVL, G_VVM, G_VVF};
     static const int right[] = {G_HMN, G_HBN, G_HAN, G_HBD, G_HAD, G_DVP, G_DVL};
     for (int g = 0; g < kNumGradosMostrados; ++g) {
@@ -164,7 +164,7 @@ void Form4::buildGraph()
     Picture2->placeTwips(360, 120, 11175, 3735);
     Picture2->setBackColor(kEspacioTrabajo);
     PictureBox *g = Picture2;
-    const QFont tickFont = msSans(8.25, true);
+    const QFont tickFont = talvo::condensedMsSansSerif(8.25, true);
 
     Label4[0] = g->addLabel(QString(), 1200, 240, 615, 3615, font());
     Label4[1] = g->addLabel(QString(), 10860, 240, 315, 3615, font());
@@ -183,7 +183,7 @@ void Form4::buildGraph()
         Linea_difTriangulo[size_t(p)][1] = g->addLine(0, 0, 0, 0, Qt::black, 3, Qt::SolidLine, false);
         Linea_difTriangulo[size_t(p)][2] = g->addLine(0, 0, 0, 0, Qt::black, 3, Qt::SolidLine, false);
     }
-    const QFont tagFont = msSans(6, true);
+    const QFont tagFont = talvo::condensedMsSansSerif(6, true);
     for (int k = 0; k < 5; ++k) {
         Linea_act[size_t(k)] = g->addLine(1800, 720, 10800, 720, Qt::black, 2, Qt::SolidLine, false);
         Label_act[size_t(k)] = g->addLabel(QStringLiteral("M_"), 0, 0, 495, 135, tagFont);
@@ -211,7 +211,7 @@ void Form4::buildGraph()
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
         Option1[size_t(i)] = new WrapOption(QString::fromUtf8(names[i]), Picture1);
         placeTwips(Option1[size_t(i)], 0, 408 * float(i), 1575, 405);
-        Option1[size_t(i)]->setFont(msSans(7.5));
+        Option1[size_t(i)]->setFont(talvo::condensedMsSansSerif(7.5));
     }
     Option1[0]->setChecked(true);
 }
@@ -230,10 +230,10 @@ void Form4::buildActivationPage()
         const float y = 300 + 390 * float(j / 6);
         const QString name = QStringLiteral("M_") + QString::fromLatin1(kGrados[g].abreviatura);
         auto *c = make<QLabel>(Frame1[1], name, x, y, 765, 255);
-        c->setFont(msSans(8.25, true));
+        c->setFont(talvo::condensedMsSansSerif(8.25, true));
         label_grado[size_t(g)][size_t(g == G_VVNF ? 12 : 1)] = c;
         auto *v = make<QLabel>(Frame1[1], QString(), x + 780, y, 675, 255);
-        setBack(v, Qt::white);
+        talvo::setBackColour(v, Qt::white, kBackReach);
         v->setFrameShape(QFrame::Panel);
         v->setFrameShadow(QFrame::Sunken);
         if (g == G_VVNF) {
@@ -248,7 +248,7 @@ void Form4::buildActivationPage()
 
     for (int r = 0; r < 15; ++r) {
         label_regla[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 360, 240 + 240 * float(r), 1095, 240);
-        label_regla[size_t(r)]->setFont(msSans(8.25, true));
+        label_regla[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
         label_regla[size_t(r)]->setCursor(Qt::PointingHandCursor);
     }
     label_regla[10]->setText(QStringLiteral("REGLA 1O"));
@@ -260,33 +260,33 @@ void Form4::buildActivationPage()
         placeTwips(panel, 1920, 1680, 9615, 2175);
         BASE_REGLA[size_t(r)] = panel;
         label_regla1[size_t(r)] = make<QLabel>(panel, nombreRegla(r), 120, 120, 1095, 255);
-        label_regla1[size_t(r)]->setFont(msSans(9.75, true));
+        label_regla1[size_t(r)]->setFont(talvo::condensedMsSansSerif(9.75, true));
         Label3[size_t(r)] = make<ClickLabel>(panel, QStringLiteral("GRADO DE ACTIVACIÓN DE REGLA %1 (M_%1):").arg(r),
                                            2160, 120, 4000, 255);
-        Label3[size_t(r)]->setFont(msSans(8.25, true));
-        setBack(Label3[size_t(r)], colorFromBgr(0xFF8080));
-        setFore(Label3[size_t(r)], colorFromBgr(0x80FFFF));
+        Label3[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
+        talvo::setBackColour(Label3[size_t(r)], colorFromBgr(0xFF8080), kBackReach);
+        talvo::setForeColour(Label3[size_t(r)], colorFromBgr(0x80FFFF), kTextReach);
         Label3[size_t(r)]->adjustSize();
         const float l3Right = float(talvo::pixelsToTwips(Label3[size_t(r)]->geometry().right() + 1));
         label_activacion[size_t(r)] = make<QLabel>(panel, QString(), l3Right + 60, 120, 1095, 255);
-        label_activacion[size_t(r)]->setFont(msSans(8.25, true));
-        setBack(label_activacion[size_t(r)], colorFromBgr(0x80FFFF));
-        setFore(label_activacion[size_t(r)], colorFromBgr(0xFF8080));
+        label_activacion[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
+        talvo::setBackColour(label_activacion[size_t(r)], colorFromBgr(0x80FFFF), kBackReach);
+        talvo::setForeColour(label_activacion[size_t(r)], colorFromBgr(0xFF8080), kTextReach);
 
         auto *si = make<QLabel>(panel, QStringLiteral("SI"), 240, 600, 375, 255);
-        si->setFont(msSans(9.75, true));
-        setFore(si, azul);
+        si->setFont(talvo::condensedMsSansSerif(9.75, true));
+        talvo::setForeColour(si, azul, kTextReach);
         Label2.push_back(si);
         float y = 600;
         for (const Antecedente &a : kPanel[r]) {
             auto *t = make<QLabel>(panel, QString::fromUtf8(textoAntecedente(a.g)), 720, y, 3495, 255);
-            t->setFont(msSans(8.25, true));
+            t->setFont(talvo::condensedMsSansSerif(8.25, true));
             label_grado[size_t(a.g)][size_t(a.miembro)] = t;
             y += 330;
         }
         auto *entonces = make<QLabel>(panel, QStringLiteral("ENTONCES"), 4320, 600, 1095, 255);
-        entonces->setFont(msSans(9.75, true));
-        setFore(entonces, azul);
+        entonces->setFont(talvo::condensedMsSansSerif(9.75, true));
+        talvo::setForeColour(entonces, azul, kTextReach);
         Label2.push_back(entonces);
         int miembros = 0;
         for (int s = 0; s < 6; ++s)
@@ -299,8 +299,8 @@ void Form4::buildActivationPage()
             if (t == termino_salida::ninguno)
                 continue;
             auto *c = make<QLabel>(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
-            c->setFont(msSans(8.25, true));
-            setFore(c, kRojo);
+            c->setFont(talvo::condensedMsSansSerif(8.25, true));
+            talvo::setForeColour(c, kRojo, kTextReach);
             cons_regla[size_t(r)][size_t(miembroConsecuente(r, s))] = c;
             cy += 240;
         }
@@ -326,8 +326,8 @@ void Form4::buildImplicationPage()
         Option2[size_t(k)] = make<QRadioButton>(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
     Option2[0]->setChecked(true);
     LABEL_GDA1 = make<QLabel>(page, QStringLiteral("REGLA"), 6960, 240, 1710, 555);
-    LABEL_GDA1->setFont(msSans(24, true));
-    setFore(LABEL_GDA1, colorFromBgr(0xC00000));
+    LABEL_GDA1->setFont(talvo::condensedMsSansSerif(24, true));
+    talvo::setForeColour(LABEL_GDA1, colorFromBgr(0xC00000), kTextReach);
     LABEL_GDA1->adjustSize();
 
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
@@ -338,13 +338,14 @@ void Form4::buildImplicationPage()
         // font is eased down until its accented capitals, centred on the
         // line, fit the design height.
         const int bannerHeight = Label_GDA2[size_t(k)]->height();
-        Label_GDA2[size_t(k)]->setFont(talvo::shrinkToFit(msSans(12, true), 8, 0.25, [&](const QFont &font) {
+        const QFont bannerFont = talvo::condensedMsSansSerif(12, true);
+        Label_GDA2[size_t(k)]->setFont(talvo::shrinkToFit(bannerFont, 8, 0.25, [&](const QFont &font) {
             const QFontMetrics m(font);
             const int overshoot = std::max(0, -m.tightBoundingRect(QString::fromUtf8("ÓÉ")).top() - m.ascent());
             return m.height() + 2 * overshoot <= bannerHeight;
         }));
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
-        setBack(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]));
+        talvo::setBackColour(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]), kBackReach);
         Label_GDA2[size_t(k)]->hide();
     }
     auto plot = [&](float left, float width) {
@@ -369,14 +370,14 @@ void Form4::buildImplicationPage()
         const float top = r < 8 ? 6600 : 7440;
         Command_regla[size_t(r)] = make<QPushButton>(page, QStringLiteral("REGLA %1").arg(r), left, top, 1095, 375);
         Label_gda[size_t(r)] = make<QLabel>(page, QString(), left, top + 375, 1095, 255);
-        setBack(Label_gda[size_t(r)], colorFromBgr(0x80C0FF));
+        talvo::setBackColour(Label_gda[size_t(r)], colorFromBgr(0x80C0FF), kBackReach);
     }
 }
 
 void Form4::buildImplicationPlots()
 {
     const QColor grey = colorFromBgr(0xC0C0C0);
-    const QFont font = msSans(8.25, true);
+    const QFont font = talvo::condensedMsSansSerif(8.25, true);
     // A label of an axis; the degree marks stand left of the frame, centred
     // on their level.
     auto axisLabel = [&](PictureBox *p, const QString &caption, float left, float top, bool shown) {
@@ -554,7 +555,7 @@ void Form4::buildGreenhouse()
     static const std::uint32_t captionColours[6] = {0xC00000, 0xC00000, 0x0000FF, 0x0000FF, 0xFF8080, 0x004000};
     for (int k = 0; k < 6; ++k) {
         Label8[size_t(k)] = g->addLabel(QStringLiteral("Label8"), captionPlaces[k][0], captionPlaces[k][1],
-                                        600, 195, msSans(8.25, true), true);
+                                        600, 195, talvo::condensedMsSansSerif(8.25, true), true);
         Label8[size_t(k)]->setBackColor(colorFromBgr(0x80C0FF));
         Label8[size_t(k)]->setForeColor(colorFromBgr(captionColours[k]));
     }

@@ -24,9 +24,11 @@ namespace form4_parts {
 
 namespace gd = greenhouse_drawing;
 
-QFont msSans(double points = 8.25, bool bold = false);
-void setFore(QWidget *w, const QColor &c);
-void setBack(QWidget *w, const QColor &c);
+// How far the window's colours reach: a text colour goes to the control's
+// boxes and buttons too, a back colour to its boxes.
+inline constexpr talvo::ColourReach kTextReach = talvo::ColourReach::WindowBoxesAndButtons;
+inline constexpr talvo::ColourReach kBackReach = talvo::ColourReach::WindowAndBoxes;
+
 
 // A captioned control of kind W placed in twips.
 template <class W>

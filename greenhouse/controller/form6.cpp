@@ -18,15 +18,6 @@
 
 namespace {
 
-QFont msSans(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setStretch(QFont::SemiCondensed);
-    return f;
-}
-
 QLabel *text(QWidget *parent, const QString &t, float left, float top, float width, float height,
              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
@@ -115,7 +106,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(talvo::window::Form6);
     setWindowTitle(QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
-    setFont(msSans(8.25));
+    setFont(talvo::condensedMsSansSerif(8.25));
     setFixedSize(talvo::twipsToPixels(11130), talvo::twipsToPixels(7650));
 
     Frame9 = new QFrame(this);
@@ -129,7 +120,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     talvo::placeTwips(TabStrip2, 480, 120, 10095, 600);
     // The seven tabs share the strip's width: the captions take the largest
     // size at which they all fit.
-    QFont tabFont = msSans(8.25);
+    QFont tabFont = talvo::condensedMsSansSerif(8.25);
     for (double points = 8.25; points >= 5.5; points -= 0.25) {
         tabFont.setPointSizeF(points);
         TabStrip2->setFont(tabFont);
@@ -142,7 +133,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         talvo::placeTwips(frame10[size_t(k)], 480, 720, 10095, 6495);
         frame10[size_t(k)]->setVisible(k == 1);
     }
-    const QFont body = msSans(8.25);
+    const QFont body = talvo::condensedMsSansSerif(8.25);
 
     // The pages' texts, laid out from the design's table; page 1 centres its
     // texts and sets them larger.
@@ -153,7 +144,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
         textSlot(d.page, d.index) = l;
     }
     for (QLabel *l : Label9)
-        l->setFont(msSans(9.75));
+        l->setFont(talvo::condensedMsSansSerif(9.75));
 
     // Page 2: VARIABLES DEL CONTROLADOR.
     QFrame *p2 = frame10[2];
