@@ -21,20 +21,17 @@
 
 using namespace semaforos;
 
+using talvo::twipsToPixels;
+
 namespace {
 
 const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
 const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
 const QColor kFondoRotulo = talvo::colorFromBgr(0x00808080);
 
-int px(double twips)
-{
-    return talvo::twipsToPixels(twips);
-}
-
 // A plain label of the explanation pages: word-wrapped, top-left aligned.
-QLabel *texto(QWidget *padre, const QString &t, double left, double top, double width, double height,
-              bool negrita = false)
+QLabel *explanationLabel(QWidget *padre, const QString &t, double left, double top, double width, double height,
+                         bool negrita = false)
 {
     auto *l = new QLabel(t, padre);
     l->setWordWrap(true);
@@ -48,16 +45,14 @@ QLabel *texto(QWidget *padre, const QString &t, double left, double top, double 
 }
 
 // A caption of the simulation page and a light name: grey with light text.
-QLabel *rotulo(QWidget *padre, const QString &t, double left, double top, double width, double height,
-               const QString &ayuda = {})
+QLabel *greyCaption(QWidget *padre, const QString &t, double left, double top, double width, double height,
+                    const QString &ayuda = {})
 {
     auto *l = new QLabel(t, padre);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     talvo::setBackColour(l, kFondoRotulo);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kFondo);
-    l->setPalette(pal);
+    talvo::setForeColour(l, kFondo);
     QFont f = l->font();
     f.setPointSizeF(7);
     l->setFont(f);
@@ -67,8 +62,8 @@ QLabel *rotulo(QWidget *padre, const QString &t, double left, double top, double
     return l;
 }
 
-QLineEdit *casilla(QWidget *padre, double left, double top, double width, double height,
-                   Qt::Alignment a = Qt::AlignCenter)
+QLineEdit *readOnlyBox(QWidget *padre, double left, double top, double width, double height,
+                       Qt::Alignment a = Qt::AlignCenter)
 {
     auto *e = new QLineEdit(padre);
     e->setReadOnly(true);
@@ -80,7 +75,7 @@ QLineEdit *casilla(QWidget *padre, double left, double top, double width, double
     return e;
 }
 
-QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
+QGroupBox *groupFrame(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
 {
     auto *g = new QGroupBox(titulo, padre);
     g->setFont(talvo::msSansSerif(7.5));
@@ -88,7 +83,7 @@ QGroupBox *marco(QWidget *padre, const QString &titulo, double left, double top,
     return g;
 }
 
-QFrame *sin_borde(QWidget *padre, double left, double top, double width, double height)
+QFrame *borderlessFrame(QWidget *padre, double left, double top, double width, double height)
 {
     auto *f = new QFrame(padre);
     f->setFrameShape(QFrame::NoFrame);
@@ -96,7 +91,7 @@ QFrame *sin_borde(QWidget *padre, double left, double top, double width, double 
     return f;
 }
 
-QTabBar *pestanas(QWidget *padre, const QStringList &titulos, double left, double top, double width)
+QTabBar *tabStrip(QWidget *padre, const QStringList &titulos, double left, double top, double width)
 {
     auto *t = new QTabBar(padre);
     t->setDrawBase(false);
@@ -105,15 +100,15 @@ QTabBar *pestanas(QWidget *padre, const QStringList &titulos, double left, doubl
     t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     for (const QString &s : titulos)
         t->addTab(s);
-    t->setGeometry(px(left), px(top), std::max(px(width), t->sizeHint().width()), 24);
+    t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()), 24);
     return t;
 }
 
-QLabel *imagen(QWidget *padre, const QImage &img, double left, double top)
+QLabel *pictureLabel(QWidget *padre, const QImage &img, double left, double top)
 {
     auto *l = new QLabel(padre);
     l->setPixmap(QPixmap::fromImage(img));
-    l->setGeometry(px(left), px(top), img.width(), img.height());
+    l->setGeometry(twipsToPixels(left), twipsToPixels(top), img.width(), img.height());
     return l;
 }
 
@@ -123,7 +118,7 @@ void placeTexts(QWidget *panel, ExplanationPanel which)
     for (const ExplanationText &t : explanationTexts()) {
         if (t.panel != which)
             continue;
-        QLabel *l = texto(panel, QString::fromUtf8(t.text), t.left, t.top, t.width, t.height, t.heading);
+        QLabel *l = explanationLabel(panel, QString::fromUtf8(t.text), t.left, t.top, t.width, t.height, t.heading);
         if (t.toolTip)
             l->setToolTip(QString::fromUtf8(t.toolTip));
     }
@@ -150,7 +145,7 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(talvo::msSansSerif(8));
-    setFixedSize(px(10215), px(7815));
+    setFixedSize(twipsToPixels(10215), twipsToPixels(7815));
     talvo::setBackColour(this, kFondo);
 
     construye_escena();
@@ -178,12 +173,12 @@ void Form3::construye_escena()
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
     talvo::placeTwips(panel, 1200, 1320, 7695, 5295);
-    tabstrip_[1] = pestanas(panel,
+    tabstrip_[1] = tabStrip(panel,
                             {QStringLiteral("Introducción"), QStringLiteral("Controlador Difuso de Tráfico"),
                              QStringLiteral("Variables"), QStringLiteral("Especificaciones"),
                              QStringLiteral("Simulación")},
                             0, 0, 7695);
-    frame1_[0] = sin_borde(this, 1320, 1680, 7455, 4815);
+    frame1_[0] = borderlessFrame(this, 1320, 1680, 7455, 4815);
     construye_paginas();
 
     // Roads and stop lines.
@@ -223,16 +218,16 @@ void Form3::construye_escena()
     const std::array<Luz, 4> luces{{{8520, 120, 0, 1, 2}, {9600, 1080, 5, 4, 3}, {1080, 7320, 11, 10, 9},
                                     {0, 6240, 8, 7, 6}}};
     for (const Luz &l : luces) {
-        picture3_[l.verde] = imagen(this, dibujos::semaforo(0), l.left, l.top);
-        picture3_[l.ambar] = imagen(this, dibujos::semaforo(1), l.left, l.top);
-        picture3_[l.roja] = imagen(this, dibujos::semaforo(2), l.left, l.top);
+        picture3_[l.verde] = pictureLabel(this, dibujos::semaforo(0), l.left, l.top);
+        picture3_[l.ambar] = pictureLabel(this, dibujos::semaforo(1), l.left, l.top);
+        picture3_[l.roja] = pictureLabel(this, dibujos::semaforo(2), l.left, l.top);
     }
     for (int i : {2, 5, 9, 8})
         picture3_[i]->raise();
-    rotulo(this, QStringLiteral("SC 1"), 8040, 240, 480, 240);
-    rotulo(this, QStringLiteral("SC 2"), 9600, 840, 495, 240);
-    rotulo(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240);
-    rotulo(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
+    greyCaption(this, QStringLiteral("SC 1"), 8040, 240, 480, 240);
+    greyCaption(this, QStringLiteral("SC 2"), 9600, 840, 495, 240);
+    greyCaption(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240);
+    greyCaption(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
 
     command4_ = new QPushButton(QStringLiteral("Salir"), this);
     talvo::placeTwips(command4_, 9000, 6960, 975, 375);
@@ -246,75 +241,75 @@ void Form3::construye_paginas()
 
     // Page 1: introduction.
     {
-        auto *p = marco(cont, QStringLiteral("Introducción sobre un controlador de tráfico en una intersección"), 0, 0,
-                        ancho, alto);
+        auto *p = groupFrame(cont, QStringLiteral("Introducción sobre un controlador de tráfico en una intersección"),
+                             0, 0, ancho, alto);
         frame1_[1] = p;
         placeTexts(p, ExplanationPanel::Introduction);
     }
 
     // Page 2: block diagram.
     {
-        auto *p = marco(cont,
-                        QStringLiteral("Diagrama de un Controlador Adaptativo de Tráfico para una intersección "
-                                       "regulada con semáforos"),
-                        0, 0, ancho, alto);
+        auto *p = groupFrame(cont,
+                             QStringLiteral("Diagrama de un Controlador Adaptativo de Tráfico para una intersección "
+                                            "regulada con semáforos"),
+                             0, 0, ancho, alto);
         frame1_[2] = p;
         placeTexts(p, ExplanationPanel::BlockDiagram);
-        const QSize s(px(7200), px(1815));
-        picture2_ = imagen(p, dibujos::diagrama_bloques(s), 120, 2880);
+        const QSize s(twipsToPixels(7200), twipsToPixels(1815));
+        picture2_ = pictureLabel(p, dibujos::diagrama_bloques(s), 120, 2880);
     }
 
     // Page 3: variables, with its own tab strip.
     {
-        auto *p = sin_borde(cont, 0, 0, ancho, alto);
+        auto *p = borderlessFrame(cont, 0, 0, ancho, alto);
         frame1_[3] = p;
         // The sub-pages reach down to the bottom of the page: the lower input
         // charts end at 2520 + 1890 twips, below a height of 4335. Borderless,
         // the frames show nothing of their own size.
-        frame3_[0] = sin_borde(p, 120, 360, 7215, alto - 360);
+        frame3_[0] = borderlessFrame(p, 120, 360, 7215, alto - 360);
         for (int i = 1; i <= 3; ++i)
-            frame3_[i] = sin_borde(frame3_[0], 0, 0, 7215, alto - 360);
-        tabstrip_[2] = pestanas(p,
+            frame3_[i] = borderlessFrame(frame3_[0], 0, 0, 7215, alto - 360);
+        tabstrip_[2] = tabStrip(p,
                                 {QStringLiteral("Variables de Entrada"), QStringLiteral("Conjuntos de Reglas"),
                                  QStringLiteral("Variables de salida")},
                                 1320, 0, 4935);
 
         QWidget *e = frame3_[1];
-        const QSize sg(px(3510), px(1890));
+        const QSize sg(twipsToPixels(3510), twipsToPixels(1890));
         placeTexts(e, ExplanationPanel::InputVariables);
-        picture5_[0] = imagen(e, dibujos::grafica_entrada(0, sg), 120, 360);
-        picture5_[1] = imagen(e, dibujos::grafica_entrada(1, sg), 3600, 360);
-        picture5_[2] = imagen(e, dibujos::grafica_entrada(2, sg), 120, 2520);
-        picture5_[3] = imagen(e, dibujos::grafica_entrada(3, sg), 3600, 2520);
+        picture5_[0] = pictureLabel(e, dibujos::grafica_entrada(0, sg), 120, 360);
+        picture5_[1] = pictureLabel(e, dibujos::grafica_entrada(1, sg), 3600, 360);
+        picture5_[2] = pictureLabel(e, dibujos::grafica_entrada(2, sg), 120, 2520);
+        picture5_[3] = pictureLabel(e, dibujos::grafica_entrada(3, sg), 3600, 2520);
 
         QWidget *r = frame3_[2];
-        const QSize st(px(5400), px(1365));
+        const QSize st(twipsToPixels(5400), twipsToPixels(1365));
         placeTexts(r, ExplanationPanel::RuleSets);
-        imagen(r, dibujos::tabla_reglas(0, st), 1080, 840);
-        imagen(r, dibujos::tabla_reglas(1, st), 1080, 2880);
+        pictureLabel(r, dibujos::tabla_reglas(0, st), 1080, 840);
+        pictureLabel(r, dibujos::tabla_reglas(1, st), 1080, 2880);
 
         QWidget *s = frame3_[3];
         placeTexts(s, ExplanationPanel::OutputVariables);
-        tabstrip_[3] = pestanas(s,
+        tabstrip_[3] = tabStrip(s,
                                 {QStringLiteral("PCS= Ninguna "), QStringLiteral("PCS=Poca"),
                                  QStringLiteral("PCS=Media"), QStringLiteral("PCS=Alta")},
                                 1320, 840, 4215);
-        const QSize so(px(7185), px(1980));
+        const QSize so(twipsToPixels(7185), twipsToPixels(1980));
         for (int i = 1; i <= 4; ++i)
-            picture7_[i] = imagen(s, dibujos::grafica_salida(i - 1, so), 0, 1320);
+            picture7_[i] = pictureLabel(s, dibujos::grafica_salida(i - 1, so), 0, 1320);
         tabstrip_[2]->raise();
     }
 
     // Page 4: specifications, with its own tab strip.
     {
-        auto *p = marco(cont, QString(), 0, 0, ancho, alto);
+        auto *p = groupFrame(cont, QString(), 0, 0, ancho, alto);
         frame1_[4] = p;
         placeTexts(p, ExplanationPanel::Specifications);
-        auto *f0 = marco(p, QString(), 120, 960, 7215, 3615);
+        auto *f0 = groupFrame(p, QString(), 120, 960, 7215, 3615);
         frame4_[0] = f0;
         for (int i = 1; i <= 5; ++i)
-            frame4_[i] = sin_borde(f0, 120, 240, 6975, 3255);
-        tabstrip_[4] = pestanas(p,
+            frame4_[i] = borderlessFrame(f0, 120, 240, 6975, 3255);
+        tabstrip_[4] = tabStrip(p,
                                 {QStringLiteral("Entradas"), QStringLiteral("Máquina de Estados"),
                                  QStringLiteral("FLC"), QStringLiteral("M. Adaptativo"),
                                  QStringLiteral("Resultados")},
@@ -339,7 +334,7 @@ void Form3::construye_paginas()
 
     // Page 5: the simulation.
     {
-        auto *p = marco(cont, QStringLiteral("Datos de la simulación"), 0, 0, ancho, alto);
+        auto *p = groupFrame(cont, QStringLiteral("Datos de la simulación"), 0, 0, ancho, alto);
         frame1_[5] = p;
         construye_simulacion(p);
     }
@@ -362,11 +357,11 @@ void Form3::construye_paginas()
 
 void Form3::construye_simulacion(QWidget *p)
 {
-    auto *f1 = marco(p, QStringLiteral("Variables de entrada"), 240, 240, 5175, 1455);
-    rotulo(f1, QStringLiteral("RITMO DE LLEGADA"), 120, 480, 1335, 375);
-    rotulo(f1, QStringLiteral("COLA DEL CICLO ANTERIOR"), 120, 960, 1335, 375);
-    rotulo(f1, QStringLiteral("CALLE HORIZONTAL"), 1560, 240, 1695, 195);
-    rotulo(f1, QStringLiteral("CALLE VERTICAL"), 3360, 240, 1695, 195);
+    auto *f1 = groupFrame(p, QStringLiteral("Variables de entrada"), 240, 240, 5175, 1455);
+    greyCaption(f1, QStringLiteral("RITMO DE LLEGADA"), 120, 480, 1335, 375);
+    greyCaption(f1, QStringLiteral("COLA DEL CICLO ANTERIOR"), 120, 960, 1335, 375);
+    greyCaption(f1, QStringLiteral("CALLE HORIZONTAL"), 1560, 240, 1695, 195);
+    greyCaption(f1, QStringLiteral("CALLE VERTICAL"), 3360, 240, 1695, 195);
     for (int i = 1; i <= 3; ++i) {
         hscroll_[i] = new QScrollBar(Qt::Horizontal);
         hscroll_[i]->setSingleStep(1);
@@ -379,54 +374,54 @@ void Form3::construye_simulacion(QWidget *p)
     hscroll_[1]->setParent(f1);
     hscroll_[1]->setRange(0, 12);
     talvo::placeTwips(hscroll_[1], 1560, 480, 1215, 375);
-    textritmoh_ = casilla(f1, 2880, 480, 375, 375);
+    textritmoh_ = readOnlyBox(f1, 2880, 480, 375, 375);
     hscroll_[2]->setParent(f1);
     hscroll_[2]->setRange(0, 10);
     talvo::placeTwips(hscroll_[2], 3360, 480, 1215, 375);
-    textritmov_ = casilla(f1, 4680, 480, 375, 375);
-    textocolah_ = casilla(f1, 1920, 960, 975, 375);
-    textocolav_ = casilla(f1, 3840, 960, 975, 375);
+    textritmov_ = readOnlyBox(f1, 4680, 480, 375, 375);
+    textocolah_ = readOnlyBox(f1, 1920, 960, 975, 375);
+    textocolav_ = readOnlyBox(f1, 3840, 960, 975, 375);
 
-    auto *f0 = marco(p, QStringLiteral("Variables M.Adaptativo"), 5400, 240, 1935, 2295);
-    rotulo(f0, QStringLiteral("P C S"), 360, 240, 1215, 195,
-           QStringLiteral("El valor de esta variable cambia la prioridad que el sistema da al tiempo en verde en "
-                          "función del número de coches que había en la calle en el ciclo anterior: Prioridad de las "
-                          "colas en el sistema"));
+    auto *f0 = groupFrame(p, QStringLiteral("Variables M.Adaptativo"), 5400, 240, 1935, 2295);
+    greyCaption(f0, QStringLiteral("P C S"), 360, 240, 1215, 195,
+                QStringLiteral("El valor de esta variable cambia la prioridad que el sistema da al tiempo en verde en "
+                               "función del número de coches que había en la calle en el ciclo anterior: "
+                               "Prioridad de las colas en el sistema"));
     hscroll_[3]->setParent(f0);
     hscroll_[3]->setRange(0, 3);
     talvo::placeTwips(hscroll_[3], 360, 600, 1215, 375);
-    textopcs_ = casilla(f0, 360, 1080, 1215, 285);
+    textopcs_ = readOnlyBox(f0, 360, 1080, 1215, 285);
 
     const std::array<QString, 4> filas{QStringLiteral("SC 1"), QStringLiteral("SC 2"), QStringLiteral("SNC 1"),
                                        QStringLiteral("SNC 2")};
     const std::array<QString, 4> ayudas{kAyudaSC1, kAyudaSC2, kAyudaSNC1, kAyudaSNC2};
-    auto *f2 = marco(p, QStringLiteral("Datos de salida"), 240, 1680, 1335, 2295);
-    rotulo(f2, QStringLiteral("TV"), 240, 360, 975, 255,
-           QStringLiteral("Estas casillas expresan el tiempo durante el que el semaforo permanece en verde en el ciclo "
-                          "actual: Tiempo Verde"));
+    auto *f2 = groupFrame(p, QStringLiteral("Datos de salida"), 240, 1680, 1335, 2295);
+    greyCaption(f2, QStringLiteral("TV"), 240, 360, 975, 255,
+                QStringLiteral("Estas casillas expresan el tiempo durante el que el semaforo permanece en verde en el "
+                               "ciclo actual: Tiempo Verde"));
     for (int i = 0; i < 4; ++i) {
-        rotulo(f2, filas[i], 0, 720 + 360 * i, 495, 255, ayudas[i]);
-        textotv_[i] = casilla(f2, 600, 720 + 360 * i, 615, 285);
+        greyCaption(f2, filas[i], 0, 720 + 360 * i, 495, 255, ayudas[i]);
+        textotv_[i] = readOnlyBox(f2, 600, 720 + 360 * i, 615, 285);
     }
 
-    auto *f3 = marco(p, QStringLiteral("Resultados comparativos"), 1560, 1680, 3855, 2295);
-    rotulo(f3, QStringLiteral("TMC"), 120, 360, 735, 255,
-           QStringLiteral("Estas casillas informan sobre el tiempo medio que ha estado parado cada coche en el "
-                          "semaforo: Tiempo Medio en Cola"));
-    rotulo(f3, QStringLiteral("MCC"), 1080, 360, 735, 255,
-           QStringLiteral("Estas casillas expresan el número medio de coches que se han parado en el semaforo en cada "
-                          "ciclo: Media Coches en Cola"));
-    rotulo(f3, QStringLiteral("CNP"), 1920, 360, 735, 255,
-           QStringLiteral("Estas casillas expresan el número de coches que no llegan a pararse en cada ciclo del "
-                          "semáforo: Coches que No Paran"));
+    auto *f3 = groupFrame(p, QStringLiteral("Resultados comparativos"), 1560, 1680, 3855, 2295);
+    greyCaption(f3, QStringLiteral("TMC"), 120, 360, 735, 255,
+                QStringLiteral("Estas casillas informan sobre el tiempo medio que ha estado parado cada coche en el "
+                               "semaforo: Tiempo Medio en Cola"));
+    greyCaption(f3, QStringLiteral("MCC"), 1080, 360, 735, 255,
+                QStringLiteral("Estas casillas expresan el número medio de coches que se han parado en el semaforo en "
+                               "cada ciclo: Media Coches en Cola"));
+    greyCaption(f3, QStringLiteral("CNP"), 1920, 360, 735, 255,
+                QStringLiteral("Estas casillas expresan el número de coches que no llegan a pararse en cada ciclo del "
+                               "semáforo: Coches que No Paran"));
     for (int i = 1; i <= 4; ++i) {
         const double top = 720 + 360 * (i - 1);
-        tiempomedio_[i] = casilla(f3, 240, top, 615, 285);
-        colamedia_[i] = casilla(f3, 1200, top, 495, 285);
-        noparan_[i] = casilla(f3, 1920, top, 735, 285);
+        tiempomedio_[i] = readOnlyBox(f3, 240, top, 615, 285);
+        colamedia_[i] = readOnlyBox(f3, 1200, top, 495, 285);
+        noparan_[i] = readOnlyBox(f3, 1920, top, 735, 285);
     }
-    rotulo(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
-    tiempo_ = casilla(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
+    greyCaption(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
+    tiempo_ = readOnlyBox(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
     command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
     talvo::placeTwips(command1_, 2760, 1680, 975, 495);
     command3_ = new talvo::WrapButton(QStringLiteral("Iniciar Simulación"), p);
@@ -482,7 +477,7 @@ void Form3::HScroll3_Change()
 }
 
 namespace {
-template <class Array> void muestra_solo(const Array &paginas, int n, int elegida)
+template <class Array> void showOnly(const Array &paginas, int n, int elegida)
 {
     for (int i = 1; i <= n; ++i)
         paginas[i]->setVisible(i == elegida);
@@ -491,22 +486,22 @@ template <class Array> void muestra_solo(const Array &paginas, int n, int elegid
 
 void Form3::TabStrip1_Click()
 {
-    muestra_solo(frame1_, 5, tabstrip_[1]->currentIndex() + 1);
+    showOnly(frame1_, 5, tabstrip_[1]->currentIndex() + 1);
 }
 
 void Form3::TabStrip2_Click()
 {
-    muestra_solo(frame3_, 3, tabstrip_[2]->currentIndex() + 1);
+    showOnly(frame3_, 3, tabstrip_[2]->currentIndex() + 1);
 }
 
 void Form3::TabStrip3_Click()
 {
-    muestra_solo(picture7_, 4, tabstrip_[3]->currentIndex() + 1);
+    showOnly(picture7_, 4, tabstrip_[3]->currentIndex() + 1);
 }
 
 void Form3::TabStrip4_Click()
 {
-    muestra_solo(frame4_, 5, tabstrip_[4]->currentIndex() + 1);
+    showOnly(frame4_, 5, tabstrip_[4]->currentIndex() + 1);
 }
 
 void Form3::Timer_Timer(int i)
@@ -541,7 +536,7 @@ void Form3::sincroniza_timers()
 
 namespace {
 // A box shows the beginning of a text too long for it.
-void escribe(QLineEdit *e, const QString &t)
+void showText(QLineEdit *e, const QString &t)
 {
     if (e->text() != t) {
         e->setText(t);
@@ -558,7 +553,7 @@ void Form3::pinta()
             QLabel *l = coches_[c][k];
             if (car.visible) {
                 const QSize s = dibujos::tamano_coche(c);
-                l->setGeometry(px(car.left), px(car.top), s.width(), s.height());
+                l->setGeometry(twipsToPixels(car.left), twipsToPixels(car.top), s.width(), s.height());
             }
             l->setVisible(car.visible);
         }
@@ -566,18 +561,18 @@ void Form3::pinta()
     for (int i = 0; i < 12; ++i)
         picture3_[i]->setVisible(m_.Picture3[i]);
 
-    escribe(textritmoh_, m_.textritmoh);
-    escribe(textritmov_, m_.textritmov);
-    escribe(textopcs_, m_.textopcs);
-    escribe(textocolah_, m_.textocolah);
-    escribe(textocolav_, m_.textocolav);
+    showText(textritmoh_, m_.textritmoh);
+    showText(textritmov_, m_.textritmov);
+    showText(textopcs_, m_.textopcs);
+    showText(textocolah_, m_.textocolah);
+    showText(textocolav_, m_.textocolav);
     for (int i = 0; i < 4; ++i)
-        escribe(textotv_[i], m_.textotv[i]);
+        showText(textotv_[i], m_.textotv[i]);
     for (int i = 1; i <= 4; ++i) {
-        escribe(tiempomedio_[i], m_.tiempomedio[i]);
-        escribe(colamedia_[i], m_.colamedia[i]);
-        escribe(noparan_[i], m_.noparan[i]);
+        showText(tiempomedio_[i], m_.tiempomedio[i]);
+        showText(colamedia_[i], m_.colamedia[i]);
+        showText(noparan_[i], m_.noparan[i]);
     }
-    escribe(tiempo_, m_.tiempo);
+    showText(tiempo_, m_.tiempo);
     command3_->setText(m_.Command3);
 }
