@@ -83,8 +83,8 @@ void Form5::crea_controles()
     talvo::placeTwips(TabStrip1_, 2640, 120, 3855, 375);
     connect(TabStrip1_, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
-    Command4_ = boton(Frame1_[0], QStringLiteral("Salir del Editor de Herramientas"), 2760, 6480, 3975, 375,
-                      talvo::msSansSerif(12, true));
+    Command4_ = commandButton(Frame1_[0], QStringLiteral("Salir del Editor de Herramientas"), 2760, 6480, 3975, 375,
+                              talvo::msSansSerif(12, true));
     connect(Command4_, &QPushButton::clicked, this, [this] { Command4_Click(); });
 
     const QFont etiquetas = talvo::msSansSerif(13.5);
@@ -92,14 +92,14 @@ void Form5::crea_controles()
 
     // ---- "Términos"
     QFrame *t = Frame1_[1];
-    Combo2_[0] = lista_desplegable(t, 5280, 240, 1455, 315);
-    Combo2_[1] = lista_desplegable(t, 5640, 1560, 1455, 315);
-    List1_[0] = lista(t, 360, 1080, 8415, 1230);
-    List1_[1] = lista(t, 7800, 3720, 1335, 1230);
-    List1_[2] = lista(t, 7800, 3720, 1335, 1230);
+    Combo2_[0] = dropDownList(t, 5280, 240, 1455, 315);
+    Combo2_[1] = dropDownList(t, 5640, 1560, 1455, 315);
+    List1_[0] = listBox(t, 360, 1080, 8415, 1230);
+    List1_[1] = listBox(t, 7800, 3720, 1335, 1230);
+    List1_[2] = listBox(t, 7800, 3720, 1335, 1230);
     List1_[2]->hide();
-    Text2_[0] = caja(t, 360, 2760, 6975, 405, false);
-    Text2_[1] = caja(t, 360, 3600, 6975, 1245, true);
+    Text2_[0] = textBox(t, 360, 2760, 6975, 405, false);
+    Text2_[1] = textBox(t, 360, 3600, 6975, 1245, true);
     const struct {
         const char16_t *caption;
         int x, y, w;
@@ -110,23 +110,25 @@ void Form5::crea_controles()
         {u"A\u00F1adir P\u00E1gina", 7080, 1320, 1575},
     };
     for (size_t i = 0; i < Command2_.size(); ++i) {
-        Command2_[i] = boton(t, QString::fromUtf16(cmd2[i].caption), cmd2[i].x, cmd2[i].y, cmd2[i].w, 375, botones);
+        Command2_[i] =
+            commandButton(t, QString::fromUtf16(cmd2[i].caption), cmd2[i].x, cmd2[i].y, cmd2[i].w, 375, botones);
         connect(Command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(int(i)); });
     }
-    Label2_[0] = etiqueta(t, QStringLiteral("Selecione la inical del t\u00E9rmino"), 1080, 240, kColorAviso, etiquetas);
-    Label2_[1] = etiqueta(t, QStringLiteral("Selecione el t\u00E9rmino"), 2880, 720, kColorAviso, etiquetas);
-    Label2_[2] = etiqueta(t, QStringLiteral("Definici\u00F3n:"), 720, 3240, kColorCampo, etiquetas);
-    Label2_[3] = etiqueta(t, QStringLiteral("T\u00E9rmino:"), 720, 2400, kColorCampo, etiquetas);
-    Label2_[4] = etiqueta(t, QString(), 3600, 4920, kColorAviso, etiquetas);
-    Label2_[5] = etiquetaFija(t, QStringLiteral("P\u00E1ginas en que se encuentra:"), 7560, 2400, 1740, 1080,
-                              kColorCampo, etiquetas);
+    Label2_[0] =
+        sizedLabel(t, QStringLiteral("Selecione la inical del t\u00E9rmino"), 1080, 240, kColorAviso, etiquetas);
+    Label2_[1] = sizedLabel(t, QStringLiteral("Selecione el t\u00E9rmino"), 2880, 720, kColorAviso, etiquetas);
+    Label2_[2] = sizedLabel(t, QStringLiteral("Definici\u00F3n:"), 720, 3240, kColorCampo, etiquetas);
+    Label2_[3] = sizedLabel(t, QStringLiteral("T\u00E9rmino:"), 720, 2400, kColorCampo, etiquetas);
+    Label2_[4] = sizedLabel(t, QString(), 3600, 4920, kColorAviso, etiquetas);
+    Label2_[5] = fixedLabel(t, QStringLiteral("P\u00E1ginas en que se encuentra:"), 7560, 2400, 1740, 1080,
+                            kColorCampo, etiquetas);
     Label2_[5]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2_[6] = etiqueta(t, QStringLiteral("Nuevo T\u00E9rmino"), 3120, 240, kColorAviso, etiquetas);
-    Label2_[7] = etiqueta(t, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 960, 720,
-                          kColorAviso, etiquetas);
-    Label2_[8] = etiquetaFija(t, QStringLiteral("Seleccione las p\u00E1ginas en que desee mostrar este t\u00E9rmino"),
-                              1080, 1320, 4260, 840, kColorAviso, etiquetas);
-    Label2_[9] = etiqueta(t, QStringLiteral("Modificar T\u00E9rmino"), 3000, 240, kColorAviso, etiquetas);
+    Label2_[6] = sizedLabel(t, QStringLiteral("Nuevo T\u00E9rmino"), 3120, 240, kColorAviso, etiquetas);
+    Label2_[7] = sizedLabel(t, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 960, 720,
+                            kColorAviso, etiquetas);
+    Label2_[8] = fixedLabel(t, QStringLiteral("Seleccione las p\u00E1ginas en que desee mostrar este t\u00E9rmino"),
+                            1080, 1320, 4260, 840, kColorAviso, etiquetas);
+    Label2_[9] = sizedLabel(t, QStringLiteral("Modificar T\u00E9rmino"), 3000, 240, kColorAviso, etiquetas);
     // Only the letter chooser, the page chooser and the letter prompt are
     // shown in the design; the letter selection of the load sets the rest.
     for (auto *w : Command2_)
@@ -147,13 +149,13 @@ void Form5::crea_controles()
 
     // ---- "Referencias"
     QFrame *r = Frame1_[2];
-    Combo3_[0] = lista_desplegable(r, 5280, 360, 1455, 315);
-    Combo3_[1] = lista_desplegable(r, 4080, 3960, 1455, 315);
-    List2_ = lista(r, 2640, 3720, 1095, 840);
-    List3_ = lista(r, 2640, 3720, 1095, 840);
+    Combo3_[0] = dropDownList(r, 5280, 360, 1455, 315);
+    Combo3_[1] = dropDownList(r, 4080, 3960, 1455, 315);
+    List2_ = listBox(r, 2640, 3720, 1095, 840);
+    List3_ = listBox(r, 2640, 3720, 1095, 840);
     List3_->hide();
-    Text3_[0] = caja(r, 480, 1320, 8175, 375, false);
-    Text3_[1] = caja(r, 480, 2040, 8175, 1575, true);
+    Text3_[0] = textBox(r, 480, 1320, 8175, 375, false);
+    Text3_[1] = textBox(r, 480, 2040, 8175, 1575, true);
     const struct {
         const char16_t *caption;
         int x, y, w, h;
@@ -165,21 +167,21 @@ void Form5::crea_controles()
     };
     for (size_t i = 0; i < Command3_.size(); ++i) {
         Command3_[i] =
-            boton(r, QString::fromUtf16(cmd3[i].caption), cmd3[i].x, cmd3[i].y, cmd3[i].w, cmd3[i].h, botones);
+            commandButton(r, QString::fromUtf16(cmd3[i].caption), cmd3[i].x, cmd3[i].y, cmd3[i].w, cmd3[i].h, botones);
         connect(Command3_[i], &QPushButton::clicked, this, [this, i] { Command3_Click(int(i)); });
     }
-    Label3_[0] = etiqueta(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
-    Label3_[1] = etiqueta(r, QStringLiteral("Referencia:"), 240, 840, kColorCampo, etiquetas);
-    Label3_[2] = etiqueta(r, QStringLiteral("Texto:"), 240, 1680, kColorCampo, etiquetas);
-    Label3_[3] = etiquetaFija(r, QStringLiteral("Paginas en que se encuentra:"), 480, 3720, 2025, 720, kColorCampo,
-                              etiquetas);
-    Label3_[4] = etiqueta(r, QString(), 3360, 4680, kColorAviso, etiquetas);
-    Label3_[5] = etiqueta(r, QStringLiteral("Nueva Referencia"), 3240, 120, kColorAviso, etiquetas);
-    Label3_[6] = etiqueta(r, QStringLiteral("Modificar Referencia"), 3240, 120, kColorAviso, etiquetas);
-    Label3_[7] = etiquetaFija(r, QStringLiteral("Seleccione las p\u00E1ginas en las que desea mostrar esta referencia"),
-                              5640, 3720, 3045, 960, kColorAviso, talvo::msSansSerif(12, true));
-    Label3_[8] = etiqueta(r, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 1200, 480,
-                          kColorAviso, etiquetas);
+    Label3_[0] = sizedLabel(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
+    Label3_[1] = sizedLabel(r, QStringLiteral("Referencia:"), 240, 840, kColorCampo, etiquetas);
+    Label3_[2] = sizedLabel(r, QStringLiteral("Texto:"), 240, 1680, kColorCampo, etiquetas);
+    Label3_[3] = fixedLabel(r, QStringLiteral("Paginas en que se encuentra:"), 480, 3720, 2025, 720, kColorCampo,
+                            etiquetas);
+    Label3_[4] = sizedLabel(r, QString(), 3360, 4680, kColorAviso, etiquetas);
+    Label3_[5] = sizedLabel(r, QStringLiteral("Nueva Referencia"), 3240, 120, kColorAviso, etiquetas);
+    Label3_[6] = sizedLabel(r, QStringLiteral("Modificar Referencia"), 3240, 120, kColorAviso, etiquetas);
+    Label3_[7] = fixedLabel(r, QStringLiteral("Seleccione las p\u00E1ginas en las que desea mostrar esta referencia"),
+                            5640, 3720, 3045, 960, kColorAviso, talvo::msSansSerif(12, true));
+    Label3_[8] = sizedLabel(r, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 1200,
+                            480, kColorAviso, etiquetas);
     connect(Combo3_[0], qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(0); });
     connect(Combo3_[1], qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(1); });
     connect(List2_, &QListWidget::itemClicked, this, [this] { List2_Click(); });
@@ -187,35 +189,35 @@ void Form5::crea_controles()
     // ---- "Tests"
     QFrame *q = Frame1_[3];
     const QFont titulos = talvo::msSansSerif(12, true);
-    Label1_[1] = etiquetaFija(q, QStringLiteral("Seleccione el Tema"), 240, 360, 2535, 375, kColorAviso, titulos);
-    Combo1_ = lista_desplegable(q, 2880, 360, 1455, 315);
-    Command1_[3] = boton(q, QStringLiteral("Pregunta Anterior"), 4680, 240, 975, 615, botones);
-    Label1_[2] = etiquetaFija(q, QString(), 5760, 360, 1695, 300, kColorAviso, titulos);
+    Label1_[1] = fixedLabel(q, QStringLiteral("Seleccione el Tema"), 240, 360, 2535, 375, kColorAviso, titulos);
+    Combo1_ = dropDownList(q, 2880, 360, 1455, 315);
+    Command1_[3] = commandButton(q, QStringLiteral("Pregunta Anterior"), 4680, 240, 975, 615, botones);
+    Label1_[2] = fixedLabel(q, QString(), 5760, 360, 1695, 300, kColorAviso, titulos);
     Label1_[2]->setAlignment(Qt::AlignCenter);
     Label1_[2]->setWordWrap(false);
-    Command1_[2] = boton(q, QStringLiteral("Pregunta Siguiente"), 7680, 240, 975, 615, botones);
-    Label1_[3] = etiqueta(q, QStringLiteral("Pregunta:"), 720, 720, kColorCampo, titulos);
-    Label1_[4] = etiqueta(q, QStringLiteral("Respuesta Correcta:"), 720, 2040, kColorCampo, titulos);
-    Label1_[5] = etiqueta(q, QStringLiteral("Respuesta Incorrecta 1:"), 720, 3000, kColorCampo, titulos);
-    Label1_[6] = etiqueta(q, QStringLiteral("Respuesta Incorrecta 2:"), 720, 3960, kColorCampo, titulos);
-    Text1_[0] = caja(q, 0, 1080, 9255, 975, true);
-    Text1_[1] = caja(q, 0, 2400, 9255, 615, true);
-    Text1_[2] = caja(q, 0, 3360, 9255, 615, true);
-    Text1_[3] = caja(q, 0, 4320, 9255, 615, true);
+    Command1_[2] = commandButton(q, QStringLiteral("Pregunta Siguiente"), 7680, 240, 975, 615, botones);
+    Label1_[3] = sizedLabel(q, QStringLiteral("Pregunta:"), 720, 720, kColorCampo, titulos);
+    Label1_[4] = sizedLabel(q, QStringLiteral("Respuesta Correcta:"), 720, 2040, kColorCampo, titulos);
+    Label1_[5] = sizedLabel(q, QStringLiteral("Respuesta Incorrecta 1:"), 720, 3000, kColorCampo, titulos);
+    Label1_[6] = sizedLabel(q, QStringLiteral("Respuesta Incorrecta 2:"), 720, 3960, kColorCampo, titulos);
+    Text1_[0] = textBox(q, 0, 1080, 9255, 975, true);
+    Text1_[1] = textBox(q, 0, 2400, 9255, 615, true);
+    Text1_[2] = textBox(q, 0, 3360, 9255, 615, true);
+    Text1_[3] = textBox(q, 0, 4320, 9255, 615, true);
     for (auto *box : Text1_)
-        limitaLongitud(box, kLongitudPregunta);
-    Label1_[0] = etiquetaFija(q, QString(), 3120, 4920, 2655, 375, kColorAviso, titulos);
-    Label1_[7] = etiquetaFija(q, QStringLiteral("Haga las modificaciones que crea oportunas y confirme los cambios"),
-                              360, 4920, 8775, 375, kColorAviso, titulos);
-    Label1_[8] = etiquetaFija(q, QStringLiteral("Complete todos los campos y confirme los datos"), 1560, 4920, 6060,
-                              360, kColorAviso, titulos);
+        limitLength(box, kLongitudPregunta);
+    Label1_[0] = fixedLabel(q, QString(), 3120, 4920, 2655, 375, kColorAviso, titulos);
+    Label1_[7] = fixedLabel(q, QStringLiteral("Haga las modificaciones que crea oportunas y confirme los cambios"),
+                            360, 4920, 8775, 375, kColorAviso, titulos);
+    Label1_[8] = fixedLabel(q, QStringLiteral("Complete todos los campos y confirme los datos"), 1560, 4920, 6060,
+                            360, kColorAviso, titulos);
     Label1_[7]->hide();
     Label1_[8]->hide();
-    Command1_[1] = boton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, 615, botones);
-    Command1_[0] = boton(q, QStringLiteral("MODIFICAR ESTA PREGUNTA"), 3480, 5280, 2055, 615, botones);
-    Command1_[6] = boton(q, QStringLiteral("ELIMINAR ESTA PREGUNTA"), 5520, 5280, 2055, 615, botones);
-    Command1_[4] = boton(q, QStringLiteral("Aceptar"), 1920, 5400, 1455, 375, botones);
-    Command1_[5] = boton(q, QStringLiteral("Cancelar"), 5760, 5400, 1455, 375, botones);
+    Command1_[1] = commandButton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, 615, botones);
+    Command1_[0] = commandButton(q, QStringLiteral("MODIFICAR ESTA PREGUNTA"), 3480, 5280, 2055, 615, botones);
+    Command1_[6] = commandButton(q, QStringLiteral("ELIMINAR ESTA PREGUNTA"), 5520, 5280, 2055, 615, botones);
+    Command1_[4] = commandButton(q, QStringLiteral("Aceptar"), 1920, 5400, 1455, 375, botones);
+    Command1_[5] = commandButton(q, QStringLiteral("Cancelar"), 5760, 5400, 1455, 375, botones);
     for (int i : {2, 3, 4, 5})
         Command1_[size_t(i)]->hide();
     for (int i : {0, 1, 6})
@@ -235,13 +237,13 @@ void Form5::Form_Load()
     Label1_[2]->setText(QStringLiteral("Pregunta"));
     for (int n = 1; n <= 7; ++n)
         Combo1_->addItem(QStringLiteral("Tema %1").arg(n));
-    eligeIndice(Combo1_, 0);
+    selectIndex(Combo1_, 0);
     Combo1_Click();
     // 4. The 27 initials, "Ñ" in its Spanish place, and the first of them.
     for (char16_t c = u'A'; c <= u'Z'; ++c)
-        anadeOrdenado(Combo2_[0], QString(QChar(c)));
-    anadeOrdenado(Combo2_[0], QStringLiteral("\u00D1"));
-    eligeIndice(Combo2_[0], 0);
+        addSorted(Combo2_[0], QString(QChar(c)));
+    addSorted(Combo2_[0], QStringLiteral("\u00D1"));
+    selectIndex(Combo2_[0], 0);
     Combo2_Click(0);
     // 5. The pages a term or a reference can be offered on.
     for (int n = editor::kPrimeraPagina; n <= editor::kUltimaPagina; ++n) {
@@ -250,7 +252,7 @@ void Form5::Form_Load()
     }
     // 6. The references, and the first of them.
     rellena_referencias();
-    eligeIndice(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
+    selectIndex(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
     Combo3_Click(0);
 }
 

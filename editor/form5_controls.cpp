@@ -31,7 +31,7 @@ const char *const kPrevio = "talvoTextoPrevio";
 
 } // namespace
 
-void encaja(QWidget *w, const QString &text, bool wrap)
+void fitCaption(QWidget *w, const QString &text, bool wrap)
 {
     const char *kPuntos = "puntosDiseno";
     QFont f = w->font();
@@ -59,7 +59,7 @@ void encaja(QWidget *w, const QString &text, bool wrap)
     w->setFont(talvo::shrinkToFit(f, 6.0, 0.5, fits));
 }
 
-QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font)
+QLabel *sizedLabel(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
@@ -69,19 +69,19 @@ QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32
     return l;
 }
 
-QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, int h, std::uint32_t bgr,
-                     const QFont &font)
+QLabel *fixedLabel(QWidget *parent, const QString &text, int x, int y, int w, int h, std::uint32_t bgr,
+                   const QFont &font)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
     talvo::setForeColour(l, talvo::colorFromBgr(bgr));
     l->setWordWrap(true);
     talvo::placeTwips(l, x, y, w, h);
-    encaja(l, text, true);
+    fitCaption(l, text, true);
     return l;
 }
 
-QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font)
+QPushButton *commandButton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font)
 {
     // A button tall enough for two lines wraps its caption at the blanks, as
     // the designed captions expect; a one-line button keeps it on one line.
@@ -89,11 +89,11 @@ QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, in
     QPushButton *b = dosLineas ? new talvo::WrapButton(text, parent) : new QPushButton(text, parent);
     b->setFont(font);
     talvo::placeTwips(b, x, y, w, h);
-    encaja(b, text, dosLineas);
+    fitCaption(b, text, dosLineas);
     return b;
 }
 
-QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine)
+QPlainTextEdit *textBox(QWidget *parent, int x, int y, int w, int h, bool multiLine)
 {
     auto *t = new QPlainTextEdit(parent);
     t->setFont(talvo::msSansSerif(9.75));
@@ -111,7 +111,7 @@ QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine
     return t;
 }
 
-QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h)
+QComboBox *dropDownList(QWidget *parent, int x, int y, int w, int h)
 {
     auto *c = new QComboBox(parent);
     c->setFont(talvo::msSansSerif(9.75));
@@ -120,7 +120,7 @@ QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h)
     return c;
 }
 
-void ensanchaSelector(QComboBox *c, int widest, int designedTwips)
+void widenChooser(QComboBox *c, int widest, int designedTwips)
 {
     QStyleOptionComboBox opt;
     opt.initFrom(c);
@@ -131,7 +131,7 @@ void ensanchaSelector(QComboBox *c, int widest, int designedTwips)
     c->resize(std::clamp(widest + chrome + 2, designed, std::max(designed, room)), c->height());
 }
 
-QListWidget *lista(QWidget *parent, int x, int y, int w, int h)
+QListWidget *listBox(QWidget *parent, int x, int y, int w, int h)
 {
     auto *l = new QListWidget(parent);
     l->setFont(talvo::msSansSerif(9.75));
@@ -139,7 +139,7 @@ QListWidget *lista(QWidget *parent, int x, int y, int w, int h)
     return l;
 }
 
-void anadeOrdenado(QListWidget *l, const QString &text)
+void addSorted(QListWidget *l, const QString &text)
 {
     QStringList entries;
     for (int i = 0; i < l->count(); ++i)
@@ -148,7 +148,7 @@ void anadeOrdenado(QListWidget *l, const QString &text)
     l->insertItem(editor::posicionOrdenada(entries, text), text);
 }
 
-void anadeOrdenado(QComboBox *c, const QString &text)
+void addSorted(QComboBox *c, const QString &text)
 {
     QStringList entries;
     for (int i = 0; i < c->count(); ++i)
@@ -157,7 +157,7 @@ void anadeOrdenado(QComboBox *c, const QString &text)
     c->insertItem(editor::posicionOrdenada(entries, text), text);
 }
 
-QStringList entradas(const QListWidget *l)
+QStringList listEntries(const QListWidget *l)
 {
     QStringList out;
     for (int i = 0; i < l->count(); ++i)
@@ -165,24 +165,24 @@ QStringList entradas(const QListWidget *l)
     return out;
 }
 
-bool contiene(const QListWidget *l, const QString &text)
+bool listContains(const QListWidget *l, const QString &text)
 {
-    return entradas(l).contains(text);
+    return listEntries(l).contains(text);
 }
 
-void eligeFila(QListWidget *l, int row)
+void selectRow(QListWidget *l, int row)
 {
     QSignalBlocker block(l);
     l->setCurrentRow(row);
 }
 
-void eligeIndice(QComboBox *c, int index)
+void selectIndex(QComboBox *c, int index)
 {
     QSignalBlocker block(c);
     c->setCurrentIndex(index);
 }
 
-void quitaPagina(QListWidget *l, const QString &page)
+void removePage(QListWidget *l, const QString &page)
 {
     QSignalBlocker block(l);
     for (int i = 0; i < l->count(); ++i) {
@@ -191,19 +191,19 @@ void quitaPagina(QListWidget *l, const QString &page)
     }
 }
 
-void aviso(const QString &text, const QString &title)
+void showMessage(const QString &text, const QString &title)
 {
     talvo::dialogs().message(text, title, MessageButtons::Ok, talvo::MessageIcon::None);
 }
 
-bool pregunta(const QString &text)
+bool confirm(const QString &text)
 {
     return talvo::dialogs().message(text, kAtencion, MessageButtons::OkCancel, talvo::MessageIcon::None) ==
            MessageAnswer::Ok;
 }
 
 
-void limitaLongitud(QPlainTextEdit *t, int max)
+void limitLength(QPlainTextEdit *t, int max)
 {
     QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, max] {
         if (t->property(kCargando).toBool())
@@ -224,7 +224,7 @@ void limitaLongitud(QPlainTextEdit *t, int max)
     });
 }
 
-void muestraTexto(QPlainTextEdit *t, const QString &text)
+void showText(QPlainTextEdit *t, const QString &text)
 {
     t->setProperty(kCargando, true);
     t->setPlainText(text);

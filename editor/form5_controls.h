@@ -34,57 +34,57 @@ inline constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles
 // The free fonts that stand in for the designed ones are wider: a caption
 // that would not fit its designed box is drawn a little smaller instead of
 // being cut. The designed size is kept as the starting point of every fit.
-void encaja(QWidget *w, const QString &text, bool wrap);
+void fitCaption(QWidget *w, const QString &text, bool wrap);
 
 // A label that sizes itself to its caption.
-QLabel *etiqueta(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font);
+QLabel *sizedLabel(QWidget *parent, const QString &text, int x, int y, std::uint32_t bgr, const QFont &font);
 
 // A label of the designed size whose caption wraps.
-QLabel *etiquetaFija(QWidget *parent, const QString &text, int x, int y, int w, int h, std::uint32_t bgr,
-                     const QFont &font);
+QLabel *fixedLabel(QWidget *parent, const QString &text, int x, int y, int w, int h, std::uint32_t bgr,
+                   const QFont &font);
 
-QPushButton *boton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font);
+QPushButton *commandButton(QWidget *parent, const QString &text, int x, int y, int w, int h, const QFont &font);
 
-QPlainTextEdit *caja(QWidget *parent, int x, int y, int w, int h, bool multiLine);
+QPlainTextEdit *textBox(QWidget *parent, int x, int y, int w, int h, bool multiLine);
 
-QComboBox *lista_desplegable(QWidget *parent, int x, int y, int w, int h);
+QComboBox *dropDownList(QWidget *parent, int x, int y, int w, int h);
 
 // A chooser at least its designed width and, when a name needs it, wider to
 // the right within its tab, so that the name chosen reads whole.
-void ensanchaSelector(QComboBox *c, int widest, int designedTwips);
+void widenChooser(QComboBox *c, int widest, int designedTwips);
 
-QListWidget *lista(QWidget *parent, int x, int y, int w, int h);
+QListWidget *listBox(QWidget *parent, int x, int y, int w, int h);
 
 // A sorted list keeps every entry, equal ones included, in the editor's order.
-void anadeOrdenado(QListWidget *l, const QString &text);
+void addSorted(QListWidget *l, const QString &text);
 
-void anadeOrdenado(QComboBox *c, const QString &text);
+void addSorted(QComboBox *c, const QString &text);
 
-QStringList entradas(const QListWidget *l);
+QStringList listEntries(const QListWidget *l);
 
-bool contiene(const QListWidget *l, const QString &text);
+bool listContains(const QListWidget *l, const QString &text);
 
 // The selection is set without the list's own signal; the caller runs the
 // handler, as a selection set by code runs it at once.
-void eligeFila(QListWidget *l, int row);
+void selectRow(QListWidget *l, int row);
 
-void eligeIndice(QComboBox *c, int index);
+void selectIndex(QComboBox *c, int index);
 
 // "Eliminar Página": one pass forward; after a removal the pass goes on at
 // the next position, so an equal entry that moved up is kept.
-void quitaPagina(QListWidget *l, const QString &page);
+void removePage(QListWidget *l, const QString &page);
 
-void aviso(const QString &text, const QString &title);
+void showMessage(const QString &text, const QString &title);
 
-bool pregunta(const QString &text);
+bool confirm(const QString &text);
 
 // The question boxes take at most `max` characters from the administrator.
 // A longer text that the program puts there (a question stored so) is shown
 // and kept whole: typing may shorten it but not lengthen it, and a longer
 // paste into a shorter text is cut at the limit.
-void limitaLongitud(QPlainTextEdit *t, int max);
+void limitLength(QPlainTextEdit *t, int max);
 
 // A text the program shows in a question box, whatever its length.
-void muestraTexto(QPlainTextEdit *t, const QString &text);
+void showText(QPlainTextEdit *t, const QString &text);
 
 } // namespace editor_window

@@ -43,7 +43,7 @@ void Form5::Combo1_Click()
     QString problem;
     const auto questions = editor::ArchivoPreguntas(tema_editado_).lee(&problem);
     if (!problem.isEmpty())
-        aviso(problem, kError);
+        showMessage(problem, kError);
     total_preguntas_ = questions ? int(questions->size()) : 0;
     pregunta_editada_ = total_preguntas_ > 0 ? 1 : 0;
     if (Command1_[4]->isHidden())
@@ -53,7 +53,7 @@ void Form5::Combo1_Click()
 void Form5::carga_pregunta()
 {
     Label1_[2]->setText(QStringLiteral("Pregunta %1/%2").arg(pregunta_editada_).arg(total_preguntas_));
-    encaja(Label1_[2], Label1_[2]->text(), false);
+    fitCaption(Label1_[2], Label1_[2]->text(), false);
     Label1_[7]->hide();
     Label1_[8]->hide();
     Label1_[0]->show();
@@ -67,7 +67,7 @@ void Form5::carga_pregunta()
             Command1_[size_t(i)]->show();
         pregunta_mostrada_ = editor::Pregunta();
         for (auto *t : Text1_)
-            muestraTexto(t, QString());
+            showText(t, QString());
         return;
     }
     for (int i : {0, 1, 2, 3, 6}) {
@@ -80,12 +80,12 @@ void Form5::carga_pregunta()
     if (!questions || int(questions->size()) < pregunta_editada_) {
         pregunta_mostrada_ = editor::Pregunta();
         for (auto *t : Text1_)
-            muestraTexto(t, QString());
+            showText(t, QString());
         return;
     }
     pregunta_mostrada_ = questions->at(size_t(pregunta_editada_ - 1));
     for (size_t k = 0; k < Text1_.size(); ++k)
-        muestraTexto(Text1_[k], pregunta_mostrada_.campos[k]);
+        showText(Text1_[k], pregunta_mostrada_.campos[k]);
 }
 
 void Form5::bloquea_preguntas(bool locked)
@@ -98,7 +98,7 @@ void Form5::Command1_Click(int index)
 {
     switch (index) {
     case 0: // "MODIFICAR ESTA PREGUNTA"
-        if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar esta pregunta?")))
+        if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar esta pregunta?")))
             return;
         bloquea_preguntas(false);
         for (int i = 0; i <= 3; ++i)
@@ -115,7 +115,7 @@ void Form5::Command1_Click(int index)
         break;
     case 1: // "CREAR UNA NUEVA PREGUNTA"
         Label1_[2]->setText(kNuevaPregunta);
-        encaja(Label1_[2], kNuevaPregunta, false);
+        fitCaption(Label1_[2], kNuevaPregunta, false);
         Label1_[8]->show();
         Label1_[0]->hide();
         for (auto *b : Command1_)
@@ -162,11 +162,11 @@ void Form5::aceptar_pregunta()
             q.campos[k] = pregunta_mostrada_.campos[k];
         else
             q.campos[k] = editor::sin_blancos(editor::sin_comillas(editor::primera_linea(shown)));
-        muestraTexto(Text1_[k], q.campos[k]);
+        showText(Text1_[k], q.campos[k]);
     }
     for (const QString &f : q.campos) {
         if (f.isEmpty()) {
-            aviso(kCamposVacios, kError);
+            showMessage(kCamposVacios, kError);
             return;
         }
     }
@@ -174,21 +174,21 @@ void Form5::aceptar_pregunta()
     QString error;
     if (creating) {
         if (!file.anade(q, &error)) {
-            aviso(error, kError);
+            showMessage(error, kError);
             return;
         }
         Combo1_->setEnabled(true);
-        aviso(kOperacionCorrecta, kInformacion);
+        showMessage(kOperacionCorrecta, kInformacion);
         const auto questions = file.lee();
         total_preguntas_ = questions ? int(questions->size()) : 0;
         pregunta_editada_ = total_preguntas_;
     } else {
         if (!file.cambia(pregunta_editada_, q, &error)) {
-            aviso(error, kError);
+            showMessage(error, kError);
             return;
         }
         Combo1_->setEnabled(true);
-        aviso(QStringLiteral("La modificaci\u00F3n se ha realizado correctamente."), kInformacion);
+        showMessage(QStringLiteral("La modificaci\u00F3n se ha realizado correctamente."), kInformacion);
     }
     bloquea_preguntas(true);
     for (int i : {0, 1, 2, 3, 6})
@@ -202,14 +202,14 @@ void Form5::aceptar_pregunta()
 
 void Form5::eliminar_pregunta()
 {
-    if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta pregunta?")))
+    if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta pregunta?")))
         return;
     QString error;
     if (!editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, &error)) {
-        aviso(error, kError);
+        showMessage(error, kError);
         return;
     }
-    aviso(QStringLiteral("La eliminaci\u00F3n se ha realizado correctamente."), kInformacion);
+    showMessage(QStringLiteral("La eliminaci\u00F3n se ha realizado correctamente."), kInformacion);
     bloquea_preguntas(true);
     for (int i = 0; i <= 3; ++i)
         Command1_[size_t(i)]->show();

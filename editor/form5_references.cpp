@@ -59,24 +59,24 @@ void Form5::rellena_referencias()
     QString error;
     const auto names = editor::bibliografia().nombres(&error);
     if (!names) {
-        aviso(error, kError);
+        showMessage(error, kError);
         return;
     }
     int widest = 0;
     for (const QString &n : *names) {
-        anadeOrdenado(Combo3_[0], n);
+        addSorted(Combo3_[0], n);
         widest = std::max(widest, Combo3_[0]->fontMetrics().horizontalAdvance(n));
     }
     // Names longer than the chooser are read whole in its drop-down list.
     Combo3_[0]->view()->setMinimumWidth(widest + 30);
-    ensanchaSelector(Combo3_[0], widest, 1455);
+    widenChooser(Combo3_[0], widest, 1455);
 }
 
 void Form5::Combo3_Click(int index)
 {
     if (index == 1) {
         // Page-button rule.
-        const bool listed = contiene(List2_, Combo3_[1]->currentText());
+        const bool listed = listContains(List2_, Combo3_[1]->currentText());
         Command3_[5]->setEnabled(listed);
         Command3_[6]->setEnabled(!listed);
         return;
@@ -109,11 +109,11 @@ void Form5::Combo3_Click(int index)
     QString error;
     const auto text = files.texto(name, &error);
     if (!text)
-        aviso(error, kError);
+        showMessage(error, kError);
     QString pagesError;
     List2_->addItems(files.paginas(name, &pagesError));
     if (!pagesError.isEmpty())
-        aviso(pagesError, kError);
+        showMessage(pagesError, kError);
     Text3_[0]->setPlainText(name);
     Text3_[1]->setPlainText(editor::aTextoMostrado(text.value_or(QString())));
 }
@@ -125,7 +125,7 @@ void Form5::List2_Click()
         return;
     const int at = Combo3_[1]->findText(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at >= 0) {
-        eligeIndice(Combo3_[1], at);
+        selectIndex(Combo3_[1], at);
         Combo3_Click(1);
     }
 }
@@ -158,19 +158,19 @@ void Form5::Command3_Click(int index)
             t->clear();
         Label3_[5]->show();
         List2_->clear();
-        eligeIndice(Combo3_[1], 0);
+        selectIndex(Combo3_[1], 0);
         Combo3_Click(1);
         Text3_[0]->setFocus();
         break;
     case 1: // "Modificar Referencia"
-        if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar esta referencia?")))
+        if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar esta referencia?")))
             return;
         edicion_referencia();
         Label3_[6]->show();
         clave_anterior.referencia = Text3_[0]->toPlainText();
         List3_->clear();
-        List3_->addItems(entradas(List2_));
-        eligeIndice(Combo3_[1], 0);
+        List3_->addItems(listEntries(List2_));
+        selectIndex(Combo3_[1], 0);
         Combo3_Click(1);
         break;
     case 2: eliminar_referencia(); break;
@@ -181,7 +181,7 @@ void Form5::Command3_Click(int index)
         Combo3_Click(0);
         break;
     case 5: // "Eliminar Página"
-        quitaPagina(List2_, Combo3_[1]->currentText());
+        removePage(List2_, Combo3_[1]->currentText());
         Combo3_Click(1);
         break;
     case 6: // "Añadir Página"
@@ -194,18 +194,18 @@ void Form5::Command3_Click(int index)
 
 void Form5::eliminar_referencia()
 {
-    if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta referencia?")))
+    if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta referencia?")))
         return;
     clave_anterior.referencia = Text3_[0]->toPlainText();
     List3_->clear();
-    List3_->addItems(entradas(List2_));
+    List3_->addItems(listEntries(List2_));
     QString error;
     if (!editor::bibliografia().elimina(clave_anterior.referencia, &error))
-        aviso(error, kError);
+        showMessage(error, kError);
     else
-        aviso(kOperacionCorrecta, kInformacion);
+        showMessage(kOperacionCorrecta, kInformacion);
     rellena_referencias();
-    eligeIndice(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
+    selectIndex(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
     Combo3_Click(0);
 }
 
@@ -218,7 +218,7 @@ void Form5::aceptar_referencia()
     Text3_[0]->setPlainText(name);
     Text3_[1]->setPlainText(text);
     if (name.isEmpty() || text.isEmpty() || List2_->count() == 0) {
-        aviso(kCamposVacios, kError);
+        showMessage(kCamposVacios, kError);
         return;
     }
     const editor::ListaNombrada files = editor::bibliografia();
@@ -227,22 +227,22 @@ void Form5::aceptar_referencia()
     if (problem.isEmpty())
         problem = talvo::textFieldProblem(stored);
     if (!problem.isEmpty()) {
-        aviso(problem, kError);
+        showMessage(problem, kError);
         return;
     }
     const bool modifying = !Label3_[6]->isHidden();
     QString error;
     const bool saved = modifying
-        ? files.modifica(clave_anterior.referencia, name, stored, entradas(List2_), &error)
-        : files.anade(name, stored, entradas(List2_), &error);
+        ? files.modifica(clave_anterior.referencia, name, stored, listEntries(List2_), &error)
+        : files.anade(name, stored, listEntries(List2_), &error);
     if (!saved) {
-        aviso(error, kError);
+        showMessage(error, kError);
         return;
     }
     for (auto *t : Text3_)
         t->setReadOnly(true);
-    aviso(kOperacionCorrecta, kInformacion);
+    showMessage(kOperacionCorrecta, kInformacion);
     rellena_referencias();
-    eligeIndice(Combo3_[0], Combo3_[0]->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    selectIndex(Combo3_[0], Combo3_[0]->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     Combo3_Click(0);
 }

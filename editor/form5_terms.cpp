@@ -77,13 +77,13 @@ void Form5::Combo2_Click(int index)
     QString error;
     const auto terms = editor::glosario().nombres(&error);
     if (!terms) {
-        aviso(error, kError);
+        showMessage(error, kError);
         return;
     }
     for (const QString &term : editor::terminosDeLetra(*terms, letter))
-        anadeOrdenado(List1_[0], term);
+        addSorted(List1_[0], term);
     if (List1_[0]->count() > 0) {
-        eligeFila(List1_[0], 0);
+        selectRow(List1_[0], 0);
         List1_Click(0);
     }
 }
@@ -97,7 +97,7 @@ void Form5::List1_Click(int index)
             return;
         const int at = Combo2_[1]->findText(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (at >= 0) {
-            eligeIndice(Combo2_[1], at);
+            selectIndex(Combo2_[1], at);
             Combo2_Click(1);
         }
         return;
@@ -110,16 +110,16 @@ void Form5::List1_Click(int index)
     QString error;
     const auto definition = files.texto(name, &error);
     if (!definition)
-        aviso(error, kError);
+        showMessage(error, kError);
     {
         QSignalBlocker block(List1_[1]);
         List1_[1]->clear();
     }
     QString pagesError;
     for (const QString &p : files.paginas(name, &pagesError))
-        anadeOrdenado(List1_[1], p);
+        addSorted(List1_[1], p);
     if (!pagesError.isEmpty())
-        aviso(pagesError, kError);
+        showMessage(pagesError, kError);
     Text2_[0]->setPlainText(name);
     Text2_[1]->setPlainText(definition.value_or(QString()));
     for (QWidget *w : {static_cast<QWidget *>(Text2_[0]), static_cast<QWidget *>(Text2_[1]),
@@ -132,7 +132,7 @@ void Form5::List1_Click(int index)
 
 void Form5::botones_pagina_termino()
 {
-    const bool listed = contiene(List1_[1], Combo2_[1]->currentText());
+    const bool listed = listContains(List1_[1], Combo2_[1]->currentText());
     Command2_[5]->setEnabled(listed);
     Command2_[6]->setEnabled(!listed);
 }
@@ -146,11 +146,11 @@ void Form5::Command2_Click(int index)
     case 3: aceptar_termino(); break;
     case 4: cancelar_termino(); break;
     case 5:
-        quitaPagina(List1_[1], Combo2_[1]->currentText());
+        removePage(List1_[1], Combo2_[1]->currentText());
         botones_pagina_termino();
         break;
     case 6:
-        anadeOrdenado(List1_[1], Combo2_[1]->currentText());
+        addSorted(List1_[1], Combo2_[1]->currentText());
         botones_pagina_termino();
         break;
     default: break;
@@ -179,7 +179,7 @@ void Form5::nuevo_termino()
         QSignalBlocker block(List1_[1]);
         List1_[1]->clear();
     }
-    eligeIndice(Combo2_[1], 0);
+    selectIndex(Combo2_[1], 0);
     Combo2_Click(1);
     Text2_[0]->setFocus();
 }
@@ -187,8 +187,8 @@ void Form5::nuevo_termino()
 void Form5::modificar_termino()
 {
     clave_anterior.termino = Text2_[0]->toPlainText();
-    if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar el t\u00E9rmino %1?")
-                      .arg(clave_anterior.termino)))
+    if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar el t\u00E9rmino %1?")
+                     .arg(clave_anterior.termino)))
         return;
     oculta_terminos();
     for (auto *t : Text2_) {
@@ -205,25 +205,25 @@ void Form5::modificar_termino()
         Label2_[size_t(i)]->show();
     Combo2_[1]->show();
     List1_[1]->show();
-    eligeIndice(Combo2_[1], 0);
+    selectIndex(Combo2_[1], 0);
     Combo2_Click(1);
     List1_[2]->clear();
-    List1_[2]->addItems(entradas(List1_[1]));
+    List1_[2]->addItems(listEntries(List1_[1]));
 }
 
 void Form5::eliminar_termino()
 {
     clave_anterior.termino = Text2_[0]->toPlainText();
-    if (!pregunta(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar el t\u00E9rmino %1?")
-                      .arg(clave_anterior.termino)))
+    if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar el t\u00E9rmino %1?")
+                     .arg(clave_anterior.termino)))
         return;
     List1_[2]->clear();
-    List1_[2]->addItems(entradas(List1_[1]));
+    List1_[2]->addItems(listEntries(List1_[1]));
     QString error;
     if (!editor::glosario().elimina(clave_anterior.termino, &error)) {
-        aviso(error, kError);
+        showMessage(error, kError);
     } else {
-        aviso(kOperacionCorrecta, kInformacion);
+        showMessage(kOperacionCorrecta, kInformacion);
     }
     Combo2_Click(0);
 }
@@ -238,7 +238,7 @@ void Form5::aceptar_termino()
     Text2_[0]->setPlainText(name);
     Text2_[1]->setPlainText(definition);
     if (name.isEmpty() || definition.isEmpty() || List1_[1]->count() == 0) {
-        aviso(kCamposVacios, kError);
+        showMessage(kCamposVacios, kError);
         return;
     }
     const editor::ListaNombrada files = editor::glosario();
@@ -249,7 +249,7 @@ void Form5::aceptar_termino()
         problem = QStringLiteral("El t\u00E9rmino debe empezar por una letra de la A a la Z, la \u00D1 "
                                  "o una vocal con tilde.");
     if (!problem.isEmpty()) {
-        aviso(problem, kError);
+        showMessage(problem, kError);
         return;
     }
     // Whether the name is taken is decided by the file layer, under the lock
@@ -257,22 +257,22 @@ void Form5::aceptar_termino()
     const bool modifying = !Label2_[9]->isHidden();
     QString error;
     const bool saved = modifying
-        ? files.modifica(clave_anterior.termino, name, definition, entradas(List1_[1]), &error)
-        : files.anade(name, definition, entradas(List1_[1]), &error);
+        ? files.modifica(clave_anterior.termino, name, definition, listEntries(List1_[1]), &error)
+        : files.anade(name, definition, listEntries(List1_[1]), &error);
     if (!saved) {
-        aviso(error, kError);
+        showMessage(error, kError);
         return;
     }
     for (auto *t : Text2_)
         t->setReadOnly(true);
-    aviso(kOperacionCorrecta, kInformacion);
+    showMessage(kOperacionCorrecta, kInformacion);
     // Back to browsing, on the saved term as it now stands on disk.
     const int letter = Combo2_[0]->findText(editor::letraDe(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    eligeIndice(Combo2_[0], letter);
+    selectIndex(Combo2_[0], letter);
     Combo2_Click(0);
     for (int i = List1_[0]->count() - 1; i >= 0; --i) {
         if (List1_[0]->item(i)->text() == name) {
-            eligeFila(List1_[0], i);
+            selectRow(List1_[0], i);
             List1_Click(0);
             break;
         }
@@ -286,7 +286,7 @@ void Form5::cancelar_termino()
     Combo2_Click(0);
     for (int i = List1_[0]->count() - 1; i >= 0; --i) {
         if (List1_[0]->item(i)->text() == clave_anterior.termino) {
-            eligeFila(List1_[0], i);
+            selectRow(List1_[0], i);
             List1_Click(0);
             break;
         }
