@@ -45,30 +45,21 @@ void placeTwips(QWidget *w, double left, double top, double width, double height
 
 namespace {
 
-std::vector<QPalette::ColorRole> backRoles(ColourReach reach)
-{
-    switch (reach) {
-    case ColourReach::Window:
-        return {QPalette::Window};
-    case ColourReach::WindowAndBoxes:
-        return {QPalette::Window, QPalette::Base};
-    case ColourReach::WindowBoxesAndButtons:
-        break;
-    }
-    return {QPalette::Window, QPalette::Base, QPalette::Button};
-}
+// The roles a colour goes to, a back and a fore role for each step of reach:
+// ColourReach's values count the steps.
+struct RolePair {
+    QPalette::ColorRole back, fore;
+};
+constexpr RolePair kRolePairs[] = {{QPalette::Window, QPalette::WindowText},
+                                   {QPalette::Base, QPalette::Text},
+                                   {QPalette::Button, QPalette::ButtonText}};
 
-std::vector<QPalette::ColorRole> foreRoles(ColourReach reach)
+std::vector<QPalette::ColorRole> rolesOf(ColourReach reach, QPalette::ColorRole RolePair::*side)
 {
-    switch (reach) {
-    case ColourReach::Window:
-        return {QPalette::WindowText};
-    case ColourReach::WindowAndBoxes:
-        return {QPalette::WindowText, QPalette::Text};
-    case ColourReach::WindowBoxesAndButtons:
-        break;
-    }
-    return {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+    std::vector<QPalette::ColorRole> roles;
+    for (int i = 0; i <= int(reach); ++i)
+        roles.push_back(kRolePairs[i].*side);
+    return roles;
 }
 
 // Whether the widget's own palette already holds colour c in every group of
@@ -90,7 +81,7 @@ bool hasColour(const QWidget *w, const std::vector<QPalette::ColorRole> &roles, 
 void setBackColour(QWidget *w, const QColor &c, ColourReach reach)
 {
     QPalette p = w->palette();
-    for (QPalette::ColorRole r : backRoles(reach))
+    for (QPalette::ColorRole r : rolesOf(reach, &RolePair::back))
         p.setColor(r, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
@@ -102,7 +93,7 @@ void setForeColour(QWidget *w, const QColor &c, ColourReach reach)
     // change, most to the colour they already have; setting a palette again
     // costs far more than the whole inference, so a widget that has the
     // colour is left alone.
-    const auto roles = foreRoles(reach);
+    const auto roles = rolesOf(reach, &RolePair::fore);
     if (hasColour(w, roles, c))
         return;
     QPalette p = w->palette();

@@ -32,7 +32,7 @@ void placeTwips(QWidget *w, double left, double top, double width, double height
 // WindowText); also its input boxes' (Base, Text); or also its buttons'
 // (Button, ButtonText). Children inherit the roles set, so a colour reaches
 // no further than the design asks.
-enum class ColourReach { Window, WindowAndBoxes, WindowBoxesAndButtons };
+enum class ColourReach { Window = 0, WindowAndBoxes = 1, WindowBoxesAndButtons = 2 };
 
 // Sets a widget's back colour and has it fill its background with it.
 void setBackColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach::Window);
