@@ -108,6 +108,15 @@ void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach 
     setForeColour(w, fore, reach);
 }
 
+void setOptionBackColour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
 
 void WrapButton::paintEvent(QPaintEvent *)

@@ -43,6 +43,11 @@ void setForeColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach:
 // Both of the above.
 void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach reach = ColourReach::Window);
 
+// An option button's (or the box holding options') back colour: its own and
+// its face's (Window, Button), the background filled; the round indicators
+// keep their own (Base).
+void setOptionBackColour(QWidget *w, const QColor &c);
+
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
 class WrapButton : public QPushButton {

@@ -28,10 +28,7 @@ void AnswerOption::setForeColor(const QColor &c)
 
 void AnswerOption::setBackColor(const QColor &c)
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, c);
-    pal.setColor(QPalette::Button, c);
-    setPalette(pal);
+    setOptionBackColour(this, c);
 }
 
 QSize AnswerOption::sizeHint() const

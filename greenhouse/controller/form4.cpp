@@ -271,8 +271,8 @@ void Form4::Form_Load()
     Label4[0]->setBackColor(back);
     Label4[1]->setBackColor(back);
     for (QRadioButton *o : Option1)
-        setOptionBack(o, back);
-    setOptionBack(Picture1, back);
+        talvo::setOptionBackColour(o, back);
+    talvo::setOptionBackColour(Picture1, back);
     const gd::GraphFrame f = marcoGrafica(Linea_dif);
     for (LabelItem *l : Label7) {
         l->hide();

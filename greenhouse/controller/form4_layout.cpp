@@ -51,17 +51,6 @@ void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
 }
 
 
-// A box or an option button painted in a given back colour; the options'
-// round indicators keep their own.
-void setOptionBack(QWidget *o, const QColor &c)
-{
-    QPalette p = o->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
-    o->setPalette(p);
-    o->setAutoFillBackground(true);
-}
-
 // The font of the name tags on the input graph: bold 8.25 points, set as
 // narrow as the tags that share a row need to stand apart at their places.
 // The stand-in for the design's font runs wider, and the temperature tags,

@@ -204,7 +204,7 @@ void Form4::buildGraph()
     // The input selector, in the strip left of the degree axis.
     Picture1 = new SelectorBox(g);
     placeTwips(Picture1, 45, 960, 1575, 2040);
-    setOptionBack(Picture1, kEspacioTrabajo);
+    talvo::setOptionBackColour(Picture1, kEspacioTrabajo);
     static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa",
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {

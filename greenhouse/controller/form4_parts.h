@@ -55,10 +55,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
 };
 
-// A box or an option button painted in a given back colour; the options'
-// round indicators keep their own.
-void setOptionBack(QWidget *o, const QColor &c);
-
 // The font of the name tags on the input graph (see form4_layout.cpp).
 QFont nameTagFont(const gd::GraphFrame &f, float minimumGap);
 
