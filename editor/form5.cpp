@@ -55,18 +55,12 @@ void Form5::crea_controles()
     // Frame1(0) at 120,240 of 9615 x 6975 holds everything; the window is
     // sized to show it whole.
     setFixedSize(talvo::twipsToPixels(120 + 9615), talvo::twipsToPixels(240 + 6975));
-    setAutoFillBackground(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, talvo::colorFromBgr(kFondoVentana));
-    setPalette(back);
+    talvo::setBackColour(this, talvo::colorFromBgr(kFondoVentana));
 
     const QColor cara = QPalette().color(QPalette::Button);
     for (size_t k = 0; k < Frame1_.size(); ++k) {
         Frame1_[k] = new QFrame(k == 0 ? static_cast<QWidget *>(this) : Frame1_[0]);
-        Frame1_[k]->setAutoFillBackground(true);
-        QPalette p = Frame1_[k]->palette();
-        p.setColor(QPalette::Window, cara);
-        Frame1_[k]->setPalette(p);
+        talvo::setBackColour(Frame1_[k], cara);
     }
     talvo::placeTwips(Frame1_[0], 120, 240, 9615, 6975);
     for (size_t k = 1; k < Frame1_.size(); ++k) {

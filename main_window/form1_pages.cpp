@@ -199,9 +199,7 @@ void Form1::sync()
         }
         l->setText(line.caption);
         l->setFont(talvo::designFont("Arial", line.fontSize, line.bold));
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
-        l->setPalette(p);
+        talvo::setForeColour(l, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
         l->setGeometry(twipsToPixels(line.left), twipsToPixels(line.top), twipsToPixels(line.width),
                        twipsToPixels(line.height));
         l->show();

@@ -53,10 +53,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Acerca de TALVO"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(twipsToPixels(8505), twipsToPixels(6330));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorFromBgr(0x00C0E0FF));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    talvo::setBackColour(this, colorFromBgr(0x00C0E0FF));
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -96,9 +93,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         const bool maker = d.index >= 4 && d.index <= 6;
         l->setFont(maker ? designFont(QStringLiteral("MS Sans Serif"), 9.75, true)
                          : designFont(QStringLiteral("Comic Sans MS"), 9.75, true));
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
-        l->setPalette(p);
+        talvo::setForeColour(l, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
         l->setWordWrap(d.index == 1);
         if (maker)
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -247,9 +247,7 @@ void Form8::Command10_Click(int index)
         Command10[2]->show();
         Label4->show();
         const Verdict v = verdict(score);
-        QPalette pal = Label4->palette();
-        pal.setColor(QPalette::WindowText, colorFromBgr(v.color));
-        Label4->setPalette(pal);
+        talvo::setForeColour(Label4, colorFromBgr(v.color));
         Label4->setText(v.text);
         // Word wrap within the designed width; the height follows the text.
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
