@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-using talvo::twipsToPixels;
 using talvo::colorFromBgr;
 namespace pages = talvo::pages;
 
@@ -180,8 +179,7 @@ void Form1::sync()
             }
             l->setToolTip(e.tooltip);
         }
-        w->setGeometry(twipsToPixels(e.left), twipsToPixels(e.top), twipsToPixels(e.width),
-                       twipsToPixels(e.height));
+        talvo::placeTwips(w, e.left, e.top, e.width, e.height);
         w->show();
     };
     for (int k = 0; k < 9; ++k)
@@ -200,8 +198,7 @@ void Form1::sync()
         l->setText(line.caption);
         l->setFont(talvo::designFont("Arial", line.fontSize, line.bold));
         talvo::setForeColour(l, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
-        l->setGeometry(twipsToPixels(line.left), twipsToPixels(line.top), twipsToPixels(line.width),
-                       twipsToPixels(line.height));
+        talvo::placeTwips(l, line.left, line.top, line.width, line.height);
         l->show();
     }
 }

@@ -100,7 +100,8 @@ QTabBar *tabStrip(QWidget *padre, const QStringList &titulos, double left, doubl
     t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     for (const QString &s : titulos)
         t->addTab(s);
-    t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()), 24);
+    t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()),
+                   24);
     return t;
 }
 
