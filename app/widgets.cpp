@@ -18,26 +18,6 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
     return font;
 }
 
-QFont designFont(const QString &family, double points, bool bold)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QFont msSansSerif(double points, bool bold)
-{
-    return designFont(QStringLiteral("MS Sans Serif"), points, bold);
-}
-
-QFont condensedMsSansSerif(double points, bool bold)
-{
-    QFont f = msSansSerif(points, bold);
-    f.setStretch(QFont::SemiCondensed);
-    return f;
-}
-
 void placeTwips(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));

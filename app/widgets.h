@@ -1,6 +1,8 @@
 // Small controls several windows need and Qt lacks.
 #pragma once
 
+#include "fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
@@ -13,17 +15,6 @@ namespace talvo {
 // rather than cut. Returns `font` eased down by `step` points until `fits`
 // accepts it or it reaches `smallest` points, whichever comes first.
 QFont shrinkToFit(QFont font, double smallest, double step, const std::function<bool(const QFont &)> &fits);
-
-// A font of a window design: its family (as the design names it), size in
-// points and weight.
-QFont designFont(const QString &family, double points, bool bold = false);
-
-// MS Sans Serif, the face of most designed controls.
-QFont msSansSerif(double points = 8.25, bool bold = false);
-
-// The same, condensed: the free font that stands in for MS Sans Serif runs
-// wider, and the greenhouse windows pack their captions tightly.
-QFont condensedMsSansSerif(double points = 8.25, bool bold = false);
 
 // A widget's size and place from a design rectangle in twips.
 void placeTwips(QWidget *w, double left, double top, double width, double height);

@@ -1,5 +1,7 @@
 #include "impresion.h"
 
+#include "app/fonts.h"
+
 #include "app/page_output.h"
 
 #include <QFont>
@@ -29,13 +31,6 @@ bool marca(const PrintRequest &peticion, Marcas &marcas)
     return true;
 }
 
-QFont fuente(double puntos)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(puntos);
-    return f;
-}
-
 void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho)
 {
     const pages::PageArea &area = *pagina.area;
@@ -47,7 +42,7 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     };
 
     if (pagina.numero > 0) {
-        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, fuente(pagina.tamanoTitulo));
+        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, designFont(QStringLiteral("Arial"), pagina.tamanoTitulo));
         salida.drawLine(kMargen, t, kMargen, y0);
         salida.drawLine(kMargen, y0, r, y0);
         salida.drawLine(r, y0, r, t);
@@ -61,7 +56,7 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     for (int k = 1; k < pages::PageArea::kIndexLines; ++k) {
         const pages::IndexLine &l = area.indice[k];
         if (l.visible)
-            salida.drawText(kMargen + l.left, y0 + l.top, l.caption, fuente(l.fontSize));
+            salida.drawText(kMargen + l.left, y0 + l.top, l.caption, designFont(QStringLiteral("Arial"), l.fontSize));
     }
     for (int k = 1; k <= 5; ++k)
         if (area.Imagen[k].visible)
@@ -69,7 +64,7 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     for (int k = 8; k >= 1; --k)
         if (area.texto1[k].visible)
             dibuja(area.texto1[k]);
-    salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero), fuente(12));
+    salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero), designFont(QStringLiteral("Arial"), 12));
 }
 
 } // namespace talvo::impresion

@@ -41,9 +41,6 @@ struct Pagina {
     double tamanoTitulo = 18;
 };
 
-// The font every printed text uses, at `puntos` points.
-QFont fuente(double puntos);
-
 // Prints `pagina` in the half `m` of a sheet `ancho` twips wide.
 void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho);
 

@@ -1,5 +1,7 @@
 #include "index_layout.h"
 
+#include "app/fonts.h"
+
 #include "app/numeric.h"
 
 #include <QFont>
@@ -13,10 +15,7 @@ using pages::PageArea;
 
 QSizeF measureArialLabel(const QString &caption, int fontSize, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(fontSize);
-    f.setBold(bold);
-    const QFontMetricsF fm(f);
+    const QFontMetricsF fm(designFont(QStringLiteral("Arial"), fontSize, bold));
     return QSizeF(std::ceil(fm.horizontalAdvance(caption)) * kTwipsPerPixel,
                   std::ceil(fm.height()) * kTwipsPerPixel);
 }

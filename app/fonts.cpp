@@ -1,0 +1,25 @@
+#include "fonts.h"
+
+namespace talvo {
+
+QFont designFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QFont msSansSerif(double points, bool bold)
+{
+    return designFont(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+QFont condensedMsSansSerif(double points, bool bold)
+{
+    QFont f = msSansSerif(points, bold);
+    f.setStretch(QFont::SemiCondensed);
+    return f;
+}
+
+} // namespace talvo
