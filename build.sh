@@ -88,9 +88,12 @@ case "$mode" in
   bench)
     install_missing "${bench_packages[@]}"
     cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
-    cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic
+    cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_startup
     build-bench/bench/talvo_bench_greenhouse "${@:2}"
     build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    # Start-up, pages, printing, the traffic window and memory; offscreen
+    # unless a platform is named (QT_QPA_PLATFORM=xcb with a display).
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bench/talvo_bench_startup
     ;;
   *)
     echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options]" >&2

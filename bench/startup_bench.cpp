@@ -1,0 +1,176 @@
+// Start-up and page figures of the main window, measured in one process the
+// way main() builds it: the time from the start of the process to the first
+// paint of the main window's contents, then every page shown and painted in
+// turn, and the resident memory after the pass.
+//   talvo_bench_startup [program folder]   (default: ../bin beside this program)
+#include "app/fonts.h"
+#include "app/numeric.h"
+#include "app/page_output.h"
+#include "app/printer_output.h"
+#include "app/qt_dialogs.h"
+#include "app/startup.h"
+#include "app/windows.h"
+#include "app/launcher.h"
+#include "app/main_window_api.h"
+
+#include "editor/editor_windows.h"
+#include "greenhouse/controller/greenhouse_windows.h"
+#include "greenhouse/outputs/outputs_stages.h"
+#include "greenhouse/rule_views/rule_views_stages.h"
+#include "main_window/form1.h"
+#include "main_window/main_window_windows.h"
+#include "students/students_windows.h"
+#include "traffic/form3.h"
+#include "traffic/traffic_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Seconds since the process was started, from the kernel's own record.
+double processAgeSeconds()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double start = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + now.tv_nsec * 1e-9 - start;
+}
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// User and system CPU time of this process so far, in seconds.
+double cpuSeconds()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Notes the first paint of any widget inside the main window.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    double atSeconds = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!painted && e->type() == QEvent::Paint) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && w != w->window() && qobject_cast<Form1 *>(w->window())) {
+                painted = true;
+                atSeconds = processAgeSeconds();
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
+        }
+        return false;
+    }
+};
+
+// The print dialog answered with every page to a PDF file.
+class PrintToFile : public talvo::QtDialogs {
+public:
+    QString file;
+    std::optional<talvo::PrintRequest> print(int, int, const talvo::PrintRequest &initial) override
+    {
+        talvo::PrintRequest r = initial;
+        r.allPages = true;
+        r.outputFile = file;
+        return r;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    talvo::enterProgramFolder(QDir(folder).absolutePath());
+    FirstPaint first;
+    app.installEventFilter(&first);
+    talvo::installFontSubstitutions();
+    talvo::installSpanishTranslations();
+    talvo::RandomSource::instance().seedFromClock();
+    auto dialogs = std::make_shared<PrintToFile>();
+    talvo::setDialogs(dialogs);
+    talvo::setLauncher(std::make_shared<talvo::ProcessLauncher>());
+    talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+    registerMainWindows();
+    registerStudentsWindows();
+    GreenhouseStages greenhouseStages;
+    addRuleViewStages(greenhouseStages);
+    addOutputStages(greenhouseStages);
+    registerGreenhouseWindows(greenhouseStages);
+    registerTrafficWindows();
+    registerEditorWindows();
+    talvo::windows().show(talvo::window::Form1);
+    app.exec();
+    app.removeEventFilter(&first);
+    std::printf("first paint of the cover: %.1f ms after the process started\n", first.atSeconds * 1e3);
+
+    auto *form = qobject_cast<Form1 *>(talvo::mainWindow() ? dynamic_cast<QWidget *>(talvo::mainWindow()) : nullptr);
+    if (!form)
+        return 1;
+    const int passes = 3;
+    QElapsedTimer t;
+    t.start();
+    for (int p = 0; p < passes; ++p)
+        for (int n = 0; n < 151; ++n) {
+            form->ir_a_pagina(n);
+            form->repaint();
+        }
+    std::printf("page change with painting: %.2f ms per page (%d passes over 151 pages)\n",
+                double(t.nsecsElapsed()) * 1e-6 / (passes * 151), passes);
+    std::printf("resident memory after the passes: %.1f MB\n", residentKb() / 1024.0);
+
+    QTemporaryDir dir;
+    dialogs->file = dir.filePath(QStringLiteral("paginas.pdf"));
+    t.restart();
+    form->menuimprimir_Click();
+    std::printf("all 151 pages printed to a PDF file: %.2f s (%lld bytes)\n", double(t.nsecsElapsed()) * 1e-9,
+                QFileInfo(dialogs->file).size());
+
+    // The traffic window running its simulation, left alone for ten seconds.
+    talvo::windows().show(talvo::window::Form3);
+    Form3 *trafico = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form3 *>(w))
+            trafico = f;
+    if (!trafico)
+        return 1;
+    trafico->Command3_Click();
+    const double cpu0 = cpuSeconds();
+    t.restart();
+    QTimer::singleShot(10000, &app, &QCoreApplication::quit);
+    app.exec();
+    std::printf("traffic window running: %.2f %% of a core over %.1f s\n",
+                100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9), double(t.nsecsElapsed()) * 1e-9);
+    return 0;
+}
