@@ -7,6 +7,7 @@
 #include "app/numeric.h"
 #include "app/page_output.h"
 #include "app/printer_output.h"
+#include "app/program.h"
 #include "app/qt_dialogs.h"
 #include "app/startup.h"
 #include "app/windows.h"
@@ -112,24 +113,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    talvo::enterProgramFolder(QDir(folder).absolutePath());
     FirstPaint first;
     app.installEventFilter(&first);
-    talvo::installFontSubstitutions();
-    talvo::installSpanishTranslations();
-    talvo::RandomSource::instance().seedFromClock();
     auto dialogs = std::make_shared<PrintToFile>();
-    talvo::setDialogs(dialogs);
-    talvo::setLauncher(std::make_shared<talvo::ProcessLauncher>());
-    talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
-    registerMainWindows();
-    registerStudentsWindows();
-    GreenhouseStages greenhouseStages;
-    addRuleViewStages(greenhouseStages);
-    addOutputStages(greenhouseStages);
-    registerGreenhouseWindows(greenhouseStages);
-    registerTrafficWindows();
-    registerEditorWindows();
+    talvo::prepareProgram(QDir(folder).absolutePath(), dialogs);
     talvo::windows().show(talvo::window::Form1);
     app.exec();
     app.removeEventFilter(&first);

@@ -1,0 +1,41 @@
+#include "program.h"
+
+#include "dialogs.h"
+#include "launcher.h"
+#include "numeric.h"
+#include "printer_output.h"
+#include "startup.h"
+
+#include "editor/editor_windows.h"
+#include "greenhouse/controller/greenhouse_windows.h"
+#include "greenhouse/outputs/outputs_stages.h"
+#include "greenhouse/rule_views/rule_views_stages.h"
+#include "main_window/main_window_windows.h"
+#include "students/students_windows.h"
+#include "traffic/traffic_windows.h"
+
+namespace talvo {
+
+void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
+{
+    // Data files are addressed relative to the program's own folder.
+    enterProgramFolder(folder);
+    installFontSubstitutions();
+    installSpanishTranslations();
+    RandomSource::instance().seedFromClock();
+    setDialogs(std::move(dialogs));
+    setLauncher(std::make_shared<ProcessLauncher>());
+    setPageOutput(std::make_shared<PrinterOutput>());
+
+    // Every window of the program is made known here.
+    registerMainWindows();
+    registerStudentsWindows();
+    GreenhouseStages greenhouseStages;
+    addRuleViewStages(greenhouseStages);
+    addOutputStages(greenhouseStages);
+    registerGreenhouseWindows(greenhouseStages);
+    registerTrafficWindows();
+    registerEditorWindows();
+}
+
+} // namespace talvo
