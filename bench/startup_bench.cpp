@@ -29,6 +29,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -77,6 +80,7 @@ double cpuSeconds()
 // Notes the first paint of any widget inside the main window.
 class FirstPaint : public QObject {
 public:
+    QEventLoop *loop = nullptr;
     bool painted = false;
     double atSeconds = 0;
     bool eventFilter(QObject *o, QEvent *e) override
@@ -86,7 +90,7 @@ public:
             if (w && w != w->window() && qobject_cast<Form1 *>(w->window())) {
                 painted = true;
                 atSeconds = processAgeSeconds();
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QTimer::singleShot(0, loop, &QEventLoop::quit);
             }
         }
         return false;
@@ -118,23 +122,34 @@ int main(int argc, char *argv[])
     auto dialogs = std::make_shared<PrintToFile>();
     talvo::prepareProgram(QDir(folder).absolutePath(), dialogs);
     talvo::windows().show(talvo::window::Form1);
-    app.exec();
+    // A local loop: quitting the application would close every window first.
+    QEventLoop loop;
+    first.loop = &loop;
+    loop.exec();
     app.removeEventFilter(&first);
     std::printf("first paint of the cover: %.1f ms after the process started\n", first.atSeconds * 1e3);
 
     auto *form = qobject_cast<Form1 *>(talvo::mainWindow() ? dynamic_cast<QWidget *>(talvo::mainWindow()) : nullptr);
     if (!form)
         return 1;
+    if (!form->isVisible())
+        return 1; // a hidden window would not paint
     const int passes = 3;
-    QElapsedTimer t;
+    QElapsedTimer t, part;
+    qint64 building = 0;
     t.start();
     for (int p = 0; p < passes; ++p)
         for (int n = 0; n < 151; ++n) {
+            part.start();
             form->ir_a_pagina(n);
+            building += part.nsecsElapsed();
             form->repaint();
         }
-    std::printf("page change with painting: %.2f ms per page (%d passes over 151 pages)\n",
-                double(t.nsecsElapsed()) * 1e-6 / (passes * 151), passes);
+    const double pages = passes * 151;
+    std::printf("page change with painting: %.2f ms per page (%.2f ms building, %.2f ms painting; "
+                "%d passes over 151 pages)\n",
+                double(t.nsecsElapsed()) * 1e-6 / pages, double(building) * 1e-6 / pages,
+                double(t.nsecsElapsed() - building) * 1e-6 / pages, passes);
     std::printf("resident memory after the passes: %.1f MB\n", residentKb() / 1024.0);
 
     QTemporaryDir dir;
@@ -144,20 +159,41 @@ int main(int argc, char *argv[])
     std::printf("all 151 pages printed to a PDF file: %.2f s (%lld bytes)\n", double(t.nsecsElapsed()) * 1e-9,
                 QFileInfo(dialogs->file).size());
 
-    // The traffic window running its simulation, left alone for ten seconds.
-    talvo::windows().show(talvo::window::Form3);
-    Form3 *trafico = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<Form3 *>(w))
-            trafico = f;
+    // The traffic window: opened and painted first, then running its
+    // simulation with cars arriving on both roads, left alone for ten seconds.
+    double cpu0 = cpuSeconds();
+    t.restart();
+    QPointer<Form3> trafico = qobject_cast<Form3 *>(talvo::windows().show(talvo::window::Form3));
     if (!trafico)
         return 1;
+    trafico->repaint();
+    std::printf("traffic window opened and painted: %.1f ms (%.1f ms of CPU)\n", double(t.nsecsElapsed()) * 1e-6,
+                (cpuSeconds() - cpu0) * 1e3);
+    QTimer::singleShot(500, &loop, &QEventLoop::quit); // whatever the first show leaves queued
+    loop.exec();
+    if (!trafico)
+        return 1;
+    trafico->HScroll1()->setValue(8);
+    trafico->HScroll2()->setValue(6);
     trafico->Command3_Click();
-    const double cpu0 = cpuSeconds();
+    cpu0 = cpuSeconds();
     t.restart();
-    QTimer::singleShot(10000, &app, &QCoreApplication::quit);
-    app.exec();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
     std::printf("traffic window running: %.2f %% of a core over %.1f s\n",
                 100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9), double(t.nsecsElapsed()) * 1e-9);
+
+    // The same, free of the machine's noise: the simulation goes on on the
+    // window's own clock, a simulated minute in animation steps of 35 ms, and
+    // the window paints what changed after each step, as the event loop would.
+    const int steps = 60000 / 35;
+    cpu0 = cpuSeconds();
+    t.restart();
+    for (int i = 0; i < steps; ++i) {
+        trafico->avanza_reloj_virtual(35);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    std::printf("traffic window, a simulated minute in %d steps: %.1f ms (%.1f ms of CPU), %.1f us per step\n", steps,
+                double(t.nsecsElapsed()) * 1e-6, (cpuSeconds() - cpu0) * 1e3, double(t.nsecsElapsed()) * 1e-3 / steps);
     return 0;
 }
