@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <algorithm>
+#include <unordered_map>
 
 namespace talvo {
 
@@ -15,9 +16,37 @@ using pages::PageArea;
 
 QSizeF measureArialLabel(const QString &caption, int fontSize, bool bold)
 {
+    // Every page change lays out the index lines again, most of them with
+    // captions already measured; shaping text is the costly part, so each
+    // caption is measured once per size and weight. The captions are the
+    // page titles, a few hundred; the bound only guards against a runaway.
+    struct Key {
+        QString caption;
+        int fontSize;
+        bool bold;
+        bool operator==(const Key &o) const
+        {
+            return fontSize == o.fontSize && bold == o.bold && caption == o.caption;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const noexcept
+        {
+            return qHash(k.caption, size_t(k.fontSize) * 2 + size_t(k.bold));
+        }
+    };
+    static std::unordered_map<Key, QSizeF, KeyHash> measured;
+    Key key{caption, fontSize, bold};
+    const auto found = measured.find(key);
+    if (found != measured.end())
+        return found->second;
+    if (measured.size() >= 4096)
+        measured.clear();
     const QFontMetricsF fm(designFont(QStringLiteral("Arial"), fontSize, bold));
-    return QSizeF(std::ceil(fm.horizontalAdvance(caption)) * kTwipsPerPixel,
-                  std::ceil(fm.height()) * kTwipsPerPixel);
+    const QSizeF size(std::ceil(fm.horizontalAdvance(caption)) * kTwipsPerPixel,
+                      std::ceil(fm.height()) * kTwipsPerPixel);
+    measured.emplace(std::move(key), size);
+    return size;
 }
 
 IndexLayout::IndexLayout(MeasureLabel measure) : measure_(std::move(measure)) {}
