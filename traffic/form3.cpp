@@ -535,33 +535,46 @@ void Form3::sincroniza_timers()
     }
 }
 
-namespace {
-// A box shows the beginning of a text too long for it.
-void showText(QLineEdit *e, const QString &t)
-{
-    if (e->text() != t) {
-        e->setText(t);
-        e->setCursorPosition(0);
-    }
-}
-} // namespace
-
 void Form3::pinta()
 {
+    const bool all = !shown_.valid;
+    shown_.valid = true;
     for (int c = 1; c <= kCalles; ++c) {
         for (int k = 1; k <= kSlots; ++k) {
             const Coche &car = m_.coche[c][k];
-            QLabel *l = coches_[c][k];
+            QRect r;
             if (car.visible) {
                 const QSize s = dibujos::tamano_coche(c);
-                l->setGeometry(twipsToPixels(car.left), twipsToPixels(car.top), s.width(), s.height());
+                r = QRect(twipsToPixels(car.left), twipsToPixels(car.top), s.width(), s.height());
             }
+            QRect &shown = shown_.coche[c][k];
+            if (!all && r == shown)
+                continue;
+            QLabel *l = coches_[c][k];
+            if (car.visible)
+                l->setGeometry(r);
             l->setVisible(car.visible);
+            shown = r;
         }
     }
-    for (int i = 0; i < 12; ++i)
-        picture3_[i]->setVisible(m_.Picture3[i]);
+    for (int i = 0; i < 12; ++i) {
+        if (all || shown_.luz[i] != m_.Picture3[i])
+            picture3_[i]->setVisible(m_.Picture3[i]);
+        shown_.luz[i] = m_.Picture3[i];
+    }
 
+    int next = 0;
+    // A box shows the beginning of a text too long for it.
+    auto showText = [&](QLineEdit *e, const QString &t) {
+        QString &shown = shown_.textos[size_t(next++)];
+        if (!all && shown == t)
+            return;
+        shown = t;
+        if (e->text() != t) {
+            e->setText(t);
+            e->setCursorPosition(0);
+        }
+    };
     showText(textritmoh_, m_.textritmoh);
     showText(textritmov_, m_.textritmov);
     showText(textopcs_, m_.textopcs);
@@ -575,5 +588,8 @@ void Form3::pinta()
         showText(noparan_[i], m_.noparan[i]);
     }
     showText(tiempo_, m_.tiempo);
-    command3_->setText(m_.Command3);
+    Q_ASSERT(size_t(next) == shown_.textos.size());
+    if (all || shown_.command3 != m_.Command3)
+        command3_->setText(m_.Command3);
+    shown_.command3 = m_.Command3;
 }

@@ -7,6 +7,8 @@
 
 #include "simulacion_cruce.h"
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <array>
 
@@ -80,7 +82,18 @@ private:
     void sincroniza_timers();
     void pinta();
 
+    // What the widgets show now. The light machines tick every 10 ms and most
+    // ticks change nothing on screen, so pinta() touches only what differs.
+    struct Shown {
+        bool valid = false;
+        std::array<std::array<QRect, semaforos::kSlots + 1>, semaforos::kCalles + 1> coche{}; // empty: hidden
+        std::array<bool, 12> luz{};
+        std::array<QString, 23> textos;
+        QString command3;
+    };
+
     semaforos::SimulacionCruce m_;
+    Shown shown_;
     std::array<QTimer *, 7> timers_{};
     std::array<std::uint64_t, 7> arranques_{};
 
