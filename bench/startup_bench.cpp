@@ -97,6 +97,17 @@ public:
     }
 };
 
+// Counts paint events, to show that what is timed was painted.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // The print dialog answered with every page to a PDF file.
 class PrintToFile : public talvo::QtDialogs {
 public:
@@ -137,19 +148,24 @@ int main(int argc, char *argv[])
     const int passes = 3;
     QElapsedTimer t, part;
     qint64 building = 0;
+    PaintCounter painted;
+    app.installEventFilter(&painted);
     t.start();
     for (int p = 0; p < passes; ++p)
         for (int n = 0; n < 151; ++n) {
             part.start();
             form->ir_a_pagina(n);
             building += part.nsecsElapsed();
-            form->repaint();
+            // What the change made dirty is painted, as the event loop would.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         }
+    const qint64 elapsed = t.nsecsElapsed();
+    app.removeEventFilter(&painted);
     const double pages = passes * 151;
     std::printf("page change with painting: %.2f ms per page (%.2f ms building, %.2f ms painting; "
-                "%d passes over 151 pages)\n",
-                double(t.nsecsElapsed()) * 1e-6 / pages, double(building) * 1e-6 / pages,
-                double(t.nsecsElapsed() - building) * 1e-6 / pages, passes);
+                "%d passes over 151 pages, %.1f widgets painted per page)\n",
+                double(elapsed) * 1e-6 / pages, double(building) * 1e-6 / pages,
+                double(elapsed - building) * 1e-6 / pages, passes, painted.paints / pages);
     std::printf("resident memory after the passes: %.1f MB\n", residentKb() / 1024.0);
 
     QTemporaryDir dir;
