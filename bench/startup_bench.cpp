@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -211,5 +213,30 @@ int main(int argc, char *argv[])
     }
     std::printf("traffic window, a simulated minute in %d steps: %.1f ms (%.1f ms of CPU), %.1f us per step\n", steps,
                 double(t.nsecsElapsed()) * 1e-6, (cpuSeconds() - cpu0) * 1e3, double(t.nsecsElapsed()) * 1e-3 / steps);
+
+    // The floor under any animation of widgets on this machine: a bare window
+    // of the same size moving one car-sized picture every 35 ms, measured the
+    // same way. The traffic window cannot cost less than this.
+    trafico->hide();
+    QWidget bare;
+    bare.resize(trafico->size());
+    QLabel picture(&bare);
+    QPixmap car(38, 47);
+    car.fill(Qt::blue);
+    picture.setPixmap(car);
+    bare.show();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { picture.move((++ticks * 3) % 600, 100); });
+    tick.start(35);
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    cpu0 = cpuSeconds();
+    t.restart();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::printf("a bare window moving one picture every 35 ms: %.2f %% of a core over %.1f s\n",
+                100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9), double(t.nsecsElapsed()) * 1e-9);
     return 0;
 }
