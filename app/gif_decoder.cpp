@@ -291,6 +291,11 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     if (left != 0 || top != 0 || width != screenWidth || height != screenHeight || width == 0 || height == 0
         || qint64(width) * height > kMaxPixels)
         return std::nullopt;
+    // Qt's reader puts the rows of an interlaced image of 3 or 4 rows out of
+    // the passes' order (the second pass has none of them).
+    const bool interlaced = imageFlags & 0x40;
+    if (interlaced && (height == 3 || height == 4))
+        return std::nullopt;
     QRgb localTable[256];
     const QRgb *table = globalTable;
     int colours = globalColours;
@@ -341,7 +346,7 @@ std::optional<QImage> decodeGif(const QByteArray &data)
         return std::nullopt;
     uchar *bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
-    const std::vector<int> rows = rowOrder(height, imageFlags & 0x40);
+    const std::vector<int> rows = rowOrder(height, interlaced);
     for (int r = 0; r < height; ++r) {
         const uchar *from = indices + size_t(r) * size_t(width);
         QRgb *to = reinterpret_cast<QRgb *>(bits + bytesPerLine * rows[size_t(r)]);
