@@ -25,7 +25,8 @@
 // - An interlaced image's rows come in four passes (every 8th row from 0, every
 //   8th from 4, every 4th from 2, every 2nd from 1); Qt copies each decoded row
 //   down over the rows not decoded yet, which the later passes overwrite when
-//   the image is whole.
+//   the image is whole. With 3 or 4 rows Qt goes its own way (it decodes a row
+//   twice and leaves one as a copy): those go to Qt.
 // Where Qt's result depends on more than this (parts of the screen the image
 // does not cover, bytes of the image left out, codes or indices beyond the
 // tables, extension blocks it reads differently from the format), the decoder
@@ -97,12 +98,13 @@ inline uint64_t load64(const uchar *p)
 }
 
 // Copies `n` bytes from `from` to `to`, 16 at a time: up to 15 bytes past `n`
-// are written (and read). `from` + `n` <= `to`, so every byte read that matters
-// is read before anything is written over it.
+// are written (and read). Each 16 bytes are read whole before they are
+// written (a move: the two may overlap past `n`), and `from` + `n` <= `to`,
+// so no byte that matters is written over before it is read.
 inline void copyString(uchar *to, const uchar *from, size_t n)
 {
     for (size_t i = 0; i < n; i += 16)
-        std::memcpy(to + i, from + i, 16);
+        std::memmove(to + i, from + i, 16);
 }
 
 // Decodes the LZW `codes` into exactly `pixels` indices below `rootLimit`,
