@@ -254,8 +254,9 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     }
 
     // Extensions up to the first image. Qt reads a graphic control block of
-    // fewer than four bytes, or an application block whose first sub-block is
-    // empty, differently from the format: those files go to Qt.
+    // fewer than four bytes (from what it read before), or an application
+    // block whose first sub-block is empty, differently from the format: those,
+    // and control blocks of more than four bytes, go to Qt.
     int transparent = -1;
     for (;;) {
         if (in.left() < 2)
@@ -314,7 +315,7 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     if (minCodeSize < 2 || minCodeSize > 8)
         return std::nullopt;
 
-    // The code data, its sub-blocks joined.
+    // The code data, its sub-blocks joined (zeros after them).
     std::vector<uchar> codes(in.left() + kReadSlack);
     size_t codeBytes = 0;
     for (;;) {
@@ -330,7 +331,6 @@ std::optional<QImage> decodeGif(const QByteArray &data)
         codeBytes += n;
         in.skip(n);
     }
-    std::memset(codes.data() + codeBytes, 0, kReadSlack);
 
     const size_t pixels = size_t(width) * size_t(height);
     std::unique_ptr<uchar[]> buffer(new uchar[kRoots + pixels + kCopySlack]);

@@ -15,7 +15,8 @@ namespace talvo {
 // size of 2 to 8, codes all within the table, pixel indices all within the
 // colour table, exactly the image's pixels before the end code, and its data
 // whole. Anything else, even a GIF Qt reads well, gives nothing: the caller
-// then uses Qt's reader. Pictures beyond 4096 x 4096 pixels give nothing too.
+// then uses Qt's reader. Pictures of more than 4096 x 4096 pixels give nothing
+// too.
 std::optional<QImage> decodeGif(const QByteArray &data);
 
 } // namespace talvo

@@ -114,7 +114,8 @@ Picture loadPicture(const QString &name, QString *error)
         } else if (!withinLimits(size) || (reader.format() == "jpeg" && jpegScans(data) > kMaxJpegScans)) {
             why = QStringLiteral("imagen demasiado grande");
         } else {
-            // Most GIFs decode much faster on our own; the rest go to Qt's reader.
+            // The fast decoder gives Qt's very image for the GIFs it takes,
+            // several times sooner; it leaves any other to Qt's reader.
             std::optional<QImage> fast;
             if (reader.format() == "gif")
                 fast = decodeGif(data);
