@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "data_path.h"
+#include "gif_decoder.h"
 #include "numeric.h"
 #include "wmf.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <atomic>
 
 namespace talvo {
 
@@ -58,7 +60,14 @@ int jpegScans(const QByteArray &data)
     return scans;
 }
 
+std::atomic<qint64> fastGifs{0};
+
 } // namespace
+
+qint64 fastGifDecodes()
+{
+    return fastGifs.load(std::memory_order_relaxed);
+}
 
 int Picture::widthTwips() const
 {
@@ -105,7 +114,17 @@ Picture loadPicture(const QString &name, QString *error)
         } else if (!withinLimits(size) || (reader.format() == "jpeg" && jpegScans(data) > kMaxJpegScans)) {
             why = QStringLiteral("imagen demasiado grande");
         } else {
-            p.image = reader.read();
+            // The fast decoder gives Qt's very image for the GIFs it takes,
+            // several times sooner; it leaves any other to Qt's reader.
+            std::optional<QImage> fast;
+            if (reader.format() == "gif")
+                fast = decodeGif(data);
+            if (fast) {
+                fastGifs.fetch_add(1, std::memory_order_relaxed);
+                p.image = std::move(*fast);
+            } else {
+                p.image = reader.read();
+            }
             if (p.image.isNull()) {
                 why = QStringLiteral("formato no reconocido o archivo dañado");
             } else if (!withinLimits(p.image.size())) {

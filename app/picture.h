@@ -21,4 +21,8 @@ struct Picture {
 // file gives an empty picture and sets `error` to a message naming the file.
 Picture loadPicture(const QString &name, QString *error = nullptr);
 
+// How many GIFs loadPicture() has decoded without Qt's reader since the
+// program started (the rest went through Qt's reader), so tests can tell.
+qint64 fastGifDecodes();
+
 } // namespace talvo

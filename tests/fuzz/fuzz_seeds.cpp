@@ -91,6 +91,55 @@ QByteArray gif()
                                "02" "02" "4C01" "00" "3B");
 }
 
+// A small GIF of `width` x `height` pixels, each one a clear code and the
+// pixel's index (0 or 1) in 3-bit codes, over a two-colour table, local when
+// `local`. The image's flags (0x40 interlaced) are `imageFlags`; a control
+// block names index `transparent` when it is 0 or 1.
+QByteArray smallGif(int width, int height, uchar imageFlags, bool local, int transparent)
+{
+    QByteArray out("GIF89a");
+    auto put16 = [&](int v) { out += char(v & 0xFF); out += char(v >> 8); };
+    put16(width);
+    put16(height);
+    out += QByteArray::fromHex(local ? "000000" : "800000");
+    const QByteArray colours = QByteArray::fromHex("FF8000" "0040C0");
+    if (!local)
+        out += colours;
+    if (transparent >= 0)
+        out += QByteArray::fromHex("21F904010A00") + char(transparent) + '\0';
+    out += QByteArray::fromHex("2C00000000");
+    put16(width);
+    put16(height);
+    out += char(imageFlags | (local ? 0x80 : 0));
+    if (local)
+        out += colours;
+    out += '\2';
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    auto code = [&](int c) {
+        bits |= quint32(c) << count;
+        count += 3;
+        while (count >= 8) {
+            codes += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        code(4);
+        code((i * 7 / 3 + i / width) % 2);
+    }
+    code(5);
+    if (count > 0)
+        codes += char(bits & 0xFF);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size()) + block;
+    }
+    return out + '\0' + ';';
+}
+
 void copyFromTree(const QString &tree, const QString &target, const QString &pattern, int most)
 {
     QDirIterator it(tree, {pattern}, QDir::Files, QDirIterator::Subdirectories);
@@ -150,6 +199,13 @@ int main(int argc, char **argv)
          '\2' + encoded(halves.convertToFormat(QImage::Format_Indexed8), "bmp"));
     seed(QStringLiteral("fuzz_picture"), QStringLiteral("wmf"), '\3' + wmf);
 
+    // The GIF decoder's target takes the file's bytes alone.
+    seed(QStringLiteral("fuzz_gif"), QStringLiteral("one-pixel"), gif());
+    seed(QStringLiteral("fuzz_gif"), QStringLiteral("plain"), smallGif(7, 5, 0, false, -1));
+    seed(QStringLiteral("fuzz_gif"), QStringLiteral("interlaced"), smallGif(3, 11, 0x40, false, -1));
+    seed(QStringLiteral("fuzz_gif"), QStringLiteral("local-table"), smallGif(5, 4, 0, true, -1));
+    seed(QStringLiteral("fuzz_gif"), QStringLiteral("transparent"), smallGif(6, 6, 0x40, false, 1));
+
     // The data path target's first byte: bit 0 an explicit base, then the operation.
     int n = 0;
     for (const char *name : {"imagenes\\fig 1.bmp ", "IMAGENES/FUNCIÓN.gif", "textos\\sub\\X.DAT", "b.txt",
@@ -169,6 +225,7 @@ int main(int argc, char **argv)
         copyFromTree(tree + QStringLiteral("/Herramientas"), QStringLiteral("fuzz_named_lists"), QStringLiteral("*.txt"), 6);
         copyFromTree(tree + QStringLiteral("/Herramientas"), QStringLiteral("fuzz_sequential_fields"),
                      QStringLiteral("*.txt"), 6);
+        copyFromTree(tree, QStringLiteral("fuzz_gif"), QStringLiteral("*.gif"), 8);
     }
     std::printf("%d seeds in %s\n", written, qPrintable(corpus));
     return 0;
