@@ -79,6 +79,18 @@ double cpuSeconds()
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Runs the event loop for `ms` and gives the share of one core this process
+// used meanwhile, in percent.
+double coreShareWhileRunning(QEventLoop &loop, int ms)
+{
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
+}
+
 // Notes the first paint of any widget inside the main window.
 class FirstPaint : public QObject {
 public:
@@ -194,12 +206,7 @@ int main(int argc, char *argv[])
     trafico->HScroll1()->setValue(8);
     trafico->HScroll2()->setValue(6);
     trafico->Command3_Click();
-    cpu0 = cpuSeconds();
-    t.restart();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    std::printf("traffic window running: %.2f %% of a core over %.1f s\n",
-                100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9), double(t.nsecsElapsed()) * 1e-9);
+    std::printf("traffic window running: %.2f %% of a core over 10 s\n", coreShareWhileRunning(loop, 10000));
 
     // The same, free of the machine's noise: the simulation goes on on the
     // window's own clock, a simulated minute in animation steps of 35 ms, and
@@ -232,11 +239,7 @@ int main(int argc, char *argv[])
     tick.start(35);
     QTimer::singleShot(500, &loop, &QEventLoop::quit);
     loop.exec();
-    cpu0 = cpuSeconds();
-    t.restart();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    std::printf("a bare window moving one picture every 35 ms: %.2f %% of a core over %.1f s\n",
-                100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9), double(t.nsecsElapsed()) * 1e-9);
+    std::printf("a bare window moving one picture every 35 ms: %.2f %% of a core over 10 s\n",
+                coreShareWhileRunning(loop, 10000));
     return 0;
 }
