@@ -42,14 +42,13 @@ namespace Cp1252 {
 
 QString decode(const QByteArray &bytes)
 {
-    QString s;
-    s.reserve(bytes.size());
+    // Every page change reads a few of these files; one character at a time
+    // through QString::append was most of that work.
+    QString s(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(s.data());
     for (const char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            s.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b)));
-        else
-            s.append(QChar(char16_t(b)));
+        *out++ = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b);
     }
     return s;
 }

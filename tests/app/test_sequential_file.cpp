@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(readAllFields("t.txt").value(), texts);
     }
 
+    void decodesEveryByteAndEncodesItBack()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = Cp1252::decode(all + all); // twice, so no byte only ever sits at an end
+        QCOMPARE(text.size(), 512);
+        QCOMPARE(text.left(256), text.mid(256));
+        for (int b = 0; b < 256; ++b) {
+            // Every byte but the letters 0x80..0x9F names the code point of its number.
+            if (b < 0x80 || b >= 0xA0)
+                QCOMPARE(int(text.at(b).unicode()), b);
+        }
+        QCOMPARE(text.at(0x80), QChar(0x20AC)); // €
+        QCOMPARE(text.at(0x8A), QChar(0x0160)); // Š
+        QCOMPARE(text.at(0x9F), QChar(0x0178)); // Ÿ
+        QCOMPARE(text.at(0x81), QChar(0x0081)); // undefined: the C1 control of its number
+        QCOMPARE(text.at(0x9D), QChar(0x009D));
+        // Back to the same bytes, but for the five Windows-1252 leaves
+        // undefined: those controls have no byte to be written as.
+        QByteArray defined;
+        for (const char b : all)
+            if (!QByteArray("\x81\x8D\x8F\x90\x9D").contains(b))
+                defined.append(b);
+        QCOMPARE(defined.size(), 251);
+        QCOMPARE(Cp1252::encode(Cp1252::decode(defined)).value(), defined);
+        QVERIFY(!Cp1252::encode(text).has_value());
+        QVERIFY(Cp1252::decode(QByteArray()).isEmpty());
+    }
+
     void refusesTextItCannotStore_data()
     {
         QTest::addColumn<QString>("text");
