@@ -1,5 +1,7 @@
 #include "gif_decoder.h"
 
+#include <QtEndian>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -85,18 +87,6 @@ bool readColourTable(Bytes &in, int colours, QRgb *table)
     return true;
 }
 
-inline quint16 littleEndian16(const uchar *p)
-{
-    return quint16(p[0] | (p[1] << 8));
-}
-
-inline uint64_t load64(const uchar *p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v; // the bit order below takes a little-endian machine
-}
-
 // Copies `n` bytes from `from` to `to`, 16 at a time: up to 15 bytes past `n`
 // are written (and read). Each 16 bytes are read whole before they are
 // written (a move: the two may overlap past `n`), and `from` + `n` <= `to`,
@@ -142,7 +132,7 @@ bool decompress(const uchar *codes, size_t codeBytes, int minCodeSize, int rootL
     auto read = [&] {
         if (bit + size_t(codeSize) > bits)
             return false;
-        code = int((load64(codes + (bit >> 3)) >> (bit & 7)) & ((1u << codeSize) - 1));
+        code = int((qFromLittleEndian<quint64>(codes + (bit >> 3)) >> (bit & 7)) & ((1u << codeSize) - 1));
         bit += size_t(codeSize);
         return true;
     };
@@ -241,8 +231,8 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     Bytes in(begin, begin + data.size());
     if (in.left() < 13 || (std::memcmp(begin, "GIF87a", 6) != 0 && std::memcmp(begin, "GIF89a", 6) != 0))
         return std::nullopt;
-    const int screenWidth = littleEndian16(begin + 6);
-    const int screenHeight = littleEndian16(begin + 8);
+    const int screenWidth = qFromLittleEndian<quint16>(begin + 6);
+    const int screenHeight = qFromLittleEndian<quint16>(begin + 8);
     const uchar screenFlags = begin[10];
     in.skip(13);
     QRgb globalTable[256];
@@ -287,8 +277,8 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     if (in.left() < 9)
         return std::nullopt;
     const uchar *descriptor = in.at();
-    const int left = littleEndian16(descriptor), top = littleEndian16(descriptor + 2);
-    const int width = littleEndian16(descriptor + 4), height = littleEndian16(descriptor + 6);
+    const int left = qFromLittleEndian<quint16>(descriptor), top = qFromLittleEndian<quint16>(descriptor + 2);
+    const int width = qFromLittleEndian<quint16>(descriptor + 4), height = qFromLittleEndian<quint16>(descriptor + 6);
     const uchar imageFlags = descriptor[8];
     in.skip(9);
     if (left != 0 || top != 0 || width != screenWidth || height != screenHeight || width == 0 || height == 0
