@@ -167,7 +167,10 @@ private slots:
             QVERIFY(t.elapsed() < 5000);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
         }
-        QVERIFY(sawNew <= 2); // only a stop after the rename leaves the new file
+        // Every stop comes before a step, and the rename (for a deletion, the
+        // unlink) is the last one: no stop may leave the new content, which
+        // a rename made before the data reached the disk would.
+        QCOMPARE(sawNew, 0);
         qInfo("%s: %d interruption points tried", qPrintable(kind), steps);
     }
 
