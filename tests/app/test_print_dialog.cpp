@@ -121,10 +121,10 @@ private slots:
         PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.impresora->setCurrentIndex(d.impresora->findText(PrintDialog::fileEntry()));
+        QVERIFY(talvo::test::chooseInCombo(d.impresora, d.impresora->findText(PrintDialog::fileEntry())));
         QVERIFY(d.archivo->isEnabled());
         QCOMPARE(clickOn(d.archivo), static_cast<QWidget *>(d.archivo));
-        d.archivo->selectAll();
+        QTest::keyClick(d.archivo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(d.archivo, Qt::Key_Delete);
         QVERIFY(!d.aceptar->isEnabled());
         QTest::keyClicks(d.archivo, QStringLiteral("/tmp/curso.pdf"));
