@@ -38,32 +38,23 @@ class TestPictureBox : public QObject {
 private slots:
     void setterRepaints_data()
     {
+        // Each change is made twice: the second time it sets the value the
+        // control already has.
         QTest::addColumn<Change>("change");
-        QTest::addColumn<Change>("sameAgain");
-        auto row = [](const char *name, Change c, Change same) { QTest::newRow(name) << c << same; };
-        row("line place", [](const Items &i) { i.line->set(10, 20, 300, 40); },
-            [](const Items &i) { i.line->set(10, 20, 300, 40); });
-        row("line colour", [](const Items &i) { i.line->setColor(Qt::red); },
-            [](const Items &i) { i.line->setColor(Qt::red); });
-        row("line width", [](const Items &i) { i.line->setBorderWidth(3); },
-            [](const Items &i) { i.line->setBorderWidth(3); });
-        row("line hidden", [](const Items &i) { i.line->hide(); }, [](const Items &i) { i.line->hide(); });
-        row("shape fill", [](const Items &i) { i.shape->setFilled(true); },
-            [](const Items &i) { i.shape->setFilled(true); });
-        row("shape place", [](const Items &i) { i.shape->setLeft(500); },
-            [](const Items &i) { i.shape->setLeft(500); });
-        row("label place", [](const Items &i) { i.label->setTop(900); },
-            [](const Items &i) { i.label->setTop(900); });
-        row("label fore colour", [](const Items &i) { i.label->setForeColor(Qt::blue); },
-            [](const Items &i) { i.label->setForeColor(Qt::blue); });
-        row("label back colour", [](const Items &i) { i.label->setBackColor(Qt::green); },
-            [](const Items &i) { i.label->setBackColor(Qt::green); });
+        QTest::newRow("line place") << Change([](const Items &i) { i.line->set(10, 20, 300, 40); });
+        QTest::newRow("line colour") << Change([](const Items &i) { i.line->setColor(Qt::red); });
+        QTest::newRow("line width") << Change([](const Items &i) { i.line->setBorderWidth(3); });
+        QTest::newRow("line hidden") << Change([](const Items &i) { i.line->hide(); });
+        QTest::newRow("shape fill") << Change([](const Items &i) { i.shape->setFilled(true); });
+        QTest::newRow("shape place") << Change([](const Items &i) { i.shape->setLeft(500); });
+        QTest::newRow("label place") << Change([](const Items &i) { i.label->setTop(900); });
+        QTest::newRow("label fore colour") << Change([](const Items &i) { i.label->setForeColor(Qt::blue); });
+        QTest::newRow("label back colour") << Change([](const Items &i) { i.label->setBackColor(Qt::green); });
     }
 
     void setterRepaints()
     {
         QFETCH(Change, change);
-        QFETCH(Change, sameAgain);
         PictureBox box;
         box.resize(200, 100);
         Items items{box.addLine(0, 0, 100, 100), box.addShape(ShapeItem::Rectangle, 0, 0, 300, 300),
@@ -81,7 +72,7 @@ private slots:
         // The same value again changes nothing and paints nothing.
         QCoreApplication::processEvents();
         counter.paints = 0;
-        sameAgain(items);
+        change(items);
         QTest::qWait(50);
         QCOMPARE(counter.paints, 0);
     }
