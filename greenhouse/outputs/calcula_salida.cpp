@@ -2,7 +2,6 @@
 
 #include "app/numeric.h"
 
-
 namespace invernadero {
 
 namespace {
@@ -54,10 +53,9 @@ namespace {
 using reglas = lista_fija<int, kNumReglas>;
 
 // What the routine needs of one output's consequents, worked out once: the
-// acting rules in index order and each rule's term and its shape.
+// acting rules in index order and the shape of each rule's term.
 struct plan_salida {
     reglas actuan;
-    std::array<termino_salida, kNumReglas> termino{};
     std::array<forma_termino, kNumReglas> forma{};
 };
 
@@ -68,7 +66,6 @@ const plan_salida &plan_de(int salida)
         for (int k = 0; k < kNumSalidas; ++k)
             for (int r = 0; r < kNumReglas; ++r) {
                 const termino_salida c = tabla_consecuentes[size_t(r)][size_t(k)];
-                t[size_t(k)].termino[size_t(r)] = c;
                 t[size_t(k)].forma[size_t(r)] = terminos_salida(c);
                 if (c != N)
                     t[size_t(k)].actuan.push_back(r);
@@ -78,16 +75,11 @@ const plan_salida &plan_de(int salida)
     return planes[size_t(salida)];
 }
 
-const reglas &reglas_activas(int salida)
-{
-    return plan_de(salida).actuan;
-}
-
 } // namespace
 
 std::vector<int> reglas_que_actuan(int salida)
 {
-    const reglas &r = reglas_activas(salida);
+    const reglas &r = plan_de(salida).actuan;
     return std::vector<int>(r.begin(), r.end());
 }
 
@@ -342,7 +334,7 @@ resultado_salida concreta(int salida, const datos_salida &d, const plan_salida &
     // Point of maximum of an acting rule; under "Mínimo" the middle of its
     // plateau as the chart draws it.
     auto punto_maximo = [&](int r) -> float {
-        const termino_salida t = plan.termino[size_t(r)];
+        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
         const forma_termino &f = plan.forma[size_t(r)];
         if (f.singleton)
             return float(f.a);

@@ -602,31 +602,6 @@ private slots:
             w->grab().save(QDir(dir).filePath(QStringLiteral("graph_input%1.png").arg(input)));
     }
 
-    // A label sized to its caption takes the size of every new caption, of a
-    // caption it had before, and of its captions in a new font.
-    void labelSizeFollowsCaptionAndFont()
-    {
-        PictureBox box;
-        const QFont small = talvo::designFont("MS Sans Serif", 8.25, false);
-        QFont big = small;
-        big.setPointSizeF(20);
-        LabelItem *l = box.addLabel(QStringLiteral("0%"), 0, 0, 0, 0, small, true);
-        auto sizeOf = [&](const QString &caption, const QFont &font) {
-            LabelItem *fresh = box.addLabel(caption, 0, 0, 0, 0, font, true);
-            return QSizeF(fresh->width(), fresh->height());
-        };
-        const QSizeF shortSmall(l->width(), l->height());
-        l->setCaption(QStringLiteral("100%"));
-        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("100%"), small));
-        QVERIFY(l->width() > shortSmall.width());
-        l->setCaption(QStringLiteral("0%"));
-        QCOMPARE(QSizeF(l->width(), l->height()), shortSmall);
-        l->setFont(big);
-        l->setCaption(QStringLiteral("0%"));
-        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("0%"), big));
-        QVERIFY(l->width() > shortSmall.width());
-    }
-
     // The axis labels of the six implication plots are bold 8.25 points.
     void implicationAxisLabelsAreBold()
     {

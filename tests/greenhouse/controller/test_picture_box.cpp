@@ -1,6 +1,9 @@
 // The controls inside a picture box repaint it when one of their properties
 // changes, and only then: no caller has to remember an update() of its own.
+// A label sized to its caption follows every caption and font it is given.
 #include "greenhouse/controller/picture_box.h"
+
+#include "app/fonts.h"
 
 #include <QEvent>
 #include <QTest>
@@ -38,32 +41,23 @@ class TestPictureBox : public QObject {
 private slots:
     void setterRepaints_data()
     {
+        // Each change is made twice: the second time it sets the value the
+        // control already has.
         QTest::addColumn<Change>("change");
-        QTest::addColumn<Change>("sameAgain");
-        auto row = [](const char *name, Change c, Change same) { QTest::newRow(name) << c << same; };
-        row("line place", [](const Items &i) { i.line->set(10, 20, 300, 40); },
-            [](const Items &i) { i.line->set(10, 20, 300, 40); });
-        row("line colour", [](const Items &i) { i.line->setColor(Qt::red); },
-            [](const Items &i) { i.line->setColor(Qt::red); });
-        row("line width", [](const Items &i) { i.line->setBorderWidth(3); },
-            [](const Items &i) { i.line->setBorderWidth(3); });
-        row("line hidden", [](const Items &i) { i.line->hide(); }, [](const Items &i) { i.line->hide(); });
-        row("shape fill", [](const Items &i) { i.shape->setFilled(true); },
-            [](const Items &i) { i.shape->setFilled(true); });
-        row("shape place", [](const Items &i) { i.shape->setLeft(500); },
-            [](const Items &i) { i.shape->setLeft(500); });
-        row("label place", [](const Items &i) { i.label->setTop(900); },
-            [](const Items &i) { i.label->setTop(900); });
-        row("label fore colour", [](const Items &i) { i.label->setForeColor(Qt::blue); },
-            [](const Items &i) { i.label->setForeColor(Qt::blue); });
-        row("label back colour", [](const Items &i) { i.label->setBackColor(Qt::green); },
-            [](const Items &i) { i.label->setBackColor(Qt::green); });
+        QTest::newRow("line place") << Change([](const Items &i) { i.line->set(10, 20, 300, 40); });
+        QTest::newRow("line colour") << Change([](const Items &i) { i.line->setColor(Qt::red); });
+        QTest::newRow("line width") << Change([](const Items &i) { i.line->setBorderWidth(3); });
+        QTest::newRow("line hidden") << Change([](const Items &i) { i.line->hide(); });
+        QTest::newRow("shape fill") << Change([](const Items &i) { i.shape->setFilled(true); });
+        QTest::newRow("shape place") << Change([](const Items &i) { i.shape->setLeft(500); });
+        QTest::newRow("label place") << Change([](const Items &i) { i.label->setTop(900); });
+        QTest::newRow("label fore colour") << Change([](const Items &i) { i.label->setForeColor(Qt::blue); });
+        QTest::newRow("label back colour") << Change([](const Items &i) { i.label->setBackColor(Qt::green); });
     }
 
     void setterRepaints()
     {
         QFETCH(Change, change);
-        QFETCH(Change, sameAgain);
         PictureBox box;
         box.resize(200, 100);
         Items items{box.addLine(0, 0, 100, 100), box.addShape(ShapeItem::Rectangle, 0, 0, 300, 300),
@@ -81,9 +75,34 @@ private slots:
         // The same value again changes nothing and paints nothing.
         QCoreApplication::processEvents();
         counter.paints = 0;
-        sameAgain(items);
+        change(items);
         QTest::qWait(50);
         QCOMPARE(counter.paints, 0);
+    }
+
+    // A label sized to its caption takes the size of every new caption, of a
+    // caption it had before, and of its captions in a new font.
+    void labelSizeFollowsCaptionAndFont()
+    {
+        PictureBox box;
+        const QFont small = talvo::designFont("MS Sans Serif", 8.25, false);
+        QFont big = small;
+        big.setPointSizeF(20);
+        LabelItem *l = box.addLabel(QStringLiteral("0%"), 0, 0, 0, 0, small, true);
+        auto sizeOf = [&](const QString &caption, const QFont &font) {
+            LabelItem *fresh = box.addLabel(caption, 0, 0, 0, 0, font, true);
+            return QSizeF(fresh->width(), fresh->height());
+        };
+        const QSizeF shortSmall(l->width(), l->height());
+        l->setCaption(QStringLiteral("100%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("100%"), small));
+        QVERIFY(l->width() > shortSmall.width());
+        l->setCaption(QStringLiteral("0%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), shortSmall);
+        l->setFont(big);
+        l->setCaption(QStringLiteral("0%"));
+        QCOMPARE(QSizeF(l->width(), l->height()), sizeOf(QStringLiteral("0%"), big));
+        QVERIFY(l->width() > shortSmall.width());
     }
 };
 

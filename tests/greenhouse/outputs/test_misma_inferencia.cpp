@@ -436,18 +436,33 @@ void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &
 class TestMismaInferencia : public QObject {
     Q_OBJECT
 private slots:
-    // One label's search at a time: random label, reading and precision
-    // (0 to 10); the stop, the figures there and the stored degree.
+    // One label's search at a time: random label, reading and precision; the
+    // stop, the figures there and the stored degree. Precisions above the
+    // buttons' 10 take the search past its table of distances, where it goes
+    // on pass by pass.
+    void searchAsPassByPass_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<int>("cases");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("precision 0 to 10") << quint64(20240601) << 80000 << 0 << 10;
+        QTest::newRow("precision 11 to 14") << quint64(20240602) << 2000 << 11 << 14;
+    }
     void searchAsPassByPass()
     {
-        std::mt19937_64 azar(20240601);
+        QFETCH(quint64, seed);
+        QFETCH(int, cases);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        std::mt19937_64 azar(seed);
         estado_invernadero e;
         inicia_limites(e);
-        const int n = casos(80000);
+        const int n = casos(cases);
         for (int c = 0; c < n; ++c) {
             const int k = std::uniform_int_distribution<int>(0, kNumEtiquetas - 1)(azar);
             const int p = etiquetas_entrada[k].entrada;
-            e.precision_sensor[p] = std::uniform_int_distribution<int>(0, 10)(azar);
+            e.precision_sensor[p] = std::uniform_int_distribution<int>(lowest, highest)(azar);
             const double x0 = lectura(azar, e, p);
             const busqueda_grado r = busca_grado_etiqueta(e, k, x0);
             const busqueda_grado o = referencia::busca_grado_etiqueta(e, k, x0);
