@@ -46,13 +46,13 @@ QImage inferenceFrame(QSize size, int frame)
         }
         return true;
     };
-    // The first of the places offered (top-left corners) where a label of
-    // `size` keeps clear of the curve and inside the plot; the first place
-    // when none does.
+    // True when a label in `box` keeps clear of the curve and inside the plot.
     auto fits = [&](const Plot &plot, auto f, const QRectF &box) {
         return clearOf(plot, f, box) && box.left() >= plot.area.left() - 2 && box.right() <= plot.area.right() + 4
                && box.top() >= 0;
     };
+    // The first of the places offered (top-left corners) where a label of
+    // `size` fits; the first place when none does.
     auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, std::initializer_list<QPointF> places) {
         for (const QPointF &at : places)
             if (fits(plot, f, QRectF(at, size)))
