@@ -2,8 +2,8 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
+#include <QList>
 #include <QLocale>
-#include <initializer_list>
 
 namespace talvo::datagen::figures {
 
@@ -53,11 +53,11 @@ QImage inferenceFrame(QSize size, int frame)
     };
     // The first of the places offered (top-left corners) where a label of
     // `size` fits; the first place when none does.
-    auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, std::initializer_list<QPointF> places) {
+    auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, const QList<QPointF> &places) {
         for (const QPointF &at : places)
             if (fits(plot, f, QRectF(at, size)))
                 return at;
-        return *places.begin();
+        return places.first();
     };
     auto axes = [](Plot &plot, const QString &var) {
         plot.p.setPen(QPen(kInk, 1));
@@ -112,15 +112,10 @@ QImage inferenceFrame(QSize size, int frame)
             // set's own curve leaves free.
             Rich l(QStringLiteral("mín = ") + num(w), sans(10), kNew);
             const QSizeF ls = l.size();
-            QPointF at = plot.at(0, w) + QPointF(2, -ls.height());
-            for (double x = 0; x <= 10; x += 0.25) {
-                const QPointF here = plot.at(x, w) + QPointF(2, -ls.height());
-                if (fits(plot, f, QRectF(here, ls))) {
-                    at = here;
-                    break;
-                }
-            }
-            l.draw(plot.p, at);
+            QList<QPointF> places;
+            for (double x = 0; x <= 10; x += 0.25)
+                places << plot.at(x, w) + QPointF(2, -ls.height());
+            l.draw(plot.p, placeLabel(plot, f, ls, places));
         }
         return plot.done();
     };
