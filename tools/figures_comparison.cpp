@@ -2,7 +2,6 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLocale>
 #include <vector>
 
 namespace talvo::datagen::figures {
@@ -18,7 +17,7 @@ void markMeasure(Plot &plot, double at, double value, const QString &symbol)
     plot.p.setBrush(kNew);
     plot.p.setPen(Qt::NoPen);
     plot.p.drawEllipse(plot.at(at, value), 3.5, 3.5);
-    plot.title(QStringLiteral("%1(<i>A</i>, <i>B</i>) = %2").arg(symbol, QLocale(QLocale::Spanish).toString(value, 'f', 2)));
+    plot.title(QStringLiteral("%1(<i>A</i>, <i>B</i>) = %2").arg(symbol, twoPlaces(value)));
 }
 
 // Possibility and necessity of A (triA) with respect to B (triB), shown in

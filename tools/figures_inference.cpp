@@ -3,7 +3,6 @@
 #include "figure_kit.h"
 
 #include <QList>
-#include <QLocale>
 
 namespace talvo::datagen::figures {
 
@@ -23,8 +22,6 @@ QImage inferenceFrame(QSize size, int frame)
     auto C2 = [](double z) { return mf::triangular(z, 4, 7, 10); };
     const double w1 = std::min(A1(x0), B1(y0)), w2 = std::min(A2(x0), B2(y0));
     auto out = [=](double z) { return std::max(std::min(w1, C1(z)), std::min(w2, C2(z))); };
-    const QLocale es(QLocale::Spanish);
-    auto num = [&](double v) { return es.toString(v, 'f', 2); };
 
     auto small = [](Plot &plot, QSize s) { plot.area = QRectF(16, 18, s.width() - 30, s.height() - 18 - 16); };
     // True when the curve f keeps clear of `box` (pixels, with a margin of
@@ -87,7 +84,7 @@ QImage inferenceFrame(QSize size, int frame)
             plot.p.drawEllipse(plot.at(input, m), 3, 3);
             // At the end of the line, above or below it, or else beside the
             // input's point: wherever the curve leaves room.
-            Rich l(num(m), sans(10), kSecond);
+            Rich l(twoPlaces(m), sans(10), kSecond);
             const QSizeF ls = l.size();
             l.draw(plot.p, placeLabel(plot, f, ls,
                                       {plot.at(10, m) + QPointF(-ls.width(), -ls.height()),
@@ -110,7 +107,7 @@ QImage inferenceFrame(QSize size, int frame)
             plot.curve(clipped, {{0, 10}}, kNew, 2.2);
             // Just above the cut, at the first place from the left that the
             // set's own curve leaves free.
-            Rich l(QStringLiteral("mín = ") + num(w), sans(10), kNew);
+            Rich l(QStringLiteral("mín = ") + twoPlaces(w), sans(10), kNew);
             const QSizeF ls = l.size();
             QList<QPointF> places;
             for (double x = 0; x <= 10; x += 0.25)
@@ -141,7 +138,7 @@ QImage inferenceFrame(QSize size, int frame)
             const double cog = centres(out, 0, 10).first;
             plot.p.setPen(QPen(kInk, 1.6));
             plot.p.drawLine(plot.at(cog, 0), plot.at(cog, out(cog) + 0.15));
-            Rich l(QStringLiteral("<i>z</i>* = ") + num(cog), sans(10));
+            Rich l(QStringLiteral("<i>z</i>* = ") + twoPlaces(cog), sans(10));
             l.draw(plot.p, plot.at(cog, out(cog) + 0.15) + QPointF(3, -l.size().height()));
         }
         Rich t(QStringLiteral("agregación (máx)"), sans(10));
