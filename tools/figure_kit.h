@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -40,6 +41,12 @@ inline QFont serif(qreal px, bool italic = false)
     f.setPixelSize(qMax(1, int(std::lround(px))));
     f.setItalic(italic);
     return f;
+}
+
+// A value as the figures write it: decimal comma, two places.
+inline QString twoPlaces(double v)
+{
+    return QLocale(QLocale::Spanish).toString(v, 'f', 2);
 }
 
 // Rich text (HTML with <i>, <sub>, <sup>) measured and drawn at a point.

@@ -2,16 +2,23 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace talvo::datagen::figures {
 
 namespace {
+
+// The measure reached at `at`: its point on the result, joined to the vertical
+// axis, and its value in the title.
+void markMeasure(Plot &plot, double at, double value, const QString &symbol)
+{
+    plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
+    plot.p.drawLine(plot.at(0, value), plot.at(at, value));
+    plot.p.setBrush(kNew);
+    plot.p.setPen(Qt::NoPen);
+    plot.p.drawEllipse(plot.at(at, value), 3.5, 3.5);
+    plot.title(QStringLiteral("%1(<i>A</i>, <i>B</i>) = %2").arg(symbol, twoPlaces(value)));
+}
 
 // Possibility and necessity of A (triA) with respect to B (triB), shown in
 // steps; the last frame holds the measure itself.
@@ -37,12 +44,7 @@ QImage possibilityFrame(QSize size, int frame)
         plot.curve(m, {{0, 10}}, kNew, 2.4);
     }
     if (frame >= 3) {
-        plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
-        plot.p.drawLine(plot.at(0, pi), plot.at(at, pi));
-        plot.p.setBrush(kNew);
-        plot.p.setPen(Qt::NoPen);
-        plot.p.drawEllipse(plot.at(at, pi), 3.5, 3.5);
-        plot.title(QStringLiteral("Π(<i>A</i>, <i>B</i>) = %1").arg(QLocale(QLocale::Spanish).toString(pi, 'f', 2)));
+        markMeasure(plot, at, pi, QStringLiteral("Π"));
     } else if (frame == 2) {
         plot.title(QStringLiteral("mín(<i>A</i>, <i>B</i>)"));
     }
@@ -81,12 +83,7 @@ QImage necessityFrame(QSize size, int frame)
     plot.name(QStringLiteral("<i>A</i>"), 1.4, 0.75, kCurve);
     plot.name(QStringLiteral("<i>B</i>"), 8.8, 0.75, kSecond);
     if (frame >= 4) {
-        plot.p.setPen(QPen(kNew, 1.2, Qt::DashLine));
-        plot.p.drawLine(plot.at(0, n), plot.at(at, n));
-        plot.p.setBrush(kNew);
-        plot.p.setPen(Qt::NoPen);
-        plot.p.drawEllipse(plot.at(at, n), 3.5, 3.5);
-        plot.title(QStringLiteral("N(<i>A</i>, <i>B</i>) = %1").arg(QLocale(QLocale::Spanish).toString(n, 'f', 2)));
+        markMeasure(plot, at, n, QStringLiteral("N"));
     } else if (frame == 3) {
         plot.title(QStringLiteral("máx(<i>A</i>, 1 − <i>B</i>)"));
     } else if (frame == 2) {

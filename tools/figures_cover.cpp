@@ -3,11 +3,7 @@
 #include "figure_kit.h"
 
 #include <QLinearGradient>
-#include <QLocale>
 #include <QRadialGradient>
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace talvo::datagen::figures {
 

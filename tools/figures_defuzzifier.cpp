@@ -2,12 +2,7 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace talvo::datagen::figures {
 
@@ -83,7 +78,7 @@ QImage inferenceOutput(QSize size)
 QImage defuzzifierAtWork(QSize size)
 {
     const double cog = centres(outputSet, 0, 10).first;
-    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("<i>y</i>* = %1").arg(QLocale(QLocale::Spanish).toString(cog, 'f', 2)), kNew}});
+    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("<i>y</i>* = %1").arg(twoPlaces(cog)), kNew}});
 }
 
 QImage maxima(QSize size)
@@ -99,7 +94,7 @@ QImage maxima(QSize size)
 QImage centreOfGravity(QSize size)
 {
     const double cog = centres(outputSet, 0, 10).first;
-    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("CoG = %1").arg(QLocale(QLocale::Spanish).toString(cog, 'f', 2)), kNew}},
+    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("CoG = %1").arg(twoPlaces(cog)), kNew}},
                           true, QStringLiteral("centro de gravedad"));
 }
 
@@ -107,7 +102,7 @@ QImage centreOfArea(QSize size)
 {
     const double coa = centres(outputSet, 0, 10).second;
     return setWithMarkers(size, outputSet,
-                          {{coa, QStringLiteral("CoA = %1").arg(QLocale(QLocale::Spanish).toString(coa, 'f', 2)), kNew}},
+                          {{coa, QStringLiteral("CoA = %1").arg(twoPlaces(coa)), kNew}},
                           true, QStringLiteral("centro de área"));
 }
 

@@ -2,13 +2,6 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
-#include <functional>
-#include <memory>
-#include <vector>
-
 namespace talvo::datagen::figures {
 
 namespace {
@@ -143,8 +136,7 @@ QImage fuzzifierComparison(QSize size)
             p.drawRect(bar);
             p.setPen(kInk);
             p.setFont(sans(11));
-            p.drawText(QRectF(bar.left() - 10, bar.top() - 16, bar.width() + 20, 14), Qt::AlignCenter,
-                       QLocale(QLocale::Spanish).toString(v, 'f', 2));
+            p.drawText(QRectF(bar.left() - 10, bar.top() - 16, bar.width() + 20, 14), Qt::AlignCenter, twoPlaces(v));
             p.drawText(QRectF(bar.left() - 10, base + 4, bar.width() + 20, 16), Qt::AlignCenter, kDistance.names[i]);
         }
         p.end();

@@ -2,12 +2,7 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
-#include <functional>
-#include <memory>
-#include <vector>
+#include <QList>
 
 namespace talvo::datagen::figures {
 
@@ -27,8 +22,6 @@ QImage inferenceFrame(QSize size, int frame)
     auto C2 = [](double z) { return mf::triangular(z, 4, 7, 10); };
     const double w1 = std::min(A1(x0), B1(y0)), w2 = std::min(A2(x0), B2(y0));
     auto out = [=](double z) { return std::max(std::min(w1, C1(z)), std::min(w2, C2(z))); };
-    const QLocale es(QLocale::Spanish);
-    auto num = [&](double v) { return es.toString(v, 'f', 2); };
 
     auto small = [](Plot &plot, QSize s) { plot.area = QRectF(16, 18, s.width() - 30, s.height() - 18 - 16); };
     // True when the curve f keeps clear of `box` (pixels, with a margin of
@@ -50,18 +43,18 @@ QImage inferenceFrame(QSize size, int frame)
         }
         return true;
     };
-    // The first of the places offered (top-left corners) where a label of
-    // `size` keeps clear of the curve and inside the plot; the first place
-    // when none does.
+    // True when a label in `box` keeps clear of the curve and inside the plot.
     auto fits = [&](const Plot &plot, auto f, const QRectF &box) {
         return clearOf(plot, f, box) && box.left() >= plot.area.left() - 2 && box.right() <= plot.area.right() + 4
                && box.top() >= 0;
     };
-    auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, std::initializer_list<QPointF> places) {
+    // The first of the places offered (top-left corners) where a label of
+    // `size` fits; the first place when none does.
+    auto placeLabel = [&](const Plot &plot, auto f, QSizeF size, const QList<QPointF> &places) {
         for (const QPointF &at : places)
             if (fits(plot, f, QRectF(at, size)))
                 return at;
-        return *places.begin();
+        return places.first();
     };
     auto axes = [](Plot &plot, const QString &var) {
         plot.p.setPen(QPen(kInk, 1));
@@ -91,7 +84,7 @@ QImage inferenceFrame(QSize size, int frame)
             plot.p.drawEllipse(plot.at(input, m), 3, 3);
             // At the end of the line, above or below it, or else beside the
             // input's point: wherever the curve leaves room.
-            Rich l(num(m), sans(10), kSecond);
+            Rich l(twoPlaces(m), sans(10), kSecond);
             const QSizeF ls = l.size();
             l.draw(plot.p, placeLabel(plot, f, ls,
                                       {plot.at(10, m) + QPointF(-ls.width(), -ls.height()),
@@ -114,17 +107,12 @@ QImage inferenceFrame(QSize size, int frame)
             plot.curve(clipped, {{0, 10}}, kNew, 2.2);
             // Just above the cut, at the first place from the left that the
             // set's own curve leaves free.
-            Rich l(QStringLiteral("mín = ") + num(w), sans(10), kNew);
+            Rich l(QStringLiteral("mín = ") + twoPlaces(w), sans(10), kNew);
             const QSizeF ls = l.size();
-            QPointF at = plot.at(0, w) + QPointF(2, -ls.height());
-            for (double x = 0; x <= 10; x += 0.25) {
-                const QPointF here = plot.at(x, w) + QPointF(2, -ls.height());
-                if (fits(plot, f, QRectF(here, ls))) {
-                    at = here;
-                    break;
-                }
-            }
-            l.draw(plot.p, at);
+            QList<QPointF> places;
+            for (double x = 0; x <= 10; x += 0.25)
+                places << plot.at(x, w) + QPointF(2, -ls.height());
+            l.draw(plot.p, placeLabel(plot, f, ls, places));
         }
         return plot.done();
     };
@@ -150,7 +138,7 @@ QImage inferenceFrame(QSize size, int frame)
             const double cog = centres(out, 0, 10).first;
             plot.p.setPen(QPen(kInk, 1.6));
             plot.p.drawLine(plot.at(cog, 0), plot.at(cog, out(cog) + 0.15));
-            Rich l(QStringLiteral("<i>z</i>* = ") + num(cog), sans(10));
+            Rich l(QStringLiteral("<i>z</i>* = ") + twoPlaces(cog), sans(10));
             l.draw(plot.p, plot.at(cog, out(cog) + 0.15) + QPointF(3, -l.size().height()));
         }
         Rich t(QStringLiteral("agregación (máx)"), sans(10));

@@ -2,13 +2,6 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
-#include <functional>
-#include <memory>
-#include <vector>
-
 namespace talvo::datagen::figures {
 
 namespace {

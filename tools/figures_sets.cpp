@@ -2,9 +2,6 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-#include <QLinearGradient>
-#include <QLocale>
-#include <QRadialGradient>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -243,11 +240,7 @@ QImage extendedTrapezoid(QSize size)
     Plot plot(size, 0, 10);
     for (int i = 1; i < 5; ++i)
         plot.guide(xs[i], ys[i]);
-    QList<std::pair<double, QString>> ticks;
-    for (int i = 0; i < 6; ++i)
-        ticks << std::make_pair(xs[i], QStringLiteral("x<%1>").arg(i + 1));
     plot.axes({});
-    plot.p.setFont(serif(13, true));
     plot.p.setPen(kInk);
     for (int i = 0; i < 6; ++i) {
         const QPointF base = plot.at(xs[i], 0);

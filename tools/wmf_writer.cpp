@@ -38,6 +38,15 @@ QVector<quint16> colorWords(QRgb color)
     return {quint16(qRed(color) | (qGreen(color) << 8)), quint16(qBlue(color))};
 }
 
+// A point count and the points, at most 32767 of them.
+QVector<quint16> pointWords(const QVector<QPoint> &points)
+{
+    QVector<quint16> p{quint16(std::min<qsizetype>(points.size(), 32767))};
+    for (qsizetype i = 0; i < p[0]; ++i)
+        p << coord(points[i].x()) << coord(points[i].y());
+    return p;
+}
+
 QByteArray cp1252Bytes(const QString &text)
 {
     QByteArray out;
@@ -217,18 +226,12 @@ void WmfWriter::ellipse(int left, int top, int right, int bottom)
 
 void WmfWriter::polyline(const QVector<QPoint> &points)
 {
-    QVector<quint16> p{quint16(std::min<qsizetype>(points.size(), 32767))};
-    for (qsizetype i = 0; i < p[0]; ++i)
-        p << coord(points[i].x()) << coord(points[i].y());
-    record(kPolyline, p);
+    record(kPolyline, pointWords(points));
 }
 
 void WmfWriter::polygon(const QVector<QPoint> &points)
 {
-    QVector<quint16> p{quint16(std::min<qsizetype>(points.size(), 32767))};
-    for (qsizetype i = 0; i < p[0]; ++i)
-        p << coord(points[i].x()) << coord(points[i].y());
-    record(kPolygon, p);
+    record(kPolygon, pointWords(points));
 }
 
 void WmfWriter::textOut(int x, int y, const QString &text)
