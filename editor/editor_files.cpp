@@ -331,15 +331,10 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
     }
 
     // 4. The old text, once nothing names it. A name spelled like the new one
-    // but for letter case has the same file, which now holds the new text.
-    if (!adding && old != name && !mismoNombre(old, name)) {
-        for (const QString &n : remaining) {
-            if (mismoNombre(n, old))
-                return true;
-        }
-        if (!talvo::removeDataFile(archivoTexto(old), error))
-            return false;
-    }
+    // but for letter case has the same file, which now holds the new text;
+    // so does a name left in the list spelled like the old one.
+    if (!adding && !mismoNombre(old, name) && !remaining.contains(old, Qt::CaseInsensitive))
+        return talvo::removeDataFile(archivoTexto(old), error);
     return true;
 }
 
@@ -376,10 +371,8 @@ bool ListaNombrada::elimina(const QString &key, QString *error) const
     const QStringList remaining = sin(*listed, key);
     if (remaining != *listed && !talvo::copia_auxiliar(archivoLista(), remaining, error))
         return false;
-    for (const QString &n : remaining) {
-        if (mismoNombre(n, key))
-            return true; // another name spelled alike but for case shares the file
-    }
+    if (remaining.contains(key, Qt::CaseInsensitive))
+        return true; // another name spelled alike but for case shares the file
     return talvo::removeDataFile(archivoTexto(key), error);
 }
 

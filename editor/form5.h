@@ -75,6 +75,7 @@ private:
     // "Términos"
     void oculta_terminos();
     void botones_pagina_termino();
+    void edicion_termino();
     void nuevo_termino();
     void modificar_termino();
     void eliminar_termino();

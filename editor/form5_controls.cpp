@@ -141,11 +141,9 @@ QListWidget *listBox(QWidget *parent, int x, int y, int w, int h)
 
 void addSorted(QListWidget *l, const QString &text)
 {
-    QStringList entries;
-    for (int i = 0; i < l->count(); ++i)
-        entries.append(l->item(i)->text());
+    const int at = editor::posicionOrdenada(listEntries(l), text);
     QSignalBlocker block(l);
-    l->insertItem(editor::posicionOrdenada(entries, text), text);
+    l->insertItem(at, text);
 }
 
 void addSorted(QComboBox *c, const QString &text)

@@ -4,34 +4,17 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/colour.h"
-#include "app/dialogs.h"
-#include "app/main_window_api.h"
-#include "app/numeric.h"
 #include "app/sequential_file.h"
-#include "app/widgets.h"
-#include "app/windows.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTabBar>
 
 #include <algorithm>
-
-using talvo::MessageAnswer;
-using talvo::MessageButtons;
 
 using namespace editor_window;
 

@@ -4,34 +4,14 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/colour.h"
-#include "app/dialogs.h"
-#include "app/main_window_api.h"
-#include "app/numeric.h"
 #include "app/sequential_file.h"
-#include "app/widgets.h"
-#include "app/windows.h"
 
-#include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTabBar>
-
-#include <algorithm>
-
-using talvo::MessageAnswer;
-using talvo::MessageButtons;
 
 using namespace editor_window;
 
@@ -157,12 +137,14 @@ void Form5::Command2_Click(int index)
     }
 }
 
-void Form5::nuevo_termino()
+// The editing layout, the same for a new term and a modified one: the boxes
+// open, only "Aceptar" and "Cancelar" offered, the page chooser and the
+// term's pages shown.
+void Form5::edicion_termino()
 {
     oculta_terminos();
     for (auto *t : Text2_) {
         t->show();
-        t->clear();
         t->setReadOnly(false);
     }
     for (auto *b : Command2_) {
@@ -171,10 +153,18 @@ void Form5::nuevo_termino()
     }
     Command2_[3]->setEnabled(true);
     Command2_[4]->setEnabled(true);
-    for (int i : {2, 3, 5, 6, 7, 8})
+    for (int i : {2, 3, 5, 7, 8})
         Label2_[size_t(i)]->show();
     Combo2_[1]->show();
     List1_[1]->show();
+}
+
+void Form5::nuevo_termino()
+{
+    edicion_termino();
+    for (auto *t : Text2_)
+        t->clear();
+    Label2_[6]->show();
     {
         QSignalBlocker block(List1_[1]);
         List1_[1]->clear();
@@ -190,21 +180,8 @@ void Form5::modificar_termino()
     if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea modificar el t\u00E9rmino %1?")
                      .arg(clave_anterior.termino)))
         return;
-    oculta_terminos();
-    for (auto *t : Text2_) {
-        t->show();
-        t->setReadOnly(false);
-    }
-    for (auto *b : Command2_) {
-        b->show();
-        b->setEnabled(false);
-    }
-    Command2_[3]->setEnabled(true);
-    Command2_[4]->setEnabled(true);
-    for (int i : {2, 3, 5, 7, 8, 9})
-        Label2_[size_t(i)]->show();
-    Combo2_[1]->show();
-    List1_[1]->show();
+    edicion_termino();
+    Label2_[9]->show();
     selectIndex(Combo2_[1], 0);
     Combo2_Click(1);
     List1_[2]->clear();

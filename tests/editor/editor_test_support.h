@@ -1,12 +1,17 @@
-// What both editor tests write and read: the lists' folders and their quoted,
-// one-field-a-line, CR LF, Windows-1252 content.
+// What the editor tests write and read: the lists' folders and their quoted,
+// one-field-a-line, CR LF, Windows-1252 content; and the checks of the files
+// a change cut short leaves.
 #pragma once
 
 #include "app/sequential_file.h"
+#include "editor/editor_files.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace editor_test {
 
@@ -22,5 +27,41 @@ inline QByteArray quoted(const QStringList &fields)
 inline const QString kGlos = QStringLiteral("Herramientas/glosario/");
 inline const QString kBib = QStringLiteral("Herramientas/bibliografia/");
 inline const QString kTest = QStringLiteral("Herramientas/test/");
+
+// The files below a folder with their bytes, by relative path.
+using Files = QMap<QString, QByteArray>;
+
+inline QStringList fieldsOf(const QByteArray &bytes)
+{
+    return talvo::parseFields(talvo::Cp1252::decode(bytes));
+}
+
+// Every file holds its content from before the change or from after it,
+// whole (a missing file counts as a content).
+inline void checkOldOrNew(const Files &now, const Files &before, const Files &after)
+{
+    QSet<QString> paths;
+    for (const Files *m : {&now, &before, &after})
+        for (auto it = m->begin(); it != m->end(); ++it)
+            paths.insert(it.key());
+    for (const QString &p : paths) {
+        const bool asBefore = now.contains(p) == before.contains(p) && now.value(p) == before.value(p);
+        const bool asAfter = now.contains(p) == after.contains(p) && now.value(p) == after.value(p);
+        QVERIFY2(asBefore || asAfter, qPrintable(p));
+    }
+}
+
+// Every name of the list and of every page list (the cover's included), as
+// `now` holds them below `folder`, has its text file, and a text in it.
+inline void checkListedHaveTexts(const Files &now, const editor::ListaNombrada &files, const QString &folder)
+{
+    QStringList names = fieldsOf(now.value(folder + QString(files.archivoLista()).section('\\', -1)));
+    for (int n = 0; n <= 150; ++n)
+        names += fieldsOf(now.value(folder + QString(files.archivoPagina(n)).section('\\', -1)));
+    for (const QString &name : names) {
+        const auto text = files.texto(name);
+        QVERIFY2(text && !text->isEmpty(), qPrintable(QStringLiteral("%1 sin texto").arg(name)));
+    }
+}
 
 } // namespace editor_test

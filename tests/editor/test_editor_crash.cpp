@@ -22,7 +22,6 @@ using talvo::test::runWorker;
 using talvo::test::snapshot;
 using talvo::test::TempWorkDir;
 using talvo::test::WorkerRun;
-using Files = QMap<QString, QByteArray>;
 
 namespace {
 
@@ -45,11 +44,6 @@ void writeFixture(const TempWorkDir &dir)
     dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
 }
 
-QStringList fieldsOf(const QByteArray &bytes)
-{
-    return talvo::parseFields(talvo::Cp1252::decode(bytes));
-}
-
 } // namespace
 
 class TestEditorCrash : public QObject {
@@ -62,33 +56,17 @@ class TestEditorCrash : public QObject {
         return runWorker(talvo::test::workerPath(QStringLiteral("editor_worker")), args, dir);
     }
 
-    // Every file holds its content from before the change or from after it,
-    // whole (a missing file counts as a content). A killed rewrite leaves its
-    // temporary file, which no reader opens and the next change removes.
-    static void checkOldOrNew(const Files &now, const Files &before, const Files &after)
+    // A killed rewrite leaves its temporary file, which no reader opens and
+    // the next change removes: it is no content of the change.
+    static Files withoutTemporaries(Files files)
     {
-        QSet<QString> paths;
-        for (const Files *m : {&now, &before, &after})
-            for (auto it = m->begin(); it != m->end(); ++it)
-                if (!talvo::isTemporaryFileName(QFileInfo(it.key()).fileName()))
-                    paths.insert(it.key());
-        for (const QString &p : paths) {
-            const bool asBefore = now.contains(p) == before.contains(p) && now.value(p) == before.value(p);
-            const bool asAfter = now.contains(p) == after.contains(p) && now.value(p) == after.value(p);
-            QVERIFY2(asBefore || asAfter, qPrintable(p));
+        for (auto it = files.begin(); it != files.end();) {
+            if (talvo::isTemporaryFileName(QFileInfo(it.key()).fileName()))
+                it = files.erase(it);
+            else
+                ++it;
         }
-    }
-
-    // Every name of the list and of every page list has its text file.
-    static void checkListedHaveTexts(const Files &now, const editor::ListaNombrada &files, const QString &folder)
-    {
-        QStringList names = fieldsOf(now.value(folder + QString(files.archivoLista()).section('\\', -1)));
-        for (int n = 0; n <= 150; ++n)
-            names += fieldsOf(now.value(folder + QString(files.archivoPagina(n)).section('\\', -1)));
-        for (const QString &name : names) {
-            const auto text = files.texto(name);
-            QVERIFY2(text && !text->isEmpty(), qPrintable(QStringLiteral("%1 sin texto").arg(name)));
-        }
+        return files;
     }
 
     static void checkConsistent(const Files &now)
@@ -160,7 +138,7 @@ private slots:
                     QVERIFY2(!cut.killed && cut.exitCode == 1 && !cut.err.isEmpty(), qPrintable(where));
                 ++tried_;
                 const Files now = snapshot(dir.path());
-                checkOldOrNew(now, before, after);
+                checkOldOrNew(withoutTemporaries(now), withoutTemporaries(before), withoutTemporaries(after));
                 if (QTest::currentTestFailed())
                     qWarning("after %s", qPrintable(where));
                 checkConsistent(now);

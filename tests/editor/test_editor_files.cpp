@@ -313,6 +313,25 @@ private slots:
         QCOMPARE(*g.texto("ALFA"), QStringLiteral("Primera letra"));
     }
 
+    // Two stored names spelled alike but for letter case share one text
+    // file: deleting or renaming one leaves the other its text.
+    void nameSharingItsFileKeepsIt()
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"alfa", "ALFA"}));
+        dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
+        const auto g = editor::glosario();
+        QString error;
+        QVERIFY2(g.elimina("ALFA", &error), qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa"}));
+        QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
+
+        dir_->write(kGlos + "glosario.txt", quoted({"alfa", "ALFA"}));
+        QVERIFY2(g.modifica("ALFA", "BETA", "Segunda", {"1"}, &error), qPrintable(error));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
+        QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
+        QCOMPARE(*g.texto("BETA"), QStringLiteral("Segunda"));
+    }
+
     void pagesAreScannedExactly()
     {
         dir_->write(kGlos + "terminos_pagina_0.txt", quoted({"X"}));

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTabBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -203,35 +202,6 @@ class TestForm5 : public QObject {
         talvo::windows().unloadAll();
         QVERIFY(QDir(dir_->file("Herramientas")).removeRecursively());
         writeData();
-    }
-
-    // What readers rely on: every name of a list or of a page list (the
-    // cover's included) has its text file.
-    void checkEveryListedNameHasItsText(const editor::ListaNombrada &files)
-    {
-        QStringList names = *files.nombres();
-        for (int n = 0; n <= 150; ++n) {
-            if (QFile::exists(dir_->file(QString(files.archivoPagina(n)).replace('\\', '/'))))
-                names += *talvo::readAllFields(files.archivoPagina(n));
-        }
-        for (const QString &n : names)
-            QVERIFY2(files.texto(n).has_value(), qPrintable(n));
-    }
-
-    // Every file holds its content from before the change or from after it,
-    // whole (a missing file counts as a content).
-    static void checkOldOrNew(const QMap<QString, QByteArray> &now, const QMap<QString, QByteArray> &before,
-                              const QMap<QString, QByteArray> &after)
-    {
-        QSet<QString> paths;
-        for (const auto *m : {&now, &before, &after})
-            for (auto it = m->begin(); it != m->end(); ++it)
-                paths.insert(it.key());
-        for (const QString &p : paths) {
-            const bool asBefore = now.contains(p) == before.contains(p) && now.value(p) == before.value(p);
-            const bool asAfter = now.contains(p) == after.contains(p) && now.value(p) == after.value(p);
-            QVERIFY2(asBefore || asAfter, qPrintable(p));
-        }
     }
 
     // "AGREGACIÓN" renamed "AGREGADO" with a new definition, page 100
@@ -893,8 +863,9 @@ private slots:
             QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
             for (int i = boxes; i < dialogs_->boxes().size(); ++i)
                 QVERIFY(dialogs_->boxes().at(i).text != kCorrecta);
-            checkOldOrNew(talvo::test::snapshot(dir_->path()), before, after);
-            checkEveryListedNameHasItsText(editor::glosario());
+            const Files now = talvo::test::snapshot(dir_->path());
+            checkOldOrNew(now, before, after);
+            checkListedHaveTexts(now, editor::glosario(), kGlos);
             const auto oldText = editor::glosario().texto("AGREGACIÓN");
             const auto newText = editor::glosario().texto("AGREGADO");
             QVERIFY((oldText && *oldText == QStringLiteral("Combina las salidas."))
