@@ -288,7 +288,8 @@ private slots:
     {
         start();
         form_->ir_a_pagina(12);
-        form_->List1_Click(QStringLiteral("ÁREA"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("ÁREA"));
         QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
     }
 
@@ -417,7 +418,8 @@ private slots:
         form_->ir_a_pagina(12);
         QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/Termino_BORROSO.txt")));
         dialogs_->answer(talvo::MessageAnswer::Ok);
-        form_->List1_Click(QStringLiteral("BORROSO"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("BORROSO"));
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\Termino_BORROSO.txt")));
         QVERIFY(!shown(form_->Command7()));
     }
