@@ -375,7 +375,8 @@ private slots:
             QCOMPARE(entries(form_->List1()), QStringList{QStringLiteral("CAMPO")});
             QCOMPARE(entries(form_->List3()), QStringList{QStringLiteral("MAMDANI Y ASSILIAN")});
             // What is offered opens.
-            form_->List3_Click(QStringLiteral("MAMDANI Y ASSILIAN"));
+            press(form_->Command1(4));
+            pick(form_->List3(), QStringLiteral("MAMDANI Y ASSILIAN"));
             QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("E. H. Mamdani.\n1974."));
             form_->ir_a_pagina(1);
             form_->ir_a_pagina(0);
