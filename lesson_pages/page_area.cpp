@@ -10,6 +10,18 @@ PageArea::PageArea()
     }
 }
 
+void clearPictures(PageArea &area)
+{
+    for (int k = 1; k <= 8; ++k) {
+        area.texto1[k].visible = false;
+        area.texto1[k].left = area.scaleLeft;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        area.Imagen[k].visible = false;
+        area.Imagen[k].tooltip.clear();
+    }
+}
+
 void loadInto(Element &e, const QString &name, PageHost &host)
 {
     QSizeF size;

@@ -67,6 +67,11 @@ public:
     virtual void hideNavigationButton(int index) = 0;
 };
 
+// What every page starts from before its builder runs: no text picture or
+// illustration shown, the text pictures back at the area's left edge, and
+// no illustration tooltip left from the page before.
+void clearPictures(PageArea &area);
+
 // Loads `name` into `e`: it takes the picture's natural size. A picture that
 // cannot be opened leaves the element empty (0 x 0) so the page still builds.
 void loadInto(Element &e, const QString &name, PageHost &host);

@@ -109,14 +109,7 @@ void Form1::limpia_pagina()
     area_.scaleWidth = pages::PageArea::kWidth;
     area_.scaleHeight = pages::PageArea::kHeight;
 
-    for (int k = 1; k <= 8; ++k) {
-        area_.texto1[k].visible = false;
-        area_.texto1[k].left = area_.scaleLeft;
-    }
-    for (int k = 1; k <= 5; ++k) {
-        area_.Imagen[k].visible = false;
-        area_.Imagen[k].tooltip.clear();
-    }
+    pages::clearPictures(area_);
     if (!imprimiendo()) {
         setStatusPanelText(1, QStringLiteral("Página %1").arg(pagina_));
         setStatusPanelText(3, usuario_);

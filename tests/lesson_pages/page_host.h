@@ -55,14 +55,7 @@ public:
     void build(int page)
     {
         pagina = page;
-        for (int k = 1; k <= 8; ++k) {
-            area.texto1[k].visible = false;
-            area.texto1[k].left = area.scaleLeft;
-        }
-        for (int k = 1; k <= 5; ++k) {
-            area.Imagen[k].visible = false;
-            area.Imagen[k].tooltip.clear();
-        }
+        pages::clearPictures(area);
         layout.limpia(area);
         for (pages::Element *b : {&area.Command4, &area.Command5}) {
             b->visible = false;

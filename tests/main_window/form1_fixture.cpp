@@ -5,7 +5,11 @@
 #include "app/startup.h"
 #include "app/windows.h"
 #include "main_window/main_window_windows.h"
+#include "tests/support/real_input.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace talvo::test {
@@ -39,6 +43,17 @@ Form1 *Form1Harness::start(const QString &user)
     if (!user.isEmpty())
         form_->setUsuario(user);
     return form_;
+}
+
+void Form1Harness::chooseFromMenu(const QString &menu, const QString &item)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QMenuBar *bar = form_->menuBar();
+    QCOMPARE(clickAt(bar, bar->actionGeometry(form_->menuItem(menu)).center()), static_cast<QWidget *>(bar));
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(opened);
+    QCOMPARE(clickAt(opened, opened->actionGeometry(form_->menuItem(item)).center()), static_cast<QWidget *>(opened));
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 } // namespace talvo::test

@@ -21,6 +21,10 @@ public:
     void tearDown();
     // Loads and shows the main window; with a user, as if he had logged in.
     Form1 *start(const QString &user = QString());
+    // Chooses `item` of `menu` (the window's own names) as the user does, in
+    // the shown window: a click on the menu's title in the menu bar, then one
+    // on the item in the opened menu. A failed step fails the test.
+    void chooseFromMenu(const QString &menu, const QString &item);
 
     std::unique_ptr<TempWorkDir> dir_;
     std::shared_ptr<ScriptedDialogs> dialogs_;

@@ -125,13 +125,10 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
     // Opens the user window from the Archivo menu of the shown main window.
     void openUserWindowFromTheMenu(Form1 *f)
     {
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        QMenuBar *bar = f->menuBar();
-        clickAt(bar, bar->actionGeometry(f->menuItem(QStringLiteral("menuarchivo"))).center());
-        auto *archivo = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(archivo);
-        QCOMPARE(clickAt(archivo, archivo->actionGeometry(f->menuItem(QStringLiteral("menualumnos"))).center()),
-                 static_cast<QWidget *>(archivo));
+        QCOMPARE(f, form_);
+        chooseFromMenu(QStringLiteral("menuarchivo"), QStringLiteral("menualumnos"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(f->isHidden());
     }
 

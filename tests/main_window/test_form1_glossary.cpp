@@ -288,7 +288,8 @@ private slots:
     {
         start();
         form_->ir_a_pagina(12);
-        form_->List1_Click(QStringLiteral("ÁREA"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("ÁREA"));
         QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
     }
 
@@ -374,7 +375,8 @@ private slots:
             QCOMPARE(entries(form_->List1()), QStringList{QStringLiteral("CAMPO")});
             QCOMPARE(entries(form_->List3()), QStringList{QStringLiteral("MAMDANI Y ASSILIAN")});
             // What is offered opens.
-            form_->List3_Click(QStringLiteral("MAMDANI Y ASSILIAN"));
+            press(form_->Command1(4));
+            pick(form_->List3(), QStringLiteral("MAMDANI Y ASSILIAN"));
             QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("E. H. Mamdani.\n1974."));
             form_->ir_a_pagina(1);
             form_->ir_a_pagina(0);
@@ -417,7 +419,8 @@ private slots:
         form_->ir_a_pagina(12);
         QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/Termino_BORROSO.txt")));
         dialogs_->answer(talvo::MessageAnswer::Ok);
-        form_->List1_Click(QStringLiteral("BORROSO"));
+        press(form_->Command1(5));
+        pick(form_->List1(), QStringLiteral("BORROSO"));
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\Termino_BORROSO.txt")));
         QVERIFY(!shown(form_->Command7()));
     }

@@ -317,7 +317,8 @@ private slots:
         form_->ir_a_pagina(1);
         auto out = probe();
         dialogs_->answerPrint(PrintRequest{true, 0, 0, 1});
-        form_->menuimprimir_Click();
+        form_->menuItem(QStringLiteral("menuimprimir"))->setEnabled(true); // as a student's login leaves it
+        chooseFromMenu(QStringLiteral("menuarchivo"), QStringLiteral("menuimprimir"));
         const auto s = sheets(*out);
         QCOMPARE(s.size(), 76);
         QCOMPARE(s.last().footers, QStringList{QStringLiteral("Página 150")});

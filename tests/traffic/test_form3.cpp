@@ -66,21 +66,18 @@ QWidget *realmenteEn(QWidget *control, QPoint punto)
 }
 
 // A left click at a point of `control` (its middle by default), sent to the
-// widget really at that point of the shown window.
+// widget really at that point of the shown window; false, and nothing
+// clicked, when that widget is not `control`.
 bool clic(QWidget *control, QPoint punto = {})
 {
     if (punto.isNull())
         punto = control->rect().center();
-    QWidget *w = realmenteEn(control, punto);
-    if (!w)
-        return false;
-    QTest::mouseClick(w, Qt::LeftButton, {}, punto);
-    return true;
+    return realmenteEn(control, punto) && talvo::test::clickOn(control, punto) == control;
 }
 
 bool clicPestana(QTabBar *t, int indice)
 {
-    return clic(t, t->tabRect(indice).center());
+    return realmenteEn(t, t->tabRect(indice).center()) && talvo::test::clickTab(t, indice) == t;
 }
 
 // Where the style draws a part of a scroll bar (handle, arrows), in the
@@ -195,15 +192,13 @@ class TestForm3 : public QObject {
     {
         QList<int> pasados;
         QPoint donde = parteDe(sb, QStyle::SC_ScrollBarSlider).center();
-        QWidget *w = realmenteEn(sb, donde);
-        if (!w)
+        if (!realmenteEn(sb, donde) || talvo::test::pressAt(sb, donde) != sb)
             return pasados;
-        QTest::mousePress(w, Qt::LeftButton, {}, donde);
         const int paso = hasta > sb->sliderPosition() ? 1 : -1;
         int ultimo = sb->sliderPosition();
         for (int i = 0; i < 400 && sb->sliderPosition() != hasta; ++i) {
             donde.rx() += paso;
-            QTest::mouseMove(w, donde);
+            talvo::test::moveAt(sb, donde);
             f->avanza_reloj_virtual(pausa);
             if (sb->sliderPosition() != ultimo) {
                 ultimo = sb->sliderPosition();
@@ -212,7 +207,7 @@ class TestForm3 : public QObject {
                     enCadaValor(ultimo);
             }
         }
-        QTest::mouseRelease(w, Qt::LeftButton, {}, donde);
+        talvo::test::releaseAt(sb, donde);
         return pasados;
     }
 
