@@ -24,8 +24,8 @@ using talvo::test::TempWorkDir;
 
 namespace {
 // How a hash of the program's own cost begins: libsodium's interactive limits
-// are two passes over 64 MiB, written in KiB. The tests that look for it come
-// before any test here changes the cost, so they see the program's own.
+// are two passes over 64 MiB, written in KiB. Every test starts at that cost
+// (cleanup() puts it back).
 const QString kInteractiveHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
 } // namespace
 
@@ -41,7 +41,13 @@ private:
 private slots:
     // Every function starts from the C locale, not the machine's.
     void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    // A test that lowers the hash's cost may stop at a failed check: the
+    // next one still starts at the program's own cost.
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::c());
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
 
     void missingUsersFileIsCreatedEmpty()
     {
@@ -163,7 +169,6 @@ private slots:
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("N"), &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     void storeScore_data()
@@ -297,7 +302,6 @@ private slots:
                   fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
         QVERIFY(UsersFile::deleteUser(name, &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList{QStringLiteral("ADMINISTRADOR")});
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // A name that differs from a registered one in letter case alone names
@@ -325,7 +329,6 @@ private slots:
         QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
         QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // The result file's name as the disk stores it (UTF-8) may take 255
@@ -368,7 +371,6 @@ private slots:
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
             QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         }
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // The users file's last line has no line end: the new record still
@@ -390,7 +392,6 @@ private slots:
         QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "SOTO EVA", "RUIZ ANA"}));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("SOTO EVA"), QStringLiteral("e")));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("r")));
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // No memory for the hash: the registration or the change is refused,
