@@ -76,11 +76,6 @@ void logIn(Form2 *f, const QString &name, const QString &password)
     userClick(f->Command3[0]);
 }
 
-QStringList usuariosEntries(const WindowFixture &fx)
-{
-    return QDir(fx.dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 // Makes disk steps fail: step `n` (counting from 1), or every step of kind
 // `kind` when n is 0.
 void failDisk(int n, DiskStep kind = DiskStep::Write)
@@ -201,7 +196,7 @@ private slots:
                                                               : QStringLiteral("memoria")),
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(fx), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
         // The password change page stays.
         QVERIFY(!f->Frame4[0]->isHidden());
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
@@ -302,7 +297,7 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
-        QCOMPARE(usuariosEntries(fx), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
 
         // Leaving does not claim the results were registered.
         fx.dialogs->answer(MessageAnswer::Cancel);

@@ -32,12 +32,6 @@ const QString kInteractiveHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$
 class TestUserFiles : public QObject {
     Q_OBJECT
 
-private:
-    static QStringList usuariosEntries(const TempWorkDir &dir)
-    {
-        return QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
 private slots:
     // Every function starts from the C locale, not the machine's.
     void init() { QLocale::setDefault(QLocale::c()); }
@@ -105,7 +99,7 @@ private slots:
 
         const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
         QCOMPARE(after, fixtures::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
                                                     QStringLiteral("registro.dat")}));
     }
 
@@ -126,7 +120,7 @@ private slots:
         QVERIFY2(after[3].startsWith(kInteractiveHash), qPrintable(after[3]));
         QVERIFY(verifyPassword(after[3], QStringLiteral("NUEVA")));
         QVERIFY(!verifyPassword(after[3], QStringLiteral("A")));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void repeatedNamesAndOldPlainPasswords()
@@ -213,7 +207,7 @@ private slots:
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     void storeScoreNeverMergesOrTouchesOtherFiles()
@@ -293,7 +287,7 @@ private slots:
         QVERIFY(!UsersFile::registerUser(name, QStringLiteral("X"), &error));
         QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
 
@@ -365,11 +359,11 @@ private slots:
             QCOMPARE(ResultFile::read(name).value(), marks);
             QVERIFY(UsersFile::checkPassword(UsersFile::read().value(), name, QStringLiteral("x")));
             QVERIFY(UsersFile::deleteUser(name, &error));
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         } else {
             QVERIFY2(error.contains(QStringLiteral("demasiado largo")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         }
     }
 
@@ -411,7 +405,7 @@ private slots:
         QVERIFY2(registerError.contains(QStringLiteral("memoria")), qPrintable(registerError));
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void namesAndPasswordsThatCannotBeStored_data()
@@ -445,7 +439,7 @@ private slots:
             const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
             QVERIFY(!UsersFile::registerUser(text, QStringLiteral("X")));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         }
     }
