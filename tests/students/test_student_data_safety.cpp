@@ -250,21 +250,47 @@ private slots:
         }
     }
 
-    void ownDeletionThatCannotBeStored()
+    // A student deletes himself: when the users file cannot be rewritten his
+    // page stays and nothing changes; when only his result file cannot be
+    // deleted he is gone from the list, the box says so and the login page
+    // shows.
+    void ownDeletionThatCannotBeCompleted_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("unlisted");
+        QTest::newRow("users file refused") << int(DiskStep::Write) << false;
+        QTest::newRow("result file kept") << int(DiskStep::Remove) << true;
+    }
+
+    void ownDeletionThatCannotBeCompleted()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, unlisted);
         WindowFixture fx;
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
         fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
-        failDisk(0);
+        failDisk(0, DiskStep(kind));
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
         userClick(f->Command4[1]); // "Eliminar Usuario"
         DiskSteps::setHook({});
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
-        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
-        QVERIFY(!f->Frame3->isHidden()); // his page stays
+        if (unlisted) {
+            QVERIFY2(fx.dialogs->last().text.contains(
+                         QStringLiteral("El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su archivo "
+                                        "de resultados usuarios\\SOTO EVA.dat no se ha podido borrar")),
+                     qPrintable(fx.dialogs->last().text));
+            QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
+            QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+            QVERIFY(f->Frame3->isHidden());
+            QVERIFY(!f->Frame2->isHidden());
+            QCOMPARE(f->num_usuarios, 1);
+        } else {
+            QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+            QVERIFY(!f->Frame3->isHidden()); // his page stays
+        }
     }
 
     // The mark of a finished test that the disk refuses: told, not stored,
