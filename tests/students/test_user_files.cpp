@@ -123,6 +123,21 @@ private slots:
         QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
+    // A user deleted meanwhile (by another copy of the program) keeps no
+    // password: the change is refused and the file stays as it was.
+    void passwordChangeOfANameNoLongerListed()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        QVERIFY(!UsersFile::changePassword(QStringLiteral("RUIZ ANA"), QStringLiteral("NUEVA"), &error));
+        QCOMPARE(error, QStringLiteral("El usuario RUIZ ANA ya no está registrado."));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+    }
+
     void repeatedNamesAndOldPlainPasswords()
     {
         TempWorkDir dir;
@@ -207,6 +222,33 @@ private slots:
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+    }
+
+    // What is not a mark of the scale is never stored, whatever asks for it.
+    void scoresThatAreNoMark_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::newRow("vacio") << QStringLiteral("vacio");
+        QTest::newRow("above ten") << QStringLiteral("10,5");
+        QTest::newRow("below zero") << QStringLiteral("-1");
+        QTest::newRow("a number no test gives") << QStringLiteral("14e11");
+        QTest::newRow("a word") << QStringLiteral("bien");
+    }
+
+    void scoresThatAreNoMark()
+    {
+        QFETCH(QString, score);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        TempWorkDir dir;
+        QStringList marks = fixtures::vacios();
+        marks[2] = QStringLiteral("6");
+        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
+        QString error;
+        QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 3, score, nullptr, &error));
+        QCOMPARE(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
         QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
