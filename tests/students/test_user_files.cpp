@@ -9,6 +9,7 @@
 #include "app/sequential_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -365,6 +366,25 @@ private slots:
         QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
         QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+    }
+
+    // Something other than a file already bears the result file's name (a
+    // folder made by hand): the name is refused and that thing stays.
+    void resultFileNameTakenByAFolder()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        QVERIFY(QDir().mkpath(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        bool taken = true;
+        QVERIFY(!UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("X"), &error, &taken));
+        QVERIFY(!taken);
+        QCOMPARE(error, QStringLiteral("El nombre RUIZ ANA no se puede usar: en la carpeta de usuarios hay otro "
+                                       "archivo con el nombre de su archivo de resultados."));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))).isDir());
     }
 
     // The result file's name as the disk stores it (UTF-8) may take 255
