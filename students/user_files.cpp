@@ -1,9 +1,10 @@
 #include "user_files.h"
 
+#include "marks.h"
+
 #include "app/data_lock.h"
 #include "app/data_path.h"
 #include "app/durable_file.h"
-#include "app/numeric.h"
 #include "app/password.h"
 #include "app/sequential_file.h"
 
@@ -112,12 +113,10 @@ QString describe(QChar c)
     return QStringLiteral("el carácter «%1»").arg(c);
 }
 
+// "vacio" or a mark of the scale, 0 to 10.
 bool validMark(const QString &field)
 {
-    if (field == kVacio)
-        return true;
-    const auto v = scoreFromText(field);
-    return v && *v >= 0.0 && *v <= 10.0;
+    return field == kVacio || wholeMark(field).has_value();
 }
 
 } // namespace
@@ -415,7 +414,7 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
         setError(error, QStringLiteral("No existe el test %1.").arg(tema));
         return false;
     }
-    if (!validMark(score) || score == kVacio) {
+    if (!wholeMark(score)) {
         setError(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
         return false;
     }

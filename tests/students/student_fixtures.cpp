@@ -3,6 +3,8 @@
 #include "app/sequential_file.h"
 #include "tests/support/fixture_passwords.h"
 
+#include <QDir>
+
 namespace fixtures {
 
 QByteArray lines(const QStringList &fields)
@@ -45,6 +47,11 @@ void writeQuestions(const talvo::test::TempWorkDir &dir, int tema, int count)
 QStringList vacios()
 {
     return QStringList(8, QStringLiteral("vacio"));
+}
+
+QStringList usuariosEntries(const talvo::test::TempWorkDir &dir)
+{
+    return QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 } // namespace fixtures

@@ -16,6 +16,8 @@ QByteArray lines(const QStringList &fields);
 void writeUsers(const talvo::test::TempWorkDir &dir, const QList<QPair<QString, QString>> &users);
 void writeResults(const talvo::test::TempWorkDir &dir, const QString &name, const QStringList &fields);
 QStringList readResults(const talvo::test::TempWorkDir &dir, const QString &name);
+// The files of the users folder (hidden ones too), by name.
+QStringList usuariosEntries(const talvo::test::TempWorkDir &dir);
 // Topic `tema` with `count` questions: "Pregunta t.k", "Correcta t.k",
 // "Incorrecta A t.k", "Incorrecta B t.k" for k = 1 to count.
 void writeQuestions(const talvo::test::TempWorkDir &dir, int tema, int count);

@@ -28,7 +28,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
-#include "tests/support/real_input.h"
 
 #include <QTest>
 
@@ -53,30 +52,6 @@ PasswordHashCost impossibleCost()
     return {PasswordHashCost::interactive().operations, std::size_t(1) << 42};
 }
 
-// A mouse click on `target` where it shows in its window: the click goes to
-// whatever widget is really at that point, which must be `target`.
-void clickOn(QWidget *target)
-{
-    QVERIFY2(target->isVisible(), qPrintable(target->objectName()));
-    QWidget *under = talvo::test::widgetAt(target, target->rect().center());
-    QVERIFY2(under == target || target->isAncestorOf(under), "another widget covers the one to click");
-    talvo::test::clickOn(target);
-}
-
-// Types `text` into `box` as a user does, over whatever it held.
-void typeInto(QLineEdit *box, const QString &text)
-{
-    clickOn(box);
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
-        else // a letter of the keyboard's own, as its key sends it
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 Form2 *openForm2()
 {
     return windows().show(talvo::window::Form2) ? windows().find<Form2>(talvo::window::Form2) : nullptr;
@@ -84,12 +59,12 @@ Form2 *openForm2()
 
 void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos, const QString &pass)
 {
-    clickOn(f->Command1[0]); // "Crear un Nuevo Usuario"
+    userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
     QVERIFY(!f->Frame1->isHidden());
-    typeInto(f->Text1[0], nombre);
-    typeInto(f->Text1[1], apellidos);
-    typeInto(f->Text1[2], pass);
-    typeInto(f->Text1[3], pass);
+    userType(f->Text1[0], nombre);
+    userType(f->Text1[1], apellidos);
+    userType(f->Text1[2], pass);
+    userType(f->Text1[3], pass);
 }
 
 // Chooses `name` in the login list and types the password.
@@ -97,13 +72,8 @@ void logIn(Form2 *f, const QString &name, const QString &password)
 {
     userChooseRow(f->List1, name);
     QCOMPARE(f->usuario_actual, name);
-    typeInto(f->Text2, password);
-    clickOn(f->Command3[0]);
-}
-
-QStringList usuariosEntries(const WindowFixture &fx)
-{
-    return QDir(fx.dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    userType(f->Text2, password);
+    userClick(f->Command3[0]);
 }
 
 // Makes disk steps fail: step `n` (counting from 1), or every step of kind
@@ -169,7 +139,7 @@ private slots:
         else
             setPasswordHashCost(impossibleCost());
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]); // "Introducir Datos"
+        userClick(f->Command2[0]); // "Introducir Datos"
         DiskSteps::setHook({});
 
         QCOMPARE(fx.dialogs->boxes().size(), 1);
@@ -206,18 +176,18 @@ private slots:
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
         QVERIFY(!f->Frame4[2]->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        userClick(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
         QVERIFY(!f->Frame4[0]->isHidden());
-        typeInto(f->Text3[0], kAdminPassword);
-        typeInto(f->Text3[1], QStringLiteral("nueva"));
-        typeInto(f->Text3[2], QStringLiteral("nueva"));
+        userType(f->Text3[0], kAdminPassword);
+        userType(f->Text3[1], QStringLiteral("nueva"));
+        userType(f->Text3[2], QStringLiteral("nueva"));
         if (failAt >= 0)
             failDisk(failAt, DiskStep(kind));
         else
             setPasswordHashCost(impossibleCost());
         fx.dialogs->clear();
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command4[4]); // "Aceptar"
+        userClick(f->Command4[4]); // "Aceptar"
         DiskSteps::setHook({});
 
         QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
@@ -226,7 +196,7 @@ private slots:
                                                               : QStringLiteral("memoria")),
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(fx), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
         // The password change page stays.
         QVERIFY(!f->Frame4[0]->isHidden());
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
@@ -261,7 +231,7 @@ private slots:
         QCOMPARE(f->Combo1->currentText(), QStringLiteral("SOTO EVA"));
         failDisk(0, DiskStep(kind));
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        clickOn(f->Command4[6]); // "Eliminar Usuario"
+        userClick(f->Command4[6]); // "Eliminar Usuario"
         DiskSteps::setHook({});
 
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
@@ -280,21 +250,47 @@ private slots:
         }
     }
 
-    void ownDeletionThatCannotBeStored()
+    // A student deletes himself: when the users file cannot be rewritten his
+    // page stays and nothing changes; when only his result file cannot be
+    // deleted he is gone from the list, the box says so and the login page
+    // shows.
+    void ownDeletionThatCannotBeCompleted_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("unlisted");
+        QTest::newRow("users file refused") << int(DiskStep::Write) << false;
+        QTest::newRow("result file kept") << int(DiskStep::Remove) << true;
+    }
+
+    void ownDeletionThatCannotBeCompleted()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, unlisted);
         WindowFixture fx;
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
         fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
-        failDisk(0);
+        failDisk(0, DiskStep(kind));
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
-        clickOn(f->Command4[1]); // "Eliminar Usuario"
+        userClick(f->Command4[1]); // "Eliminar Usuario"
         DiskSteps::setHook({});
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
-        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
-        QVERIFY(!f->Frame3->isHidden()); // his page stays
+        if (unlisted) {
+            QVERIFY2(fx.dialogs->last().text.contains(
+                         QStringLiteral("El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su archivo "
+                                        "de resultados usuarios\\SOTO EVA.dat no se ha podido borrar")),
+                     qPrintable(fx.dialogs->last().text));
+            QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
+            QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+            QVERIFY(f->Frame3->isHidden());
+            QVERIFY(!f->Frame2->isHidden());
+            QCOMPARE(f->num_usuarios, 1);
+        } else {
+            QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+            QVERIFY(!f->Frame3->isHidden()); // his page stays
+        }
     }
 
     // The mark of a finished test that the disk refuses: told, not stored,
@@ -313,12 +309,12 @@ private slots:
         Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f);
         for (int q = 1; q <= 10; ++q) {
-            clickOn(f->Option1[0]);
+            userClick(f->Option1[0]);
             if (q == 10) {
                 failDisk(0);
                 fx.dialogs->answer(MessageAnswer::Ok);
             }
-            clickOn(f->Command10[1]); // "Aceptar"
+            userClick(f->Command10[1]); // "Aceptar"
         }
         DiskSteps::setHook({});
         QCOMPARE(fx.dialogs->boxes().size(), 1);
@@ -327,21 +323,21 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
-        QCOMPARE(usuariosEntries(fx), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
 
         // Leaving does not claim the results were registered.
         fx.dialogs->answer(MessageAnswer::Cancel);
-        clickOn(f->Command10[0]); // "Salir"
+        userClick(f->Command10[0]); // "Salir"
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
         QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
 
         // Ending the review stores the mark again; now it is registered.
-        clickOn(f->Command10[2]); // "Revisar Test"
-        clickOn(f->Command10[5]); // "Abandonar Revisión"
+        userClick(f->Command10[2]); // "Revisar Test"
+        userClick(f->Command10[5]); // "Abandonar Revisión"
         QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
                  QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
         fx.dialogs->answer(MessageAnswer::Cancel);
-        clickOn(f->Command10[0]);
+        userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
         QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
     }
@@ -424,7 +420,7 @@ private slots:
         DataLock::setWaitLimit(200);
         setPasswordHashCost(impossibleCost());
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]);
+        userClick(f->Command2[0]);
         QString changeError;
         const bool changed = UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
         DataLock::setWaitLimit(waitLimit);
@@ -486,7 +482,7 @@ private slots:
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine(), QByteArray("locked\n"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]); // waits for the other copy's lock
+        userClick(f->Command2[0]); // waits for the other copy's lock
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
 
@@ -515,7 +511,7 @@ private slots:
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]);
+        userClick(f->Command2[0]);
         QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
@@ -532,7 +528,7 @@ private slots:
         // ".dat" make a result file name of 256 bytes.
         typeRegistration(f, QStringLiteral("ana"), QString(124, QChar(0xF1)), QStringLiteral("mia"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]);
+        userClick(f->Command2[0]);
         QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
         QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("demasiado largo")),
                  qPrintable(fx.dialogs->last().text));
@@ -541,11 +537,11 @@ private slots:
 
         // One byte less, 255, the longest name a file may have: stored like
         // any other.
-        typeInto(f->Text1[1], QString(123, QChar(0xF1)) + QLatin1Char('n'));
-        typeInto(f->Text1[2], QStringLiteral("mia"));
-        typeInto(f->Text1[3], QStringLiteral("mia"));
+        userType(f->Text1[1], QString(123, QChar(0xF1)) + QLatin1Char('n'));
+        userType(f->Text1[2], QStringLiteral("mia"));
+        userType(f->Text1[3], QStringLiteral("mia"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]);
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Registro"));
         QCOMPARE(UsersFile::read()->size(), 2);
     }
@@ -597,7 +593,7 @@ private slots:
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
         fx.dialogs->answer(MessageAnswer::Ok);
-        clickOn(f->Command2[0]);
+        userClick(f->Command2[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Registro"));
         const QByteArray after = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         QVERIFY(after.startsWith(users + "\r\n\"RUIZ ANA\"\r\n"));
@@ -605,7 +601,7 @@ private slots:
         logIn(f, QStringLiteral("RUIZ ANA"), QStringLiteral("mia"));
         QVERIFY(!f->Frame3->isHidden());
         QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
-        clickOn(f->Command4[2]); // "Volver Atrás"
+        userClick(f->Command4[2]); // "Volver Atrás"
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
         QVERIFY(!f->Frame3->isHidden());
         QCOMPARE(f->Label3[0]->text(), QStringLiteral("SOTO EVA"));

@@ -9,6 +9,7 @@
 #include "app/sequential_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -24,24 +25,24 @@ using talvo::test::TempWorkDir;
 
 namespace {
 // How a hash of the program's own cost begins: libsodium's interactive limits
-// are two passes over 64 MiB, written in KiB. The tests that look for it come
-// before any test here changes the cost, so they see the program's own.
+// are two passes over 64 MiB, written in KiB. Every test starts at that cost
+// (cleanup() puts it back).
 const QString kInteractiveHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
 } // namespace
 
 class TestUserFiles : public QObject {
     Q_OBJECT
 
-private:
-    static QStringList usuariosEntries(const TempWorkDir &dir)
-    {
-        return QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
 private slots:
     // Every function starts from the C locale, not the machine's.
     void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    // A test that lowers the hash's cost may stop at a failed check: the
+    // next one still starts at the program's own cost.
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::c());
+        setPasswordHashCost(PasswordHashCost::interactive());
+    }
 
     void missingUsersFileIsCreatedEmpty()
     {
@@ -99,7 +100,7 @@ private slots:
 
         const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
         QCOMPARE(after, fixtures::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
                                                     QStringLiteral("registro.dat")}));
     }
 
@@ -120,7 +121,22 @@ private slots:
         QVERIFY2(after[3].startsWith(kInteractiveHash), qPrintable(after[3]));
         QVERIFY(verifyPassword(after[3], QStringLiteral("NUEVA")));
         QVERIFY(!verifyPassword(after[3], QStringLiteral("A")));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+    }
+
+    // A user deleted meanwhile (by another copy of the program) keeps no
+    // password: the change is refused and the file stays as it was.
+    void passwordChangeOfANameNoLongerListed()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        QVERIFY(!UsersFile::changePassword(QStringLiteral("RUIZ ANA"), QStringLiteral("NUEVA"), &error));
+        QCOMPARE(error, QStringLiteral("El usuario RUIZ ANA ya no está registrado."));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void repeatedNamesAndOldPlainPasswords()
@@ -163,7 +179,6 @@ private slots:
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("N"), &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     void storeScore_data()
@@ -208,7 +223,34 @@ private slots:
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+    }
+
+    // What is not a mark of the scale is never stored, whatever asks for it.
+    void scoresThatAreNoMark_data()
+    {
+        QTest::addColumn<QString>("score");
+        QTest::newRow("vacio") << QStringLiteral("vacio");
+        QTest::newRow("above ten") << QStringLiteral("10,5");
+        QTest::newRow("below zero") << QStringLiteral("-1");
+        QTest::newRow("a number no test gives") << QStringLiteral("14e11");
+        QTest::newRow("a word") << QStringLiteral("bien");
+    }
+
+    void scoresThatAreNoMark()
+    {
+        QFETCH(QString, score);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        TempWorkDir dir;
+        QStringList marks = fixtures::vacios();
+        marks[2] = QStringLiteral("6");
+        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
+        QString error;
+        QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 3, score, nullptr, &error));
+        QCOMPARE(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     void storeScoreNeverMergesOrTouchesOtherFiles()
@@ -288,7 +330,7 @@ private slots:
         QVERIFY(!UsersFile::registerUser(name, QStringLiteral("X"), &error));
         QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
 
@@ -297,7 +339,6 @@ private slots:
                   fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
         QVERIFY(UsersFile::deleteUser(name, &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList{QStringLiteral("ADMINISTRADOR")});
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // A name that differs from a registered one in letter case alone names
@@ -325,7 +366,25 @@ private slots:
         QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
         QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
-        setPasswordHashCost(PasswordHashCost::interactive());
+    }
+
+    // Something other than a file already bears the result file's name (a
+    // folder made by hand): the name is refused and that thing stays.
+    void resultFileNameTakenByAFolder()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        QVERIFY(QDir().mkpath(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QString error;
+        bool taken = true;
+        QVERIFY(!UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("X"), &error, &taken));
+        QVERIFY(!taken);
+        QCOMPARE(error, QStringLiteral("El nombre RUIZ ANA no se puede usar: en la carpeta de usuarios hay otro "
+                                       "archivo con el nombre de su archivo de resultados."));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))).isDir());
     }
 
     // The result file's name as the disk stores it (UTF-8) may take 255
@@ -362,13 +421,12 @@ private slots:
             QCOMPARE(ResultFile::read(name).value(), marks);
             QVERIFY(UsersFile::checkPassword(UsersFile::read().value(), name, QStringLiteral("x")));
             QVERIFY(UsersFile::deleteUser(name, &error));
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         } else {
             QVERIFY2(error.contains(QStringLiteral("demasiado largo")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         }
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // The users file's last line has no line end: the new record still
@@ -390,7 +448,6 @@ private slots:
         QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "SOTO EVA", "RUIZ ANA"}));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("SOTO EVA"), QStringLiteral("e")));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("r")));
-        setPasswordHashCost(PasswordHashCost::interactive());
     }
 
     // No memory for the hash: the registration or the change is refused,
@@ -410,7 +467,7 @@ private slots:
         QVERIFY2(registerError.contains(QStringLiteral("memoria")), qPrintable(registerError));
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void namesAndPasswordsThatCannotBeStored_data()
@@ -444,7 +501,7 @@ private slots:
             const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
             QVERIFY(!UsersFile::registerUser(text, QStringLiteral("X")));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         }
     }
