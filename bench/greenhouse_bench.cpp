@@ -144,6 +144,18 @@ const Conjunto &conjunto(bool cero)
     return cero ? p0 : pdef;
 }
 
+// Times full evaluations of the set's readings, one after another.
+void mideEvaluaciones(benchmark::State &s, const Conjunto &c, Evaluacion &ev)
+{
+    size_t n = 0;
+    Asignaciones a(s);
+    for (auto _ : s) {
+        ev.evalua(c.valores[n++ % kLecturas]);
+        benchmark::DoNotOptimize(ev.resultados);
+        benchmark::ClobberMemory();
+    }
+}
+
 const char *nombrePrecision(bool cero) { return cero ? "prec0" : "prec_default"; }
 
 void registraEtapas()
@@ -217,13 +229,7 @@ void registraEtapas()
                     const Conjunto &c = conjunto(cero);
                     Evaluacion ev(c.precision, funcion_implicacion::minimo,
                                   grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
-                    size_t n = 0;
-                    Asignaciones a(s);
-                    for (auto _ : s) {
-                        ev.evalua(c.valores[n++ % kLecturas]);
-                        benchmark::DoNotOptimize(ev.resultados);
-                        benchmark::ClobberMemory();
-                    }
+                    mideEvaluaciones(s, c, ev);
                 });
     }
 }
@@ -245,13 +251,7 @@ void registraComparacion()
                     Evaluacion ev(c.precision, funcion_implicacion::producto_algebraico,
                                   grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
                     ev.con_graficas = graficas;
-                    size_t n = 0;
-                    Asignaciones a(s);
-                    for (auto _ : s) {
-                        ev.evalua(c.valores[n++ % kLecturas]);
-                        benchmark::DoNotOptimize(ev.resultados);
-                        benchmark::ClobberMemory();
-                    }
+                    mideEvaluaciones(s, c, ev);
                 });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
             const Conjunto &c = conjunto(true);

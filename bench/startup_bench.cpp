@@ -43,14 +43,23 @@
 
 namespace {
 
-// Seconds since the process was started, from the kernel's own record.
-double processAgeSeconds()
+// The fields of /proc/self/stat after the program's name, the first being
+// the state (field 3 of the kernel's list); empty when it cannot be read.
+QList<QByteArray> statFields()
 {
     QFile f(QStringLiteral("/proc/self/stat"));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     const QByteArray s = f.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    return s.mid(s.lastIndexOf(')') + 2).split(' ');
+}
+
+// Seconds since the process was started, from the kernel's own record.
+double processAgeSeconds()
+{
+    const QList<QByteArray> fields = statFields();
+    if (fields.isEmpty())
+        return -1;
     const double start = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
@@ -71,11 +80,9 @@ long residentKb()
 // User and system CPU time of this process so far, in seconds.
 double cpuSeconds()
 {
-    QFile f(QStringLiteral("/proc/self/stat"));
-    if (!f.open(QIODevice::ReadOnly))
+    const QList<QByteArray> fields = statFields();
+    if (fields.isEmpty())
         return -1;
-    const QByteArray s = f.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 

@@ -15,18 +15,21 @@
 # Qt modules that bring widgets or printing into a library.
 set(TALVO_WIDGET_MODULES_REGEX "(^|[^A-Za-z0-9_])(Qt[0-9]*::|libQt[0-9]*|-lQt[0-9]*)(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)")
 
-function(talvo_model_library name)
+function(_talvo_library name)
   add_library(${name} STATIC ${ARGN})
   talvo_target_defaults(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The model libraries are listed for talvo_check_model_libraries() and the
+# link tests.
+function(talvo_model_library name)
+  _talvo_library(${name} ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TALVO_MODEL_LIBRARIES ${name})
 endfunction()
 
 function(talvo_window_library name)
-  add_library(${name} STATIC ${ARGN})
-  talvo_target_defaults(${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY TALVO_WINDOW_LIBRARIES ${name})
+  _talvo_library(${name} ${ARGN})
 endfunction()
 
 # The libraries `item` (an entry of a link list) names: itself, or the

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const fuzz::InWorkFolder here;
     QString error;
     const QImage image = readWmf(fuzz::bytes(data, size), &error);
     FUZZ_CHECK(image.isNull() != error.isEmpty());
