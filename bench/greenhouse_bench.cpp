@@ -7,7 +7,7 @@
 // that ours and the peer share the same machine load; the table printed last
 // gives the medians and the ratio ours / peer.
 #include "app/window_names.h"
-#include "alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "fuzzylite_peer.h"
 
 #include "greenhouse/controller/activacion_reglas.h"
@@ -125,11 +125,11 @@ struct Evaluacion {
 // Reports the allocations per iteration made while the loop ran.
 class Asignaciones {
 public:
-    explicit Asignaciones(benchmark::State &s) : s_(s), inicio_(talvo_bench::allocations()) {}
+    explicit Asignaciones(benchmark::State &s) : s_(s), inicio_(talvo::test::allocations()) {}
     ~Asignaciones()
     {
         s_.counters["allocs"] =
-            benchmark::Counter(double(talvo_bench::allocations() - inicio_), benchmark::Counter::kAvgIterations);
+            benchmark::Counter(double(talvo::test::allocations() - inicio_), benchmark::Counter::kAvgIterations);
     }
 
 private:

@@ -18,41 +18,18 @@
 #include "greenhouse/controller/fuzzificacion.h"
 
 #include "app/numeric.h"
+#include "tests/support/alloc_counter.h"
 
 #include <QTest>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <random>
 #include <vector>
 
 using namespace invernadero;
-
-// ---------------------------------------------------------------------------
-// Counting allocations: every operator new of the process passes here.
-
-namespace {
-std::atomic<long> asignaciones{0};
-
-void *reserva(std::size_t n)
-{
-    asignaciones.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void *operator new(std::size_t n) { return reserva(n); }
-void *operator new[](std::size_t n) { return reserva(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 // ---------------------------------------------------------------------------
 // The reference procedures, as they were before the inference was made fast.
@@ -575,10 +552,10 @@ private slots:
             }
         };
         evalua(0); // the tables made once
-        const long antes = asignaciones.load();
+        const std::uint64_t antes = talvo::test::allocations();
         for (int c = 0; c < 200; ++c)
             evalua(c);
-        QCOMPARE(asignaciones.load() - antes, 0L);
+        QCOMPARE(talvo::test::allocations() - antes, std::uint64_t(0));
     }
 };
 

@@ -16,9 +16,9 @@ void *reserva(std::size_t n)
 }
 } // namespace
 
-namespace talvo_bench {
+namespace talvo::test {
 std::uint64_t allocations() { return contador.load(std::memory_order_relaxed); }
-} // namespace talvo_bench
+} // namespace talvo::test
 
 void *operator new(std::size_t n) { return reserva(n); }
 void *operator new[](std::size_t n) { return reserva(n); }
