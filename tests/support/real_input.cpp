@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -190,6 +192,27 @@ void typeInto(QWidget *box, const QString &text)
         else // a letter of the keyboard's own, as its key sends it
             QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Where the style draws a part of a scroll bar (handle, arrows), in the
+// scroll bar's own coordinates, for its current value.
+QRect scrollBarPart(const QScrollBar *sb, QStyle::SubControl part)
+{
+    QStyleOptionSlider o;
+    o.initFrom(sb);
+    o.subControls = QStyle::SC_All;
+    o.activeSubControls = QStyle::SC_None;
+    o.orientation = sb->orientation();
+    if (sb->orientation() == Qt::Horizontal)
+        o.state |= QStyle::State_Horizontal;
+    o.minimum = sb->minimum();
+    o.maximum = sb->maximum();
+    o.sliderPosition = sb->sliderPosition();
+    o.sliderValue = sb->value();
+    o.singleStep = sb->singleStep();
+    o.pageStep = sb->pageStep();
+    o.upsideDown = sb->invertedAppearance();
+    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, sb);
 }
 
 } // namespace talvo::test

@@ -7,10 +7,13 @@
 
 #include <Qt>
 #include <QPoint>
+#include <QRect>
+#include <QStyle>
 
 class QAbstractItemView;
 class QComboBox;
 class QModelIndex;
+class QScrollBar;
 class QString;
 class QTabBar;
 class QWidget;
@@ -62,6 +65,10 @@ QWidget *clickIndex(QAbstractItemView *view, const QModelIndex &index);
 // closed list opens its popup, a click on the entry in the popup chooses it.
 // True when the popup opened, took the click and closed on that entry.
 bool chooseInCombo(QComboBox *combo, int index);
+
+// Where the style draws a part of a scroll bar (handle, arrows), in the
+// scroll bar's own coordinates, for its current value.
+QRect scrollBarPart(const QScrollBar *bar, QStyle::SubControl part);
 
 // Types `text` into a text box as the user does: a click in the box, its
 // old text selected and deleted, then one key a character ("\n" as the

@@ -80,31 +80,10 @@ bool clicPestana(QTabBar *t, int indice)
     return realmenteEn(t, t->tabRect(indice).center()) && talvo::test::clickTab(t, indice) == t;
 }
 
-// Where the style draws a part of a scroll bar (handle, arrows), in the
-// scroll bar's own coordinates, for its current value.
-QRect parteDe(const QScrollBar *sb, QStyle::SubControl parte)
-{
-    QStyleOptionSlider o;
-    o.initFrom(sb);
-    o.subControls = QStyle::SC_All;
-    o.activeSubControls = QStyle::SC_None;
-    o.orientation = sb->orientation();
-    if (sb->orientation() == Qt::Horizontal)
-        o.state |= QStyle::State_Horizontal;
-    o.minimum = sb->minimum();
-    o.maximum = sb->maximum();
-    o.sliderPosition = sb->sliderPosition();
-    o.sliderValue = sb->value();
-    o.singleStep = sb->singleStep();
-    o.pageStep = sb->pageStep();
-    o.upsideDown = sb->invertedAppearance();
-    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, parte, sb);
-}
-
 // A step click on the right (mas) or left arrow of a scroll bar.
 bool clicFlecha(QScrollBar *sb, bool mas)
 {
-    return clic(sb, parteDe(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
+    return clic(sb, talvo::test::scrollBarPart(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
 }
 
 // Plays `ms` of time over the window's own Qt timers without waiting for
@@ -191,7 +170,7 @@ class TestForm3 : public QObject {
                         const std::function<void(int)> &enCadaValor = {})
     {
         QList<int> pasados;
-        QPoint donde = parteDe(sb, QStyle::SC_ScrollBarSlider).center();
+        QPoint donde = talvo::test::scrollBarPart(sb, QStyle::SC_ScrollBarSlider).center();
         if (!realmenteEn(sb, donde) || talvo::test::pressAt(sb, donde) != sb)
             return pasados;
         const int paso = hasta > sb->sliderPosition() ? 1 : -1;

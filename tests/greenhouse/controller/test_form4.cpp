@@ -41,6 +41,7 @@ using greenhouse_test::clickOption;
 using greenhouse_test::clickTab;
 using greenhouse_test::openForm4;
 using greenhouse_test::setInput;
+using talvo::test::scrollBarPart;
 using talvo::test::widgetAt;
 
 namespace {
@@ -63,22 +64,6 @@ void precisionZero(Form4 *w, int i)
 int px(double twips)
 {
     return talvo::twipsToPixels(twips);
-}
-
-// Where a horizontal scroll bar shows its thumb.
-QRect thumbOf(QScrollBar *bar)
-{
-    QStyleOptionSlider o;
-    o.initFrom(bar);
-    o.orientation = Qt::Horizontal;
-    o.state |= QStyle::State_Horizontal;
-    o.minimum = bar->minimum();
-    o.maximum = bar->maximum();
-    o.sliderPosition = bar->sliderPosition();
-    o.sliderValue = bar->value();
-    o.singleStep = bar->singleStep();
-    o.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
 }
 
 } // namespace
@@ -515,13 +500,13 @@ private slots:
         QScrollBar *bar = w->controls().SCROL_ENTRADA[1];
         bar->setValue(bar->minimum());
         const estado_invernadero &e = w->estado();
-        QRect thumb = thumbOf(bar);
+        QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
         const QPoint trough = talvo::test::inWindow(bar, QPoint(thumb.right() + 20, bar->height() / 2));
         QCOMPARE(talvo::test::clickAt(w, trough), static_cast<QWidget *>(bar));
         QCOMPARE(bar->value(), bar->minimum() + 1);
         QCOMPARE(e.valor_entrada[1], -1.99);
 
-        thumb = thumbOf(bar);
+        thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
         QSignalSpy changes(bar, &QScrollBar::valueChanged);
         const QPoint from = talvo::test::inWindow(bar, thumb.center());
         QCOMPARE(talvo::test::pressAt(w, from), static_cast<QWidget *>(bar));
