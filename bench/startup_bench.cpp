@@ -7,7 +7,7 @@
 #include "app/numeric.h"
 #include "app/page_output.h"
 #include "app/printer_output.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "app/qt_dialogs.h"
 #include "app/startup.h"
 #include "app/windows.h"

@@ -1,10 +1,10 @@
 #include "program.h"
 
-#include "dialogs.h"
-#include "launcher.h"
-#include "numeric.h"
-#include "printer_output.h"
-#include "startup.h"
+#include "app/dialogs.h"
+#include "app/launcher.h"
+#include "app/numeric.h"
+#include "app/printer_output.h"
+#include "app/startup.h"
 
 #include "editor/editor_windows.h"
 #include "greenhouse/controller/greenhouse_windows.h"

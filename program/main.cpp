@@ -1,7 +1,7 @@
 #include "program.h"
-#include "qt_dialogs.h"
-#include "window_names.h"
-#include "windows.h"
+#include "app/qt_dialogs.h"
+#include "app/window_names.h"
+#include "app/windows.h"
 
 #include <QApplication>
 
