@@ -537,6 +537,10 @@ private slots:
         QTest::newRow("queue 9 top is 3") << 0 << 0 << 9 << 0 << 1 << 30 << "24" << 5000 << 4500;
         QTest::newRow("queues 2 and 3") << 0 << 0 << 2 << 3 << 2 << 25 << "29" << 4167 << 5333;
         QTest::newRow("queues 6 and 7") << 0 << 0 << 6 << 7 << 2 << 27 << "27" << 4500 << 5000;
+        QTest::newRow("queue 5 top is 1") << 0 << 0 << 5 << 0 << 1 << 28 << "26" << 4667 << 4833;
+        QTest::newRow("queue 6 top is 2") << 0 << 0 << 6 << 0 << 1 << 29 << "25" << 4833 << 4667;
+        QTest::newRow("queue 5 right is 1") << 0 << 0 << 0 << 5 << 1 << 26 << "28" << 4333 << 5167;
+        QTest::newRow("queue 6 right is 2") << 0 << 0 << 0 << 6 << 1 << 25 << "29" << 4167 << 5333;
         QTest::newRow("green 28 s") << 0 << 0 << 3 << 0 << 1 << 28 << "26" << 4667 << 4833;
     }
     void tiemposVerde()
@@ -698,9 +702,18 @@ private slots:
         QCOMPARE(m.coches[kDerecha], std::int16_t(12));
         QVERIFY(!m.hay_coche[kDerecha][13]);
         QVERIFY(!m.coche[kDerecha][13].visible);
-        // Refused arrivals still re-arm the timers.
-        QCOMPARE(m.timer(3).interval, 833);
-        QCOMPARE(m.timer(4).interval, 1000);
+        // Refused arrivals still re-arm the timers: with every street full,
+        // a new rate (interval 10 ms) and one tick give its own interval.
+        m.HScroll1_Change(5);
+        m.HScroll2_Change(4);
+        QCOMPARE(m.timer(3).interval, 10);
+        QCOMPARE(m.timer(4).interval, 10);
+        m.Timer3_Timer();
+        m.Timer4_Timer();
+        QCOMPARE(m.timer(3).interval, 2000);
+        QCOMPARE(m.timer(4).interval, 2500);
+        for (int c = 1; c <= kCalles; ++c)
+            QCOMPARE(m.coches[c], std::int16_t(escena::capacidad(c)));
         // A full top street does not keep the bottom street from its car.
         m.coches[kAbajo] = 14;
         m.hay_coche[kAbajo][15] = false;
