@@ -18,16 +18,6 @@ const Rect &carretera(int calle)
     }
 }
 
-const Rect &linea_parada(int calle)
-{
-    switch (calle) {
-    case kArriba: return kLabel2;
-    case kDerecha: return kLabel3;
-    case kAbajo: return kLabel5;
-    default: return kLabel4;
-    }
-}
-
 int capacidad(int calle)
 {
     return calle == kDerecha ? 12 : 15;
