@@ -90,15 +90,21 @@ double cpuSeconds()
 }
 
 // Runs the event loop for `ms` and gives the share of one core this process
-// used meanwhile, in percent.
+// used meanwhile, in percent; CPU time read to the nanosecond, as the shares
+// compared differ by tenths of a per cent.
 double coreShareWhileRunning(QEventLoop &loop, int ms)
 {
-    const double cpu0 = cpuSeconds();
+    const auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+    };
+    const double cpu0 = cpu();
     QElapsedTimer t;
     t.start();
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return 100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
+    return 100.0 * (cpu() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
 }
 
 // Notes the first paint of any widget inside the main window.
@@ -188,7 +194,7 @@ bool trafficFigures(QEventLoop &loop)
     settle(10000);
     trafico->Command3_Click();
 
-    const int rounds = 3, ms = 6000;
+    const int rounds = 5, ms = 6000;
     std::vector<double> shares[3]; // bare, first page, simulation page
     const char *names[3] = {"bare window moving one picture", "traffic window on its first page",
                             "traffic window on its simulation page"};
@@ -234,6 +240,7 @@ bool trafficFigures(QEventLoop &loop)
     // the window paints what changed after each step, as the event loop would.
     if (!trafico)
         return false;
+    trafico->Command3_Click(); // running again, on the simulation page
     const int steps = 60000 / 35;
     cpu0 = cpuSeconds();
     t.restart();
