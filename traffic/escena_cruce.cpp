@@ -66,6 +66,8 @@ EscenaCruce::EscenaCruce(const SimulacionCruce &modelo, QRect hueco, QWidget *pa
         rect_luz_[size_t(l.roja)] = QRect(en, dibujo_luz_[2].size());
     }
     orden_luces_ = {0, 1, 4, 3, 11, 10, 7, 6, 2, 5, 9, 8};
+    for (const QRect &r : esquinas_)
+        tapado_ += r;
 
     sigue_al_modelo();
     update();
@@ -78,8 +80,14 @@ QRect EscenaCruce::rect_coche(int calle, const Coche &c) const
     return QRect(QPoint(talvo::twipsToPixels(c.left), talvo::twipsToPixels(c.top)), dibujos::tamano_coche(calle));
 }
 
+void EscenaCruce::tapada_por(const QRect &r)
+{
+    tapado_ += r;
+}
+
 void EscenaCruce::sigue_al_modelo()
 {
+    QRegion cambiado;
     for (int c = 1; c <= kCalles; ++c) {
         for (int k = 1; k <= kSlots; ++k) {
             const QRect ahora = rect_coche(c, m_.coche[size_t(c)][size_t(k)]);
@@ -87,7 +95,7 @@ void EscenaCruce::sigue_al_modelo()
             if (ahora == antes)
                 continue;
             // A car moves along one axis, so its old and new places make one rectangle.
-            update(antes.isNull() ? ahora : ahora.isNull() ? antes : antes.united(ahora));
+            cambiado += antes.isNull() ? ahora : ahora.isNull() ? antes : antes.united(ahora);
             antes = ahora;
         }
     }
@@ -95,8 +103,14 @@ void EscenaCruce::sigue_al_modelo()
         if (luces_[i] == m_.Picture3[i])
             continue;
         luces_[i] = m_.Picture3[i];
-        update(rect_luz_[i]);
+        cambiado += rect_luz_[i];
     }
+    // Cars enter from under the corner blocks, and "Salir" lies over one of
+    // them: what is covered shows no change, and repainting it would repaint
+    // the button too.
+    cambiado -= tapado_;
+    if (!cambiado.isEmpty())
+        update(cambiado);
 }
 
 void EscenaCruce::paintEvent(QPaintEvent *e)

@@ -13,6 +13,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 
@@ -26,6 +27,9 @@ public:
 
     // Brings the picture up to the model, scheduling a repaint of what differs.
     void sigue_al_modelo();
+    // An opaque widget lies over the scene at `r` (parent's pixels): changes
+    // under it are not repainted.
+    void tapada_por(const QRect &r);
 
     // What the scene shows, in the window's pixels, for tests and tools:
     // where the car of a slot (1..15) is drawn, a null rectangle while it is
@@ -50,6 +54,7 @@ private:
     std::array<int, 12> orden_luces_{}; // bottom to top, as the pictures lie
     std::array<std::array<QRect, kSlots + 1>, kCalles + 1> coches_{};
     std::array<bool, 12> luces_{};
+    QRegion tapado_; // corner blocks and the widgets over the scene
 };
 
 } // namespace semaforos

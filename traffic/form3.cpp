@@ -185,13 +185,15 @@ void Form3::construye_escena()
     // Roads, stop lines, cars, the corner blocks and the lights: one widget
     // painting them from the model, over the tab area's edge.
     escena_ = new EscenaCruce(m_, panel->geometry(), this);
-    greyCaption(this, QStringLiteral("SC 1"), 8040, 240, 480, 240);
-    greyCaption(this, QStringLiteral("SC 2"), 9600, 840, 495, 240);
-    greyCaption(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240);
-    greyCaption(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
+    for (QLabel *l : {greyCaption(this, QStringLiteral("SC 1"), 8040, 240, 480, 240),
+                      greyCaption(this, QStringLiteral("SC 2"), 9600, 840, 495, 240),
+                      greyCaption(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240),
+                      greyCaption(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240)})
+        escena_->tapada_por(l->geometry());
 
     command4_ = new QPushButton(QStringLiteral("Salir"), this);
     talvo::placeTwips(command4_, 9000, 6960, 975, 375);
+    escena_->tapada_por(command4_->geometry());
     connect(command4_, &QPushButton::clicked, this, &Form3::Command4_Click);
 }
 
