@@ -34,12 +34,15 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -87,15 +90,21 @@ double cpuSeconds()
 }
 
 // Runs the event loop for `ms` and gives the share of one core this process
-// used meanwhile, in percent.
+// used meanwhile, in percent; CPU time read to the nanosecond, as the shares
+// compared differ by tenths of a per cent.
 double coreShareWhileRunning(QEventLoop &loop, int ms)
 {
-    const double cpu0 = cpuSeconds();
+    const auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+    };
+    const double cpu0 = cpu();
     QElapsedTimer t;
     t.start();
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return 100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
+    return 100.0 * (cpu() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
 }
 
 // Notes the first paint of any widget inside the main window.
@@ -141,6 +150,110 @@ public:
         return r;
     }
 };
+
+// The traffic window against the floor under any animation of widgets on this
+// machine: a bare window of the same size moving one car-sized picture every
+// 35 ms. The two take turns in one process, each measured while the other is
+// stopped, several rounds, so that both see the same load of the machine;
+// the traffic window runs with cars on every road, once on its first page and
+// once on its simulation page, the one users watch.
+bool trafficFigures(QEventLoop &loop)
+{
+    double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    QPointer<Form3> trafico = qobject_cast<Form3 *>(talvo::windows().show(talvo::window::Form3));
+    if (!trafico)
+        return false;
+    trafico->repaint();
+    std::printf("traffic window opened and painted: %.1f ms (%.1f ms of CPU)\n", double(t.nsecsElapsed()) * 1e-6,
+                (cpuSeconds() - cpu0) * 1e3);
+    const auto settle = [&](int ms) {
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit); // whatever a show or a switch leaves queued
+        loop.exec();
+    };
+    settle(500);
+    if (!trafico)
+        return false;
+    trafico->HScroll1()->setValue(8);
+    trafico->HScroll2()->setValue(6);
+
+    QWidget bare;
+    bare.resize(trafico->size());
+    QLabel picture(&bare);
+    QPixmap car(38, 47);
+    car.fill(Qt::blue);
+    picture.setPixmap(car);
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { picture.move((++ticks * 3) % 600, 100); });
+
+    // The first minute fills the roads; the figures start after it.
+    trafico->Command3_Click();
+    settle(10000);
+    trafico->Command3_Click();
+
+    const int rounds = 5, ms = 6000;
+    std::vector<double> shares[3]; // bare, first page, simulation page
+    const char *names[3] = {"bare window moving one picture", "traffic window on its first page",
+                            "traffic window on its simulation page"};
+    for (int r = 0; r < rounds; ++r) {
+        for (int which = 0; which < 3; ++which) {
+            if (!trafico)
+                return false;
+            if (which == 0) {
+                trafico->hide();
+                bare.show();
+                tick.start(35);
+            } else {
+                bare.hide();
+                trafico->TabStrip(1)->setCurrentIndex(which == 1 ? 0 : 4);
+                trafico->show();
+                trafico->Command3_Click();
+            }
+            settle(500);
+            shares[which].push_back(coreShareWhileRunning(loop, ms));
+            if (which == 0)
+                tick.stop();
+            else
+                trafico->Command3_Click();
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (int which = 0; which < 3; ++which) {
+        std::printf("%s: %.2f %% of a core (median of %d runs of %d s:", names[which], median(shares[which]), rounds,
+                    ms / 1000);
+        for (double v : shares[which])
+            std::printf(" %.2f", v);
+        std::printf(")\n");
+    }
+    for (int which = 1; which < 3; ++which)
+        std::printf("%s costs %.2f times the bare window\n", names[which],
+                    median(shares[which]) / median(shares[0]));
+
+    // The same, free of the machine's noise: the simulation goes on on the
+    // window's own clock, a simulated minute in animation steps of 35 ms, and
+    // the window paints what changed after each step, as the event loop would.
+    if (!trafico)
+        return false;
+    trafico->Command3_Click(); // running again, on the simulation page
+    const int steps = 60000 / 35;
+    cpu0 = cpuSeconds();
+    t.restart();
+    for (int i = 0; i < steps; ++i) {
+        trafico->avanza_reloj_virtual(35);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    std::printf("traffic window on its simulation page, a simulated minute in %d steps: %.1f ms (%.1f ms of CPU), "
+                "%.1f us per step\n",
+                steps, double(t.nsecsElapsed()) * 1e-6, (cpuSeconds() - cpu0) * 1e3,
+                double(t.nsecsElapsed()) * 1e-3 / steps);
+    return true;
+}
 
 } // namespace
 
@@ -196,57 +309,7 @@ int main(int argc, char *argv[])
     std::printf("all 151 pages printed to a PDF file: %.2f s (%lld bytes)\n", double(t.nsecsElapsed()) * 1e-9,
                 QFileInfo(dialogs->file).size());
 
-    // The traffic window: opened and painted first, then running its
-    // simulation with cars arriving on both roads, left alone for ten seconds.
-    double cpu0 = cpuSeconds();
-    t.restart();
-    QPointer<Form3> trafico = qobject_cast<Form3 *>(talvo::windows().show(talvo::window::Form3));
-    if (!trafico)
+    if (!trafficFigures(loop))
         return 1;
-    trafico->repaint();
-    std::printf("traffic window opened and painted: %.1f ms (%.1f ms of CPU)\n", double(t.nsecsElapsed()) * 1e-6,
-                (cpuSeconds() - cpu0) * 1e3);
-    QTimer::singleShot(500, &loop, &QEventLoop::quit); // whatever the first show leaves queued
-    loop.exec();
-    if (!trafico)
-        return 1;
-    trafico->HScroll1()->setValue(8);
-    trafico->HScroll2()->setValue(6);
-    trafico->Command3_Click();
-    std::printf("traffic window running: %.2f %% of a core over 10 s\n", coreShareWhileRunning(loop, 10000));
-
-    // The same, free of the machine's noise: the simulation goes on on the
-    // window's own clock, a simulated minute in animation steps of 35 ms, and
-    // the window paints what changed after each step, as the event loop would.
-    const int steps = 60000 / 35;
-    cpu0 = cpuSeconds();
-    t.restart();
-    for (int i = 0; i < steps; ++i) {
-        trafico->avanza_reloj_virtual(35);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-    std::printf("traffic window, a simulated minute in %d steps: %.1f ms (%.1f ms of CPU), %.1f us per step\n", steps,
-                double(t.nsecsElapsed()) * 1e-6, (cpuSeconds() - cpu0) * 1e3, double(t.nsecsElapsed()) * 1e-3 / steps);
-
-    // The floor under any animation of widgets on this machine: a bare window
-    // of the same size moving one car-sized picture every 35 ms, measured the
-    // same way. The traffic window cannot cost less than this.
-    trafico->hide();
-    QWidget bare;
-    bare.resize(trafico->size());
-    QLabel picture(&bare);
-    QPixmap car(38, 47);
-    car.fill(Qt::blue);
-    picture.setPixmap(car);
-    bare.show();
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    int ticks = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] { picture.move((++ticks * 3) % 600, 100); });
-    tick.start(35);
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec();
-    std::printf("a bare window moving one picture every 35 ms: %.2f %% of a core over 10 s\n",
-                coreShareWhileRunning(loop, 10000));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "form3.h"
 
 #include "dibujos_semaforo.h"
+#include "escena_cruce.h"
 #include "explanation_texts.h"
 
 #include "app/colour.h"
@@ -26,7 +27,6 @@ using talvo::twipsToPixels;
 namespace {
 
 const QColor kFondo = talvo::colorFromBgr(0x0080C0FF);
-const QColor kGrisCalle = talvo::colorFromBgr(0x00C0C0C0);
 const QColor kFondoRotulo = talvo::colorFromBgr(0x00808080);
 
 // A plain label of the explanation pages: word-wrapped, top-left aligned.
@@ -182,56 +182,18 @@ void Form3::construye_escena()
     frame1_[0] = borderlessFrame(this, 1320, 1680, 7455, 4815);
     construye_paginas();
 
-    // Roads and stop lines.
-    for (const Rect &r : {escena::kCalleArriba, escena::kCalleDerecha, escena::kCalleAbajo, escena::kCalleIzquierda}) {
-        auto *l = new QLabel(this);
-        talvo::setBackColour(l, kGrisCalle);
-        talvo::placeTwips(l, r.left, r.top, r.width, r.height);
-    }
-    const QColor linea = palette().color(QPalette::WindowText);
-    for (const Rect &r : {escena::kLabel2, escena::kLabel3, escena::kLabel5, escena::kLabel4}) {
-        auto *l = new QLabel(this);
-        talvo::setBackColour(l, linea);
-        talvo::placeTwips(l, r.left, r.top, r.width, r.height);
-    }
-    // The cars, each slot with its own numbered picture; slot 0 is the hidden template.
-    for (int c = 1; c <= kCalles; ++c) {
-        for (int k = 0; k <= kSlots; ++k) {
-            auto *l = new QLabel(this);
-            l->setPixmap(QPixmap::fromImage(dibujos::coche(c, k == 0 ? 1 : k)));
-            l->hide();
-            coches_[c][k] = l;
-        }
-    }
-    // The corner blocks the cars enter from under.
-    for (const Rect &r : {Rect{0, 0, 1215, 1335}, Rect{8880, 6600, 1335, 1335}}) {
-        auto *b = new QWidget(this);
-        talvo::setBackColour(b, kFondo);
-        talvo::placeTwips(b, r.left, r.top, r.width, r.height);
-    }
-    // The lights: three pictures each; the one raised last is on top while
-    // all twelve are visible at opening (red for SC 1 and SNC 1, green for
-    // SC 2 and SNC 2).
-    struct Luz {
-        double left, top;
-        int verde, ambar, roja;
-    };
-    const std::array<Luz, 4> luces{{{8520, 120, 0, 1, 2}, {9600, 1080, 5, 4, 3}, {1080, 7320, 11, 10, 9},
-                                    {0, 6240, 8, 7, 6}}};
-    for (const Luz &l : luces) {
-        picture3_[l.verde] = pictureLabel(this, dibujos::semaforo(0), l.left, l.top);
-        picture3_[l.ambar] = pictureLabel(this, dibujos::semaforo(1), l.left, l.top);
-        picture3_[l.roja] = pictureLabel(this, dibujos::semaforo(2), l.left, l.top);
-    }
-    for (int i : {2, 5, 9, 8})
-        picture3_[i]->raise();
-    greyCaption(this, QStringLiteral("SC 1"), 8040, 240, 480, 240);
-    greyCaption(this, QStringLiteral("SC 2"), 9600, 840, 495, 240);
-    greyCaption(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240);
-    greyCaption(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240);
+    // Roads, stop lines, cars, the corner blocks and the lights: one widget
+    // painting them from the model, over the tab area's edge.
+    escena_ = new EscenaCruce(m_, panel->geometry(), this);
+    for (QLabel *l : {greyCaption(this, QStringLiteral("SC 1"), 8040, 240, 480, 240),
+                      greyCaption(this, QStringLiteral("SC 2"), 9600, 840, 495, 240),
+                      greyCaption(this, QStringLiteral("SNC 1"), 600, 7440, 480, 240),
+                      greyCaption(this, QStringLiteral("SNC 2"), 0, 5880, 495, 240)})
+        escena_->tapada_por(l->geometry());
 
     command4_ = new QPushButton(QStringLiteral("Salir"), this);
     talvo::placeTwips(command4_, 9000, 6960, 975, 375);
+    escena_->tapada_por(command4_->geometry());
     connect(command4_, &QPushButton::clicked, this, &Form3::Command4_Click);
 }
 
@@ -539,29 +501,7 @@ void Form3::pinta()
 {
     const bool all = !shown_.valid;
     shown_.valid = true;
-    for (int c = 1; c <= kCalles; ++c) {
-        for (int k = 1; k <= kSlots; ++k) {
-            const Coche &car = m_.coche[c][k];
-            QRect r;
-            if (car.visible) {
-                const QSize s = dibujos::tamano_coche(c);
-                r = QRect(twipsToPixels(car.left), twipsToPixels(car.top), s.width(), s.height());
-            }
-            QRect &shown = shown_.coche[c][k];
-            if (!all && r == shown)
-                continue;
-            QLabel *l = coches_[c][k];
-            if (car.visible)
-                l->setGeometry(r);
-            l->setVisible(car.visible);
-            shown = r;
-        }
-    }
-    for (int i = 0; i < 12; ++i) {
-        if (all || shown_.luz[i] != m_.Picture3[i])
-            picture3_[i]->setVisible(m_.Picture3[i]);
-        shown_.luz[i] = m_.Picture3[i];
-    }
+    escena_->sigue_al_modelo();
 
     int next = 0;
     // A box shows the beginning of a text too long for it.

@@ -5,6 +5,7 @@
 // with Qt timers and paints its state.
 #pragma once
 
+#include "escena_cruce.h"
 #include "simulacion_cruce.h"
 
 #include <QRect>
@@ -71,8 +72,8 @@ public:
     QLabel *Picture2() const { return picture2_; }
     QLabel *Picture5(int i) const { return picture5_[i]; }
     QLabel *Picture7(int i) const { return picture7_[i]; }
-    QLabel *Picture3(int i) const { return picture3_[i]; }
-    QLabel *coche(int calle, int slot) const { return coches_[calle][slot]; }
+    // The roads, cars and lights, painted from the model.
+    const semaforos::EscenaCruce *escena() const { return escena_; }
     QTimer *Timer(int i) const { return timers_[i]; }
 
 private:
@@ -82,12 +83,10 @@ private:
     void sincroniza_timers();
     void pinta();
 
-    // What the widgets show now. The light machines tick every 10 ms and most
+    // What the boxes show now. The light machines tick every 10 ms and most
     // ticks change nothing on screen, so pinta() touches only what differs.
     struct Shown {
         bool valid = false;
-        std::array<std::array<QRect, semaforos::kSlots + 1>, semaforos::kCalles + 1> coche{}; // empty: hidden
-        std::array<bool, 12> luz{};
         std::array<QString, 23> textos;
         QString command3;
     };
@@ -110,6 +109,5 @@ private:
     QLabel *picture2_ = nullptr;
     std::array<QLabel *, 4> picture5_{};
     std::array<QLabel *, 5> picture7_{};
-    std::array<QLabel *, 12> picture3_{};
-    std::array<std::array<QLabel *, semaforos::kSlots + 1>, semaforos::kCalles + 1> coches_{};
+    semaforos::EscenaCruce *escena_ = nullptr;
 };

@@ -18,16 +18,6 @@ const Rect &carretera(int calle)
     }
 }
 
-const Rect &linea_parada(int calle)
-{
-    switch (calle) {
-    case kArriba: return kLabel2;
-    case kDerecha: return kLabel3;
-    case kAbajo: return kLabel5;
-    default: return kLabel4;
-    }
-}
-
 int capacidad(int calle)
 {
     return calle == kDerecha ? 12 : 15;
@@ -346,7 +336,7 @@ void SimulacionCruce::mueve_calle(int c, int l)
             coche_parado[c][k] = false;
             if (!hay_coche[c][k])
                 continue;
-            if (sale_en_verde(c, cs[k]))
+            if (!salio[c] && sale_en_verde(c, cs[k]))
                 sale_coche(c, k);
             else
                 adelanta(c, cs[k], paso_coche);
@@ -366,7 +356,11 @@ void SimulacionCruce::mueve_calle(int c, int l)
                 adelanta(c, cs[k], paso_coche);
         } else if (l == kNaranja && d < 0) {
             adelanta(c, cs[k], 2 * paso_coche);
-            if (sale_en_naranja(c, cs[k]))
+            // The queue closes up by one slot after the tick, so one car at
+            // most leaves in it. On the bottom street the car behind the
+            // first can already be past the far edge when amber comes right
+            // after green; it stays shown there and leaves on the next tick.
+            if (!salio[c] && sale_en_naranja(c, cs[k]))
                 sale_coche(c, k);
         } else {
             cuenta_coche_parado();

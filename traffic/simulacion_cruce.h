@@ -58,7 +58,6 @@ constexpr Rect kLabel3{8880, 1320, 735, 135}; // stop line, right street
 constexpr Rect kLabel5{1200, 6600, 135, 735}; // stop line, bottom street
 constexpr Rect kLabel4{480, 6480, 735, 135};  // stop line, left street
 const Rect &carretera(int calle);
-const Rect &linea_parada(int calle);
 int capacidad(int calle);
 } // namespace escena
 

@@ -1,6 +1,7 @@
 // The traffic window offscreen: what it shows at opening, start and stop with
 // its Qt timers, a stretch of simulated time painted on the scene, the tab
 // strips, and "Salir", which gives the main window back and unloads it.
+#include "app/colour.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
@@ -13,6 +14,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -230,10 +233,10 @@ private slots:
         for (int i = 1; i <= 4; ++i) {
             QVERIFY(f->tiempomedio(i)->text().isEmpty());
             for (int k = 0; k <= kSlots; ++k)
-                QVERIFY(f->coche(i, k)->isHidden());
+                QVERIFY(f->escena()->coche(i, k).isNull());
         }
         for (int i = 0; i < 12; ++i)
-            QVERIFY(!f->Picture3(i)->isHidden());
+            QVERIFY(f->escena()->luz(i));
         for (int i = 1; i <= 6; ++i)
             QVERIFY(!f->Timer(i)->isActive());
         // Only the first page of every strip shows.
@@ -266,9 +269,9 @@ private slots:
         // the lights turn within 10 ms, the first cars come, the clock runs.
         RelojDeTimers reloj(f);
         reloj.avanza(10);
-        QVERIFY(!f->Picture3(0)->isHidden() && f->Picture3(2)->isHidden());
-        QVERIFY(!f->Picture3(3)->isHidden() && f->Picture3(5)->isHidden());
-        QVERIFY(!f->Picture3(11)->isHidden() && !f->Picture3(6)->isHidden());
+        QVERIFY(f->escena()->luz(0) && !f->escena()->luz(2));
+        QVERIFY(f->escena()->luz(3) && !f->escena()->luz(5));
+        QVERIFY(f->escena()->luz(11) && f->escena()->luz(6));
         // The first cars came at 10 ms, at Left -90 (top) and 9615 (bottom),
         // and SC 1 and SNC 1 stay green until 4510 ms: by 2010 ms the 57
         // animation ticks have moved them 5700 twips. The second top car came
@@ -277,16 +280,16 @@ private slots:
         const auto en = [](double left, double top) {
             return QPoint(talvo::twipsToPixels(left), talvo::twipsToPixels(top));
         };
-        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 5700, 600));
-        QCOMPARE(f->coche(kAbajo, 1)->pos(), en(9615 - 5700, 6600));
-        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 1000, 600));
-        QVERIFY(f->coche(kArriba, 3)->isHidden());
+        QCOMPARE(f->escena()->coche(kArriba, 1).topLeft(), en(-90 + 5700, 600));
+        QCOMPARE(f->escena()->coche(kAbajo, 1).topLeft(), en(9615 - 5700, 6600));
+        QCOMPARE(f->escena()->coche(kArriba, 2).topLeft(), en(-90 + 1000, 600));
+        QVERIFY(f->escena()->coche(kArriba, 3).isNull());
         QCOMPARE(f->modelo().segundos, 12); // 12 × 167 = 2004
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:12"));
         QCOMPARE(f->Timer(3)->interval(), 1667);
         reloj.avanza(1000);
-        QCOMPARE(f->coche(kArriba, 1)->pos(), en(-90 + 8600, 600));
-        QCOMPARE(f->coche(kArriba, 2)->pos(), en(-90 + 3900, 600));
+        QCOMPARE(f->escena()->coche(kArriba, 1).topLeft(), en(-90 + 8600, 600));
+        QCOMPARE(f->escena()->coche(kArriba, 2).topLeft(), en(-90 + 3900, 600));
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:18"));
 
         QVERIFY(clic(f->Command3()));
@@ -295,12 +298,12 @@ private slots:
             QVERIFY(!f->Timer(i)->isActive());
         // Stopped, nothing is left to move the scene.
         const QString relojTexto = f->tiempo()->text();
-        const QPoint donde = f->coche(kArriba, 1)->pos();
+        const QPoint donde = f->escena()->coche(kArriba, 1).topLeft();
         reloj = RelojDeTimers(f);
         reloj.avanza(400);
         QCoreApplication::processEvents();
         QCOMPARE(f->tiempo()->text(), relojTexto);
-        QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+        QCOMPARE(f->escena()->coche(kArriba, 1).topLeft(), donde);
         // A rate dragged to 0 stops its timer.
         QCOMPARE(arrastra(f, f->HScroll1(), 0, 0), (QList<int>{5, 4, 3, 2, 1, 0}));
         QVERIFY(clic(f->Command3()));
@@ -343,22 +346,23 @@ private slots:
             int vistos = 0;
             for (int k = 1; k <= kSlots; ++k) {
                 const Coche &car = m.coche[c][k];
-                QLabel *l = f->coche(c, k);
-                QCOMPARE(!l->isHidden(), car.visible);
+                const QRect r = f->escena()->coche(c, k);
+                QCOMPARE(!r.isNull(), car.visible);
                 if (car.visible) {
                     ++vistos;
-                    QCOMPARE(l->pos(), QPoint(talvo::twipsToPixels(car.left), talvo::twipsToPixels(car.top)));
+                    QCOMPARE(r, QRect(QPoint(talvo::twipsToPixels(car.left), talvo::twipsToPixels(car.top)),
+                                      dibujos::tamano_coche(c)));
                 }
             }
             QCOMPARE(vistos, int(m.coches[c]));
         }
         for (int i = 0; i < 12; ++i)
-            QCOMPARE(!f->Picture3(i)->isHidden(), m.Picture3[i]);
+            QCOMPARE(f->escena()->luz(i), m.Picture3[i]);
         foto(f, QStringLiteral("02_simulacion"));
 
         // "Reset Datos" while the cars stand: clock and results to 0, the rest stays.
         QVERIFY(clic(f->Command3()));
-        const QPoint donde = f->coche(kArriba, 1)->pos();
+        const QPoint donde = f->escena()->coche(kArriba, 1).topLeft();
         QVERIFY(clic(f->Command1()));
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
         for (int i = 1; i <= 4; ++i) {
@@ -367,8 +371,67 @@ private slots:
             QCOMPARE(f->noparan(i)->text(), QStringLiteral("0"));
         }
         QCOMPARE(f->textotv(0)->text(), QStringLiteral("32"));
-        QCOMPARE(f->coche(kArriba, 1)->pos(), donde);
+        QCOMPARE(f->escena()->coche(kArriba, 1).topLeft(), donde);
         QCOMPARE(f->Command3()->text(), QStringLiteral("Iniciar Simulación"));
+    }
+
+    // The scene is repainted tick by tick, only where a tick changed it:
+    // what the screen shows after every stretch is the window painted whole,
+    // and every car alone on the open road shows its own numbered picture,
+    // over the grey road, where the scene says it is.
+    void escenaPintadaPorPartes()
+    {
+        Form3 *f = abreEnSimulacion();
+        QVERIFY(f);
+        QCOMPARE(arrastra(f, f->HScroll1(), 12, 0).size(), 12);
+        QCOMPARE(arrastra(f, f->HScroll2(), 10, 0).size(), 10);
+        QVERIFY(clic(f->Command3()));
+        const auto px = [](const Rect &r) {
+            return QRect(talvo::twipsToPixels(r.left), talvo::twipsToPixels(r.top), talvo::twipsToPixels(r.width),
+                         talvo::twipsToPixels(r.height));
+        };
+        const QColor gris = talvo::colorFromBgr(0x00C0C0C0);
+        QRegion ocupado; // what may lie over or under a car besides its road
+        for (const Rect &r : {escena::kLabel2, escena::kLabel3, escena::kLabel5, escena::kLabel4,
+                              Rect{0, 0, 1215, 1335}, Rect{8880, 6600, 1335, 1335}, Rect{0, 5880, 495, 240}})
+            ocupado += px(r);
+        int comparados = 0, cochesVistos = 0;
+        for (int paso = 1; paso <= 900; ++paso) {
+            f->avanza_reloj_virtual(35);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QCoreApplication::processEvents();
+            if (paso % 60 != 0)
+                continue;
+            const QImage enPantalla =
+                f->screen()->grabWindow(f->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage entera = f->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(enPantalla.size(), entera.size());
+            for (int y = 0; y < entera.height(); ++y)
+                for (int x = 0; x < entera.width(); ++x)
+                    if (enPantalla.pixel(x, y) != entera.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("after %1 ms the screen differs at %2,%3").arg(paso * 35).arg(x).arg(y)));
+            ++comparados;
+            for (int c = 1; c <= kCalles; ++c)
+                for (int k = 1; k <= kSlots; ++k) {
+                    const QRect r = f->escena()->coche(c, k);
+                    if (r.isNull() || !px(escena::carretera(c)).contains(r) || ocupado.intersects(r))
+                        continue;
+                    bool solo = true;
+                    for (int c2 = 1; c2 <= kCalles; ++c2)
+                        for (int k2 = 1; k2 <= kSlots; ++k2)
+                            solo = solo && ((c2 == c && k2 == k) || !f->escena()->coche(c2, k2).intersects(r));
+                    if (!solo)
+                        continue;
+                    QImage esperado(r.size(), QImage::Format_RGB32);
+                    esperado.fill(gris);
+                    QPainter(&esperado).drawImage(0, 0, dibujos::coche(c, k));
+                    QVERIFY2(entera.copy(r) == esperado,
+                             qPrintable(QStringLiteral("car %1 of street %2 at %3,%4").arg(k).arg(c).arg(r.x()).arg(r.y())));
+                    ++cochesVistos;
+                }
+        }
+        QCOMPARE(comparados, 15);
+        QVERIFY2(cochesVistos > 100, qPrintable(QString::number(cochesVistos)));
     }
 
     // Every tab strip switches its pages on a click on the tab where the
@@ -425,7 +488,7 @@ private slots:
         const float top = m.coche[kDerecha][1].top;
         f->avanza_reloj_virtual(350); // 10 animation ticks, SC 2 red: the car runs on
         QCOMPARE(m.coche[kDerecha][1].top, top - 1000);
-        QCOMPARE(f->coche(kDerecha, 1)->pos(),
+        QCOMPARE(f->escena()->coche(kDerecha, 1).topLeft(),
                  QPoint(talvo::twipsToPixels(8880), talvo::twipsToPixels(top - 1000)));
         QCOMPARE(m.tiempo, QStringLiteral("0:00:08")); // 1350 / 167
         QCOMPARE(m.simulando, std::int16_t(-1));
@@ -533,8 +596,8 @@ private slots:
         f->avanza_reloj_virtual(1);
         for (int c : {primera, segunda}) {
             QCOMPARE(llegados(c), 1);
-            QVERIFY(!f->coche(c, 1)->isHidden());
-            QVERIFY(f->coche(c, 2)->isHidden());
+            QVERIFY(!f->escena()->coche(c, 1).isNull());
+            QVERIFY(f->escena()->coche(c, 2).isNull());
         }
         QCOMPARE(m.timer(timer).interval, 1667);
 
@@ -548,7 +611,7 @@ private slots:
         f->avanza_reloj_virtual(5000);
         QCOMPARE(llegados(primera), 1);
         QCOMPARE(llegados(segunda), 1);
-        QVERIFY(f->coche(primera, 2)->isHidden() && f->coche(segunda, 2)->isHidden());
+        QVERIFY(f->escena()->coche(primera, 2).isNull() && f->escena()->coche(segunda, 2).isNull());
     }
 
     // The queue priority likewise takes its word when the drag ends.
@@ -598,8 +661,8 @@ private slots:
             f->avanza_reloj_virtual(50);
             for (int c : {primera, segunda}) {
                 QCOMPARE(m.coches[c] + int(m.coches_pasados[c]), p.coches);
-                QVERIFY(!f->coche(c, p.coches)->isHidden());
-                QVERIFY(f->coche(c, p.coches + 1)->isHidden());
+                QVERIFY(!f->escena()->coche(c, p.coches).isNull());
+                QVERIFY(f->escena()->coche(c, p.coches + 1).isNull());
             }
         }
         f->avanza_reloj_virtual(10000);

@@ -96,6 +96,9 @@ public:
     QString fallo;
     std::array<int, kCalles + 1> llegadas{}, salidas{};
     int ciclos_vistos = 0;
+    // Amber ticks that began with the first two cars of a street both over
+    // its line: the moment at which two cars could leave together.
+    std::array<int, kCalles + 1> dos_sobre_la_linea{};
 
 private:
     struct Reg {
@@ -230,6 +233,8 @@ private:
             const size_t cs = size_t(c);
             const int l = luz(c, foto_.estado_controlado, foto_.estado_fijo);
             const int se_van = foto_.coches[cs] - m_.coches[cs];
+            if (l == 1 && foto_.coches[cs] >= 2 && d(c, foto_.coche[cs][1]) < 0 && d(c, foto_.coche[cs][2]) < 0)
+                ++dos_sobre_la_linea[cs];
             if (se_van < 0 || se_van > 1)
                 return QStringLiteral("street %1 went from %2 to %3 cars").arg(c).arg(foto_.coches[cs]).arg(m_.coches[cs]);
             if (se_van == 1) {
@@ -532,6 +537,10 @@ private slots:
         QTest::newRow("queue 9 top is 3") << 0 << 0 << 9 << 0 << 1 << 30 << "24" << 5000 << 4500;
         QTest::newRow("queues 2 and 3") << 0 << 0 << 2 << 3 << 2 << 25 << "29" << 4167 << 5333;
         QTest::newRow("queues 6 and 7") << 0 << 0 << 6 << 7 << 2 << 27 << "27" << 4500 << 5000;
+        QTest::newRow("queue 5 top is 1") << 0 << 0 << 5 << 0 << 1 << 28 << "26" << 4667 << 4833;
+        QTest::newRow("queue 6 top is 2") << 0 << 0 << 6 << 0 << 1 << 29 << "25" << 4833 << 4667;
+        QTest::newRow("queue 5 right is 1") << 0 << 0 << 0 << 5 << 1 << 26 << "28" << 4333 << 5167;
+        QTest::newRow("queue 6 right is 2") << 0 << 0 << 0 << 6 << 1 << 25 << "29" << 4167 << 5333;
         QTest::newRow("green 28 s") << 0 << 0 << 3 << 0 << 1 << 28 << "26" << 4667 << 4833;
     }
     void tiemposVerde()
@@ -693,9 +702,18 @@ private slots:
         QCOMPARE(m.coches[kDerecha], std::int16_t(12));
         QVERIFY(!m.hay_coche[kDerecha][13]);
         QVERIFY(!m.coche[kDerecha][13].visible);
-        // Refused arrivals still re-arm the timers.
-        QCOMPARE(m.timer(3).interval, 833);
-        QCOMPARE(m.timer(4).interval, 1000);
+        // Refused arrivals still re-arm the timers: with every street full,
+        // a new rate (interval 10 ms) and one tick give its own interval.
+        m.HScroll1_Change(5);
+        m.HScroll2_Change(4);
+        QCOMPARE(m.timer(3).interval, 10);
+        QCOMPARE(m.timer(4).interval, 10);
+        m.Timer3_Timer();
+        m.Timer4_Timer();
+        QCOMPARE(m.timer(3).interval, 2000);
+        QCOMPARE(m.timer(4).interval, 2500);
+        for (int c = 1; c <= kCalles; ++c)
+            QCOMPARE(m.coches[c], std::int16_t(escena::capacidad(c)));
         // A full top street does not keep the bottom street from its car.
         m.coches[kAbajo] = 14;
         m.hay_coche[kAbajo][15] = false;
@@ -943,6 +961,73 @@ private slots:
         QCOMPARE(v.coches[kDerecha], std::int16_t(1));
         v.Timer1_Timer();
         QCOMPARE(v.coches[kDerecha], std::int16_t(0));
+    }
+
+    // Green ends while the first car is still shown past its line and the
+    // car right behind it has its front over the line already: on the amber
+    // tick both run over at double speed, yet only the first may leave in
+    // that tick, and no car may vanish or come back once it has left. The
+    // bottom street's amber departure test is the loosest (front past the far
+    // edge), so there the second car reaches it in the same tick.
+    void ambarTrasVerdeConDosCochesSobreLaLinea_data()
+    {
+        QTest::addColumn<int>("calle");
+        QTest::addColumn<int>("verde");
+        QTest::addColumn<int>("ambar");
+        QTest::addColumn<QList<float>>("antes");   // slots 1..3 before the green tick
+        QTest::addColumn<QList<float>>("despues"); // slots 1..2 after the amber tick
+        // Each row: car 1 one step before its green departure, car 2 with
+        // no gap (or its front as far over the line as a gap allows), car 3
+        // further back; after the amber tick car 2 is 200 further on, car 3
+        // 100 (its gap to car 2 is 300).
+        QTest::newRow("top") << int(kArriba) << 0 << 1 << QList<float>{8710, 8140, 7470} << QList<float>{8440, 7670};
+        QTest::newRow("right") << int(kDerecha) << 2 << 3 << QList<float>{970, 1555, 2240}
+                               << QList<float>{1455, 2040}; // car 2 has d = 0 and stays
+        QTest::newRow("bottom") << int(kAbajo) << 0 << 1 << QList<float>{800, 1370, 2040}
+                                << QList<float>{1070, 1840};
+        QTest::newRow("left") << int(kIzquierda) << 2 << 3 << QList<float>{6430, 5845, 5160}
+                              << QList<float>{6145, 5360};
+    }
+    void ambarTrasVerdeConDosCochesSobreLaLinea()
+    {
+        QFETCH(int, calle);
+        QFETCH(int, verde);
+        QFETCH(int, ambar);
+        QFETCH(QList<float>, antes);
+        QFETCH(QList<float>, despues);
+        const bool fija = calle == kAbajo || calle == kIzquierda;
+        const auto luz = [&](int estado) { return fija ? conLuces(0, estado) : conLuces(estado, 0); };
+        SimulacionCruce m = luz(verde);
+        for (float p : antes)
+            ponCoche(m, calle, p);
+        const auto en = [&](int k) {
+            const Coche &c = m.coche[calle][k];
+            return calle == kArriba || calle == kAbajo ? c.left : c.top;
+        };
+        m.Timer1_Timer();
+        QCOMPARE(m.coches[calle], std::int16_t(3));
+        (fija ? m.estado_fijo : m.estado_controlado) = static_cast<std::int16_t>(ambar);
+        m.Timer1_Timer();
+        // One car crossed; the two behind it are both still on the road, in
+        // their order, the follower where its own moves took it.
+        QCOMPARE(m.coches_pasados[calle], 1.0);
+        QCOMPARE(m.coches[calle], std::int16_t(2));
+        for (int k = 1; k <= 2; ++k) {
+            QVERIFY(m.hay_coche[calle][k] && m.coche[calle][k].visible);
+            QCOMPARE(en(k), despues[k - 1]);
+        }
+        QVERIFY(!m.hay_coche[calle][3] && !m.coche[calle][3].visible);
+        // Amber goes on: every car is on the road or crossed, none twice.
+        for (int i = 0; i < 14; ++i) {
+            const double pasados = m.coches_pasados[calle];
+            const std::int16_t coches = m.coches[calle];
+            m.Timer1_Timer();
+            QVERIFY(m.coches_pasados[calle] - pasados <= 1);
+            QCOMPARE(m.coches[calle] + m.coches_pasados[calle], 3.0);
+            QCOMPARE(double(coches - m.coches[calle]), m.coches_pasados[calle] - pasados);
+            for (int k = 1; k <= kSlots; ++k)
+                QCOMPARE(m.coche[calle][k].visible, k <= m.coches[calle]);
+        }
     }
 
     void cierreDeCola()
@@ -1237,6 +1322,23 @@ private slots:
         const std::int64_t tramo = 20 * 60 * 1000 / 6; // twenty simulated minutes
         m.Command3_Click();
         testigo.tras_arranque();
+        // The run opens with green ending on two bottom-street cars over the
+        // line. Animation ticks come at 35 ms steps, SNC 1 is green from 10
+        // to 4510 ms, its last green tick at 4480. A car that arrives between
+        // the ticks at 1365 and 1400 stands at 9615 − 89 × 100 = 715 after
+        // it: its back is past the line, it leaves on the next tick. A second
+        // car, brought by a rate click between the ticks at 1575 and 1610,
+        // stands at 9615 − 83 × 100 = 1315, its front over the line. So
+        // amber begins with both over it.
+        m.avanza(1380);
+        m.HScroll1_Change(1); // car at 1390
+        testigo.tras_cambio();
+        m.avanza(1590 - 1380);
+        m.HScroll1_Change(2); // car at 1600
+        testigo.tras_cambio();
+        m.avanza(4600 - 1590);
+        QVERIFY2(testigo.fallo.isEmpty(), qPrintable(testigo.fallo));
+        QCOMPARE(testigo.dos_sobre_la_linea[kAbajo], 1);
         int n = 0;
         for (const Ajuste &a : ajustes) {
             m.HScroll1_Change(a.h);
