@@ -58,6 +58,8 @@ private:
 constexpr std::size_t kMaxSegmentos = 26;
 constexpr std::size_t kMaxMarcas = 6;
 constexpr std::size_t kMaxLineasRegla = 3;
+// Top of the output's abbreviation Label9 as designed, across the axis.
+constexpr float kTopAbreviatura = 3360;
 
 // The shape of a term on the output axis 0..1: a singleton at `a`, or a
 // triangle with feet a and c and peak b. The side widths b - a and c - b are
@@ -136,6 +138,7 @@ struct grafica_salida {
     linea_grafica linea_concre;
     QString abreviatura;
     float label9_left = 0;
+    float label9_top = kTopAbreviatura;
 
     // Back to a fresh chart's state, keeping the storage.
     void vacia();
