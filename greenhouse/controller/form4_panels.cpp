@@ -237,7 +237,7 @@ void Form4::buildGraph()
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
-        Option1[size_t(i)] = new WrapOption(QString::fromUtf8(names[i]), Picture1);
+        Option1[size_t(i)] = new talvo::WrapOption(QString::fromUtf8(names[i]), Picture1);
         placeTwips(Option1[size_t(i)], 0, 408 * float(i), 1575, 405);
         Option1[size_t(i)]->setFont(talvo::condensedMsSansSerif(7.5));
     }
