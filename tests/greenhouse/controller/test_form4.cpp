@@ -717,6 +717,9 @@ private slots:
                                     .arg(button->height())));
         }
         QVERIFY(shown >= 2);
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("graph_button_input%1.png").arg(input)));
     }
 
     // The axis labels of the six implication plots are bold 8.25 points.

@@ -10,6 +10,7 @@
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -266,6 +267,9 @@ private slots:
         Form6 *w = open();
         for (int page : {1, 3, 4, 5, 6, 7}) {
             clickPage(w, page);
+            const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+            if (!shots.isEmpty())
+                w->grab().save(QDir(shots).filePath(QStringLiteral("help_page%1.png").arg(page)));
             const QList<QLabel *> labels =
                 w->controls().frame10[size_t(page)]->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
             for (const QLabel *a : labels)

@@ -18,6 +18,7 @@
 #include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/test_doubles.h"
 
+#include <QDir>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -339,6 +340,9 @@ private slots:
         if (!onATick)
             QCOMPARE(mark->top(), 3360.0f);
         QVERIFY(markBox.top() >= 0 && markBox.bottom() <= talvo::pixelsToTwips(w->controls().Picture9[0]->height()));
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("aggregation_%1.png").arg(QTest::currentDataTag())));
     }
 
     // The output plots as the window opens.
