@@ -256,6 +256,13 @@ private slots:
             QCOMPARE(l->text(), words);
         else
             QCOMPARE(l->text().left(words.size()), words);
+        // The box's font: page 1 sets its texts larger. The wider stand-in
+        // font may have a label ease its size down a little to keep its
+        // text in its box, never more than half a point: a text that needs
+        // more has outgrown its box.
+        const double designed = page == 1 ? 9.75 : 8.25;
+        QVERIFY2(l->font().pointSizeF() >= designed - 0.5 && l->font().pointSizeF() <= designed,
+                 qPrintable(QStringLiteral("%1 points").arg(l->font().pointSizeF())));
         const QString fault = fitFault(l);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
@@ -306,6 +313,7 @@ private slots:
         QCOMPARE(l->geometry(), twipsRect(120, 120, 9495, 2055));
         const QString sentence = QString::fromUtf8(t.firstSentence);
         QCOMPARE(l->text().left(sentence.size()), sentence);
+        QCOMPARE(l->font().pointSizeF(), 8.25);
         const QString fault = fitFault(l);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
