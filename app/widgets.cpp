@@ -121,4 +121,58 @@ void WrapButton::paintEvent(QPaintEvent *)
     p.drawText(area, flags, caption);
 }
 
+WrapOption::WrapOption(QWidget *parent) : WrapOption(QString(), parent) {}
+
+WrapOption::WrapOption(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void WrapOption::setForeColor(const QColor &c)
+{
+    foreColor_ = c;
+    update();
+}
+
+QColor WrapOption::foreColor() const
+{
+    return foreColor_.isValid() ? foreColor_ : palette().color(QPalette::WindowText);
+}
+
+void WrapOption::setBackColor(const QColor &c)
+{
+    setOptionBackColour(this, c);
+}
+
+bool WrapOption::hitButton(const QPoint &pos) const
+{
+    // The caption is painted over the whole control, so the whole control is
+    // what the user clicks.
+    return rect().contains(pos);
+}
+
+void WrapOption::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    const int w = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, this);
+    const int h = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &opt, this);
+    opt.rect = QRect(2, (height() - h) / 2, w, h);
+    opt.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (isDown())
+        opt.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, &p, this);
+    const QRect textArea = rect().adjusted(w + 8, 2, -4, -2);
+    p.setPen(foreColor());
+    QRect used;
+    p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text(), &used);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = used.adjusted(-2, -1, 2, 1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
 } // namespace talvo

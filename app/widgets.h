@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 
 namespace talvo {
@@ -48,6 +49,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// An option button whose caption wraps over the whole control beside its
+// round mark, which takes a click anywhere on it. Its text keeps the
+// palette's colour unless given one of its own.
+class WrapOption : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit WrapOption(QWidget *parent = nullptr);
+    explicit WrapOption(const QString &caption, QWidget *parent = nullptr);
+    void setForeColor(const QColor &c);
+    QColor foreColor() const;
+    void setBackColor(const QColor &c);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+    // A click always selects; it never clears a selected option.
+    void nextCheckState() override { setChecked(true); }
+
+private:
+    QColor foreColor_; // invalid: the palette's text colour
 };
 
 } // namespace talvo

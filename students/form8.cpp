@@ -83,7 +83,10 @@ void Form8::buildWindow()
 
     const int tops[3] = {1680, 3840, 2640};
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = new AnswerOption(Frame1);
+        Option1[i] = new WrapOption(Frame1);
+        // The window keeps one answer chosen itself, and clears all three for
+        // each new question.
+        Option1[i]->setAutoExclusive(false);
         Option1[i]->setBackColor(kBack);
         placeTwips(Option1[i], 480, tops[i], 9855, 1215);
         connect(Option1[i], &QAbstractButton::clicked, this, [this, i] { Option1_Click(i); });
@@ -163,7 +166,7 @@ void Form8::muestra_pregunta(int q, int review)
     Command10[1]->setEnabled(false);
     Command10[0]->show();
     Label4->hide();
-    for (AnswerOption *o : Option1) {
+    for (WrapOption *o : Option1) {
         o->show();
         o->setChecked(false);
         o->setForeColor(colorFromBgr(12));
@@ -240,7 +243,7 @@ void Form8::Command10_Click(int index)
         const QString scoreText = scoreToText(score);
         Label3->setText(QStringLiteral("Su puntuación es: ") + scoreText);
         Label5->setText(resultHeader(tema_test));
-        for (AnswerOption *o : Option1)
+        for (WrapOption *o : Option1)
             o->hide();
         Frame2->hide();
         Command10[1]->hide();

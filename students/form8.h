@@ -17,7 +17,7 @@ class QPushButton;
 class QTimer;
 
 namespace talvo {
-class AnswerOption;
+class WrapOption;
 }
 
 class Form8 : public QWidget {
@@ -45,7 +45,7 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
-    std::array<talvo::AnswerOption *, 3> Option1{};
+    std::array<talvo::WrapOption *, 3> Option1{};
     QGroupBox *Frame2 = nullptr;
     std::array<QLabel *, 3> Label1{};
     std::array<QPushButton *, 6> Command10{};

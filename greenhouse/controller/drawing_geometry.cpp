@@ -46,11 +46,6 @@ float graphX(const GraphFrame &f, int input, double value)
     return float(double(f.xL) + double(w) * (value - a.start) / a.span);
 }
 
-float graphY(const GraphFrame &f, double degree)
-{
-    return float(double(f.yBot) + degree * (double(f.yTop) - double(f.yBot)));
-}
-
 std::vector<std::vector<Segment>> setPieces(const GraphFrame &f, int p)
 {
     const float one = f.yTop;

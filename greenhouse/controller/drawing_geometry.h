@@ -49,8 +49,6 @@ InputAxis eje_entrada(int input);
 
 // x(v) of the graph (the sets and the ticks).
 float graphX(const GraphFrame &f, int input, double value);
-// y(m) of the graph.
-float graphY(const GraphFrame &f, double degree);
 
 // The pieces of each label slot of an input, in slot order (at most five
 // slots of at most three pieces).

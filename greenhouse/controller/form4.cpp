@@ -23,19 +23,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTabBar>
 
 #include <initializer_list>
 
 using namespace invernadero;
-namespace gd = greenhouse_drawing;
-using talvo::colorFromBgr;
 using talvo::placeTwips;
 using namespace form4_parts;
 
@@ -46,26 +41,6 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 {
     QLabel::mousePressEvent(e);
     emit clicked();
-}
-
-void WrapOption::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    style()->drawControl(QStyle::CE_RadioButton, &opt, &p, this);
-    const QRect textRect = style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
-}
-
-bool WrapOption::hitButton(const QPoint &pos) const
-{
-    // The caption is painted wrapped over the whole control, so the whole
-    // control is what the user clicks.
-    return rect().contains(pos);
 }
 
 // ---------------------------------------------------------------------------

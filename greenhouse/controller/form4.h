@@ -25,17 +25,6 @@ class QTabBar;
 class Form4;
 namespace invernadero { struct ganchos_invernadero; }
 
-// An option button whose caption wraps over several lines.
-class WrapOption : public QRadioButton {
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    bool hitButton(const QPoint &pos) const override;
-};
-
 class Form4 : public QWidget, private Form4Controls {
     Q_OBJECT
 public:

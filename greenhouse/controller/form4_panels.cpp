@@ -31,7 +31,6 @@
 #include <initializer_list>
 
 using namespace invernadero;
-namespace gd = greenhouse_drawing;
 using talvo::colorFromBgr;
 using talvo::placeTwips;
 using namespace form4_parts;
@@ -43,6 +42,30 @@ std::array<PictureBox *, 6> Form4Controls::plotOfOutput() const
 
 // ---------------------------------------------------------------------------
 // Design
+
+void form4_parts::InputScrollBar::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        triggerAction(SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        triggerAction(SliderSingleStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        triggerAction(SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        triggerAction(SliderPageStepAdd);
+        break;
+    default:
+        QScrollBar::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
 
 void Form4::buildTopPanel()
 {
@@ -70,7 +93,7 @@ void Form4::buildTopPanel()
         valor[size_t(i)]->setAlignment(Qt::AlignCenter);
         talvo::setBackColour(valor[size_t(i)], colorFromBgr(0x0080FF), kBackReach);
         talvo::setForeColour(valor[size_t(i)], colorFromBgr(0xFF0000), kTextReach);
-        SCROL_ENTRADA[size_t(i)] = new QScrollBar(Qt::Horizontal, Frame5);
+        SCROL_ENTRADA[size_t(i)] = new InputScrollBar(Qt::Horizontal, Frame5);
         placeTwips(SCROL_ENTRADA[size_t(i)], 4440, top, 2415, 255);
         SCROL_ENTRADA[size_t(i)]->setRange(0, 32767);
         SCROL_ENTRADA[size_t(i)]->setValue(0);
@@ -78,6 +101,8 @@ void Form4::buildTopPanel()
         SCROL_ENTRADA[size_t(i)]->setPageStep(1);
         // A dragged thumb reports its value once, when it is released.
         SCROL_ENTRADA[size_t(i)]->setTracking(false);
+        // The bar takes the focus by click and Tab, so that its keys work it.
+        SCROL_ENTRADA[size_t(i)]->setFocusPolicy(Qt::StrongFocus);
         BOTON_ALEATORIO[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("ALEATORIO"), 6960, top - 30, 1215, 315);
         BOTON_MAS[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("-"), 8400, top - 30, 375, 315);
         TEXTO_PRECISION[size_t(i)] = new QLineEdit(QStringLiteral("Text1"), Frame5);
@@ -121,8 +146,11 @@ void Form4::buildInputsPage()
     Frame6->setFrameShape(QFrame::NoFrame);
     placeTwips(Frame6, 360, 720, 11175, 3135);
     buildGraph();
-    Command2[0] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Gráficamente"), 480, 240, 2895, 375);
-    Command2[1] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Numéricamente"), 480, 240, 2895, 375);
+    // The buttons stand over the top left corner of the graph, between the
+    // name tags of its upper rows: 285 twips high, they end above the lower
+    // row's tags, and 2880 wide, left of the upper row's first tag.
+    Command2[0] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Gráficamente"), 480, 240, 2880, 285);
+    Command2[1] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Numéricamente"), 480, 240, 2880, 285);
     Command2[1]->hide();
     Picture2->hide();
     static const char *c1[7] = {"Ocultar", "Mostrar Conjuntos de Entrada", "Radiación Solar", "Temperatura",
@@ -209,7 +237,7 @@ void Form4::buildGraph()
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
-        Option1[size_t(i)] = new WrapOption(QString::fromUtf8(names[i]), Picture1);
+        Option1[size_t(i)] = new talvo::WrapOption(QString::fromUtf8(names[i]), Picture1);
         placeTwips(Option1[size_t(i)], 0, 408 * float(i), 1575, 405);
         Option1[size_t(i)]->setFont(talvo::condensedMsSansSerif(7.5));
     }

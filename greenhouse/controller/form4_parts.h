@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -53,6 +54,18 @@ protected:
     void mousePressEvent(QMouseEvent *e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+};
+
+// An input's scroll bar. Its keys move it the way its arrows point: left,
+// up and page up towards the lower end, right, down and page down towards
+// the upper end (the toolkit's own horizontal bar takes left and right the
+// other way round).
+class InputScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 };
 
 // The font of the name tags on the input graph (see form4_layout.cpp).

@@ -117,7 +117,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     for (const char *t : {"GENERAL", "VARIABLES DEL CONTROLADOR", "ENTRADAS", "GRADO DE ACTIVACIÓN",
                           "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
         TabStrip2->addTab(QString::fromUtf8(t));
-    talvo::placeTwips(TabStrip2, 480, 120, 10095, 600);
+    talvo::placeTwips(TabStrip2, 480, 120, 10095, 855);
     // The seven tabs share the strip's width: the captions take the largest
     // size at which they all fit.
     QFont tabFont = talvo::condensedMsSansSerif(8.25);
@@ -229,7 +229,7 @@ QLabel *&Form6::textSlot(int page, int index)
     }
 }
 
-PictureView *Form6::slideBox(int k) const
+PictureView *Form6Controls::slideBox(int k) const
 {
     switch (k) {
     case 3: return Picture12;
@@ -255,22 +255,6 @@ void Form6::loadInto(PictureView *box, int n)
         talvo::dialogs().message(error, QStringLiteral("Error"), talvo::MessageButtons::Ok,
                                  talvo::MessageIcon::Exclamation);
     }
-}
-
-void Form6::selectPage(int k)
-{
-    if (TabStrip2->currentIndex() == k - 1)
-        TabStrip2_Click();
-    else
-        TabStrip2->setCurrentIndex(k - 1);
-}
-
-void Form6::selectSubPage(int j)
-{
-    if (TabStrip3->currentIndex() == j - 1)
-        TabStrip3_Click();
-    else
-        TabStrip3->setCurrentIndex(j - 1);
 }
 
 void Form6::TabStrip2_Click()

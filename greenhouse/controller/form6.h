@@ -32,31 +32,10 @@ private:
     QImage image_;
 };
 
-class Form6 : public QWidget {
-    Q_OBJECT
-public:
-    explicit Form6(QWidget *parent = nullptr);
-    ~Form6() override;
-
-    // Handlers.
-    void TabStrip2_Click();
-    void TabStrip3_Click();
-    void Timer1_Timer();
-    void Command4_Click();
-
-    // Selects page k (1 to 7) or sub-page j (1 to 5), running the switch as a
-    // user's click does.
-    void selectPage(int k);
-    void selectSubPage(int j);
-
-    // The picture file of picture n (1 to 15).
-    static QString pictureName(int n);
-    // The help text of sub-page j (1 to 5) of page 2.
-    static QString subPageText(int j);
-
-    // 0 while the shown page's first picture is on display, -1 for its second.
-    std::int16_t fase_presentacion = 0;
-
+// The help window's controls, named as designed. The window holds them;
+// everything outside it reads them through Form6::controls(), which hands
+// out the controls but never lets a pointer be reseated.
+struct Form6Controls {
     QFrame *Frame9 = nullptr;
     QTabBar *TabStrip2 = nullptr;
     std::array<QFrame *, 8> frame10{}; // 1 to 7
@@ -75,11 +54,37 @@ public:
     QPushButton *Command4 = nullptr;
     QTimer *Timer1 = nullptr;
 
-    // The slideshow box of page k (3 to 7).
+    // The slideshow box of page k (3 to 7); null for any other page.
     PictureView *slideBox(int k) const;
+};
+
+class Form6 : public QWidget, private Form6Controls {
+    Q_OBJECT
+public:
+    explicit Form6(QWidget *parent = nullptr);
+    ~Form6() override;
+
+    // Handlers.
+    void TabStrip2_Click();
+    void TabStrip3_Click();
+    void Timer1_Timer();
+    void Command4_Click();
+
+    // The picture file of picture n (1 to 15).
+    static QString pictureName(int n);
+    // The help text of sub-page j (1 to 5) of page 2.
+    static QString subPageText(int j);
+
+    // 0 while the shown page's first picture is on display, -1 for its second.
+    std::int16_t presentationPhase() const { return fase_presentacion; }
+
+    // The window's controls, to read (see Form6Controls).
+    const Form6Controls &controls() const { return *this; }
 
 private:
     void loadInto(PictureView *box, int n);
     // The label of member `index` of page `page`'s text array.
     QLabel *&textSlot(int page, int index);
+
+    std::int16_t fase_presentacion = 0;
 };

@@ -292,8 +292,6 @@ void PictureBox::mousePressEvent(QMouseEvent *e)
 {
     const float x = float(e->position().x() * talvo::kTwipsPerPixel);
     const float y = float(e->position().y() * talvo::kTwipsPerPixel);
-    if (LabelItem *l = labelAt(x, y))
-        emit labelClicked(l);
     emit mousePressed(e->button(), x, y);
 }
 

@@ -195,7 +195,6 @@ public:
 
 signals:
     void mousePressed(Qt::MouseButton button, float xTwips, float yTwips);
-    void labelClicked(LabelItem *label);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,5 +1,7 @@
 #include "calcula_salida.h"
 
+#include <algorithm>
+
 #include "app/numeric.h"
 
 namespace invernadero {
@@ -389,6 +391,26 @@ resultado_salida concreta(int salida, const datos_salida &d, const plan_salida &
     return res;
 }
 
+// The abbreviation straddles the axis at its design top, over the tick
+// labels' row: where it would cover a tick it stands just above the ticks
+// instead, so that both read whole.
+float top_abreviatura(const grafica_salida &gr, const datos_salida &d)
+{
+    const float left = gr.label9_left;
+    const float right = left + d.tam_label9.width;
+    const float bottom = kTopAbreviatura + d.tam_label9.height;
+    float top = kTopAbreviatura;
+    for (std::size_t k = 0; k < gr.marcas.size() && k < d.tam_marcas.size(); ++k) {
+        const posicion &m = gr.marcas[k];
+        const medida &t = d.tam_marcas[k];
+        const bool across = left < m.left + t.width && m.left < right;
+        const bool below = kTopAbreviatura < m.top + t.height && m.top < bottom;
+        if (across && below)
+            top = std::min(top, m.top - d.tam_label9.height);
+    }
+    return top;
+}
+
 } // namespace
 
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salida *grafica)
@@ -406,6 +428,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica_salid
         gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
         gr.abreviatura = abreviatura_salida(salida);
         gr.label9_left = float(double(xc) - d.tam_label9.width / 2.0);
+        gr.label9_top = top_abreviatura(gr, d);
     }
     return res;
 }
@@ -422,6 +445,7 @@ void grafica_salida::vacia()
     linea_concre = linea_grafica();
     abreviatura.clear();
     label9_left = 0;
+    label9_top = kTopAbreviatura;
 }
 
 void publica_salida(estado_invernadero &e, int salida, const resultado_salida &r)

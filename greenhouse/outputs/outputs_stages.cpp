@@ -59,7 +59,7 @@ void creaGrafica(Form4 &w, ControlesSalidas &c)
         l->setBackColor(gris());
         c.Label5VCP[size_t(r)] = l;
     }
-    c.Label9 = p->addLabel(QStringLiteral("Label9"), 2520, 3360, 525, 240, comic, true);
+    c.Label9 = p->addLabel(QStringLiteral("Label9"), 2520, kTopAbreviatura, 525, 240, comic, true);
     c.Label9->setBackColor(gris());
 }
 
@@ -150,6 +150,7 @@ void calcula_salida(Form4 &w, int salida)
     c.Linea_concre_vcp->set(g.linea_concre.X1, g.linea_concre.Y1, g.linea_concre.X2, g.linea_concre.Y2);
     c.Linea_concre_vcp->setVisible(g.linea_concre.visible);
     c.Label9->setLeft(g.label9_left);
+    c.Label9->setTop(g.label9_top);
     c.Label9->bringToFront();
 
     w.controls().Label_salida[size_t(salida)]->setText(res.texto);

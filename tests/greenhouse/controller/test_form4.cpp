@@ -31,7 +31,9 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QDir>
+#include <set>
 #include <initializer_list>
 #include <vector>
 
@@ -522,6 +524,95 @@ private slots:
         QCOMPARE(w->controls().valor[1]->text(), texto_numero(bar->value() / 100.0));
     }
 
+    // The keyboard works a bar as a click does: a click on the bar's thumb
+    // gives it the focus, and a key then moves the input by one scroll unit
+    // with everything a click in the trough recomputes.
+    void scrollBarByKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");
+        QTest::addRow("right") << int(Qt::Key_Right) << 1;
+        QTest::addRow("left") << int(Qt::Key_Left) << -1;
+        QTest::addRow("page down") << int(Qt::Key_PageDown) << 1;
+        QTest::addRow("page up") << int(Qt::Key_PageUp) << -1;
+        QTest::addRow("down") << int(Qt::Key_Down) << 1;
+        QTest::addRow("up") << int(Qt::Key_Up) << -1;
+    }
+    void scrollBarByKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, step);
+        Form4 *w = openForm4();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        clickTab(w, 2);
+        QScrollBar *bar = w->controls().SCROL_ENTRADA[1];
+        const estado_invernadero &e = w->estado();
+        // 21 ºC: on the slopes of two temperature labels, so that one unit
+        // moves their degrees and those of the rules they feed.
+        setInput(w, 1, 21);
+        const int start = bar->value();
+        struct Shown {
+            double input;
+            QString caption;
+            std::array<double, 15> rules;
+            QStringList degrees;
+            bool operator==(const Shown &o) const
+            {
+                return input == o.input && caption == o.caption && rules == o.rules && degrees == o.degrees;
+            }
+        };
+        auto shown = [&] {
+            Shown s{e.valor_entrada[1], w->controls().valor[1]->text(), e.grado_activacion, {}};
+            for (int g : {G_TM, G_TBN, G_TAN, G_TBD, G_TAD})
+                s.degrees << w->controls().valor_grado[size_t(g)][1]->text();
+            for (QLabel *l : w->controls().label_activacion)
+                s.degrees << l->text();
+            return s;
+        };
+        const Shown before = shown();
+
+        const QPoint thumb = talvo::test::inWindow(bar, scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center());
+        QCOMPARE(talvo::test::clickAt(w, thumb), static_cast<QWidget *>(bar));
+        QCOMPARE(bar->value(), start);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(bar->value(), start + step);
+        QCOMPARE(e.valor_entrada[1], (start + step) / 100.0);
+        const Shown byKey = shown();
+        QVERIFY(!(byKey == before));
+
+        // The same unit by a click in the trough, from the same start.
+        bar->setValue(start);
+        QVERIFY(shown() == before);
+        const QRect slider = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const int x = step > 0 ? slider.right() + 20 : slider.left() - 20;
+        QCOMPARE(talvo::test::clickAt(w, talvo::test::inWindow(bar, QPoint(x, bar->height() / 2))),
+                 static_cast<QWidget *>(bar));
+        QCOMPARE(bar->value(), start + step);
+        QVERIFY(shown() == byKey);
+    }
+
+    // Tab takes the focus from bar to bar, as it does through any control.
+    void scrollBarsTakeTabFocus()
+    {
+        Form4 *w = openForm4();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QScrollBar *first = w->controls().SCROL_ENTRADA[0];
+        const QPoint thumb = talvo::test::inWindow(first, scrollBarPart(first, QStyle::SC_ScrollBarSlider).center());
+        talvo::test::clickAt(w, thumb);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first));
+        std::set<QWidget *> reached{first};
+        for (int n = 0; n < 200 && reached.size() < 5; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (QScrollBar *b : w->controls().SCROL_ENTRADA)
+                if (QApplication::focusWidget() == b)
+                    reached.insert(b);
+        }
+        QCOMPARE(int(reached.size()), 5);
+    }
+
     // The name tags of each input's sets stand at their places on the graph,
     // in bold 8.25 points, and no two tags that share a row run into each
     // other: at least four pixels lie between them.
@@ -585,6 +676,50 @@ private slots:
         const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         if (!dir.isEmpty())
             w->grab().save(QDir(dir).filePath(QStringLiteral("graph_input%1.png").arg(input)));
+    }
+
+    // The button that brings back the numeric display stands over the top of
+    // the graph: no name tag or level tag of any input lies under it.
+    void graphButtonLeavesTheTagsInView_data()
+    {
+        QTest::addColumn<int>("input");
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("input %d", i) << i;
+    }
+    void graphButtonLeavesTheTagsInView()
+    {
+        QFETCH(int, input);
+        Form4 *w = openForm4();
+        click(w->controls().Command2[0]);
+        clickOption(w->controls().Option1[size_t(input)]);
+        const QPushButton *button = w->controls().Command2[1];
+        QVERIFY(button->isVisible());
+        const QPoint origin = w->controls().Picture2->pos();
+        std::vector<const LabelItem *> tags(w->controls().Label7.begin(), w->controls().Label7.end());
+        tags.insert(tags.end(), w->controls().Label_act.begin(), w->controls().Label_act.end());
+        int shown = 0;
+        for (const LabelItem *tag : tags) {
+            if (!tag->visible())
+                continue;
+            ++shown;
+            const QRect at(origin + QPoint(px(tag->left()), px(tag->top())),
+                           QSize(px(tag->width()), px(tag->height())));
+            QVERIFY2(!button->geometry().intersects(at),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 %4x%5 lies under the button at %6,%7 %8x%9")
+                                    .arg(tag->caption())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(at.width())
+                                    .arg(at.height())
+                                    .arg(button->x())
+                                    .arg(button->y())
+                                    .arg(button->width())
+                                    .arg(button->height())));
+        }
+        QVERIFY(shown >= 2);
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("graph_button_input%1.png").arg(input)));
     }
 
     // The axis labels of the six implication plots are bold 8.25 points.

@@ -10,7 +10,11 @@
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -36,16 +40,142 @@ int shownPicture(const PictureView *box)
 // Page k (1 to 7) or sub-page j (1 to 5) chosen with a click on its tab.
 void clickPage(Form6 *w, int k)
 {
-    talvo::test::clickTab(w->TabStrip2, k - 1);
-    QCOMPARE(w->TabStrip2->currentIndex(), k - 1);
+    talvo::test::clickTab(w->controls().TabStrip2, k - 1);
+    QCOMPARE(w->controls().TabStrip2->currentIndex(), k - 1);
 }
 
 void clickSubPage(Form6 *w, int j)
 {
-    talvo::test::clickTab(w->TabStrip3, j - 1);
-    QCOMPARE(w->TabStrip3->currentIndex(), j - 1);
+    talvo::test::clickTab(w->controls().TabStrip3, j - 1);
+    QCOMPARE(w->controls().TabStrip3->currentIndex(), j - 1);
 }
 
+
+// A help text as the window sets it: its label, its box in twips, and the
+// words it must show, either the whole text or its opening.
+struct HelpText {
+    const char *array;
+    int index;
+    int left, top, width, height;
+    bool whole;
+    const char *words;
+};
+
+const HelpText kHelpTexts[] = {
+        {"Label9", 0, 240, 360, 9615, 1095, false,
+         "Simulación del Control Difuso de un Invernadero es una aplicación desarrollada dentro de TALVO"},
+        {"Label9", 1, 240, 1560, 9615, 615, true,
+         "Dentro de esta aplicación existen dos partes claramente identificables: Variables del Controlador y Desarrollo de los Cálculos."},
+        {"Label9", 2, 120, 2280, 9615, 1095, false,
+         "Dentro de la Opción Variables del Controlador se han incluido una serie de variables que van a influir en la salida"},
+        {"Label9", 3, 120, 3480, 9615, 1815, false,
+         "Mientras tanto en la parte Desarrollo de los Cálculos se puede observar los pasos seguidos por el controlador"},
+        {"Label9", 4, 120, 5280, 9615, 855, true,
+         "Todos y cada uno de estos apartados se explican de forma más detallada  pinchando sobre las pestañas de la parte superior de esta  pantalla."},
+        {"Label11", 0, 240, 360, 9615, 495, true,
+         "En esta parte de la simulación será en la que se mostrará como se difuminan los valores crisp de entrada en función de la precisión de los sensores instalados para la obtención de los distintos conjuntos difusos de entrada. Este apartado se divide en dos:"},
+        {"Label11", 1, 600, 840, 6375, 375, true,
+         "1.- MOSTRAR RESULTADOS NUMÉRICAMENTE."},
+        {"Label11", 2, 240, 1080, 9615, 1215, false,
+         "Esta es la ventana que se muestra por defecto al pulsar la pestaña entradas, en ella se muestran todos los valores obtenidos tras la difuminación de los valores crisp de entrada con las etiquetas lingüísticas de entrada para obtener los conjuntos difusos que podrán activar los antecedentes de las reglas."},
+        {"Label11", 4, 600, 2280, 6375, 375, true,
+         "2.- MOSTRAR RESULTADOS GRÁFICAMENTE."},
+        {"Label11", 3, 240, 2520, 9615, 615, false,
+         "En esta ventana se puede observar de un modo sencillo como se difuminan los valores  crisp de entrada"},
+        {"Label11", 5, 240, 3240, 9615, 615, false,
+         "En la siguiente ventana se pueden observar ambos modos para el caso de la Humedad Relativa."},
+        {"Label12", 0, 240, 240, 9615, 495, true,
+         "Al pulsar sobre la pestaña GRADO DE ACTIVACIÓN  se mostrará una ventana similar a la existente en la parte inferior de esta presentación. De un modo funcional se puede decir que esta pantalla está dividida en 3 partes: "},
+        {"Label12", 1, 240, 720, 9615, 255, true,
+         "1.- La parte superior derecha de la misma muestra el valor de todos los antecedentes obtenidos en la pestaña ENTRADAS."},
+        {"Label12", 2, 240, 1080, 9615, 855, false,
+         "2.- En la parte lateral izquierda se pueden observar una serie de etiquetas que van desde REGLA O hasta REGLA 14, que pueden ser de dos colores distintos, rojo o verde, que significa si está o no activada la regla en cuestión."},
+        {"Label12", 3, 240, 1920, 9615, 1095, false,
+         "3.- Al pulsar sobre las etiquetas cambian los valores mostrados en la parte inferior derecha de la ventana"},
+        {"Label13", 0, 120, 240, 9735, 855, false,
+         "Al pulsar sobre la pestaña IMPLICACIÓN DIFUSA nos encontraremos con una ventana similar a la existente en la parte inferior de esta presentación."},
+        {"Label13", 1, 120, 1200, 9735, 615, false,
+         "1.- En la parte de la izquierda, como en el caso del grado de activación encontramos una columna con las etiquetas correspondientes a cada una de las reglas, que estará coloreada de color verde siempre y cuando el grado de activación de dicha regla sea distinto de 0."},
+        {"Label13", 2, 120, 1920, 9735, 615, true,
+         "2.- En la parte central encontramos los consecuentes que se activan con la regla seleccionada en cada momento en modo de botón de opción, para poder visualizar así cada consecuente por separado."},
+        {"Label13", 3, 120, 2400, 9735, 1095, false,
+         "3.- Es en la parte de la derecha donde se muestra para la regla y el consecuente seleccionado el cálculo del conjunto difuso en función de la función de implicación elegida"},
+        {"Label14", 0, 360, 360, 9495, 975, false,
+         " Al pulsar sobre la pestaña AGREGACIÓN/CONCRESIÓN nos encontramos con una ventana igual a la existente en la parte inferior de la pantalla"},
+        {"Label14", 2, 360, 1320, 9495, 975, false,
+         "1.- En la parte izquierda se muestran las diferentes variables de salida existentes junto con el valor activado para cada una en cada momento."},
+        {"Label14", 1, 360, 2520, 9495, 975, false,
+         "2.- En La parte derecha de la ventana se muestran los conjuntos difusos de salida activados para la salida elegida, además se muestra el valor crisp de salida obtenido tras aplicar el método de concresión elegido."},
+        {"Label15", 0, 720, 600, 8895, 975, false,
+         "Por último, al pulsar sobre la pestaña SALIDAS, podemos observar de un modo gráfico sencillo el estado del invernadero en cada momento."},
+};
+
+// The page (1 to 7) whose frame holds a text of that label array.
+int pageOf(const QString &array)
+{
+    static const QHash<QString, int> pages = {{QStringLiteral("Label9"), 1},  {QStringLiteral("Label11"), 3},
+                                              {QStringLiteral("Label12"), 4}, {QStringLiteral("Label13"), 5},
+                                              {QStringLiteral("Label14"), 6}, {QStringLiteral("Label15"), 7}};
+    return pages.value(array);
+}
+
+QLabel *labelOf(const Form6Controls &c, const QString &array, int index)
+{
+    const auto i = size_t(index);
+    if (array == QLatin1String("Label9"))
+        return c.Label9[i];
+    if (array == QLatin1String("Label11"))
+        return c.Label11[i];
+    if (array == QLatin1String("Label12"))
+        return c.Label12[i];
+    if (array == QLatin1String("Label13"))
+        return c.Label13[i];
+    if (array == QLatin1String("Label14"))
+        return c.Label14[i];
+    return index == 0 && array == QLatin1String("Label15") ? c.Label15 : nullptr;
+}
+
+// The help texts of the five sub-pages of page 2: the sub-tab and the first
+// sentence of its text.
+struct SubPageText {
+    int subPage;
+    const char *tab;
+    const char *firstSentence;
+};
+
+const SubPageText kSubPageTexts[] = {
+        {1, "GENERAL", "Las variables que pueden afectar a un controlador son varias, en nuestro ejemplo se han desarrollado las siguientes: Variables de entrada (Sensores), Operador And usado para el Cálculo del grado de activación de cada regla, Función de Implicación y Método de concresión."},
+        {2, "SENSORES", "Nuestro sistema consta de cinco variables de entrada: Radiación Solar, Temperatura, Humedad Relativa, Dirección del Viento y Velocidad del viento."},
+        {3, "OPERADOR AND", "En este ejemplo se puede optar entre tres T-Normas para que sean el operador And usado en el cálculo del grado de activación."},
+        {4, "FUNCIÓN DE IMPLICACIÓN", "En el caso de la función de implicación difusa también se puede optar entre dos T-Normas distintas."},
+        {5, "MÉTODO DE CONCRESIÓN", "De igual modo se puede elegir entre dos métodos distintos de concresión bien diferenciados, el PUNTO DE MÁXIMO CRITÉRIO y el PUNTO DE MÁXIMO CRITERIO PONDERADO POR LA ALTURA, aunque a simple vista puedan parecer iguales son dos métodos bien diferenciados ya que uno es del grupo A y el otro del grupo B."},
+};
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(talvo::twipsToPixels(left), talvo::twipsToPixels(top), talvo::twipsToPixels(width),
+                 talvo::twipsToPixels(height));
+}
+
+// Where the lines of a label's text fall, at the label's font and width.
+QRect textExtent(const QLabel *l)
+{
+    return QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 1 << 20),
+                                                int(l->alignment()) | Qt::TextWordWrap, l->text());
+}
+
+// Why a label's text does not fit its box ("" when it does).
+QString fitFault(const QLabel *l)
+{
+    const QRect used = textExtent(l);
+    if (used.height() > l->height() || used.left() < 0 || used.right() >= l->width())
+        return QStringLiteral("the text takes %1 x %2 pixels in a box of %3 x %4")
+            .arg(used.width())
+            .arg(used.height())
+            .arg(l->width())
+            .arg(l->height());
+    return QString();
+}
 } // namespace
 
 class TestForm6 : public QObject {
@@ -86,18 +216,131 @@ private slots:
     void opensOnPageOne()
     {
         Form6 *w = open();
-        QVERIFY(!w->Frame9->isHidden());
-        QCOMPARE(w->TabStrip2->currentIndex(), 0);
-        QVERIFY(!w->frame10[1]->isHidden());
+        QVERIFY(!w->controls().Frame9->isHidden());
+        QCOMPARE(w->controls().TabStrip2->currentIndex(), 0);
+        QVERIFY(!w->controls().frame10[1]->isHidden());
         for (int k = 2; k <= 7; ++k)
-            QVERIFY(w->frame10[size_t(k)]->isHidden());
-        QVERIFY(!w->Timer1->isActive());
-        QCOMPARE(w->Timer1->interval(), 5000);
+            QVERIFY(w->controls().frame10[size_t(k)]->isHidden());
+        QVERIFY(!w->controls().Timer1->isActive());
+        QCOMPARE(w->controls().Timer1->interval(), 5000);
         for (int k = 3; k <= 7; ++k)
-            QCOMPARE(shownPicture(w->slideBox(k)), 0);
-        QCOMPARE(shownPicture(w->Picture11), 0);
-        QCOMPARE(w->Label9[1]->text(), QStringLiteral("Dentro de esta aplicación existen dos partes claramente "
+            QCOMPARE(shownPicture(w->controls().slideBox(k)), 0);
+        QCOMPARE(shownPicture(w->controls().Picture11), 0);
+        QCOMPARE(w->controls().Label9[1]->text(), QStringLiteral("Dentro de esta aplicación existen dos partes claramente "
                                                       "identificables: Variables del Controlador y Desarrollo de los Cálculos."));
+    }
+
+    // Every quoted help text stands in its box as designed, and all its
+    // lines show at the label's font.
+    void helpTexts_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int r = 0; r < int(std::size(kHelpTexts)); ++r)
+            QTest::addRow("%s(%d)", kHelpTexts[r].array, kHelpTexts[r].index) << r;
+    }
+    void helpTexts()
+    {
+        QFETCH(int, row);
+        const HelpText &t = kHelpTexts[row];
+        Form6 *w = open();
+        const QString array = QString::fromLatin1(t.array);
+        const int page = pageOf(array);
+        clickPage(w, page);
+        QLabel *l = labelOf(w->controls(), array, t.index);
+        QVERIFY(l);
+        QCOMPARE(l->parentWidget(), static_cast<QWidget *>(w->controls().frame10[size_t(page)]));
+        QVERIFY(l->isVisible());
+        QCOMPARE(l->geometry(), twipsRect(t.left, t.top, t.width, t.height));
+        const QString words = QString::fromUtf8(t.words);
+        if (t.whole)
+            QCOMPARE(l->text(), words);
+        else
+            QCOMPARE(l->text().left(words.size()), words);
+        // The box's font: page 1 sets its texts larger. The wider stand-in
+        // font may have a label ease its size down a little to keep its
+        // text in its box, never more than half a point: a text that needs
+        // more has outgrown its box.
+        const double designed = page == 1 ? 9.75 : 8.25;
+        QVERIFY2(l->font().pointSizeF() >= designed - 0.5 && l->font().pointSizeF() <= designed,
+                 qPrintable(QStringLiteral("%1 points").arg(l->font().pointSizeF())));
+        const QString fault = fitFault(l);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // On each page the lines of one text end above the next text below it:
+    // no two texts run into each other.
+    void helpTextsStandApart()
+    {
+        Form6 *w = open();
+        for (int page : {1, 3, 4, 5, 6, 7}) {
+            clickPage(w, page);
+            const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+            if (!shots.isEmpty())
+                w->grab().save(QDir(shots).filePath(QStringLiteral("help_page%1.png").arg(page)));
+            const QList<QLabel *> labels =
+                w->controls().frame10[size_t(page)]->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            for (const QLabel *a : labels)
+                for (const QLabel *b : labels) {
+                    if (a == b || b->y() <= a->y())
+                        continue;
+                    if (a->geometry().right() < b->x() || b->geometry().right() < a->x())
+                        continue;
+                    const int end = a->y() + textExtent(a).bottom();
+                    QVERIFY2(end < b->y(), qPrintable(QStringLiteral("page %1: \"%2...\" runs into \"%3...\"")
+                                                          .arg(page)
+                                                          .arg(a->text().left(30), b->text().left(30))));
+                }
+        }
+    }
+
+    // Each sub-page of page 2 puts its own text in the help box, whole in it.
+    void subPageTexts_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int r = 0; r < int(std::size(kSubPageTexts)); ++r)
+            QTest::addRow("%d", kSubPageTexts[r].subPage) << r;
+    }
+    void subPageTexts()
+    {
+        QFETCH(int, row);
+        const SubPageText &t = kSubPageTexts[row];
+        Form6 *w = open();
+        clickPage(w, 2);
+        clickSubPage(w, t.subPage);
+        QCOMPARE(w->controls().TabStrip3->tabText(t.subPage - 1), QString::fromUtf8(t.tab));
+        const QLabel *l = w->controls().Label10;
+        QCOMPARE(l->parentWidget(), static_cast<QWidget *>(w->controls().Frame1));
+        QCOMPARE(l->geometry(), twipsRect(120, 120, 9495, 2055));
+        const QString sentence = QString::fromUtf8(t.firstSentence);
+        QCOMPARE(l->text().left(sentence.size()), sentence);
+        QCOMPARE(l->font().pointSizeF(), 8.25);
+        const QString fault = fitFault(l);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The window's caption, its seven tabs at their designed place and size,
+    // their captions, and the exit button.
+    void captionsAndTabs()
+    {
+        Form6 *w = open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
+        const QStringList tabs = {QStringLiteral("GENERAL"), QStringLiteral("VARIABLES DEL CONTROLADOR"),
+                                  QStringLiteral("ENTRADAS"), QStringLiteral("GRADO DE ACTIVACIÓN"),
+                                  QStringLiteral("IMPLICACIÓN DIFUSA"), QStringLiteral("AGREGACIÓN/CONCRESIÓN"),
+                                  QStringLiteral("SALIDAS")};
+        QTabBar *strip = w->controls().TabStrip2;
+        QCOMPARE(strip->count(), tabs.size());
+        for (int k = 0; k < tabs.size(); ++k)
+            QCOMPARE(strip->tabText(k), tabs[k]);
+        QCOMPARE(strip->geometry(), twipsRect(480, 120, 10095, 855));
+        // Every tab shows its whole caption above the pages and takes a click.
+        for (int k = int(tabs.size()) - 1; k >= 0; --k) {
+            const QRect tab = strip->tabRect(k);
+            QVERIFY2(strip->fontMetrics().horizontalAdvance(tabs[k]) < tab.width(), qPrintable(tabs[k]));
+            QVERIFY(strip->mapTo(w, tab.bottomLeft()).y() < w->controls().frame10[1]->mapTo(w, QPoint()).y());
+            clickPage(w, k + 1);
+        }
+        QCOMPARE(w->controls().Command4->text(), QStringLiteral("Salir"));
     }
 
     // Each slideshow page shows its first picture at once, its second after a
@@ -113,18 +356,18 @@ private slots:
         QFETCH(int, page);
         Form6 *w = open();
         clickPage(w, page);
-        QVERIFY(!w->frame10[size_t(page)]->isHidden());
-        QVERIFY(w->Timer1->isActive());
-        QCOMPARE(w->fase_presentacion, std::int16_t(0));
-        QCOMPARE(shownPicture(w->slideBox(page)), 2 * page);
+        QVERIFY(!w->controls().frame10[size_t(page)]->isHidden());
+        QVERIFY(w->controls().Timer1->isActive());
+        QCOMPARE(w->presentationPhase(), std::int16_t(0));
+        QCOMPARE(shownPicture(w->controls().slideBox(page)), 2 * page);
         w->Timer1_Timer();
-        QCOMPARE(shownPicture(w->slideBox(page)), 2 * page + 1);
-        QCOMPARE(w->fase_presentacion, std::int16_t(-1));
+        QCOMPARE(shownPicture(w->controls().slideBox(page)), 2 * page + 1);
+        QCOMPARE(w->presentationPhase(), std::int16_t(-1));
         w->Timer1_Timer();
-        QCOMPARE(shownPicture(w->slideBox(page)), 2 * page);
+        QCOMPARE(shownPicture(w->controls().slideBox(page)), 2 * page);
         for (int k = 3; k <= 7; ++k)
             if (k != page)
-                QCOMPARE(shownPicture(w->slideBox(k)), 0);
+                QCOMPARE(shownPicture(w->controls().slideBox(k)), 0);
         QCOMPARE(dialogs_->boxes().size(), 0);
     }
 
@@ -135,15 +378,15 @@ private slots:
         Form6 *w = open();
         clickPage(w, 3);
         w->Timer1_Timer();
-        QCOMPARE(shownPicture(w->Picture12), 7);
+        QCOMPARE(shownPicture(w->controls().Picture12), 7);
         clickPage(w, 1);
-        QVERIFY(!w->Timer1->isActive());
-        QCOMPARE(shownPicture(w->Picture12), 7); // the hidden box keeps its last picture
+        QVERIFY(!w->controls().Timer1->isActive());
+        QCOMPARE(shownPicture(w->controls().Picture12), 7); // the hidden box keeps its last picture
         clickPage(w, 3);
-        QCOMPARE(shownPicture(w->Picture12), 6);
-        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(shownPicture(w->controls().Picture12), 6);
+        QVERIFY(w->controls().Timer1->isActive());
         clickPage(w, 2);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->controls().Timer1->isActive());
     }
 
     // Page 2 shows the picture and text of the selected sub-page; its sub-tab
@@ -152,17 +395,17 @@ private slots:
     {
         Form6 *w = open();
         clickPage(w, 2);
-        QCOMPARE(w->TabStrip3->geometry(), QRect(talvo::twipsToPixels(480), talvo::twipsToPixels(3600),
+        QCOMPARE(w->controls().TabStrip3->geometry(), QRect(talvo::twipsToPixels(480), talvo::twipsToPixels(3600),
                                                  talvo::twipsToPixels(9255), talvo::twipsToPixels(495)));
-        QCOMPARE(shownPicture(w->Picture11), 1);
-        QVERIFY(w->Label10->text().startsWith(QStringLiteral("Las variables que pueden afectar a un controlador")));
+        QCOMPARE(shownPicture(w->controls().Picture11), 1);
+        QVERIFY(w->controls().Label10->text().startsWith(QStringLiteral("Las variables que pueden afectar a un controlador")));
         clickSubPage(w, 3);
-        QCOMPARE(shownPicture(w->Picture11), 3);
-        QVERIFY(w->Label10->text().startsWith(QStringLiteral("En este ejemplo se puede optar entre tres T-Normas")));
-        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(shownPicture(w->controls().Picture11), 3);
+        QVERIFY(w->controls().Label10->text().startsWith(QStringLiteral("En este ejemplo se puede optar entre tres T-Normas")));
+        QVERIFY(!w->controls().Timer1->isActive());
         clickPage(w, 4);
         clickPage(w, 2);
-        QCOMPARE(shownPicture(w->Picture11), 3); // the sub-page stays chosen
+        QCOMPARE(shownPicture(w->controls().Picture11), 3); // the sub-page stays chosen
     }
 
     // "Salir" closes the window; the next opening starts on page 1.
@@ -170,13 +413,13 @@ private slots:
     {
         Form6 *w = open();
         clickPage(w, 5);
-        talvo::test::clickOn(w->Command4);
+        talvo::test::clickOn(w->controls().Command4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!talvo::windows().find(talvo::window::Form6));
         w = open();
-        QCOMPARE(w->TabStrip2->currentIndex(), 0);
-        QCOMPARE(w->TabStrip3->currentIndex(), 0);
-        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->controls().TabStrip2->currentIndex(), 0);
+        QCOMPARE(w->controls().TabStrip3->currentIndex(), 0);
+        QVERIFY(!w->controls().Timer1->isActive());
     }
 
     // A missing picture leaves its box empty, names the file once and stops
@@ -187,17 +430,17 @@ private slots:
         dialogs_->answer(talvo::MessageAnswer::Ok);
         Form6 *w = open();
         clickPage(w, 4);
-        QCOMPARE(shownPicture(w->Picture13), 8);
-        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(shownPicture(w->controls().Picture13), 8);
+        QVERIFY(w->controls().Timer1->isActive());
         w->Timer1_Timer();
-        QCOMPARE(shownPicture(w->Picture13), 0);
+        QCOMPARE(shownPicture(w->controls().Picture13), 0);
         QCOMPARE(dialogs_->boxes().size(), 1);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->controls().Timer1->isActive());
         QVERIFY2(dialogs_->last().text.contains(QStringLiteral("ayuda_invernadero_9.bmp")),
                  qPrintable(dialogs_->last().text));
         // The window goes on working.
         clickPage(w, 3);
-        QCOMPARE(shownPicture(w->Picture12), 6);
+        QCOMPARE(shownPicture(w->controls().Picture12), 6);
     }
 };
 

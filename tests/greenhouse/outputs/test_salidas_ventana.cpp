@@ -18,6 +18,7 @@
 #include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/test_doubles.h"
 
+#include <QDir>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -279,6 +280,69 @@ private slots:
             QVERIFY(at(l) < at(c->Label9));
         for (const LabelItem *l : c->Label5VCP)
             QVERIFY(at(l) < at(c->Label9));
+    }
+
+    // The output's abbreviation stands centred on the crisp line, at its
+    // place across the axis, unless a tick label lies there: then it stands
+    // just above the tick, and both read whole.
+    void abbreviationLeavesTheTicksReadable_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<bool>("grupoB");
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<QList<int>>("rules");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("onATick");
+        QTest::newRow("west roof at 0%") << 0 << false << false << QList<int>{3} << "0%" << true;
+        QTest::newRow("west roof at 50%") << 0 << false << false << QList<int>{7} << "50%" << true;
+        QTest::newRow("west roof at 100%") << 0 << false << false << QList<int>{8} << "100%" << true;
+        QTest::newRow("west roof between ticks") << 0 << true << true << QList<int>{4, 8} << "62%" << false;
+        QTest::newRow("west side at 75%") << 2 << false << true << QList<int>{14} << "75%" << true;
+        QTest::newRow("screen OFF") << 5 << false << false << QList<int>{3} << "OFF" << true;
+        QTest::newRow("screen ON") << 5 << false << false << QList<int>{13} << "ON" << true;
+    }
+    void abbreviationLeavesTheTicksReadable()
+    {
+        QFETCH(int, output);
+        QFETCH(bool, grupoB);
+        QFETCH(bool, product);
+        QFETCH(QList<int>, rules);
+        QFETCH(QString, result);
+        QFETCH(bool, onATick);
+        Form4 *w = openForm4();
+        clickTab(w, 4);
+        ControlesSalidas *c = controlesSalidas(*w);
+        QVERIFY(c);
+        clickOption(w->controls().opcion_concresion[grupoB ? 1 : 0]);
+        clickOption(w->controls().Implicacion[product ? 1 : 0]);
+        estado_invernadero &e = w->estado();
+        e.grado_activacion.fill(0);
+        for (int r : rules)
+            e.grado_activacion[size_t(r)] = 0.5;
+        clickOption(w->controls().opcion_salida[size_t(output == 0 ? 1 : 0)]);
+        clickOption(w->controls().opcion_salida[size_t(output)]);
+        QCOMPARE(w->controls().Label_salida[size_t(output)]->text(), result);
+
+        const LabelItem *mark = c->Label9;
+        QCOMPARE(mark->caption(), abreviatura_salida(output));
+        QVERIFY(c->Linea_concre_vcp->visible());
+        QCOMPARE(mark->left() + mark->width() / 2, c->Linea_concre_vcp->X1());
+        const QRectF markBox(mark->left(), mark->top(), mark->width(), mark->height());
+        bool besideATick = false;
+        for (const LabelItem *tick : c->Label6VCP) {
+            if (!tick->visible())
+                continue;
+            const QRectF tickBox(tick->left(), tick->top(), tick->width(), tick->height());
+            QVERIFY2(!markBox.intersects(tickBox), qPrintable(tick->caption()));
+            besideATick = besideATick || (markBox.right() > tickBox.left() && tickBox.right() > markBox.left());
+        }
+        QCOMPARE(besideATick, onATick);
+        if (!onATick)
+            QCOMPARE(mark->top(), 3360.0f);
+        QVERIFY(markBox.top() >= 0 && markBox.bottom() <= talvo::pixelsToTwips(w->controls().Picture9[0]->height()));
+        const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QStringLiteral("aggregation_%1.png").arg(QTest::currentDataTag())));
     }
 
     // The output plots as the window opens.

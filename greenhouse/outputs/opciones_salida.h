@@ -1,0 +1,11 @@
+// The options of the output stage: implication function and
+// defuzzification method.
+#pragma once
+
+
+namespace invernadero {
+
+enum class funcion_implicacion { minimo, producto_algebraico };
+enum class metodo_concresion { grupo_a, grupo_b };
+
+} // namespace invernadero
