@@ -120,6 +120,11 @@ private slots:
         QVERIFY(!d.aviso->isHidden());
         QVERIFY(talvo::test::reaches(d.aviso));
         QVERIFY(d.aviso->text().contains(QStringLiteral("posterior")));
+        // The note is read whole: the dialog makes room for it.
+        QTRY_VERIFY(d.aviso->width() >= d.aviso->sizeHint().width());
+        QVERIFY(d.aviso->height() >= d.aviso->sizeHint().height());
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_imprimir_al_reves.png")));
         clickOn(d.aceptar);
         QTest::keyClick(d.hasta->findChild<QLineEdit *>(), Qt::Key_Return);
         QVERIFY(d.isVisible());
