@@ -24,11 +24,15 @@ int main(int argc, char **argv)
         return 2;
     const QString file = args.at(0);
     const int pages = args.at(1).toInt();
-    QImage noise(300, 300, QImage::Format_RGB32);
     QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, random.generate() & 0xffffff);
+    // A picture of its own on each page: one picture drawn again is stored once.
+    auto noise = [&random] {
+        QImage image(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, random.generate() & 0xffffff);
+        return image;
+    };
 
     talvo::PrinterOutput printer(file);
     if (!printer.begin(QStringLiteral("TALVO"), 1)) {
@@ -39,7 +43,7 @@ int main(int argc, char **argv)
         if (p > 0)
             printer.newPage();
         printer.drawText(750, 750, QStringLiteral("Página %1").arg(p), QFont());
-        printer.drawPicture(750, 1500, 4500, 4500, noise);
+        printer.drawPicture(750, 1500, 4500, 4500, noise());
     }
     QString error;
     if (!printer.end(&error)) {
