@@ -91,7 +91,10 @@ private slots:
         QFETCH(int, toPage);
         PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // Keys go to the focused box of the active window; leaving a box
+        // (where its number settles) needs the window active.
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
         typeInto(d.desde, from);
         typeInto(d.hasta, to);
         QVERIFY(d.intervalo->isChecked());
@@ -111,7 +114,8 @@ private slots:
     {
         PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
         QVERIFY(d.aviso->isHidden());
         typeInto(d.desde, QStringLiteral("20"));
         typeInto(d.hasta, QStringLiteral("10"));
