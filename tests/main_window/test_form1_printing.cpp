@@ -150,6 +150,16 @@ public:
     ~TempHome() { qputenv("HOME", previous_); }
     QString file(const QString &name) const { return dir_.filePath(name); }
     QString path() const { return dir_.path(); }
+    bool write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // What the folder holds besides `keep` (leftover temporary files).
     QStringList others(const QStringList &keep = {}) const
     {
@@ -445,11 +455,7 @@ private slots:
         form_->ir_a_pagina(20);
         TempHome home;
         const QString pdf = home.file(QStringLiteral("apuntes.pdf"));
-        {
-            QFile f(pdf);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("mis apuntes");
-        }
+        QVERIFY(home.write(QStringLiteral("apuntes.pdf"), "mis apuntes"));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
         PrintRequest r{false, 13, 13, 1};
         r.outputFile = pdf;
@@ -459,13 +465,10 @@ private slots:
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("¿Desea reemplazarlo?")));
         QVERIFY(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)));
         QCOMPARE(dialogs_->last().buttons, talvo::MessageButtons::OkCancel);
-        if (replace) {
+        if (replace)
             QVERIFY(isWholePdf(pdf));
-        } else {
-            QFile f(pdf);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("mis apuntes"));
-        }
+        else
+            QCOMPARE(home.read(QStringLiteral("apuntes.pdf")), QByteArray("mis apuntes"));
         QCOMPARE(home.others({QStringLiteral("apuntes.pdf")}), QStringList());
         checkRestored(20);
     }
@@ -491,11 +494,9 @@ private slots:
         form_->ir_a_pagina(20);
         TempHome home;
         const QString pdf = home.file(QStringLiteral("curso.pdf"));
-        if (existing) {
-            QFile f(pdf);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("la versión anterior");
-        }
+        const QByteArray old = "la versión anterior";
+        if (existing)
+            QVERIFY(home.write(QStringLiteral("curso.pdf"), old));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
         PrintRequest r{false, 0, 9, 1};
         r.outputFile = pdf;
@@ -517,9 +518,7 @@ private slots:
         QVERIFY2(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)), qPrintable(dialogs_->last().text));
         QVERIFY2(dialogs_->last().text.contains(talvo::describeDiskError(EIO)), qPrintable(dialogs_->last().text));
         if (existing) {
-            QFile f(pdf);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("la versión anterior"));
+            QCOMPARE(home.read(QStringLiteral("curso.pdf")), old);
             QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
         } else {
             QVERIFY(!QFile::exists(pdf));
