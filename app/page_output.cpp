@@ -17,7 +17,11 @@ public:
     void drawText(double, double, const QString &, const QFont &) override { missing(); }
     void drawPicture(double, double, double, double, const QImage &) override { missing(); }
     void newPage() override { missing(); }
-    void end() override { missing(); }
+    bool end(QString *) override
+    {
+        missing();
+        return false;
+    }
 
 private:
     static void missing() { qFatal("No page output is installed (setPageOutput)"); }

@@ -27,7 +27,9 @@ public:
     // The printable area of a page in twips (A4 when the output does not know better).
     virtual QSizeF pageSizeTwips() const { return QSizeF(11906, 16838); }
     virtual void newPage() = 0;
-    virtual void end() = 0;
+    // Ends the document and sends it. False when anything of it was not
+    // printed or stored, with the reason for the user in `error`.
+    virtual bool end(QString *error = nullptr) = 0;
 };
 
 // The page output in use; the program installs a printer at start, tests a

@@ -37,6 +37,43 @@ public:
     }
 };
 
+// A page number box that takes a number past the last page as the last
+// page: the digits typed are kept while the user types, and the box settles
+// on its maximum when the typing ends, instead of refusing the last digit
+// and keeping a number the user never meant.
+class PageBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state == QValidator::Invalid && beyondLast(input))
+            return QValidator::Intermediate;
+        return state;
+    }
+
+    void fixup(QString &input) const override
+    {
+        if (beyondLast(input))
+            input = textFromValue(maximum());
+        else
+            QSpinBox::fixup(input);
+    }
+
+private:
+    bool beyondLast(const QString &input) const
+    {
+        const QString digits = input.trimmed();
+        if (digits.isEmpty() || digits.size() > 9)
+            return false;
+        for (const QChar c : digits)
+            if (!c.isDigit())
+                return false;
+        return digits.toInt() > maximum();
+    }
+};
+
 } // namespace
 
 void hazEspanol(QFileDialog &dialog)
@@ -81,10 +118,12 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     auto *paginas = new QGroupBox(QStringLiteral("Intervalo de impresión"), this);
     todas = new QRadioButton(QStringLiteral("Todas las páginas (%1 a %2)").arg(minPage).arg(maxPage), paginas);
     intervalo = new QRadioButton(QStringLiteral("Páginas desde"), paginas);
-    desde = new QSpinBox(paginas);
-    hasta = new QSpinBox(paginas);
-    for (QSpinBox *s : {desde, hasta})
+    desde = new PageBox(paginas);
+    hasta = new PageBox(paginas);
+    for (QSpinBox *s : {desde, hasta}) {
         s->setRange(minPage, maxPage);
+        s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
     desde->setValue(initial.fromPage);
     hasta->setValue(initial.toPage);
     (initial.allPages ? todas : intervalo)->setChecked(true);
@@ -95,6 +134,10 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     rejilla->addWidget(new QLabel(QStringLiteral("hasta"), paginas), 1, 2);
     rejilla->addWidget(hasta, 1, 3);
     rejilla->addWidget(new QLabel(QStringLiteral("La portada es la página %1.").arg(minPage), paginas), 2, 0, 1, 4);
+    aviso = new QLabel(QStringLiteral("La primera página no puede ser posterior a la última."), paginas);
+    aviso->setStyleSheet(QStringLiteral("color: #a00000"));
+    aviso->hide();
+    rejilla->addWidget(aviso, 3, 0, 1, 4);
     // Choosing a page number chooses the range.
     for (QSpinBox *s : {desde, hasta})
         connect(s, &QSpinBox::valueChanged, intervalo, [this] { intervalo->setChecked(true); });
@@ -118,18 +161,24 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     todo->addLayout(cuantas);
     todo->addWidget(botones);
 
-    connect(impresora, &QComboBox::currentIndexChanged, this, &PrintDialog::followPrinter);
-    connect(archivo, &QLineEdit::textChanged, this, &PrintDialog::followPrinter);
+    connect(impresora, &QComboBox::currentIndexChanged, this, &PrintDialog::followChoice);
+    connect(archivo, &QLineEdit::textChanged, this, &PrintDialog::followChoice);
+    for (QSpinBox *s : {desde, hasta})
+        connect(s, &QSpinBox::valueChanged, this, &PrintDialog::followChoice);
+    connect(intervalo, &QRadioButton::toggled, this, &PrintDialog::followChoice);
     connect(examinar, &QPushButton::clicked, this, &PrintDialog::chooseFile);
-    followPrinter();
+    followChoice();
 }
 
-void PrintDialog::followPrinter()
+void PrintDialog::followChoice()
 {
     const bool toFile = impresora->currentText() == fileEntry();
     archivo->setEnabled(toFile);
     examinar->setEnabled(toFile);
-    aceptar->setEnabled(!toFile || !archivo->text().trimmed().isEmpty());
+    // A range that starts after it ends would print nothing.
+    const bool backwards = intervalo->isChecked() && desde->value() > hasta->value();
+    aviso->setVisible(backwards);
+    aceptar->setEnabled((!toFile || !archivo->text().trimmed().isEmpty()) && !backwards);
 }
 
 void PrintDialog::chooseFile()
@@ -137,6 +186,8 @@ void PrintDialog::chooseFile()
     QFileDialog dialog(this, QStringLiteral("Imprimir en un archivo"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // The printing itself asks before it replaces a file, once.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilter(QStringLiteral("Documentos PDF (*.pdf)"));
     dialog.selectFile(archivo->text());
     hazEspanol(dialog);

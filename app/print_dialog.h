@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFileDialog;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,11 +38,13 @@ public:
     QSpinBox *desde = nullptr;
     QSpinBox *hasta = nullptr;
     QSpinBox *copias = nullptr;
+    QLabel *aviso = nullptr; // why Aceptar is disabled, when it is for the range
     QPushButton *aceptar = nullptr;
     QPushButton *cancelar = nullptr;
 
 private:
-    void followPrinter();
+    // Enables what the chosen printer and range allow.
+    void followChoice();
     void chooseFile();
 };
 

@@ -1,42 +1,76 @@
 #include "printer_output.h"
 
+#include "durable_file.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace talvo {
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
+constexpr int kPdfResolution = 1200;
 } // namespace
 
 PrinterOutput::PrinterOutput(const QString &pdfFile) : pdfFile_(pdfFile) {}
 
 PrinterOutput::~PrinterOutput()
 {
-    end();
+    // A document never ended is not stored.
+    discard();
+}
+
+void PrinterOutput::discard()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    painter_.reset();
+    device_ = nullptr;
+    pdf_.reset();
+    printer_.reset();
+    buffer_.reset();
+    file_.clear();
+    printerName_.clear();
+    failed_ = false;
 }
 
 bool PrinterOutput::begin(const QString &documentName, int copies, const QString &printerName)
 {
-    end();
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setDocName(documentName);
-    printer_->setCopyCount(copies < 1 ? 1 : copies);
-    const QString file = !pdfFile_.isEmpty() ? pdfFile_ : outputFile_;
-    if (!file.isEmpty()) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(file);
-    } else if (!printerName.isEmpty()) {
-        printer_->setPrinterName(printerName);
+    discard();
+    file_ = !pdfFile_.isEmpty() ? pdfFile_ : outputFile_;
+    if (!file_.isEmpty()) {
+        // The page as the system printer's PDF output lays it out, margins
+        // included, so that a file and a sheet look alike.
+        QPrinter model(QPrinter::HighResolution);
+        model.setOutputFormat(QPrinter::PdfFormat);
+        buffer_ = std::make_unique<QBuffer>();
+        buffer_->open(QIODevice::WriteOnly);
+        auto writer = std::make_unique<QPdfWriter>(buffer_.get());
+        writer->setResolution(kPdfResolution);
+        writer->setPageLayout(model.pageLayout());
+        writer->setTitle(documentName);
+        writer->setCreator(documentName);
+        pdf_ = std::move(writer);
+        device_ = pdf_.get();
+    } else {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(documentName);
+        printer_->setCopyCount(copies < 1 ? 1 : copies);
+        if (!printerName.isEmpty())
+            printer_->setPrinterName(printerName);
+        printerName_ = printer_->printerName();
+        device_ = printer_.get();
     }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
-        painter_.reset();
-        printer_.reset();
+    if (!painter_->begin(device_)) {
+        discard();
         return false;
     }
     // Everything the program prints is placed in twips.
-    const double scale = printer_->resolution() / kTwipsPerInch;
+    const double scale = device_->logicalDpiX() / kTwipsPerInch;
     painter_->scale(scale, scale);
     return true;
 }
@@ -66,25 +100,51 @@ void PrinterOutput::drawLine(double x1, double y1, double x2, double y2)
 
 QSizeF PrinterOutput::pageSizeTwips() const
 {
-    if (!printer_)
+    if (!device_)
         return PageOutput::pageSizeTwips();
-    const double toTwips = kTwipsPerInch / printer_->resolution();
-    return QSizeF(printer_->width() * toTwips, printer_->height() * toTwips);
+    const double toTwips = kTwipsPerInch / device_->logicalDpiX();
+    return QSizeF(device_->width() * toTwips, device_->height() * toTwips);
 }
 
 void PrinterOutput::newPage()
 {
-    if (printer_)
-        printer_->newPage();
+    if (device_ && !device_->newPage())
+        failed_ = true;
 }
 
-void PrinterOutput::end()
+bool PrinterOutput::end(QString *error)
 {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
+    if (!painter_)
+        return true;
+    const bool ended = painter_->end();
+    bool ok = ended && !failed_;
+    QString why;
+    if (!file_.isEmpty()) {
+        const QString file = file_;
+        pdf_.reset(); // the writer is done with the buffer
+        if (!ok) {
+            why = QStringLiteral("No se ha podido componer el documento para el archivo %1.")
+                      .arg(QDir::toNativeSeparators(file));
+        } else {
+            QString cause;
+            ok = replaceFileContent(file, buffer_->data(), &cause);
+            if (!ok)
+                why = QStringLiteral("No se ha podido imprimir en el archivo %1.\n%2")
+                          .arg(QDir::toNativeSeparators(file), cause);
+        }
+    } else {
+        if (printer_->printerState() == QPrinter::Error || printer_->printerState() == QPrinter::Aborted)
+            ok = false;
+        if (!ok)
+            why = printerName_.isEmpty()
+                      ? QStringLiteral("La impresora ha informado de un error: puede que no se haya impreso todo.")
+                      : QStringLiteral("La impresora %1 ha informado de un error: puede que no se haya impreso todo.")
+                            .arg(printerName_);
     }
-    printer_.reset();
+    discard();
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 } // namespace talvo

@@ -5,12 +5,17 @@
 
 #include <memory>
 
-class QPrinter;
+class QBuffer;
+class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace talvo {
 
-// Qt's printer (the system printer, or a PDF file when `pdfFile` is given).
+// Qt's printer (the system printer), or a PDF file when `pdfFile` is given or
+// the print dialog names one. A PDF is made in memory and stored whole by
+// the durable write at end(): a failure leaves no half-written file, and an
+// old file of that name as it was.
 class PrinterOutput : public PageOutput {
 public:
     explicit PrinterOutput(const QString &pdfFile = QString());
@@ -22,12 +27,20 @@ public:
     void drawLine(double x1, double y1, double x2, double y2) override;
     QSizeF pageSizeTwips() const override;
     void newPage() override;
-    void end() override;
+    bool end(QString *error = nullptr) override;
 
 private:
+    void discard();
+
     QString pdfFile_;
     QString outputFile_;
+    QString file_;        // the PDF being made; empty: a printer
+    QString printerName_; // the printer being used, for messages
+    bool failed_ = false; // a step of the device failed before end()
+    std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPagedPaintDevice> pdf_;
+    QPagedPaintDevice *device_ = nullptr; // printer_ or pdf_
     std::unique_ptr<QPainter> painter_;
 };
 

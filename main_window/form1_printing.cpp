@@ -4,8 +4,10 @@
 #include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/page_output.h"
+#include "app/print_file.h"
 #include "app/widgets.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -24,8 +26,13 @@ void Form1::menuimprimir_Click()
     imprimir_pagina_.fill(false);
     dialogo_imprimir();
     if (documentoAbierto_) {
-        talvo::pageOutput().end();
+        // What was printed is sent; a printer or a disk that fails it is
+        // reported, and a file left unwritten is not left half written.
         documentoAbierto_ = false;
+        QString error;
+        if (!talvo::pageOutput().end(&error))
+            talvo::dialogs().message(error, QStringLiteral("Error"), talvo::MessageButtons::Ok,
+                                     talvo::MessageIcon::Exclamation);
     }
     modo_impresion(1);
 }
@@ -95,10 +102,19 @@ void Form1::dialogo_imprimir()
         return;
     if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
         return;
-    talvo::pageOutput().setOutputFile(peticion->outputFile);
+    QString archivo;
+    if (!peticion->outputFile.isEmpty()) {
+        // A file goes where the dialog proposed, never over the program's
+        // own files (its folder, where its data lives, and its executable's).
+        archivo = talvo::archivoImpresion(peticion->outputFile, QDir::homePath(),
+                                          {QDir::currentPath(), QCoreApplication::applicationDirPath()});
+        if (archivo.isEmpty())
+            return;
+    }
+    talvo::pageOutput().setOutputFile(archivo);
     if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
-        const QString donde = !peticion->outputFile.isEmpty()
-                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(peticion->outputFile))
+        const QString donde = !archivo.isEmpty()
+                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
                                   : peticion->printerName.isEmpty()
                                         ? QStringLiteral("en la impresora predeterminada")
                                         : QStringLiteral("en la impresora %1").arg(peticion->printerName);

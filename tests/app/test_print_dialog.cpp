@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,8 +78,10 @@ private slots:
         QTest::newRow("the cover alone") << "0" << "0" << 0 << 0;
         QTest::newRow("the cover and the first contents") << "0" << "1" << 0 << 1;
         QTest::newRow("the last page") << "150" << "150" << 150 << 150;
-        QTest::newRow("backwards, kept as typed") << "20" << "10" << 20 << 10;
-        QTest::newRow("beyond the last page") << "149" << "151" << 149 << 15;
+        // A number past the last page means the last page, not the digits
+        // the box happened to keep.
+        QTest::newRow("beyond the last page") << "149" << "151" << 149 << 150;
+        QTest::newRow("both far beyond") << "200" << "1000" << 150 << 150;
     }
     void aRangeAsTyped()
     {
@@ -88,7 +91,10 @@ private slots:
         QFETCH(int, toPage);
         PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        // Keys go to the focused box of the active window; leaving a box
+        // (where its number settles) needs the window active.
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
         typeInto(d.desde, from);
         typeInto(d.hasta, to);
         QVERIFY(d.intervalo->isChecked());
@@ -100,6 +106,50 @@ private slots:
         QCOMPARE(r.fromPage, fromPage);
         QCOMPARE(r.toPage, toPage);
         QCOMPARE(r.copies, 2);
+    }
+
+    // A range that starts after it ends would print nothing: it cannot be
+    // accepted, by click or by the Return key, and the dialog says why.
+    void backwardsRange_cannotBeAccepted()
+    {
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.aviso->isHidden());
+        typeInto(d.desde, QStringLiteral("20"));
+        typeInto(d.hasta, QStringLiteral("10"));
+        QVERIFY(d.intervalo->isChecked());
+        QVERIFY(!d.aceptar->isEnabled());
+        QVERIFY(!d.aviso->isHidden());
+        QVERIFY(talvo::test::reaches(d.aviso));
+        QVERIFY(d.aviso->text().contains(QStringLiteral("posterior")));
+        // The note is read whole: the dialog makes room for it.
+        QTRY_VERIFY(d.aviso->width() >= d.aviso->sizeHint().width());
+        QVERIFY(d.aviso->height() >= d.aviso->sizeHint().height());
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_imprimir_al_reves.png")));
+        clickOn(d.aceptar);
+        QTest::keyClick(d.hasta->findChild<QLineEdit *>(), Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected)); // not accepted yet
+
+        // All pages needs no range.
+        QCOMPARE(clickOn(d.todas), static_cast<QWidget *>(d.todas));
+        QVERIFY(d.aceptar->isEnabled());
+        QVERIFY(d.aviso->isHidden());
+
+        // Mending the range makes it acceptable again.
+        typeInto(d.hasta, QStringLiteral("30"));
+        QVERIFY(d.intervalo->isChecked());
+        QVERIFY(d.aceptar->isEnabled());
+        QVERIFY(d.aviso->isHidden());
+        QTest::keyClick(d.hasta->findChild<QLineEdit *>(), Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const PrintRequest r = d.request();
+        QVERIFY(!r.allPages);
+        QCOMPARE(r.fromPage, 20);
+        QCOMPARE(r.toPage, 30);
     }
 
     void allPagesAgain_andCancel()

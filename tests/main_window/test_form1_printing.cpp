@@ -7,6 +7,7 @@
 #include "page_output_double.h"
 #include "test_doubles.h"
 
+#include "app/durable_file.h"
 #include "app/numeric.h"
 #include "app/printer_output.h"
 #include "app/startup.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <cerrno>
 
 using talvo::PrintRequest;
 using talvo::test::RecordingPageOutput;
@@ -94,7 +97,7 @@ public:
         sheet.fill(Qt::white);
         sheets.append(sheet);
     }
-    void end() override {}
+    bool end(QString *) override { return true; }
 };
 
 // The share of pixels of `a` that differ clearly from every pixel of `b`
@@ -138,6 +141,47 @@ QList<Sheet> sheets(const RecordingPageOutput &out)
 }
 
 } // namespace
+
+// The user's home for one test: a folder outside the program's, made the
+// home the print dialog proposes; the old home comes back afterwards.
+class TempHome {
+public:
+    TempHome() : previous_(qgetenv("HOME")) { qputenv("HOME", dir_.path().toLocal8Bit()); }
+    ~TempHome() { qputenv("HOME", previous_); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+    QString path() const { return dir_.path(); }
+    bool write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // What the folder holds besides `keep` (leftover temporary files).
+    QStringList others(const QStringList &keep = {}) const
+    {
+        QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &k : keep)
+            left.removeAll(k);
+        return left;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+bool isWholePdf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF") && bytes.contains("trailer");
+}
 
 class TestForm1Printing : public QObject, private talvo::test::Form1Harness {
     Q_OBJECT
@@ -332,7 +376,8 @@ private slots:
         start();
         form_->ir_a_pagina(14);
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
-        const QString pdf = dir_->file(QStringLiteral("impreso.pdf"));
+        TempHome home;
+        const QString pdf = home.file(QStringLiteral("impreso.pdf"));
         PrintRequest r{false, 13, 14, 1};
         r.outputFile = pdf;
         dialogs_->answerPrint(r);
@@ -342,6 +387,144 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.size() > 1000);
         QVERIFY(f.read(5) == QByteArray("%PDF-"));
+        QVERIFY(isWholePdf(pdf));
+        QCOMPARE(home.others({QStringLiteral("impreso.pdf")}), QStringList());
+    }
+
+    // A name without a folder goes to the home the dialog proposes, never
+    // to the program's folder where the program runs: the installed manual
+    // of that name stays as it is.
+    void bareName_goesToTheHome()
+    {
+        dir_->write(QStringLiteral("talvo_manual_de_usuario.PDF"), "%PDF-1.4 el manual");
+        start();
+        form_->ir_a_pagina(14);
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        TempHome home;
+        PrintRequest r{false, 13, 13, 1};
+        r.outputFile = QStringLiteral("talvo_manual_de_usuario.PDF");
+        dialogs_->answerPrint(r);
+        form_->menuimprimir_Click();
+        checkRestored(14);
+        QCOMPARE(dir_->read(QStringLiteral("talvo_manual_de_usuario.PDF")), QByteArray("%PDF-1.4 el manual"));
+        QVERIFY(isWholePdf(home.file(QStringLiteral("talvo_manual_de_usuario.PDF"))));
+    }
+
+    // No file of the program's can be printed over, however it is named;
+    // nothing is printed and the user is told.
+    void programFiles_areRefused_data()
+    {
+        QTest::addColumn<QString>("typed"); // {P}: the program's folder, {H}: the home
+        QTest::newRow("the users file") << "{P}/usuarios/registro.dat";
+        QTest::newRow("a new file beside the data") << "{P}/hoja.pdf";
+        QTest::newRow("through a link in the home") << "{H}/enlace/usuarios/registro.dat";
+    }
+    void programFiles_areRefused()
+    {
+        QFETCH(QString, typed);
+        const QByteArray users = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
+        dir_->write(QStringLiteral("usuarios/registro.dat"), users);
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        QVERIFY(QFile::link(dir_->path(), home.file(QStringLiteral("enlace"))));
+        auto out = probe();
+        PrintRequest r{false, 13, 14, 1};
+        r.outputFile = QString(typed).replace(QStringLiteral("{P}"), dir_->path()).replace(QStringLiteral("{H}"), home.path());
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("carpeta del programa")));
+        QVERIFY(out->items.isEmpty());
+        QCOMPARE(dir_->read(QStringLiteral("usuarios/registro.dat")), users);
+        QVERIFY(!QFile::exists(dir_->file(QStringLiteral("hoja.pdf"))));
+        checkRestored(20);
+    }
+
+    // An existing file is replaced only when the user says so.
+    void existingFile_replacedOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("kept") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void existingFile_replacedOnlyWhenConfirmed()
+    {
+        QFETCH(bool, replace);
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        const QString pdf = home.file(QStringLiteral("apuntes.pdf"));
+        QVERIFY(home.write(QStringLiteral("apuntes.pdf"), "mis apuntes"));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 13, 1};
+        r.outputFile = pdf;
+        dialogs_->answerPrint(r).answer(replace ? talvo::MessageAnswer::Ok : talvo::MessageAnswer::Cancel);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Message);
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("¿Desea reemplazarlo?")));
+        QVERIFY(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)));
+        QCOMPARE(dialogs_->last().buttons, talvo::MessageButtons::OkCancel);
+        if (replace)
+            QVERIFY(isWholePdf(pdf));
+        else
+            QCOMPARE(home.read(QStringLiteral("apuntes.pdf")), QByteArray("mis apuntes"));
+        QCOMPARE(home.others({QStringLiteral("apuntes.pdf")}), QStringList());
+        checkRestored(20);
+    }
+
+    // The disk refuses one step of writing the PDF: the user is told which
+    // file and why, and no half-written file is left (an old file keeps
+    // its content).
+    void failedWrite_isReportedAndLeavesNothing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("existing");
+        for (const auto &[name, st] : {std::pair{"write", talvo::DiskStep::Write}, std::pair{"sync", talvo::DiskStep::Sync},
+                                       std::pair{"close", talvo::DiskStep::Close}, std::pair{"rename", talvo::DiskStep::Rename}}) {
+            QTest::addRow("%s, new file", name) << int(st) << false;
+            QTest::addRow("%s, old file", name) << int(st) << true;
+        }
+    }
+    void failedWrite_isReportedAndLeavesNothing()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, existing);
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        const QString pdf = home.file(QStringLiteral("curso.pdf"));
+        const QByteArray old = "la versión anterior";
+        if (existing)
+            QVERIFY(home.write(QStringLiteral("curso.pdf"), old));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 0, 9, 1};
+        r.outputFile = pdf;
+        dialogs_->answerPrint(r);
+        if (existing)
+            dialogs_->answer(talvo::MessageAnswer::Ok);
+        dialogs_->answer(talvo::MessageAnswer::Ok);
+        int refused = 0;
+        talvo::DiskSteps::setHook([&](talvo::DiskStep s) {
+            if (int(s) != step)
+                return true;
+            ++refused;
+            return false;
+        });
+        form_->menuimprimir_Click();
+        talvo::DiskSteps::setHook({});
+        QCOMPARE(refused, 1);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY2(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)), qPrintable(dialogs_->last().text));
+        QVERIFY2(dialogs_->last().text.contains(talvo::describeDiskError(EIO)), qPrintable(dialogs_->last().text));
+        if (existing) {
+            QCOMPARE(home.read(QStringLiteral("curso.pdf")), old);
+            QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
+        } else {
+            QVERIFY(!QFile::exists(pdf));
+            QCOMPARE(home.others(), QStringList());
+        }
+        checkRestored(20);
     }
 
     // The printed cover shows what the screen shows: its title picture over
@@ -388,7 +571,8 @@ private slots:
         start();
         form_->ir_a_pagina(14);
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
-        const QString pdf = dir_->file(QStringLiteral("no existe/impreso.pdf"));
+        TempHome home;
+        const QString pdf = home.file(QStringLiteral("no existe/impreso.pdf"));
         PrintRequest r{false, 13, 14, 1};
         r.outputFile = pdf;
         dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);

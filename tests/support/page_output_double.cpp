@@ -52,9 +52,10 @@ void RecordingPageOutput::newPage()
     items.append({QStringLiteral("newPage"), 0, 0, 0, 0, QString(), 0});
 }
 
-void RecordingPageOutput::end()
+bool RecordingPageOutput::end(QString *)
 {
     items.append({QStringLiteral("end"), 0, 0, 0, 0, QString(), 0});
+    return true;
 }
 
 int RecordingPageOutput::pages() const

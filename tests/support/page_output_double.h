@@ -26,7 +26,7 @@ public:
     void drawLine(double x1, double y1, double x2, double y2) override;
     QSizeF pageSizeTwips() const override { return pageSize; }
     void newPage() override;
-    void end() override;
+    bool end(QString *error = nullptr) override;
     QList<Item> items;
     QSizeF pageSize{11520, 15840}; // the printable area reported, twips
     QString printerName;            // the printer the last begin() asked for
