@@ -368,6 +368,7 @@ QString DataLock::lockFileFor(const QString &folderPath)
 
 DataLock::DataLock(const QString &dataName, const QString &base)
     : folder_(folderOf(dataName, base, &dataFolder_))
+    , fileName_(QString(dataName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed())
 {
 }
 
@@ -441,8 +442,10 @@ bool DataLock::acquire(QString *error)
                 if (err == ENOSPC)
                     return fail(QStringLiteral("No se pueden guardar los datos en la carpeta %1: el disco está lleno.")
                                     .arg(name));
-                return fail(QStringLiteral("No se puede bloquear la carpeta %1 para guardar los datos: %2.")
-                                .arg(name, describeDiskError(err)));
+                const QString what = fileName_.isEmpty() ? QStringLiteral("los datos")
+                                                         : QStringLiteral("el archivo %1").arg(fileName_);
+                return fail(QStringLiteral("No se puede bloquear la carpeta %1 para guardar %2: %3.")
+                                .arg(name, what, describeDiskError(err)));
             }
             Held h{path, token, fd, 1};
             // Another copy may have found the file still empty and taken it

@@ -52,6 +52,7 @@ public:
 private:
     bool dataFolder_ = false;
     QString folder_;
+    QString fileName_; // of the data name, for messages
     bool held_ = false;
 };
 

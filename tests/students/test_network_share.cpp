@@ -198,20 +198,11 @@ private:
     QProcess sshd_, sshfs_[2];
 };
 
-struct Lines {
-    QStringList ok, fail;
-};
+using workerfx::Lines;
 
-Lines linesOf(const WorkerRun &r)
+Lines linesOf(const WorkerRun &run)
 {
-    Lines l;
-    for (const QByteArray &line : r.out.split('\n')) {
-        if (line.startsWith("ok "))
-            l.ok.append(QString::fromUtf8(line.mid(3)));
-        else if (line.startsWith("fail "))
-            l.fail.append(QString::fromUtf8(line.mid(5)));
-    }
-    return l;
+    return workerfx::linesOf(run.out);
 }
 
 QPair<WorkerRun, WorkerRun> both(QProcess *a, QProcess *b)
