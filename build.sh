@@ -12,7 +12,9 @@ cd "$(dirname "$0")"
 
 packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
           libgif-dev libsodium-dev fonts-liberation2 fonts-dejavu-core fonts-comic-neue
-          qt6-translations-l10n)
+          qt6-translations-l10n
+          # The network share test: an SSH server and sshfs mounts on 127.0.0.1.
+          sshfs openssh-server)
 # Only the benchmarks need these.
 bench_packages=(libbenchmark-dev libfuzzylite-dev)
 

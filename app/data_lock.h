@@ -1,7 +1,17 @@
 // Several copies of the program (one per seat of a classroom) may share one
-// data folder. Every change that reads a shared file, decides, and writes it
-// back runs while holding the folder's lock, so that no copy overwrites what
-// another has just stored.
+// data folder, also on a network file system that several computers mount.
+// Every change that reads a shared file, decides, and writes it back runs
+// while holding the folder's lock, so that no copy overwrites what another
+// has just stored.
+//
+// The lock is the file ".talvo.lock" in the folder. It holds a token of its
+// own, the holder's process id, host name, boot id and machine id, and the
+// time it was last refreshed; the holder refreshes it while it holds it. A
+// lock is taken over when its holder is dead (a process of this computer
+// that no longer exists), when it was not refreshed for staleLimit(), or
+// when it holds no valid content for a moment. Before a rewrite's final
+// rename, before a deletion and before the lock is removed, the holder
+// checks that the lock is still its own, and changes nothing otherwise.
 #pragma once
 
 #include <QString>
@@ -27,6 +37,14 @@ public:
 
     static int waitLimit();
     static void setWaitLimit(int milliseconds);
+    // How long a lock of another computer (or an empty one) may go
+    // unrefreshed before it is taken for abandoned; refreshed four times as often.
+    static int staleLimit();
+    static void setStaleLimit(int milliseconds);
+
+    // False, with `error` saying so, when `filePath` lies in a folder whose
+    // lock this process held and has lost to another copy.
+    static bool stillOwnsFolderOf(const QString &filePath, QString *error = nullptr);
 
     // The lock file of a data folder (a real path).
     static QString lockFileFor(const QString &folderPath);
@@ -34,6 +52,7 @@ public:
 private:
     bool dataFolder_ = false;
     QString folder_;
+    QString fileName_; // of the data name, for messages
     bool held_ = false;
 };
 

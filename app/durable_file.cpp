@@ -1,5 +1,6 @@
 #include "durable_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,18 @@ DiskSteps::Hook &hookSlot()
 {
     static DiskSteps::Hook hook;
     return hook;
+}
+
+ChangeGuard::Check &guardSlot()
+{
+    static ChangeGuard::Check check;
+    return check;
+}
+
+bool guardAllows(const QString &path, QString *error)
+{
+    const ChangeGuard::Check &check = guardSlot();
+    return !check || check(path, error);
 }
 
 // The temporary name is short and fixed in length, so that any file whose own
@@ -99,6 +112,11 @@ bool allow(DiskStep s)
 
 } // namespace DiskSteps
 
+void ChangeGuard::set(Check check)
+{
+    guardSlot() = std::move(check);
+}
+
 QString describeDiskError(int errnum)
 {
     switch (errnum) {
@@ -152,7 +170,16 @@ bool replaceFileContent(const QString &path, const QByteArray &content, QString 
         ok = false; // a network file system may report a lost write only here
         err = errno;
     }
-    if (ok && !(step(DiskStep::Rename) && ::rename(temp.constData(), target.constData()) == 0)) {
+    if (ok && !step(DiskStep::Rename)) {
+        ok = false;
+        err = errno;
+    }
+    QString refused;
+    if (ok && !guardAllows(info.absoluteFilePath(), &refused)) {
+        ::unlink(temp.constData());
+        return fail(error, refused);
+    }
+    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
         ok = false;
         err = errno;
     }
@@ -171,7 +198,12 @@ bool replaceFileContent(const QString &path, const QByteArray &content, QString 
 bool removeFileDurably(const QString &path, QString *error)
 {
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (!step(DiskStep::Remove) || ::unlink(target.constData()) != 0) {
+    if (!step(DiskStep::Remove))
+        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2.")
+                               .arg(fileNameOf(path), describeDiskError(EIO)));
+    if (!guardAllows(QFileInfo(path).absoluteFilePath(), error))
+        return false;
+    if (::unlink(target.constData()) != 0) {
         if (errno == ENOENT)
             return true;
         return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2.")
@@ -189,13 +221,22 @@ bool isTemporaryFileName(const QString &fileName)
         && fileName.endsWith(QLatin1String(kTempSuffix));
 }
 
-void removeLeftoverTemporaries(const QString &folder)
+void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
-        if (isTemporaryFileName(e))
-            ::unlink(QFile::encodeName(dir.filePath(e)).constData());
+        if (!isTemporaryFileName(e))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(e));
+        // A young temporary may belong to a copy on another computer that is
+        // still writing (it will find out it lost the lock before renaming).
+        struct stat st;
+        if (olderThanMs >= 0 && ::stat(path.constData(), &st) == 0
+            && QDateTime::currentMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000)
+                < olderThanMs)
+            continue;
+        ::unlink(path.constData());
     }
 }
 

@@ -12,7 +12,8 @@ namespace talvo {
 // The steps that change what is on disk. Every one of them goes through
 // DiskSteps::allow() first, so a test can make any single step fail, or stop
 // the process at it, and check what is left.
-enum class DiskStep { Write, Sync, Close, Rename, Remove };
+// Lock is the writing of a data folder's lock file.
+enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock };
 
 namespace DiskSteps {
 // Returns false to make the step fail as a refusing disk would (errno EIO).
@@ -20,6 +21,15 @@ using Hook = std::function<bool(DiskStep)>;
 void setHook(Hook hook); // an empty hook lets every step through
 bool allow(DiskStep step);
 } // namespace DiskSteps
+
+// Asked just before a rewrite's final rename and before a deletion, with the
+// real path of the file: false (with `error` saying why) stops the change and
+// leaves the file as it was. The folder lock installs it, so that a copy of
+// the program that has lost its lock while it was stopped changes nothing.
+namespace ChangeGuard {
+using Check = std::function<bool(const QString &path, QString *error)>;
+void set(Check check);
+} // namespace ChangeGuard
 
 // Replaces the content of the file at `path` (a real path, not a data name):
 // the bytes go to a temporary file in the same folder, are flushed to the
@@ -36,9 +46,10 @@ bool removeFileDurably(const QString &path, QString *error = nullptr);
 // True for the name of a temporary file that replaceFileContent() creates.
 bool isTemporaryFileName(const QString &fileName);
 
-// Removes temporary files left in `folder` by a rewrite that was interrupted.
-// Call it only while no other rewrite can be running in that folder.
-void removeLeftoverTemporaries(const QString &folder);
+// Removes temporary files left in `folder` by a rewrite that was interrupted:
+// all of them, or with `olderThanMs` >= 0 only those not written for that
+// long. Call it only while no other rewrite can be running in that folder.
+void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs = -1);
 
 // A Spanish phrase for a failed system call ("el disco está lleno").
 QString describeDiskError(int errnum);

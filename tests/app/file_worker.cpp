@@ -19,6 +19,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    talvo::test::installLockOptions(args);
     talvo::test::installWorkerFaults(args);
     if (args.size() < 2)
         return 2;

@@ -6,6 +6,7 @@
 #include "tests/support/disk_faults.h"
 #include "tests/support/test_doubles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -93,13 +94,15 @@ private slots:
         TempWorkDir dir;
         int steps = 0;
         dir.write("usuarios/registro.dat", kOld);
-        DiskSteps::setHook([&](DiskStep) { ++steps; return true; });
+        // The steps on the file itself; the folder lock's own write is
+        // tried in test_data_lock.
+        DiskSteps::setHook([&](DiskStep s) { steps += s != DiskStep::Lock; return true; });
         QVERIFY(runInProcess(c, nullptr));
         QVERIFY(steps >= 1);
         for (int n = 1; n <= steps; ++n) {
             dir.write("usuarios/registro.dat", kOld);
             int seen = 0;
-            DiskSteps::setHook([&](DiskStep) { return ++seen != n; });
+            DiskSteps::setHook([&](DiskStep s) { return s == DiskStep::Lock || ++seen != n; });
             QString error;
             const bool ok = runInProcess(c, &error);
             DiskSteps::setHook({});
@@ -240,16 +243,25 @@ private slots:
     }
 
     // Temporaries left by an interrupted rewrite go when the folder is next
-    // locked; those of another data folder stay until that one is.
+    // locked; those of another data folder stay until that one is. One
+    // younger than the stale limit may be another computer's rewrite under
+    // way, and stays.
     void leftoverTemporariesAreRemoved()
     {
         TempWorkDir dir;
         dir.write("usuarios/registro.dat", kOld);
         dir.write("usuarios/.talvo-a1B2c3.tmp", "\"medio");
+        dir.write("usuarios/.talvo-n0W0n0.tmp", "\"en curso");
         dir.write("Herramientas/glosario/.talvo-x9Y8z7.tmp", "\"medio");
         dir.write("Herramientas/glosario/.talvo-notmine", "ajeno"); // not one of ours
+        for (const char *old : {"usuarios/.talvo-a1B2c3.tmp", "Herramientas/glosario/.talvo-x9Y8z7.tmp"}) {
+            QFile f(dir.file(old));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addMSecs(-DataLock::staleLimit() - 60000),
+                                  QFileDevice::FileModificationTime));
+        }
         QVERIFY(copia_auxiliar(kUsers, {"A", "B"}));
-        QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
+        QCOMPARE(filesIn(dir.file("usuarios")), (QStringList{".talvo-n0W0n0.tmp", "registro.dat"}));
         QVERIFY(QFileInfo::exists(dir.file("Herramientas/glosario/.talvo-x9Y8z7.tmp")));
         dir.write("Herramientas/test/tema1.txt", "");
         QVERIFY(copia_auxiliar("Herramientas\\test\\tema1.txt", {"P"}));

@@ -16,6 +16,9 @@
 //                                     3 and 7, and a question to topic 1, with
 //                                     a short pause after each round as
 //                                     between two clicks
+//   add-question-loop TOPIC PREFIX COUNT   adds "¿PREFIX n?" COUNT times
+//   delete-first-loop TOPIC COUNT          deletes the first question COUNT times
+// The loops print "ok N" or "fail N<tab>why" for each change and exit 0.
 //
 // Exit code 0 when the change is stored, 1 (with the message on standard
 // error) when it is refused or fails, 2 for a command line it does not know.
@@ -56,6 +59,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    talvo::test::installLockOptions(args);
     talvo::test::installWorkerFaults(args);
     if (args.isEmpty())
         return usage();
@@ -88,6 +92,24 @@ int main(int argc, char **argv)
                        &error);
             QThread::msleep(5);
         }
+    } else if ((op == QLatin1String("add-question-loop") && args.size() == 3)
+               || (op == QLatin1String("delete-first-loop") && args.size() == 2)) {
+        const editor::ArchivoPreguntas file(args[0].toInt());
+        const bool adding = op.startsWith(QLatin1String("add"));
+        const int count = args.last().toInt();
+        for (int n = 0; n < count; ++n) {
+            const QString name = adding ? QStringLiteral("¿%1 %2?").arg(args[1]).arg(n) : QString::number(n);
+            QString why;
+            const bool done = adding ? file.anade(questionOf({name, QStringLiteral("Sí"), QStringLiteral("No"),
+                                                              QStringLiteral("Tal vez")}),
+                                                  &why)
+                                     : file.elimina(1, &why);
+            const QByteArray line = done ? "ok " + name.toUtf8() + '\n'
+                                         : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
+            std::fputs(line.constData(), stdout);
+            std::fflush(stdout);
+        }
+        return 0;
     } else {
         return usage();
     }

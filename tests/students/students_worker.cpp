@@ -54,6 +54,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    talvo::test::installLockOptions(args);
     DataLock users(QStringLiteral("usuarios\\registro.dat"));
     DataLock questions(QStringLiteral("Herramientas\\test\\tema8.txt"));
     if (args.removeAll(QStringLiteral("--locked")) > 0 && !(users.acquire() && questions.acquire())) {

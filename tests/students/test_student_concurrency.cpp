@@ -31,21 +31,11 @@ int rounds()
     return ok && n > 0 ? n : 300;
 }
 
-struct Lines {
-    QStringList ok;   // names (or passwords) reported stored
-    QStringList fail; // "name<tab>why"
-};
+using workerfx::Lines;
 
 Lines linesOf(const WorkerRun &run)
 {
-    Lines l;
-    for (const QByteArray &line : run.out.split('\n')) {
-        if (line.startsWith("ok "))
-            l.ok.append(QString::fromUtf8(line.mid(3)));
-        else if (line.startsWith("fail "))
-            l.fail.append(QString::fromUtf8(line.mid(5)));
-    }
-    return l;
+    return workerfx::linesOf(run.out);
 }
 
 // Runs the two workers at once in `dir`.

@@ -117,10 +117,11 @@ private slots:
         QTest::addColumn<int>("failAt"); // 0: every write fails; -1: no memory for the hash
         QTest::addColumn<QString>("why");
         QTest::newRow("full disk") << 0 << "No se ha podido crear el archivo de resultados";
-        // The result file is made (steps 1 to 4); the users file's write fails
-        // and the result file is taken away again.
-        QTest::newRow("users file refused") << 5 << "No se ha podido guardar el archivo registro.dat";
-        QTest::newRow("users file not renamed") << 8 << "No se ha podido guardar el archivo registro.dat";
+        // The folder's lock is written (step 1) and the result file made
+        // (steps 2 to 5); the users file's write fails and the result file is
+        // taken away again.
+        QTest::newRow("users file refused") << 6 << "No se ha podido guardar el archivo registro.dat";
+        QTest::newRow("users file not renamed") << 9 << "No se ha podido guardar el archivo registro.dat";
         QTest::newRow("no memory for the hash") << -1 << "No hay memoria suficiente";
     }
 

@@ -145,4 +145,16 @@ QStringList orphanResultFiles(const QString &root)
     return orphans;
 }
 
+Lines linesOf(const QByteArray &out)
+{
+    Lines l;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("ok "))
+            l.ok.append(QString::fromUtf8(line.mid(3)));
+        else if (line.startsWith("fail "))
+            l.fail.append(QString::fromUtf8(line.mid(5)));
+    }
+    return l;
+}
+
 } // namespace workerfx

@@ -34,4 +34,11 @@ QString checkStudentFiles(const QString &root);
 // Result files below `root`/usuarios whose user is not in the users file.
 QStringList orphanResultFiles(const QString &root);
 
+// The lines a worker loop prints: "ok NAME" and "fail NAME<tab>why".
+struct Lines {
+    QStringList ok;   // names (or passwords) reported stored
+    QStringList fail; // "name<tab>why"
+};
+Lines linesOf(const QByteArray &out);
+
 } // namespace workerfx

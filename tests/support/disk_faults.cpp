@@ -1,5 +1,6 @@
 #include "disk_faults.h"
 
+#include "app/data_lock.h"
 #include "app/durable_file.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ void installWorkerFaults(QStringList &args)
 {
     const long stopAt = takeNumber(args, QStringLiteral("--stop-at"));
     const long failAt = takeNumber(args, QStringLiteral("--fail-at"));
+    const long pauseAt = takeNumber(args, QStringLiteral("--pause-at"));
     const long fsize = takeNumber(args, QStringLiteral("--fsize"));
     if (fsize >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -50,15 +52,29 @@ void installWorkerFaults(QStringList &args)
         lim.rlim_max = rlim_t(fsize);
         setrlimit(RLIMIT_FSIZE, &lim);
     }
-    DiskSteps::setHook([stopAt, failAt](DiskStep) {
+    DiskSteps::setHook([stopAt, failAt, pauseAt](DiskStep) {
         ++g_steps;
         if (g_steps == stopAt) {
             std::fflush(stdout);
             ::kill(::getpid(), SIGKILL);
         }
+        if (g_steps == pauseAt) {
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGSTOP);
+        }
         return g_steps != failAt;
     });
     std::atexit(printSteps);
+}
+
+void installLockOptions(QStringList &args)
+{
+    const long stale = takeNumber(args, QStringLiteral("--stale-ms"));
+    if (stale > 0)
+        DataLock::setStaleLimit(int(stale));
+    const long wait = takeNumber(args, QStringLiteral("--wait-ms"));
+    if (wait > 0)
+        DataLock::setWaitLimit(int(wait));
 }
 
 QString workerPath(const QString &name)

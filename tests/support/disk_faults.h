@@ -16,11 +16,19 @@ namespace talvo::test {
 // Takes the fault options out of `args` and installs them:
 //   --stop-at N   the process is killed (SIGKILL) just before its N-th disk step
 //   --fail-at N   the N-th disk step fails as a refusing disk would
+//   --pause-at N  the process stops itself (SIGSTOP) just before its N-th disk
+//                 step and goes on when it is continued (SIGCONT)
 //   --fsize B     the process may not write files beyond B bytes (RLIMIT_FSIZE,
 //                 with SIGXFSZ ignored so that the write fails with EFBIG)
 // and always prints "steps <count>" on standard output when the process
 // ends normally, so a test knows how many steps a change takes.
 void installWorkerFaults(QStringList &args);
+
+// Takes the lock timing options out of `args` and sets them; call it before
+// the worker takes any lock:
+//   --stale-ms MS  a lock unrefreshed this long is taken for abandoned
+//   --wait-ms MS   how long a change waits for a busy folder
+void installLockOptions(QStringList &args);
 
 // ---- In the test ----------------------------------------------------------------
 

@@ -1,0 +1,448 @@
+// The data folder's lock as the seats of a classroom meet it: locks left by
+// dead copies (of this or another account), lock paths that are no lock,
+// copies on other computers (cloned ones too), and a copy that loses its lock
+// while it is stopped. Every case ends in a save or in a message that says
+// what is wrong.
+#include "app/data_lock.h"
+#include "app/durable_file.h"
+#include "app/sequential_file.h"
+#include "tests/support/disk_faults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace talvo;
+
+namespace {
+
+const QString kUsers = QStringLiteral("usuarios\\registro.dat");
+const QByteArray kOld = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kOtherAccount = 65533;
+
+// A data tree every account may write: the folder 0777, the file 0666.
+struct SharedTree {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    ~SharedTree() { QDir::setCurrent(previous); }
+    SharedTree()
+    {
+        QDir::setCurrent(dir.path()); // where the program finds its data
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        QDir(dir.path()).mkdir(QStringLiteral("usuarios"));
+        ::chmod(QFile::encodeName(folder()).constData(), 0777);
+        write(QStringLiteral("registro.dat"), kOld, 0666);
+    }
+    QString folder() const { return dir.filePath(QStringLiteral("usuarios")); }
+    QString lock() const { return DataLock::lockFileFor(folder()); }
+    QByteArray lockPath() const { return QFile::encodeName(lock()); }
+    void write(const QString &name, const QByteArray &bytes, int mode) const
+    {
+        QFile f(folder() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), mode_t(mode));
+    }
+    QByteArray users() const
+    {
+        QFile f(folder() + QStringLiteral("/registro.dat"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+// Runs the file worker as account `uid` (0: as this one), with `prefix`
+// before it (e.g. "unshare --uts" to run it as another computer).
+QProcess *startAs(uid_t uid, const QStringList &args, const QString &dir, const QStringList &prefix = {})
+{
+    auto *p = new QProcess;
+    p->setWorkingDirectory(dir);
+    const QString worker = test::workerPath(QStringLiteral("file_worker"));
+    if (prefix.isEmpty()) {
+        p->setProgram(worker);
+        p->setArguments(args);
+    } else {
+        p->setProgram(prefix.first());
+        p->setArguments(prefix.mid(1) + QStringList{worker} + args);
+    }
+    if (uid != 0)
+        p->setChildProcessModifier([uid] {
+            ::umask(077); // the least helpful umask a seat may have
+            ::setgroups(0, nullptr);
+            if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+                ::_exit(97);
+        });
+    p->start();
+    return p;
+}
+
+test::WorkerRun runAs(uid_t uid, const QStringList &args, const QString &dir, const QStringList &prefix = {})
+{
+    QProcess *p = startAs(uid, args, dir, prefix);
+    const test::WorkerRun r = test::finishWorker(p, 60000);
+    delete p;
+    return r;
+}
+
+// Starts a worker holding the users folder and waits until it holds it.
+QProcess *startHolder(const QString &dir, const QStringList &options = {}, const QStringList &prefix = {},
+                      uid_t uid = 0)
+{
+    QProcess *p = startAs(uid, options + QStringList{"hold", kUsers}, dir, prefix);
+    if (!p->waitForReadyRead(20000) || p->readLine().trimmed() != "held") {
+        qWarning("holder: %s", p->readAllStandardError().constData());
+        p->kill();
+        p->waitForFinished();
+        delete p;
+        return nullptr;
+    }
+    return p;
+}
+
+void killHard(QProcess *p)
+{
+    ::kill(pid_t(p->processId()), SIGKILL);
+    p->waitForFinished();
+    delete p;
+}
+
+// The lock a real holder writes, with some of its lines replaced: the
+// test learns the format and this computer's identity from the program.
+QByteArray realLockContent(const SharedTree &t)
+{
+    QProcess *h = startHolder(t.dir.path());
+    if (!h)
+        return QByteArray();
+    QFile f(t.lock());
+    f.open(QIODevice::ReadOnly);
+    const QByteArray content = f.readAll();
+    h->closeWriteChannel();
+    h->waitForFinished();
+    delete h;
+    return content;
+}
+
+QByteArray withField(QByteArray content, const QByteArray &field, const QByteArray &value)
+{
+    QList<QByteArray> lines = content.split('\n');
+    for (QByteArray &l : lines)
+        if (l.startsWith(field + ' '))
+            l = field + ' ' + value;
+    return lines.join('\n');
+}
+
+QByteArray fieldOf(const QByteArray &content, const QByteArray &field)
+{
+    for (const QByteArray &l : content.split('\n'))
+        if (l.startsWith(field + ' '))
+            return l.mid(field.size() + 1);
+    return QByteArray();
+}
+
+void ageFile(const QByteArray &path, int seconds)
+{
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestDataLock : public QObject {
+    Q_OBJECT
+
+    int casesTried_ = 0;
+
+private slots:
+    void initTestCase() { QVERIFY(QFile::exists(test::workerPath(QStringLiteral("file_worker")))); }
+
+    void cleanup()
+    {
+        DataLock::setWaitLimit(10000);
+        DataLock::setStaleLimit(30000);
+    }
+
+    // Whatever is left at the lock's path, the next save by another account
+    // either goes through or fails with a message that names the problem.
+    void leftLocks_data()
+    {
+        QTest::addColumn<QString>("left");    // what lies at the lock's path
+        QTest::addColumn<QString>("outcome"); // "ok" or a part of the message
+        QTest::newRow("dead copy of another account, lock 0644") << "dead-0644" << "ok";
+        QTest::newRow("dead copy of another account, lock 0600") << "dead-0600" << "ok";
+        QTest::newRow("empty lock file of another account") << "empty" << "ok";
+        QTest::newRow("unreadable lock file of another account") << "unreadable" << "ok";
+        QTest::newRow("garbage in the lock file") << "garbage" << "ok";
+        QTest::newRow("lock of a live copy of another account") << "live" << "Otro puesto de TALVO";
+        QTest::newRow("a folder named like the lock") << "folder" << "una carpeta";
+        QTest::newRow("a dangling symbolic link named like the lock") << "dangling" << "un enlace simbólico";
+        QTest::newRow("a symbolic link to a file named like the lock") << "link" << "un enlace simbólico";
+    }
+    void leftLocks()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, outcome);
+        if (!isRoot())
+            QSKIP("needs root to act as several accounts");
+        SharedTree t;
+        const QByteArray lock = t.lockPath();
+        QProcess *live = nullptr;
+        if (left.startsWith(QLatin1String("dead-"))) {
+            // A copy run by root dies holding the lock; its file gets the mode
+            // an older version gave it.
+            QProcess *h = startHolder(t.dir.path());
+            QVERIFY(h);
+            killHard(h);
+            ::chmod(lock.constData(), left == QLatin1String("dead-0644") ? 0644 : 0600);
+        } else if (left == QLatin1String("empty")) {
+            t.write(QStringLiteral(".talvo.lock"), QByteArray(), 0644);
+        } else if (left == QLatin1String("unreadable")) {
+            t.write(QStringLiteral(".talvo.lock"), "talvo-lock 1\n", 0);
+        } else if (left == QLatin1String("garbage")) {
+            t.write(QStringLiteral(".talvo.lock"), QByteArray(300, '\x7f'), 0644);
+        } else if (left == QLatin1String("live")) {
+            live = startHolder(t.dir.path(), {}, {}, kOtherAccount);
+            QVERIFY(live);
+            // Its lock is open to every account, whatever its umask.
+            struct stat st;
+            QVERIFY(::stat(lock.constData(), &st) == 0);
+            QCOMPARE(int(st.st_mode & 0777), 0666);
+        } else if (left == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(t.lock()));
+        } else if (left == QLatin1String("dangling")) {
+            QVERIFY(::symlink("/nonexistent/talvo", lock.constData()) == 0);
+        } else if (left == QLatin1String("link")) {
+            t.write(QStringLiteral("destino"), "x", 0644);
+            QVERIFY(::symlink("destino", lock.constData()) == 0);
+        }
+        const test::WorkerRun r = runAs(kNobody, {"--wait-ms", "1500", "replace", kUsers, "ADMINISTRADOR", "NUEVA"},
+                                        t.dir.path());
+        if (live) {
+            live->closeWriteChannel();
+            live->waitForFinished();
+            delete live;
+        }
+        ++casesTried_;
+        QVERIFY2(r.exitCode != 97, "could not become another account");
+        const QString err = QString::fromUtf8(r.err);
+        if (outcome == QLatin1String("ok")) {
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
+            QVERIFY(!QFileInfo::exists(t.lock()));
+        } else {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(err.contains(outcome), qPrintable(err));
+            if (left != QLatin1String("live")) // named, and the user is told what to do
+                QVERIFY2(err.contains(QStringLiteral(".talvo.lock")) && err.contains(QStringLiteral("Bórrelo")),
+                         qPrintable(err));
+            QCOMPARE(t.users(), kOld);
+            if (left != QLatin1String("live")) // left for the user to clear
+                QVERIFY(QFileInfo(t.lock()).isSymLink() || QFileInfo::exists(t.lock()));
+        }
+    }
+
+    // A copy killed at each step of taking its lock (its own write of the
+    // lock file included) leaves nothing that stops the next save for long.
+    void killedWhileLocking()
+    {
+        SharedTree t;
+        const test::WorkerRun whole =
+            runAs(0, {"replace", kUsers, "ADMINISTRADOR", "A"}, t.dir.path());
+        QCOMPARE(whole.exitCode, 0);
+        // The lock's own write is the first step of a change.
+        const test::WorkerRun killed =
+            runAs(0, {"--stop-at", "1", "replace", kUsers, "ADMINISTRADOR", "B"}, t.dir.path());
+        QVERIFY(killed.killed);
+        QVERIFY(QFileInfo::exists(t.lock()));
+        QCOMPARE(QFileInfo(t.lock()).size(), 0);
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"A\"\r\n"));
+        DataLock::setWaitLimit(3000);
+        QString error;
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "C"}, &error), qPrintable(error));
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"C\"\r\n"));
+        // A lock write that fails leaves no lock behind.
+        const test::WorkerRun failed =
+            runAs(0, {"--fail-at", "1", "replace", kUsers, "ADMINISTRADOR", "D"}, t.dir.path());
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY2(failed.err.contains("No se puede bloquear la carpeta usuarios"), failed.err.constData());
+        QVERIFY(!QFileInfo::exists(t.lock()));
+        ++casesTried_;
+    }
+
+    // Locks written by copies on other computers, or on this one, by their
+    // content: who may take them over and when.
+    void locksOfOtherComputers_data()
+    {
+        QTest::addColumn<QByteArray>("host"); // "" keeps this computer's
+        QTest::addColumn<QByteArray>("machine");
+        QTest::addColumn<QByteArray>("pid");
+        QTest::addColumn<int>("ageSeconds"); // since the lock was last refreshed
+        QTest::addColumn<bool>("taken");
+        // Cloned computers share the machine and may share a process id that
+        // lives here: only the host name tells them apart.
+        QTest::newRow("cloned computer, fresh lock, its pid alive here") << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 0 << false;
+        QTest::newRow("cloned computer, stale lock") << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 120 << true;
+        QTest::newRow("other computer, fresh lock, its pid dead here") << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 0 << false;
+        QTest::newRow("other computer, stale lock") << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 120 << true;
+        QTest::newRow("this computer, holder alive") << QByteArray() << QByteArray() << QByteArray("1") << 120 << false;
+        QTest::newRow("this computer, holder dead") << QByteArray() << QByteArray() << QByteArray("999999999") << 0 << true;
+    }
+    void locksOfOtherComputers()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, machine);
+        QFETCH(QByteArray, pid);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, taken);
+        SharedTree t;
+        QByteArray content = realLockContent(t);
+        QVERIFY(!content.isEmpty());
+        QVERIFY(!QFileInfo::exists(t.lock()));
+        if (!host.isEmpty())
+            content = withField(content, "host", host);
+        if (!machine.isEmpty())
+            content = withField(content, "machine", machine);
+        content = withField(content, "pid", pid);
+        const qint64 time = QDateTime::currentMSecsSinceEpoch() - qint64(ageSeconds) * 1000;
+        content = withField(content, "time", QByteArray::number(time).rightJustified(16, '0'));
+        t.write(QStringLiteral(".talvo.lock"), content, 0666);
+        ageFile(t.lockPath(), ageSeconds);
+        DataLock::setWaitLimit(600);
+        QString error;
+        const bool saved = copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error);
+        ++casesTried_;
+        QCOMPARE(saved, taken);
+        if (!taken) {
+            QVERIFY2(error.contains(QStringLiteral("Otro puesto de TALVO")), qPrintable(error));
+            QCOMPARE(t.users(), kOld);
+        }
+    }
+
+    // A live copy on another computer keeps its lock past the stale limit
+    // by refreshing it; once it is stopped, the lock is taken over after the
+    // limit, and the stopped copy, continued, neither saves nor removes the
+    // new holder's lock.
+    void holderOnAnotherComputer()
+    {
+        if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("needs root and unshare to act as another computer");
+        SharedTree t;
+        const QStringList asOtherComputer{"unshare", "--uts", "sh", "-c", "hostname aula-9 && exec \"$0\" \"$@\""};
+        const QStringList fast{"--stale-ms", "400"};
+        QProcess *holder = startHolder(t.dir.path(), fast, asOtherComputer);
+        QVERIFY(holder);
+        QFile lockFile(t.lock());
+        QVERIFY(lockFile.open(QIODevice::ReadOnly));
+        const QByteArray first = lockFile.readAll();
+        lockFile.close();
+        QCOMPARE(fieldOf(first, "host"), QByteArray("aula-9"));
+        DataLock::setStaleLimit(400);
+        DataLock::setWaitLimit(1500); // well past the stale limit
+        QString error;
+        QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
+        QVERIFY2(error.contains(QStringLiteral("Otro puesto de TALVO")), qPrintable(error));
+        QCOMPARE(t.users(), kOld);
+        QVERIFY(lockFile.open(QIODevice::ReadOnly));
+        const QByteArray later = lockFile.readAll();
+        lockFile.close();
+        QCOMPARE(fieldOf(later, "token"), fieldOf(first, "token"));
+        QVERIFY(fieldOf(later, "time") > fieldOf(first, "time"));
+
+        // Stopped: the lock goes stale and is taken over.
+        ::kill(pid_t(holder->processId()), SIGSTOP);
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error), qPrintable(error));
+        {
+            DataLock mine(kUsers);
+            QVERIFY(mine.acquire(&error));
+            QFile now(t.lock());
+            QVERIFY(now.open(QIODevice::ReadOnly));
+            const QByteArray ours = now.readAll();
+            QVERIFY(fieldOf(ours, "token") != fieldOf(first, "token"));
+            // The stopped copy goes on and lets its lock go: not this one.
+            ::kill(pid_t(holder->processId()), SIGCONT);
+            holder->closeWriteChannel();
+            QVERIFY(holder->waitForFinished(20000));
+            QFile still(t.lock());
+            QVERIFY(still.open(QIODevice::ReadOnly));
+            QCOMPARE(fieldOf(still.readAll(), "token"), fieldOf(ours, "token"));
+        }
+        delete holder;
+        QVERIFY(!QFileInfo::exists(t.lock()));
+        ++casesTried_;
+    }
+
+    // A copy stopped in the middle of a save, past the stale limit, while a
+    // copy on another computer takes the lock over and saves: the stopped
+    // copy's save is refused with a message saying so, the other's stays,
+    // and no temporary is left.
+    void stoppedSaveIsRefused_data()
+    {
+        QTest::addColumn<int>("pauseAt"); // the disk step it stops before
+        QTest::newRow("stopped before writing its copy") << 2;
+        QTest::newRow("stopped before its final rename") << 5;
+    }
+    void stoppedSaveIsRefused()
+    {
+        QFETCH(int, pauseAt);
+        SharedTree t;
+        // lock, write, sync, close, rename
+        const QStringList args{"--stale-ms", "400", "--pause-at", QString::number(pauseAt), "replace", kUsers,
+                               "ADMINISTRADOR", "VIEJA"};
+        QProcess *stalled = startAs(0, args, t.dir.path());
+        QVERIFY(stalled->waitForStarted());
+        // Wait until it has stopped itself.
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(stalled->processId());
+        bool stopped = false;
+        for (int i = 0; i < 2000 && !stopped; ++i) {
+            QFile f(stat);
+            f.open(QIODevice::ReadOnly);
+            stopped = f.readAll().split(' ').value(2) == "T";
+            if (!stopped)
+                QThread::msleep(5);
+        }
+        QVERIFY(stopped);
+        // On this computer the stopped process is alive and keeps its lock;
+        // seen from another computer, only its refreshes keep it.
+        const test::WorkerRun other = runAs(0, {"--stale-ms", "400", "replace", kUsers, "ADMINISTRADOR", "NUEVA"},
+                                            t.dir.path(),
+                                            {"unshare", "--uts", "sh", "-c", "hostname aula-2 && exec \"$0\" \"$@\""});
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        ++casesTried_;
+        QCOMPARE(other.exitCode, 0);
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios"), late.err.constData());
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
+        QVERIFY(!QFileInfo::exists(t.lock()));
+        QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{"registro.dat"});
+    }
+
+    void cleanupTestCase() { qInfo("lock cases tried: %d", casesTried_); }
+};
+
+QTEST_GUILESS_MAIN(TestDataLock)
+#include "test_data_lock.moc"

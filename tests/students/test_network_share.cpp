@@ -1,0 +1,500 @@
+// A lab's data folder on a network file system: the folder is exported by an
+// SSH server on 127.0.0.1 and mounted twice with sshfs, one mount per seat,
+// with one seat run as another computer (its own host name, boot id and
+// machine id) or as a computer cloned from the same disk image (its own host
+// name and boot id, the same machine id). Seats change the same files in
+// lock-step rounds, and a seat stopped past the stale limit comes back.
+// Nothing stored may be lost or stored twice, no save may fail because the
+// lock "cannot be made" while the other seat holds it, and a seat that lost
+// its lock while stopped has its save refused.
+// TALVO_SHARE_ROUNDS sets the number of rounds (changes per seat).
+#include "student_fixtures.h"
+#include "worker_fixture.h"
+
+#include "app/password.h"
+#include "app/sequential_file.h"
+
+#include "tests/support/disk_faults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace talvo;
+using talvo::test::finishWorker;
+using talvo::test::workerPath;
+using talvo::test::WorkerRun;
+
+namespace {
+
+int rounds()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("TALVO_SHARE_ROUNDS", &ok);
+    return ok && n > 0 ? n : 25;
+}
+
+// The mount options a lab's folder needs (see the README).
+const QString kMountOptions = QStringLiteral("cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0");
+
+int freeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+bool mounted(const QString &point)
+{
+    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().contains(' ' + QFile::encodeName(point) + ' ');
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (out)
+        *out = p.readAllStandardOutput() + p.readAllStandardError();
+    return ok;
+}
+
+enum class Seat { Here, OtherComputer, ClonedComputer };
+
+// The SSH server and the two mounts of its exported folder.
+class Share {
+public:
+    QTemporaryDir base;
+    QString exported, mounts[2];
+    QString problem; // why it could not be set up
+
+    bool start()
+    {
+        const QString ssh = base.filePath(QStringLiteral("ssh"));
+        exported = base.filePath(QStringLiteral("export"));
+        mounts[0] = base.filePath(QStringLiteral("puesto1"));
+        mounts[1] = base.filePath(QStringLiteral("puesto2"));
+        for (const QString &d : {ssh, exported, mounts[0], mounts[1]})
+            QDir().mkpath(d);
+        QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
+        QByteArray out;
+        for (const char *key : {"host", "client"})
+            if (!run(QStringLiteral("ssh-keygen"),
+                     {"-q", "-t", "ed25519", "-N", "", "-f", ssh + QLatin1Char('/') + QLatin1String(key)}, &out))
+                return fail("ssh-keygen: " + out);
+        QFile::copy(ssh + QStringLiteral("/client.pub"), ssh + QStringLiteral("/authorized_keys"));
+        port_ = freeLoopbackPort();
+        QFile cfg(ssh + QStringLiteral("/sshd_config"));
+        cfg.open(QIODevice::WriteOnly);
+        cfg.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
+                                 "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
+                                 "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
+                                 "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
+                      .arg(port_)
+                      .arg(ssh)
+                      .toUtf8());
+        cfg.close();
+        sshd_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", cfg.fileName()});
+        for (int i = 0; i < 400 && !accepts(port_); ++i)
+            QThread::msleep(25);
+        if (!accepts(port_))
+            return fail("sshd does not listen: " + sshd_.readAllStandardError());
+        for (int k = 0; k < 2; ++k) {
+            sshfs_[k].start(QStringLiteral("sshfs"),
+                            {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port_),
+                             "-o",
+                             QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
+                                            "null,BatchMode=yes,LogLevel=ERROR,%2")
+                                 .arg(ssh, kMountOptions)});
+            for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
+                QThread::msleep(25);
+            if (!mounted(mounts[k]))
+                return fail("sshfs did not mount: " + sshfs_[k].readAllStandardError());
+        }
+        // The two computers' own ids, as files to put in place of this one's.
+        for (const char *id : {"boot-otro", "boot-clon", "machine-otro"}) {
+            QFile f(base.filePath(QLatin1String(id)));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(id).leftJustified(32, '0') + '\n');
+        }
+        return true;
+    }
+
+    ~Share()
+    {
+        for (int k = 0; k < 2; ++k) {
+            if (mounted(mounts[k]))
+                run(QStringLiteral("fusermount3"), {"-u", "-z", mounts[k]});
+            sshfs_[k].terminate();
+            sshfs_[k].waitForFinished(10000);
+        }
+        sshd_.terminate();
+        sshd_.waitForFinished(10000);
+    }
+
+    // The command line that runs a worker as `seat`.
+    QStringList commandFor(Seat seat, const QString &worker, const QStringList &args) const
+    {
+        if (seat == Seat::Here)
+            return QStringList{worker} + args;
+        const bool clone = seat == Seat::ClonedComputer;
+        QString script = QStringLiteral("hostname %1 && mount --bind %2 /proc/sys/kernel/random/boot_id")
+                             .arg(clone ? "aula-clon" : "aula-otro", base.filePath(clone ? "boot-clon" : "boot-otro"));
+        if (!clone) // a clone keeps the image's machine id
+            script += QStringLiteral(" && mount --bind %1 /etc/machine-id").arg(base.filePath("machine-otro"));
+        script += QStringLiteral(" && exec \"$0\" \"$@\"");
+        return QStringList{"unshare", "--uts", "--mount", "sh", "-c", script, worker} + args;
+    }
+
+    // Starts a worker on mount `k` as `seat`.
+    QProcess *start(int k, Seat seat, const QString &worker, const QStringList &args) const
+    {
+        const QStringList cmd = commandFor(seat, workerPath(worker), args);
+        auto *p = new QProcess;
+        p->setWorkingDirectory(mounts[k]);
+        p->start(cmd.first(), cmd.mid(1));
+        return p;
+    }
+
+private:
+    bool fail(const QByteArray &why)
+    {
+        problem = QString::fromUtf8(why);
+        return false;
+    }
+    int port_ = -1;
+    QProcess sshd_, sshfs_[2];
+};
+
+using workerfx::Lines;
+
+Lines linesOf(const WorkerRun &run)
+{
+    return workerfx::linesOf(run.out);
+}
+
+QPair<WorkerRun, WorkerRun> both(QProcess *a, QProcess *b)
+{
+    const WorkerRun ra = finishWorker(a);
+    const WorkerRun rb = finishWorker(b);
+    delete a;
+    delete b;
+    return {ra, rb};
+}
+
+QStringList fieldsOf(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return parseFields(Cp1252::decode(f.readAll()));
+}
+
+QStringList userNames(const QString &root)
+{
+    const QStringList fields = fieldsOf(root + QStringLiteral("/usuarios/registro.dat"));
+    QStringList names;
+    for (int i = 0; i + 1 < fields.size(); i += 2)
+        names.append(fields[i]);
+    return names;
+}
+
+bool waitStopped(qint64 pid)
+{
+    for (int i = 0; i < 4000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stat = f.readAll();
+        if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+void writeQuestions(const QString &path, const QStringList &stems)
+{
+    QStringList fields;
+    for (const QString &s : stems)
+        fields << s << QStringLiteral("C") << QStringLiteral("I1") << QStringLiteral("I2");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    for (const QString &field : fields)
+        f.write(Cp1252::encode(QLatin1Char('"') + field + QStringLiteral("\"\r\n")).value());
+}
+
+QStringList stemsOf(const QString &path)
+{
+    const QStringList fields = fieldsOf(path);
+    QStringList stems;
+    for (int i = 0; i + 3 < fields.size(); i += 4)
+        stems << fields[i];
+    return stems;
+}
+
+} // namespace
+
+class TestNetworkShare : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Share> share_;
+    int refused_ = 0;
+
+    QString root() const { return share_->exported; }
+
+    // A fresh data tree in the exported folder.
+    void clearTree()
+    {
+        for (const QString &e : QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            QFileInfo(root() + '/' + e).isDir() ? (void)QDir(root() + '/' + e).removeRecursively()
+                                                : (void)QFile::remove(root() + '/' + e);
+    }
+
+    // No failure may say the lock cannot be made: the other seat held it.
+    static void checkNoFalseLockError(const Lines &a, const Lines &b)
+    {
+        for (const QString &f : a.fail + b.fail)
+            QVERIFY2(!f.contains(QStringLiteral("No se puede bloquear")), qPrintable(f));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"sshfs", "ssh-keygen", "fusermount3", "unshare"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: %1 is missing (install sshfs and "
+                                                "openssh-server; build.sh does)")
+                                     .arg(QLatin1String(tool))));
+        if (!QFile::exists(QStringLiteral("/dev/fuse")) || !QFile::exists(QStringLiteral("/usr/sbin/sshd")))
+            QSKIP("NETWORK SHARE NOT TESTED: /dev/fuse or /usr/sbin/sshd is missing on this machine");
+        QVERIFY2(::geteuid() == 0, "the network share test runs the SSH server and the mounts as root");
+        setPasswordHashCost(PasswordHashCost::minimal());
+        share_ = std::make_unique<Share>();
+        QVERIFY2(share_->start(), qPrintable(share_->problem));
+        qInfo("rounds per seat: %d", rounds());
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo("late saves refused: %d", refused_);
+        share_.reset();
+    }
+
+    void init() { clearTree(); }
+
+    // Both seats store marks for the same students, one topic each.
+    void marksOnTwoComputers()
+    {
+        const int n = rounds();
+        QList<QPair<QString, QString>> records{{"ADMINISTRADOR", hashPassword("CLAVE").value()}};
+        QMap<QString, QStringList> results;
+        for (int i = 0; i < n; ++i) {
+            records.append({QStringLiteral("ALUMNO %1").arg(i), QStringLiteral("P")});
+            results.insert(records.last().first, fixtures::vacios());
+        }
+        workerfx::writeTree(root(), records, results);
+        const auto [a, b] = both(
+            share_->start(0, Seat::Here, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "1"}),
+            share_->start(1, Seat::OtherComputer, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "2"}));
+        const Lines la = linesOf(a), lb = linesOf(b);
+        checkNoFalseLockError(la, lb);
+        QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
+        QCOMPARE(la.ok.size() + lb.ok.size(), 2 * n);
+        int lost = 0;
+        for (int i = 0; i < n; ++i) {
+            const QStringList m = fieldsOf(root() + QStringLiteral("/usuarios/ALUMNO %1.dat").arg(i));
+            const QString want = QString::number(i % 11);
+            lost += (m.value(1) == want ? 0 : 1) + (m.value(2) == want ? 0 : 1);
+        }
+        qInfo("marks on two computers: %d rounds per seat, %d marks lost", n, lost);
+        QCOMPARE(lost, 0);
+        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
+    }
+
+    // One seat registers while a cloned computer changes the administrator's
+    // password; then both register the same names.
+    void registrationsOnTwoComputers()
+    {
+        const int n = rounds();
+        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        auto [a, b] = both(
+            share_->start(0, Seat::Here, "students_worker", {"register-loop", "NUEVO", QString::number(n)}),
+            share_->start(1, Seat::ClonedComputer, "students_worker", {"chpass-loop", "ADMINISTRADOR", QString::number(n)}));
+        Lines la = linesOf(a), lb = linesOf(b);
+        checkNoFalseLockError(la, lb);
+        QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
+        QStringList names = userNames(root());
+        int lost = 0;
+        for (const QString &name : la.ok)
+            lost += names.contains(name) ? 0 : 1;
+        qInfo("registering during password changes: %d rounds per seat, %d lost", n, lost);
+        QCOMPARE(lost, 0);
+        QCOMPARE(names.size(), n + 1);
+        QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), lb.ok.last()));
+        QCOMPARE(workerfx::orphanResultFiles(root()), QStringList());
+
+        std::tie(a, b) = both(
+            share_->start(0, Seat::Here, "students_worker", {"register-loop", "MISMO", QString::number(n)}),
+            share_->start(1, Seat::OtherComputer, "students_worker", {"register-loop", "MISMO", QString::number(n)}));
+        la = linesOf(a);
+        lb = linesOf(b);
+        checkNoFalseLockError(la, lb);
+        names = userNames(root());
+        int duplicates = names.size() - QSet<QString>(names.begin(), names.end()).size();
+        lost = 0;
+        for (const QString &name : la.ok + lb.ok)
+            lost += names.contains(name) ? 0 : 1;
+        qInfo("both registering the same names: %d rounds per seat, %d duplicates, %d lost", n, duplicates, lost);
+        QCOMPARE(duplicates, 0);
+        QCOMPARE(lost, 0);
+        QCOMPARE(la.ok.size() + lb.ok.size(), n);
+        for (const QString &f : la.fail + lb.fail)
+            QVERIFY2(f.contains(QStringLiteral("Existe un usuario registrado con ese nombre")), qPrintable(f));
+        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
+    }
+
+    // The tools editor on two computers: glossary terms and questions added
+    // by both, then questions added by one while the other deletes.
+    void editorOnTwoComputers()
+    {
+        const int n = rounds();
+        const QString glos = root() + QStringLiteral("/Herramientas/glosario/");
+        QDir().mkpath(glos);
+        for (const auto &[file, text] : {std::pair{"glosario.txt", "\"ALFA\"\r\n"},
+                                         std::pair{"Termino_ALFA.txt", "\"Primera.\"\r\n"},
+                                         std::pair{"terminos_pagina_3.txt", "\"ALFA\"\r\n"}}) {
+            QFile f(glos + QLatin1String(file));
+            f.open(QIODevice::WriteOnly);
+            f.write(text);
+        }
+        const QString tema1 = root() + QStringLiteral("/Herramientas/test/tema1.txt");
+        const QString tema2 = root() + QStringLiteral("/Herramientas/test/tema2.txt");
+        writeQuestions(tema1, {"P1"});
+        QStringList initial;
+        for (int i = 0; i < n; ++i)
+            initial << QStringLiteral("INICIAL %1").arg(i);
+        writeQuestions(tema2, initial);
+
+        auto [a, b] = both(share_->start(0, Seat::Here, "editor_worker", {"rounds", "UNO", QString::number(n)}),
+                           share_->start(1, Seat::OtherComputer, "editor_worker", {"rounds", "DOS", QString::number(n)}));
+        QVERIFY2(a.exitCode == 0 && !a.err.contains("No se puede bloquear"), a.err.constData());
+        QVERIFY2(b.exitCode == 0, b.err.constData());
+        const QStringList terms = fieldsOf(glos + QStringLiteral("glosario.txt"));
+        QStringList expected{"ALFA"};
+        for (const char *seat : {"UNO", "DOS"})
+            for (int i = 0; i < n; ++i)
+                expected << QStringLiteral("%1 %2").arg(QLatin1String(seat)).arg(i);
+        QCOMPARE(terms.size(), expected.size());
+        QCOMPARE(QSet<QString>(terms.begin(), terms.end()), QSet<QString>(expected.begin(), expected.end()));
+        QCOMPARE(stemsOf(tema1).size(), 1 + 2 * n);
+
+        std::tie(a, b) = both(
+            share_->start(0, Seat::Here, "editor_worker", {"add-question-loop", "2", "NUEVA", QString::number(n)}),
+            share_->start(1, Seat::ClonedComputer, "editor_worker", {"delete-first-loop", "2", QString::number(n)}));
+        const Lines la = linesOf(a), lb = linesOf(b);
+        checkNoFalseLockError(la, lb);
+        QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
+        QCOMPARE(la.ok.size(), n);
+        QCOMPARE(lb.ok.size(), n);
+        // The deletions took the first questions, which were the initial
+        // ones while any was left: all the new ones stay, in order, once.
+        QStringList added;
+        for (int i = 0; i < n; ++i)
+            added << QStringLiteral("¿NUEVA %1?").arg(i);
+        QStringList now = stemsOf(tema2);
+        const int extraDeleted = n - int(std::count_if(now.begin(), now.end(), [](const QString &s) {
+                                         return s.startsWith(QLatin1String("INICIAL"));
+                                     }));
+        QCOMPARE(extraDeleted, n); // every initial question went
+        qInfo("editor on two computers: %d rounds per seat, %d terms, %d questions left", n, int(terms.size()),
+              int(now.size()));
+        QCOMPARE(now, added);
+    }
+
+    // A seat on another (or a cloned) computer stops in the middle of a
+    // password change past the stale limit; this seat takes the lock over
+    // and registers students; the stopped seat, continued, is refused, and
+    // nothing of this seat's work is lost.
+    void stoppedSeatPastTheStaleLimit_data()
+    {
+        QTest::addColumn<int>("seat");
+        QTest::addColumn<int>("pauseAt"); // lock, write, sync, close, rename
+        QTest::newRow("other computer, stopped before writing") << int(Seat::OtherComputer) << 2;
+        QTest::newRow("other computer, stopped before its rename") << int(Seat::OtherComputer) << 5;
+        QTest::newRow("cloned computer, stopped before writing") << int(Seat::ClonedComputer) << 2;
+        QTest::newRow("cloned computer, stopped before its rename") << int(Seat::ClonedComputer) << 5;
+    }
+    void stoppedSeatPastTheStaleLimit()
+    {
+        QFETCH(int, seat);
+        QFETCH(int, pauseAt);
+        const int n = std::max(5, rounds() / 3);
+        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        const QStringList stale{"--stale-ms", "1500"};
+        QProcess *stalled = share_->start(1, Seat(seat), "students_worker",
+                                          stale + QStringList{"--pause-at", QString::number(pauseAt), "chpass",
+                                                              "ADMINISTRADOR", "VIEJA"});
+        QVERIFY(stalled->waitForStarted());
+        QVERIFY2(waitStopped(stalled->processId()), stalled->readAllStandardError().constData());
+        QProcess *live = share_->start(0, Seat::Here, "students_worker",
+                                       stale + QStringList{"register-loop", "NUEVO", QString::number(n)});
+        const WorkerRun r = finishWorker(live);
+        delete live;
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const WorkerRun late = finishWorker(stalled);
+        delete stalled;
+        const Lines l = linesOf(r);
+        QVERIFY2(l.fail.isEmpty(), qPrintable(l.fail.join('\n')));
+        QCOMPARE(l.ok.size(), n);
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios"), late.err.constData());
+        ++refused_;
+        const QStringList names = userNames(root());
+        int lost = 0;
+        for (const QString &name : l.ok)
+            lost += names.contains(name) ? 0 : 1;
+        qInfo("stopped seat: %d registrations by the other seat, %d lost, late save refused", n, lost);
+        QCOMPARE(lost, 0);
+        QCOMPARE(names.size(), n + 1);
+        QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), "CLAVE"));
+        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
+        QVERIFY(workerfx::temporaries(root()).isEmpty());
+        QVERIFY(!QFile::exists(root() + QStringLiteral("/usuarios/.talvo.lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkShare)
+#include "test_network_share.moc"
