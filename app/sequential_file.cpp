@@ -341,6 +341,16 @@ QByteArray withoutEndMark(QByteArray bytes)
 
 bool FieldWriter::commit()
 {
+    return commitOn(nullptr);
+}
+
+bool FieldWriter::commitAfter(const QByteArray &old)
+{
+    return commitOn(&old);
+}
+
+bool FieldWriter::commitOn(const QByteArray *known)
+{
     if (failed_)
         return false;
     DataLock lock(name_);
@@ -348,22 +358,13 @@ bool FieldWriter::commit()
         return false;
     // Under the lock the name may now resolve to a file another copy created.
     path_ = DataPath::forWrite(name_);
+    if (known)
+        return store(*known);
     if (mode_ != Mode::Append || !QFileInfo::exists(path_))
         return store(QByteArray());
     QByteArray old;
     if (!readFileContent(path_, &old, &error_))
         return false;
-    return store(old);
-}
-
-bool FieldWriter::commitAfter(const QByteArray &old)
-{
-    if (failed_)
-        return false;
-    DataLock lock(name_);
-    if (!lock.acquire(&error_))
-        return false;
-    path_ = DataPath::forWrite(name_);
     return store(old);
 }
 

@@ -97,6 +97,7 @@ public:
 
 private:
     bool writeLine(const QByteArray &line);
+    bool commitOn(const QByteArray *known); // `known`: the old content, or null to read it
     bool store(const QByteArray &old);
     QString name_;
     QString path_;

@@ -500,14 +500,7 @@ private slots:
         const QString file = fileOf.value(kind);
         QByteArray bytes = read(file);
         const QStringList oldFields = fieldsOf(bytes);
-        if (ending == "Z")
-            bytes += '\x1A';
-        else if (ending == "LF")
-            bytes.replace("\r\n", "\n");
-        else if (ending == ",")
-            bytes = bytes.chopped(2) + ',';
-        else
-            bytes.chop(-ending.toInt());
+        bytes = talvo::test::withEnding(bytes, ending);
         dir_->write(file, bytes);
         const Files before = talvo::test::snapshot(dir_->path());
 

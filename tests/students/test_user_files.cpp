@@ -186,7 +186,7 @@ private slots:
     // otherwise refused with the file named and nothing changed.
     void registrationAfterEveryEnding_data()
     {
-        QTest::addColumn<QByteArray>("ending"); // "Z" Ctrl-Z, "LF" LF only, "-2" the last 2 bytes cut, "," then a comma
+        QTest::addColumn<QByteArray>("ending"); // as talvo::test::withEnding() takes it
         QTest::addColumn<bool>("stored");
         QTest::newRow("Ctrl-Z") << QByteArray("Z") << true;
         QTest::newRow("LF only") << QByteArray("LF") << true;
@@ -204,14 +204,7 @@ private slots:
                                    {QStringLiteral("UNO X"), QStringLiteral("B")}});
         fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
         QByteArray bytes = dir.read(QStringLiteral("usuarios/registro.dat"));
-        if (ending == "Z")
-            bytes += '\x1A';
-        else if (ending == "LF")
-            bytes.replace("\r\n", "\n");
-        else if (ending == ",")
-            bytes = bytes.chopped(2) + ',';
-        else
-            bytes.chop(-ending.toInt());
+        bytes = talvo::test::withEnding(bytes, ending);
         dir.write(QStringLiteral("usuarios/registro.dat"), bytes);
         const auto before = UsersFile::read();
         QVERIFY(before && before->size() == 2);
