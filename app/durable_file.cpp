@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <utility>
 
 namespace talvo {
@@ -32,6 +33,12 @@ bool guardAllows(const QString &path, QString *error)
 {
     const ChangeGuard::Check &check = guardSlot();
     return !check || check(path, error);
+}
+
+DiskSteps::ReadHook &readHookSlot()
+{
+    static DiskSteps::ReadHook hook;
+    return hook;
 }
 
 // The temporary name is short and fixed in length, so that any file whose own
@@ -110,6 +117,11 @@ bool allow(DiskStep s)
     return !hook || hook(s);
 }
 
+void setReadHook(ReadHook hook)
+{
+    readHookSlot() = std::move(hook);
+}
+
 } // namespace DiskSteps
 
 void ChangeGuard::set(Check check)
@@ -133,15 +145,113 @@ QString describeDiskError(int errnum)
     }
 }
 
-bool replaceFileContent(const QString &path, const QByteArray &content, QString *error)
+QString describeReadError(int errnum)
 {
+    switch (errnum) {
+    case EIO: return QStringLiteral("error de lectura del disco");
+    case EACCES:
+    case EPERM: return QStringLiteral("no hay permiso para leerlo");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("no existe");
+    case EISDIR: return QStringLiteral("es una carpeta");
+    default: return QStringLiteral("error de lectura (código %1)").arg(errnum);
+    }
+}
+
+bool readFileContent(const QString &path, QByteArray *content, QString *error)
+{
+    const auto refuse = [&path, error](const QString &why) {
+        return fail(error, QStringLiteral("No se puede leer el archivo %1: %2.").arg(fileNameOf(path), why));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(describeReadError(errno));
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        const int err = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return refuse(describeReadError(err));
+    }
+    // Exactly the size the file has now: the caller holds the folder's lock,
+    // so nothing else is writing it.
+    const qint64 size = st.st_size;
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 got = 0;
+    int err = 0;
+    while (got < size) {
+        qint64 wanted = size - got;
+        if (const DiskSteps::ReadHook &hook = readHookSlot()) {
+            const qint64 allowed = hook(wanted);
+            if (allowed < 0) {
+                err = EIO;
+                break;
+            }
+            wanted = std::min(wanted, allowed);
+        }
+        const ssize_t n = wanted > 0 ? ::read(fd, bytes.data() + got, size_t(wanted)) : 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break; // the end came before the size said it would
+        got += n;
+    }
+    ::close(fd);
+    if (err != 0)
+        return refuse(describeReadError(err));
+    if (got < size)
+        return refuse(QStringLiteral("solo se han podido leer %1 de sus %2 bytes").arg(got).arg(size));
+    *content = std::move(bytes);
+    return true;
+}
+
+namespace {
+
+// The file a rewrite of `path` replaces: `path` itself, or the file a
+// symbolic link there leads to. Renaming the new file over the link would
+// turn it into a plain file and leave its target behind without the change.
+// The target is rewritten only in the link's own folder, the one whose lock
+// the caller holds: elsewhere other programs may be changing it unlocked.
+bool rewriteTarget(const QString &path, QString *target, QString *error)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink()) {
+        *target = path;
+        return true;
+    }
+    const QString folder = QFileInfo(link.absolutePath()).canonicalFilePath();
+    QString at = link.absoluteFilePath();
+    for (int hops = 0; hops < 32 && QFileInfo(at).isSymLink(); ++hops)
+        at = QFileInfo(at).symLinkTarget();
+    const QFileInfo end(at);
+    if (!folder.isEmpty() && !end.isSymLink() && QFileInfo(end.absolutePath()).canonicalFilePath() == folder) {
+        *target = end.absoluteFilePath();
+        return true;
+    }
+    return fail(error, QStringLiteral("No se ha modificado el archivo %1: es un enlace a %2, fuera de su carpeta, "
+                                      "y el programa solo cambia archivos de sus carpetas de datos. Sustituya el "
+                                      "enlace por el archivo. El archivo conserva su contenido anterior.")
+                           .arg(link.fileName(), QDir::toNativeSeparators(link.symLinkTarget())));
+}
+
+} // namespace
+
+bool replaceFileContent(const QString &givenPath, const QByteArray &content, QString *error)
+{
+    QString path;
+    if (!rewriteTarget(givenPath, &path, error))
+        return false;
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray temp = folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
     const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
     if (fd < 0)
         return fail(error, QStringLiteral("No se puede escribir el archivo %1: %2.")
-                               .arg(fileNameOf(path), describeDiskError(errno)));
+                               .arg(fileNameOf(givenPath), describeDiskError(errno)));
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 
     // mkstemp makes the file private; the data files are shared by every
@@ -186,7 +296,7 @@ bool replaceFileContent(const QString &path, const QByteArray &content, QString 
     if (!ok) {
         ::unlink(temp.constData());
         QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                           .arg(fileNameOf(path), describeDiskError(err));
+                           .arg(fileNameOf(givenPath), describeDiskError(err));
         if (existed)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);

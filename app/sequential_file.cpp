@@ -23,7 +23,9 @@ const char16_t kHigh[32] = {
 
 bool encodeChar(char16_t c, char *out)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    // The five undefined bytes came in as the C1 controls of their number
+    // and go back out as the same bytes, so that every byte round-trips.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c < 0xA0 && kHigh[c - 0x80] == 0)) {
         *out = char(c);
         return true;
     }
@@ -68,16 +70,55 @@ std::optional<QByteArray> encode(const QString &text)
 
 } // namespace Cp1252
 
-QString textFieldProblem(const QString &text)
+namespace {
+
+// The first character of `text` a quoted field cannot hold, if any.
+std::optional<QChar> unstorable(const QString &text)
 {
-    if (text.contains(QLatin1Char('"')))
-        return QStringLiteral("El texto no puede contener comillas dobles (\").");
     for (const QChar c : text) {
         char b;
-        if (!encodeChar(c.unicode(), &b))
-            return QStringLiteral("El texto contiene el carácter «%1», que no se puede guardar.").arg(c);
+        if (c == QLatin1Char('"') || !encodeChar(c.unicode(), &b))
+            return c;
     }
-    return QString();
+    return std::nullopt;
+}
+
+// "el carácter «Ł» (U+0141)"; a character that shows nothing by its code alone.
+QString describeChar(QChar c)
+{
+    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    if (c.isPrint() && !c.isSpace())
+        return QStringLiteral("el carácter «%1» (%2)").arg(c).arg(code);
+    return QStringLiteral("un carácter invisible (%1)").arg(code);
+}
+
+} // namespace
+
+QString textFieldProblem(const QString &text)
+{
+    const auto c = unstorable(text);
+    if (!c)
+        return QString();
+    if (*c == QLatin1Char('"'))
+        return QStringLiteral("El texto no puede contener comillas dobles (\").");
+    return QStringLiteral("El texto contiene %1, que no se puede guardar.").arg(describeChar(*c));
+}
+
+namespace {
+
+// A text as a quoted field on a line of its own; the text is storable.
+QByteArray quotedLine(const QString &text)
+{
+    return '"' + *Cp1252::encode(text) + "\"\r\n";
+}
+
+} // namespace
+
+QString decodeFileContent(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Cp1252::decode(bytes.mid(3));
+    return Cp1252::decode(bytes);
 }
 
 namespace {
@@ -153,12 +194,10 @@ FieldReader::FieldReader(const QString &name)
         error_ = QStringLiteral("No se encuentra el archivo %1.").arg(name.trimmed());
         return;
     }
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("No se puede leer el archivo %1.").arg(name.trimmed());
+    QByteArray bytes;
+    if (!readFileContent(path_, &bytes, &error_))
         return;
-    }
-    content_ = Cp1252::decode(f.readAll());
+    content_ = decodeFileContent(bytes);
     open_ = true;
 }
 
@@ -186,6 +225,25 @@ std::optional<QStringList> readAllFields(const QString &name, QString *error)
     while (auto f = reader.next())
         fields.append(*f);
     return fields;
+}
+
+std::optional<QByteArray> readDataFile(const QString &name, QString *error)
+{
+    const QString path = DataPath::resolve(name);
+    QString why;
+    QByteArray bytes;
+    if (path.isEmpty())
+        why = QStringLiteral("No se encuentra el archivo %1.").arg(name.trimmed());
+    else if (readFileContent(path, &bytes, &why))
+        return bytes;
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+QStringList fieldsOfContent(const QByteArray &bytes)
+{
+    return parseFields(decodeFileContent(bytes));
 }
 
 std::optional<QString> readField(const QString &name, int n, QString *error)
@@ -239,7 +297,11 @@ bool FieldWriter::writeText(const QString &text)
         error_ = problem;
         return false;
     }
-    return writeLine('"' + *Cp1252::encode(text) + '"');
+    if (failed_)
+        return false;
+    written_.append(text);
+    content_ += quotedLine(text);
+    return true;
 }
 
 bool FieldWriter::writeBare(const QString &value)
@@ -249,10 +311,45 @@ bool FieldWriter::writeBare(const QString &value)
         error_ = textFieldProblem(value).isEmpty() ? QStringLiteral("Valor no válido: %1").arg(value) : textFieldProblem(value);
         return false;
     }
+    written_.append(value);
     return writeLine(*bytes);
 }
 
+namespace {
+
+bool isBlankByte(char b)
+{
+    return b == ' ' || b == '\t' || b == '\r' || b == '\n';
+}
+
+// Old DOS and Windows editors end a text file with Ctrl-Z. Readers skip it,
+// but anything appended after it would follow it and read as a field.
+QByteArray withoutEndMark(QByteArray bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && isBlankByte(bytes[end - 1]))
+        --end;
+    if (end == 0 || bytes[end - 1] != '\x1A')
+        return bytes;
+    while (end > 0 && bytes[end - 1] == '\x1A')
+        --end;
+    bytes.truncate(end);
+    return bytes;
+}
+
+} // namespace
+
 bool FieldWriter::commit()
+{
+    return commitOn(nullptr);
+}
+
+bool FieldWriter::commitAfter(const QByteArray &old)
+{
+    return commitOn(&old);
+}
+
+bool FieldWriter::commitOn(const QByteArray *known)
 {
     if (failed_)
         return false;
@@ -261,50 +358,99 @@ bool FieldWriter::commit()
         return false;
     // Under the lock the name may now resolve to a file another copy created.
     path_ = DataPath::forWrite(name_);
-    QByteArray bytes;
-    if (mode_ == Mode::Append) {
-        QFile old(path_);
-        if (old.exists()) {
-            if (!old.open(QIODevice::ReadOnly)) {
-                error_ = QStringLiteral("No se puede leer el archivo %1.").arg(QFileInfo(path_).fileName());
-                return false;
-            }
-            bytes = old.readAll();
-            if (old.error() != QFileDevice::NoError) {
-                error_ = QStringLiteral("No se puede leer el archivo %1.").arg(QFileInfo(path_).fileName());
-                return false;
-            }
-            // A last line without its line end would glue the first new
-            // field onto the last old one.
-            if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-                bytes += "\r\n";
+    if (known)
+        return store(*known);
+    if (mode_ != Mode::Append || !QFileInfo::exists(path_))
+        return store(QByteArray());
+    QByteArray old;
+    if (!readFileContent(path_, &old, &error_))
+        return false;
+    return store(old);
+}
+
+namespace {
+
+// What an append of `content` (holding the fields `texts`) after `old` gives.
+QByteArray appended(const QByteArray &old, const QByteArray &content)
+{
+    QByteArray bytes = withoutEndMark(old);
+    // A last line without its line end would glue the first new field onto
+    // the last old one.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    return bytes + content;
+}
+
+QString appendRefusal(const QString &name)
+{
+    return QStringLiteral("No se ha añadido nada al archivo %1: termina de forma incorrecta (por ejemplo, con unas "
+                          "comillas sin cerrar o tras una coma) y lo añadido no se podría leer. El archivo conserva "
+                          "su contenido anterior; corríjalo antes de repetir la operación.")
+        .arg(name.trimmed());
+}
+
+// A file that ends badly (a quote never closed, a cut after a comma) reads
+// well on its own but would swallow or shift what follows it: an append is
+// made only when the file then reads back as its old fields and the new ones.
+bool readsBack(const QByteArray &old, const QByteArray &bytes, const QStringList &texts)
+{
+    return fieldsOfContent(bytes) == fieldsOfContent(old) + texts;
+}
+
+} // namespace
+
+QString appendProblem(const QString &name, const QByteArray &old, const QStringList &texts)
+{
+    QByteArray content;
+    for (const QString &t : texts) {
+        const QString problem = textFieldProblem(t);
+        if (!problem.isEmpty())
+            return problem;
+        content += quotedLine(t);
+    }
+    return readsBack(old, appended(old, content), texts) ? QString() : appendRefusal(name);
+}
+
+bool FieldWriter::store(const QByteArray &old)
+{
+    QByteArray bytes = content_;
+    if (mode_ == Mode::Append && !old.isEmpty()) {
+        bytes = appended(old, content_);
+        if (!readsBack(old, bytes, written_)) {
+            error_ = appendRefusal(name_);
+            return false;
         }
     }
-    bytes += content_;
     if (!replaceFileContent(path_, bytes, &error_)) {
         failed_ = true;
         return false;
     }
     content_.clear();
+    written_.clear();
     return true;
 }
 
 namespace {
 
-bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode mode, QString *error)
+bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode mode, QString *error,
+              const QByteArray *old = nullptr)
 {
-    for (const QString &t : texts) {
-        const QString problem = textFieldProblem(t);
-        if (!problem.isEmpty()) {
+    for (int i = 0; i < texts.size(); ++i) {
+        if (const auto c = unstorable(texts[i])) {
             if (error)
-                *error = problem;
+                *error = QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
+                                        "archivo no puede guardar. El archivo conserva su contenido anterior.")
+                             .arg(name.trimmed())
+                             .arg(i + 1)
+                             .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")")
+                                                         : describeChar(*c));
             return false;
         }
     }
     FieldWriter w(name, mode);
     for (const QString &t : texts)
         w.writeText(t);
-    if (!w.commit()) {
+    if (!(old ? w.commitAfter(*old) : w.commit())) {
         if (error)
             *error = w.error();
         return false;
@@ -317,6 +463,11 @@ bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode m
 bool appendTexts(const QString &name, const QStringList &texts, QString *error)
 {
     return writeAll(name, texts, FieldWriter::Mode::Append, error);
+}
+
+bool appendTexts(const QString &name, const QByteArray &old, const QStringList &texts, QString *error)
+{
+    return writeAll(name, texts, FieldWriter::Mode::Append, error, &old);
 }
 
 bool copia_auxiliar(const QString &name, const QStringList &texts, QString *error)

@@ -11,7 +11,9 @@
 
 namespace talvo {
 
-// Windows-1252, the code page of every data file.
+// Windows-1252, the code page of every data file. Every byte round-trips:
+// the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) decode to the C1 controls of the same number and encode back.
 namespace Cp1252 {
 QString decode(const QByteArray &bytes);
 // Empty optional when some character has no Windows-1252 byte.
@@ -19,11 +21,22 @@ std::optional<QByteArray> encode(const QString &text);
 } // namespace Cp1252
 
 // A message the caller can show when `text` cannot be stored as a quoted field
-// (a double quote, or a character Windows-1252 cannot hold); empty when it can.
+// (a double quote, or a character Windows-1252 cannot hold, named with its
+// code); empty when it can.
 QString textFieldProblem(const QString &text);
 
+// The text of a data file's bytes: Windows-1252, a leading UTF-8 byte-order
+// mark (left by another editor) skipped.
+QString decodeFileContent(const QByteArray &bytes);
 // Splits file content into fields.
 QStringList parseFields(const QString &content);
+// The fields of a data file's bytes, as every reader takes them.
+QStringList fieldsOfContent(const QByteArray &bytes);
+
+// The bytes of a data file, read whole through the disk layer. Empty optional
+// (with `error` naming the file) when it is missing, a read fails or the file
+// comes up shorter than its size.
+std::optional<QByteArray> readDataFile(const QString &name, QString *error = nullptr);
 
 class FieldReader {
 public:
@@ -71,18 +84,27 @@ public:
     // A bare value (a number) on a line of its own.
     bool writeBare(const QString &value);
     // Stores what was written. False (with error()) when any write was refused
-    // or the disk failed; the file is then left exactly as it was.
+    // or the disk failed; the file is then left exactly as it was. An append
+    // reads the file whole first (a failed or short read fails the commit)
+    // and goes ahead only when the file then reads back as its old fields
+    // followed by the new ones; a final Ctrl-Z is dropped.
     bool commit();
+    // An append after `old`, the file's content as the caller has just read
+    // it while holding the lock of its folder (so it cannot have changed).
+    bool commitAfter(const QByteArray &old);
     QString error() const { return error_; }
     QString path() const { return path_; }
 
 private:
     bool writeLine(const QByteArray &line);
+    bool commitOn(const QByteArray *known); // `known`: the old content, or null to read it
+    bool store(const QByteArray &old);
     QString name_;
     QString path_;
     QString error_;
     Mode mode_;
     QByteArray content_;
+    QStringList written_; // the fields in content_, as a reader must take them back
     bool failed_ = false;
 };
 
@@ -90,6 +112,15 @@ private:
 // last line has no line end; false with `error` when any is refused or the
 // disk fails (then the file is left as it was).
 bool appendTexts(const QString &name, const QStringList &texts, QString *error = nullptr);
+// The same after `old`, the file's content as the caller read it while
+// holding the lock of its folder (a missing file: empty).
+bool appendTexts(const QString &name, const QByteArray &old, const QStringList &texts, QString *error = nullptr);
+
+// Why `texts` cannot be appended to the file `name` while it holds `old`
+// (a double quote or a character it cannot hold, or an ending that would
+// make the new fields read as something else); empty when they can. Lets a
+// change that writes several files refuse before it writes the first.
+QString appendProblem(const QString &name, const QByteArray &old, const QStringList &texts);
 
 // The list rewrite: the file's new content, every entry a quoted text field,
 // replaces the old one atomically. A crash leaves the old or the new file whole;

@@ -191,6 +191,7 @@ struct PaginaLeida {
     int page = 0;
     bool exists = false;
     QStringList fields;
+    QByteArray bytes; // as read: an addition appends after them without reading the file again
 };
 
 // Every page list 0 to 150, read before anything is written so that an
@@ -220,14 +221,27 @@ std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, Q
         const QString found = exact.contains(name) ? name : byCase.value(name.toCaseFolded());
         p.exists = !found.isEmpty();
         if (p.exists) {
-            const auto fields = talvo::readAllFields(folderName + QLatin1Char('\\') + found, error);
-            if (!fields)
+            const auto bytes = talvo::readDataFile(folderName + QLatin1Char('\\') + found, error);
+            if (!bytes)
                 return std::nullopt;
-            p.fields = *fields;
+            p.bytes = *bytes;
+            p.fields = talvo::fieldsOfContent(p.bytes);
         }
         out.push_back(std::move(p));
     }
     return out;
+}
+
+// The list's names and its bytes as read (none when it does not exist yet).
+std::optional<QStringList> leeLista(const ListaNombrada &files, QByteArray *bytes, QString *error)
+{
+    if (!talvo::DataPath::exists(files.archivoLista()))
+        return QStringList();
+    const auto read = talvo::readDataFile(files.archivoLista(), error);
+    if (!read)
+        return std::nullopt;
+    *bytes = *read;
+    return talvo::fieldsOfContent(*bytes);
 }
 
 QStringList sin(QStringList fields, const QString &a, const QString &b = QString())
@@ -272,7 +286,10 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
     talvo::DataLock lock(archivoLista());
     if (!lock.acquire(error))
         return false;
-    const auto listed = nombres(error);
+    // Every file is read before the first one is written: a read that fails
+    // stops the change while nothing has been touched.
+    QByteArray listBytes;
+    const auto listed = leeLista(*this, &listBytes, error);
     if (!listed)
         return false;
     const bool adding = old.isEmpty();
@@ -293,6 +310,17 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
         if (number && n >= kPrimeraPagina && n <= kUltimaPagina)
             wanted.insert(n);
     }
+    // An addition appends to lists that may end badly; it is refused before
+    // anything is written, not half way.
+    if (adding) {
+        QString refusal = talvo::appendProblem(archivoLista(), listBytes, {name});
+        for (const PaginaLeida &p : *pageLists) {
+            if (refusal.isEmpty() && wanted.contains(p.page) && !p.fields.contains(name))
+                refusal = talvo::appendProblem(archivoPagina(p.page), p.bytes, {name});
+        }
+        if (!refusal.isEmpty())
+            return fail(error, refusal);
+    }
 
     // 1. The text, in a file of its own.
     if (!talvo::copia_auxiliar(archivoTexto(name), {text}, error))
@@ -304,7 +332,7 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
         if (adding) {
             // Added once: a page that already holds the name is left alone.
             if (wanted.contains(p.page) && !p.fields.contains(name)
-                && !talvo::appendTexts(file, {name}, error))
+                && !talvo::appendTexts(file, p.bytes, {name}, error))
                 return false;
             continue;
         }
@@ -322,7 +350,7 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
     // 3. The list: from here on the change is what readers see.
     QStringList remaining;
     if (adding) {
-        if (!talvo::appendTexts(archivoLista(), {name}, error))
+        if (!talvo::appendTexts(archivoLista(), listBytes, {name}, error))
             return false;
     } else {
         remaining = sin(*listed, old, name);

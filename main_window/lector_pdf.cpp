@@ -70,10 +70,10 @@ QString LectorPdf::leeRuta() const
     const QString file = DataPath::resolve(kRutas, carpeta_);
     if (file.isEmpty())
         return QString();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readFileContent(file, &bytes))
         return QString();
-    const QStringList fields = parseFields(Cp1252::decode(f.readAll()));
+    const QStringList fields = fieldsOfContent(bytes);
     return fields.isEmpty() ? QString() : fields.first();
 }
 

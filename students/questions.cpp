@@ -3,6 +3,7 @@
 #include "marks.h"
 
 #include "app/data_lock.h"
+#include "app/data_path.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
 
@@ -16,10 +17,13 @@ QString questionFilePath(int tema)
 std::optional<QList<Question>> readQuestions(int tema, QString *error)
 {
     const QString name = questionFilePath(tema);
-    const auto fields = readAllFields(name);
+    QString why;
+    const auto fields = readAllFields(name, &why);
     if (!fields) {
         if (error)
-            *error = QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(name);
+            *error = DataPath::exists(name)
+                ? QStringLiteral("No se puede leer el archivo de preguntas %1. %2").arg(name, why)
+                : QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(name);
         return std::nullopt;
     }
     if (fields->size() % 4 != 0) {

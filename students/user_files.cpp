@@ -28,12 +28,14 @@ void setError(QString *error, const QString &text)
 // copy of the program waiting for the folder should not wait for it.
 using PlainHashes = QHash<QString, QString>;
 
-PlainHashes hashesOfPlainPasswords()
+// Empty optional (with `error`) when the users file cannot be read: a rewrite
+// must not go ahead on what a failed read left out.
+std::optional<PlainHashes> hashesOfPlainPasswords(QString *error)
 {
     PlainHashes hashes;
-    const auto records = UsersFile::read();
+    const auto records = UsersFile::read(error);
     if (!records)
-        return hashes;
+        return std::nullopt;
     for (const UserRecord &r : *records) {
         if (isPasswordHash(r.password) || r.password.isEmpty() || hashes.contains(r.password))
             continue;
@@ -145,7 +147,7 @@ std::optional<QList<UserRecord>> read(QString *error)
     QString why;
     const auto fields = readAllFields(path(), &why);
     if (!fields) {
-        setError(error, QStringLiteral("No se puede leer el archivo de usuarios %1.").arg(path()));
+        setError(error, QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(path(), why));
         return std::nullopt;
     }
     if (fields->size() % 2 != 0) {
@@ -255,7 +257,10 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 
 bool deleteUser(const QString &name, QString *error)
 {
-    const PlainHashes hashes = hashesOfPlainPasswords();
+    const auto plain = hashesOfPlainPasswords(error);
+    if (!plain)
+        return false;
+    const PlainHashes &hashes = *plain;
     DataLock lock(path());
     if (!lock.acquire(error))
         return false;
@@ -290,7 +295,10 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
-    const PlainHashes hashes = hashesOfPlainPasswords();
+    const auto plain = hashesOfPlainPasswords(error);
+    if (!plain)
+        return false;
+    const PlainHashes &hashes = *plain;
     DataLock lock(path());
     if (!lock.acquire(error))
         return false;
@@ -370,9 +378,12 @@ std::optional<QStringList> read(const QString &name, QString *error)
         setError(error, refusal);
         return std::nullopt;
     }
-    const auto fields = readAllFields(path(name));
+    QString why;
+    const auto fields = readAllFields(path(name), &why);
     if (!fields) {
-        setError(error, QStringLiteral("No se encuentra el archivo de resultados %1.").arg(path(name)));
+        setError(error, DataPath::exists(path(name))
+                            ? QStringLiteral("No se puede leer el archivo de resultados %1. %2").arg(path(name), why)
+                            : QStringLiteral("No se encuentra el archivo de resultados %1.").arg(path(name)));
         return std::nullopt;
     }
     bool ok = fields->size() == kResultFields;

@@ -1,11 +1,25 @@
+#include "app/durable_file.h"
 #include "app/sequential_file.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace talvo;
 using talvo::test::TempWorkDir;
+
+namespace {
+// A symbolic link at `at` holding `target` as written (relative to the link's folder).
+bool link(const char *target, const QString &at)
+{
+    return ::symlink(target, QFile::encodeName(at).constData()) == 0;
+}
+} // namespace
 
 class TestSequentialFile : public QObject {
     Q_OBJECT
@@ -98,26 +112,201 @@ private slots:
         const QString text = Cp1252::decode(all + all); // twice, so no byte only ever sits at an end
         QCOMPARE(text.size(), 512);
         QCOMPARE(text.left(256), text.mid(256));
-        for (int b = 0; b < 256; ++b) {
-            // Every byte but the letters 0x80..0x9F names the code point of its number.
-            if (b < 0x80 || b >= 0xA0)
-                QCOMPARE(int(text.at(b).unicode()), b);
-        }
-        QCOMPARE(text.at(0x80), QChar(0x20AC)); // €
-        QCOMPARE(text.at(0x8A), QChar(0x0160)); // Š
-        QCOMPARE(text.at(0x9F), QChar(0x0178)); // Ÿ
         QCOMPARE(text.at(0x81), QChar(0x0081)); // undefined: the C1 control of its number
         QCOMPARE(text.at(0x9D), QChar(0x009D));
-        // Back to the same bytes, but for the five Windows-1252 leaves
-        // undefined: those controls have no byte to be written as.
-        QByteArray defined;
-        for (const char b : all)
-            if (!QByteArray("\x81\x8D\x8F\x90\x9D").contains(b))
-                defined.append(b);
-        QCOMPARE(defined.size(), 251);
-        QCOMPARE(Cp1252::encode(Cp1252::decode(defined)).value(), defined);
-        QVERIFY(!Cp1252::encode(text).has_value());
+        // Every byte, the five undefined ones included, goes back out as itself.
+        QCOMPARE(Cp1252::encode(text).value(), all + all);
         QVERIFY(Cp1252::decode(QByteArray()).isEmpty());
+    }
+
+    // The code page against the toolkit's own converter, every byte and
+    // every character of the basic plane, both ways.
+    void agreesWithTheToolkitsConverter()
+    {
+        QStringDecoder decoder("windows-1252");
+        QVERIFY2(decoder.isValid(), "this Qt has no Windows-1252 converter");
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray byte(1, char(b));
+            QStringDecoder d("windows-1252");
+            const QString expected = d.decode(byte);
+            QVERIFY(!d.hasError());
+            QVERIFY2(Cp1252::decode(byte) == expected, qPrintable(QString::number(b, 16)));
+        }
+        int encodable = 0;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue;
+            const QString ch = QString(QChar(char16_t(c)));
+            QStringEncoder e("windows-1252");
+            const QByteArray theirs = e.encode(ch);
+            const auto ours = Cp1252::encode(ch);
+            QVERIFY2(ours.has_value() == !e.hasError(), qPrintable(QString::number(uint(c), 16)));
+            if (ours) {
+                QVERIFY2(*ours == theirs, qPrintable(QString::number(uint(c), 16)));
+                ++encodable;
+                // What can be encoded can be stored, but for the quote.
+                QCOMPARE(textFieldProblem(ch).isEmpty(), c != '"');
+            } else {
+                QVERIFY(!textFieldProblem(ch).isEmpty());
+            }
+        }
+        QCOMPARE(encodable, 256); // one character a byte, no fallbacks
+    }
+
+    // A file holding every byte but the separators reads and is rewritten
+    // byte for byte; a leading UTF-8 byte-order mark is no field.
+    void aRewriteKeepsEveryByte()
+    {
+        TempWorkDir dir;
+        QByteArray field;
+        for (int b = 1; b < 256; ++b) {
+            if (b != '"' && b != '\r' && b != '\n')
+                field.append(char(b));
+        }
+        const QByteArray content = '"' + field + "\"\r\n\"\x81\x8D\x8F\x90\x9D\"\r\n\"\xC3\x8D\"\r\n";
+        dir.write("l.txt", "\xEF\xBB\xBF" + content);
+        const auto fields = readAllFields("l.txt");
+        QVERIFY(fields.has_value());
+        QCOMPARE(fields->size(), 3);
+        QVERIFY(fields->at(0).startsWith(QChar(1)));
+        QString error;
+        QVERIFY2(copia_auxiliar("l.txt", *fields, &error), qPrintable(error));
+        QCOMPARE(dir.read("l.txt"), content);
+    }
+
+    // A character a file cannot hold is named by its code, with the file
+    // and the field that holds it.
+    void refusalNamesFileFieldAndCode()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", "\"A\"\r\n");
+        QString error;
+        QVERIFY(!copia_auxiliar("usuarios\\registro.dat", {"UNO", "DOS", QStringLiteral("x\u200By")}, &error));
+        QVERIFY2(error.contains("usuarios\\registro.dat") && error.contains("3") && error.contains("U+200B"),
+                 qPrintable(error));
+        QCOMPARE(dir.read("usuarios/registro.dat"), QByteArray("\"A\"\r\n"));
+        QCOMPARE(textFieldProblem(QStringLiteral("\u0141")),
+                 QStringLiteral("El texto contiene el car\u00E1cter \u00AB\u0141\u00BB (U+0141), que no se puede guardar."));
+    }
+
+    // An append onto a file that reads well but ends badly: kept only when
+    // the file then reads back as its old fields and the new ones.
+    void appendAfterEveryEnding_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QStringList>("oldFields");
+        QTest::addColumn<bool>("appends");
+        QTest::newRow("Ctrl-Z") << QByteArray("\"A\"\r\n\"B\"\r\n\x1A") << QStringList{"A", "B"} << true;
+        QTest::newRow("Ctrl-Z, no line end") << QByteArray("\"A\"\r\n\"B\"\x1A\x1A") << QStringList{"A", "B"} << true;
+        QTest::newRow("Ctrl-Z, then a line end") << QByteArray("\"A\"\r\n\"B\"\r\n\x1A\r\n") << QStringList{"A", "B"}
+                                                  << true;
+        QTest::newRow("LF only") << QByteArray("\"A\"\n\"B\"\n") << QStringList{"A", "B"} << true;
+        QTest::newRow("no final line end") << QByteArray("\"A\"\r\n\"B\"") << QStringList{"A", "B"} << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\"A\"\r\n\"B\"\r\n") << QStringList{"A", "B"}
+                                         << true;
+        QTest::newRow("cut inside quotes") << QByteArray("\"A\"\r\n\"B") << QStringList{"A", "B"} << false;
+        QTest::newRow("cut inside quotes after a line end") << QByteArray("\"A\"\r\n\"B\r\n") << QStringList{"A", "B\r\n"}
+                                                            << false;
+        QTest::newRow("cut after a comma") << QByteArray("\"A\"\r\n\"B\",") << QStringList{"A", "B"} << false;
+    }
+    void appendAfterEveryEnding()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QStringList, oldFields);
+        QFETCH(bool, appends);
+        TempWorkDir dir;
+        dir.write("l.txt", old);
+        QCOMPARE(readAllFields("l.txt").value(), oldFields);
+        QString error;
+        QCOMPARE(appendProblem("l.txt", old, {"NUEVO", "OTRO"}).isEmpty(), appends);
+        QCOMPARE(appendTexts("l.txt", {"NUEVO", "OTRO"}, &error), appends);
+        if (appends) {
+            QCOMPARE(readAllFields("l.txt").value(), oldFields + QStringList({"NUEVO", "OTRO"}));
+        } else {
+            QVERIFY2(error.contains("l.txt"), qPrintable(error));
+            QCOMPARE(dir.read("l.txt"), old);
+        }
+        // The same through the append after bytes already read.
+        dir.write("l.txt", old);
+        QCOMPARE(appendTexts("l.txt", old, {"NUEVO", "OTRO"}, &error), appends);
+        if (!appends)
+            QCOMPARE(dir.read("l.txt"), old);
+        else
+            QCOMPARE(readAllFields("l.txt").value(), oldFields + QStringList({"NUEVO", "OTRO"}));
+    }
+
+    // A read that fails, or comes up short, is an error naming the file,
+    // never a shorter file; an append then writes nothing.
+    void failedOrShortReads_data()
+    {
+        QTest::addColumn<int>("fault"); // 0 fails, 1 delivers half then fails, 2 delivers half then ends
+        QTest::newRow("fails") << 0;
+        QTest::newRow("short, then fails") << 1;
+        QTest::newRow("short, then ends") << 2;
+    }
+    void failedOrShortReads()
+    {
+        QFETCH(int, fault);
+        TempWorkDir dir;
+        const QByteArray old("\"UNO\"\r\n\"DOS\"\r\n\"TRES\"\r\n");
+        dir.write("datos/lista.txt", old);
+        int reads = 0;
+        DiskSteps::setReadHook([&reads, fault](qint64 wanted) -> qint64 {
+            ++reads;
+            if (fault == 0 || reads > 1)
+                return fault == 2 ? 0 : -1;
+            return wanted / 2;
+        });
+        QString error;
+        QVERIFY(!readAllFields("datos\\lista.txt", &error).has_value());
+        QVERIFY2(error.contains("lista.txt"), qPrintable(error));
+        error.clear();
+        QVERIFY(!readField("datos\\lista.txt", 0, &error).has_value());
+        QVERIFY2(error.contains("lista.txt"), qPrintable(error));
+        QVERIFY(!FieldReader("datos\\lista.txt").isOpen());
+        QVERIFY(!readDataFile("datos\\lista.txt").has_value());
+        error.clear();
+        QVERIFY(!appendTexts("datos\\lista.txt", {"CUATRO"}, &error));
+        QVERIFY2(error.contains("lista.txt"), qPrintable(error));
+        DiskSteps::setReadHook({});
+        QCOMPARE(dir.read("datos/lista.txt"), old);
+        QCOMPARE(readAllFields("datos\\lista.txt").value(), (QStringList{"UNO", "DOS", "TRES"}));
+    }
+
+    // A data file that is a symbolic link: its target is rewritten when it
+    // lies in the same folder; a link that leads out of it is refused.
+    void symbolicLinks()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/real.dat", "\"A\"\r\n");
+        dir.write("fuera/compartido.dat", "\"C\"\r\n");
+        QVERIFY(link("real.dat", dir.file("usuarios/registro.dat")));
+        QVERIFY(link("registro.dat", dir.file("usuarios/cadena.dat")));
+        QVERIFY(link("../fuera/compartido.dat", dir.file("usuarios/enlace.dat")));
+        QVERIFY(link("nuevo.dat", dir.file("usuarios/pendiente.dat")));
+
+        QVERIFY(copia_auxiliar("usuarios\\registro.dat", {"B"}));
+        QVERIFY(appendTexts("usuarios\\cadena.dat", {"C"}));
+        QVERIFY(QFileInfo(dir.file("usuarios/registro.dat")).isSymLink());
+        QVERIFY(QFileInfo(dir.file("usuarios/cadena.dat")).isSymLink());
+        QCOMPARE(dir.read("usuarios/real.dat"), QByteArray("\"B\"\r\n\"C\"\r\n"));
+        // A link whose file does not exist yet: the file is made where it leads.
+        QVERIFY(copia_auxiliar("usuarios\\pendiente.dat", {"N"}));
+        QVERIFY(QFileInfo(dir.file("usuarios/pendiente.dat")).isSymLink());
+        QCOMPARE(dir.read("usuarios/nuevo.dat"), QByteArray("\"N\"\r\n"));
+
+        for (const bool append : {false, true}) {
+            QString error;
+            QVERIFY(!(append ? appendTexts("usuarios\\enlace.dat", {"D"}, &error)
+                             : copia_auxiliar("usuarios\\enlace.dat", {"D"}, &error)));
+            QVERIFY2(error.contains("enlace.dat") && error.contains("compartido.dat"), qPrintable(error));
+            QVERIFY(QFileInfo(dir.file("usuarios/enlace.dat")).isSymLink());
+            QCOMPARE(dir.read("fuera/compartido.dat"), QByteArray("\"C\"\r\n"));
+        }
+        QStringList left = QDir(dir.file("usuarios")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.removeAll(".talvo.lock");
+        left.sort();
+        QCOMPARE(left, (QStringList{"cadena.dat", "enlace.dat", "nuevo.dat", "pendiente.dat", "real.dat", "registro.dat"}));
     }
 
     void refusesTextItCannotStore_data()

@@ -50,6 +50,7 @@ class TestEditorCrash : public QObject {
     Q_OBJECT
 
     int tried_ = 0;
+    int readsTried_ = 0;
 
     static WorkerRun run(const QString &dir, const QStringList &args)
     {
@@ -158,6 +159,37 @@ private slots:
         }
     }
 
+    // Every read of every change, failing or coming up short (half of what
+    // it asked for, then an error): the change reports that it could not
+    // read a file and leaves every file as it was.
+    void everyReadFails_data() { interruptedAtEveryStep_data(); }
+    void everyReadFails()
+    {
+        QFETCH(QStringList, args);
+        int reads = 0;
+        {
+            TempWorkDir dir;
+            writeFixture(dir);
+            const WorkerRun clean = run(dir.path(), args);
+            QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
+            reads = clean.reads;
+        }
+        QVERIFY(reads > 0);
+        for (const char *fault : {"--fail-read", "--short-read"}) {
+            for (int n = 1; n <= reads; ++n) {
+                const QString where = QStringLiteral("%1 %2").arg(QLatin1String(fault)).arg(n);
+                TempWorkDir dir;
+                writeFixture(dir);
+                const Files before = snapshot(dir.path());
+                const WorkerRun cut = run(dir.path(), args + QStringList{QLatin1String(fault), QString::number(n)});
+                ++readsTried_;
+                QVERIFY2(!cut.killed && cut.exitCode == 1, qPrintable(where));
+                QVERIFY2(cut.err.contains("No se puede leer el archivo"), qPrintable(where + ": " + cut.err));
+                QVERIFY2(snapshot(dir.path()) == before, qPrintable(where));
+            }
+        }
+    }
+
     // A file-size limit as a full disk would give: the worker says why and
     // what it had written before stays consistent.
     void fullDiskDuringAnAddition()
@@ -190,7 +222,7 @@ private slots:
         QCOMPARE(now.size(), before.size() + 1);
     }
 
-    void cleanupTestCase() { qInfo("interruption points tried: %d", tried_); }
+    void cleanupTestCase() { qInfo("interruption points tried: %d; read points tried: %d", tried_, readsTried_); }
 };
 
 QTEST_GUILESS_MAIN(TestEditorCrash)

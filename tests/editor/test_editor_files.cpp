@@ -2,6 +2,7 @@
 // the sorted lists, the refusal of names that cannot be file names, and the
 // glossary, reference and question files byte for byte after each change.
 #include "editor_test_support.h"
+#include "disk_faults.h"
 #include "test_doubles.h"
 
 #include "app/sequential_file.h"
@@ -453,6 +454,76 @@ private slots:
         QVERIFY(!file.cambia(1, editor::Pregunta{{"a", "b", "c", "d"}}));
         QVERIFY(!file.elimina(1));
         QCOMPARE(read(kTest + "tema5.txt"), bytes);
+    }
+
+    // Every file the editor appends to, ending in each way another editor
+    // or a cut copy may leave it: the addition is stored only when the file
+    // then reads back as its old records and the new one; otherwise it is
+    // refused, naming the file, and no file changes.
+    void additionAfterEveryEnding_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<bool>("stored");
+        const QList<std::tuple<const char *, QByteArray, bool>> endings{
+            {"Ctrl-Z", "Z", true},
+            {"LF only", "LF", true},
+            {"no final line end", "-2", true},
+            {"cut inside quotes", "-3", false},
+            {"cut after a comma", ",", false},
+        };
+        for (const char *kind : {"question file", "glossary list", "glossary page list", "reference list",
+                                 "reference page list"}) {
+            for (const auto &[name, ending, stored] : endings)
+                QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << ending << stored;
+        }
+    }
+    void additionAfterEveryEnding()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, stored);
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera."}));
+        dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda."}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
+        dir_->write(kBib + "bibliografia.txt", quoted({"ZADEH", "KLIR"}));
+        dir_->write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+        dir_->write(kBib + "biblio_KLIR.txt", quoted({"Fuzzy logic."}));
+        dir_->write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH", "KLIR"}));
+        dir_->write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+        const QMap<QString, QString> fileOf{{"question file", kTest + "tema1.txt"},
+                                            {"glossary list", kGlos + "glosario.txt"},
+                                            {"glossary page list", kGlos + "terminos_pagina_3.txt"},
+                                            {"reference list", kBib + "bibliografia.txt"},
+                                            {"reference page list", kBib + "biblio_pagina_3.txt"}};
+        const QString file = fileOf.value(kind);
+        QByteArray bytes = read(file);
+        const QStringList oldFields = fieldsOf(bytes);
+        bytes = talvo::test::withEnding(bytes, ending);
+        dir_->write(file, bytes);
+        const Files before = talvo::test::snapshot(dir_->path());
+
+        QString error;
+        QStringList added;
+        bool ok = false;
+        if (kind.startsWith("question")) {
+            added = {"P3", "C3", "I3a", "I3b"};
+            ok = editor::ArchivoPreguntas(1).anade({{added[0], added[1], added[2], added[3]}}, &error);
+        } else {
+            const editor::ListaNombrada files = kind.startsWith("glossary") ? editor::glosario() : editor::bibliografia();
+            added = {"GAMMA"};
+            ok = files.anade("GAMMA", "Tercera.", {"3"}, &error);
+        }
+        QCOMPARE(ok, stored);
+        if (stored) {
+            QCOMPARE(talvo::readAllFields(file).value(), oldFields + added);
+            if (kind.startsWith("question"))
+                QCOMPARE(editor::ArchivoPreguntas(1).lee().value().size(), size_t(3));
+        } else {
+            QVERIFY2(error.contains(QString(file).replace('/', '\\')), qPrintable(error));
+            QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        }
     }
 
     void missingQuestionFileIsAnEmptyTopic()

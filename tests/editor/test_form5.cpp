@@ -760,7 +760,7 @@ private slots:
                                  "ni contener los caracteres \\ / : * ? < > | ni caracteres de control.";
         QTest::newRow("existing") << "borroso" << "Ya existe el término BORROSO.";
         QTest::newRow("digit") << "3 reglas" << "El término debe empezar por una letra de la A a la Z, la Ñ o una vocal con tilde.";
-        QTest::newRow("not storable") << "łódź" << "El texto contiene el carácter «Ł», que no se puede guardar.";
+        QTest::newRow("not storable") << "łódź" << "El texto contiene el carácter «Ł» (U+0141), que no se puede guardar.";
     }
     void unsafeOrDuplicateTermNamesAreRefused()
     {

@@ -76,4 +76,12 @@ inline void writeFile(QString relative, const QByteArray &content)
     }
 }
 
+// The bytes of `relative` below the working folder; empty when unreadable.
+inline QByteArray readFile(QString relative)
+{
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFile f(relative);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace talvo::fuzz

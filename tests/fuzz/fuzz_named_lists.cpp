@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const fuzz::InWorkFolder here;
     const QByteArray raw = fuzz::bytes(data, size);
-    const QStringList fields = parseFields(Cp1252::decode(raw));
+    const QStringList fields = fieldsOfContent(raw); // as every reader of a file takes it
     const editor::ListaNombrada lista = editor::glosario();
     const QString term = QStringLiteral("CONJUNTO DIFUSO");
     fuzz::writeFile(lista.archivoLista(), raw);

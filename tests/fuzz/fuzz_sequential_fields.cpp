@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(parseFields(quoted.join(QStringLiteral("\r\n"))) == fields);
     }
 
-    // The reader of a file sees what parseFields sees in its content.
+    // The reader of a file sees what parseFields sees in its content, but
+    // for a leading byte-order mark.
+    const QStringList fileFields = fieldsOfContent(raw);
+    FUZZ_CHECK(fileFields == (raw.startsWith("\xEF\xBB\xBF") ? parseFields(Cp1252::decode(raw.mid(3))) : fields));
     fuzz::writeFile(QStringLiteral("datos/campos.txt"), raw);
     FieldReader reader(QStringLiteral("DATOS\\campos.txt "));
     FUZZ_CHECK(reader.isOpen());
@@ -44,12 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (const auto f = reader.next())
         read << *f;
     FUZZ_CHECK(reader.atEnd());
-    FUZZ_CHECK(read == fields);
+    FUZZ_CHECK(read == fileFields);
     const auto all = readAllFields(QStringLiteral("datos/campos.txt"));
-    FUZZ_CHECK(all && *all == fields);
+    FUZZ_CHECK(all && *all == fileFields);
     const auto second = readField(QStringLiteral("datos/campos.txt"), 1);
-    FUZZ_CHECK(second.has_value() == (fields.size() > 1));
+    FUZZ_CHECK(second.has_value() == (fileFields.size() > 1));
     if (second)
-        FUZZ_CHECK(*second == fields[1]);
+        FUZZ_CHECK(*second == fileFields[1]);
+
+    // Every byte round-trips through a rewrite of the fields as read.
+    FUZZ_CHECK(Cp1252::encode(content) == raw);
+
+    // An append either reads back as the old fields and the new ones or
+    // leaves the file as it was.
+    const QStringList added{QStringLiteral("NUEVO"), QStringLiteral("otro, con coma")};
+    if (appendTexts(QStringLiteral("datos/campos.txt"), added)) {
+        const auto after = readAllFields(QStringLiteral("datos/campos.txt"));
+        FUZZ_CHECK(after && *after == fileFields + added);
+    } else {
+        FUZZ_CHECK(fuzz::readFile(QStringLiteral("datos/campos.txt")) == raw);
+    }
     return 0;
 }

@@ -99,6 +99,7 @@ class TestStudentCrashPoints : public QObject {
     Q_OBJECT
 
     int pointsTried_ = 0;
+    int readPointsTried_ = 0;
 
 private slots:
     void initTestCase() { QVERIFY(QFile::exists(workerPath(QStringLiteral("students_worker")))); }
@@ -186,6 +187,39 @@ private slots:
         }
     }
 
+    // Every read of every change, failing or coming up short (half of what
+    // it asked for, then an error): the change reports that it could not
+    // read a file and leaves every file as it was.
+    void everyReadPoint_data() { everyInterruptionPoint_data(); }
+
+    void everyReadPoint()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, noLineEnd);
+        const QString worker = workerPath(QStringLiteral("students_worker"));
+        QTemporaryDir whole;
+        writeFixture(whole.path(), noLineEnd);
+        const WorkerRun run = runWorker(worker, args, whole.path());
+        QVERIFY2(run.exitCode == 0 && !run.killed, run.err.constData());
+        QVERIFY(run.reads > 0);
+
+        for (const char *fault : {"--fail-read", "--short-read"}) {
+            for (int n = 1; n <= run.reads; ++n) {
+                const QByteArray where = QByteArray(fault) + ' ' + QByteArray::number(n);
+                QTemporaryDir copy;
+                writeFixture(copy.path(), noLineEnd);
+                const auto before = workerfx::snapshot(copy.path(), kPasswords);
+                const WorkerRun r = runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n),
+                                              copy.path());
+                ++readPointsTried_;
+                QVERIFY2(!r.killed && r.exitCode == 1, where.constData());
+                QVERIFY2(r.err.contains("No se puede leer el archivo"), (where + ": " + r.err).constData());
+                const QStringList changed = differing(before, workerfx::snapshot(copy.path(), kPasswords));
+                QVERIFY2(changed.isEmpty(), (where + ": " + changed.join(", ").toUtf8()).constData());
+            }
+        }
+    }
+
     // A full disk while a mark or a password is stored: the old file stays
     // whole and the change reports failure. The disk fills either before the
     // folder's lock is made or once it is held.
@@ -227,7 +261,10 @@ private slots:
         QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
     }
 
-    void cleanupTestCase() { qInfo("interruption points tried: %d", pointsTried_); }
+    void cleanupTestCase()
+    {
+        qInfo("interruption points tried: %d; read points tried: %d", pointsTried_, readPointsTried_);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStudentCrashPoints)

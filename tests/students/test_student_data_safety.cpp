@@ -87,6 +87,18 @@ void failDisk(int n, DiskStep kind = DiskStep::Write)
     });
 }
 
+// Makes every read of a data file fail, or deliver half of what it asks
+// for and then fail.
+constexpr int kReadsFail = -1;
+constexpr int kReadsShort = -2;
+void failReads(bool shortFirst)
+{
+    auto count = std::make_shared<int>(0);
+    DiskSteps::setReadHook([count, shortFirst](qint64 wanted) -> qint64 {
+        return shortFirst && ++*count == 1 ? wanted / 2 : -1;
+    });
+}
+
 QStringList titles(const ScriptedDialogs &d)
 {
     QStringList out;
@@ -108,6 +120,7 @@ private slots:
     void cleanup()
     {
         DiskSteps::setHook({});
+        DiskSteps::setReadHook({});
         setPasswordHashCost(PasswordHashCost::interactive());
         QLocale::setDefault(QLocale::c());
     }
@@ -216,6 +229,10 @@ private slots:
         QTest::newRow("result file kept") << int(DiskStep::Remove) << true
                                           << "El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su "
                                              "archivo de resultados usuarios\\SOTO EVA.dat no se ha podido borrar";
+        // A network share or a bad sector: the users file is not taken for
+        // an empty or shorter one and rewritten from it.
+        QTest::newRow("users file unreadable") << kReadsFail << false << "No se puede leer el archivo registro.dat";
+        QTest::newRow("users file read short") << kReadsShort << false << "No se puede leer el archivo registro.dat";
     }
 
     void deletionThatCannotBeCompleted()
@@ -230,10 +247,14 @@ private slots:
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
         QCOMPARE(f->Combo1->currentText(), QStringLiteral("SOTO EVA"));
-        failDisk(0, DiskStep(kind));
+        if (kind == kReadsFail || kind == kReadsShort)
+            failReads(kind == kReadsShort);
+        else
+            failDisk(0, DiskStep(kind));
         fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
         userClick(f->Command4[6]); // "Eliminar Usuario"
         DiskSteps::setHook({});
+        DiskSteps::setReadHook({});
 
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
         QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));

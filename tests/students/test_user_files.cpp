@@ -181,6 +181,113 @@ private slots:
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
     }
 
+    // A registration appends to a users file that reads well but may end
+    // badly: it is stored only when every login still works afterwards,
+    // otherwise refused with the file named and nothing changed.
+    void registrationAfterEveryEnding_data()
+    {
+        QTest::addColumn<QByteArray>("ending"); // as talvo::test::withEnding() takes it
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Ctrl-Z") << QByteArray("Z") << true;
+        QTest::newRow("LF only") << QByteArray("LF") << true;
+        QTest::newRow("no final line end") << QByteArray("-2") << true;
+        QTest::newRow("cut inside quotes") << QByteArray("-3") << false;
+        QTest::newRow("cut after a comma") << QByteArray(",") << false;
+    }
+    void registrationAfterEveryEnding()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, stored);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        QByteArray bytes = dir.read(QStringLiteral("usuarios/registro.dat"));
+        bytes = talvo::test::withEnding(bytes, ending);
+        dir.write(QStringLiteral("usuarios/registro.dat"), bytes);
+        const auto before = UsersFile::read();
+        QVERIFY(before && before->size() == 2);
+        QVERIFY(UsersFile::checkPassword(*before, QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")));
+
+        QString error;
+        QCOMPARE(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error), stored);
+        const auto after = UsersFile::read(&error);
+        QVERIFY2(after, qPrintable(error));
+        QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")));
+        QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("UNO X"), QStringLiteral("B")));
+        if (stored) {
+            QCOMPARE(UsersFile::names(*after), (QStringList{"ADMINISTRADOR", "UNO X", "DOS Y"}));
+            QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
+            QCOMPARE(fixtures::readResults(dir, QStringLiteral("DOS Y")), fixtures::vacios());
+        } else {
+            QVERIFY2(error.contains(QStringLiteral("usuarios\\registro.dat")), qPrintable(error));
+            QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), bytes);
+            QCOMPARE(fixtures::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
+        }
+    }
+
+    // Bytes Windows-1252 leaves undefined (typed in another editor, or a
+    // UTF-8 "Í") and a UTF-8 byte-order mark: every change still works and
+    // keeps the other records byte for byte.
+    void recordsWithEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // as stored
+        QTest::addColumn<bool>("byteOrderMark");
+        for (const char b : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
+            QTest::addRow("byte %02X", int(uchar(b))) << (QByteArray("RUIZ A") + b + "A") << false;
+        QTest::newRow("UTF-8 capital I acute") << QByteArray("RU\xC3\x8DZ ANA") << false;
+        QTest::newRow("byte-order mark") << QByteArray("RUIZ ANA") << true;
+    }
+    void recordsWithEveryByte()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, byteOrderMark);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        const QByteArray record = '"' + name + "\"\r\n\"" + hashPassword(QStringLiteral("E")).value().toLatin1() + "\"\r\n";
+        dir.write(QStringLiteral("usuarios/registro.dat"),
+                  (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + dir.read(QStringLiteral("usuarios/registro.dat"))
+                      + record);
+        const QString shown = UsersFile::names(UsersFile::read().value()).value(2);
+
+        QString error;
+        QVERIFY2(UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA"), &error),
+                 qPrintable(error));
+        QVERIFY2(UsersFile::deleteUser(QStringLiteral("UNO X"), &error), qPrintable(error));
+        QVERIFY2(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error), qPrintable(error));
+        const QByteArray now = dir.read(QStringLiteral("usuarios/registro.dat"));
+        QVERIFY2(now.contains(record), now.constData());
+        const auto records = UsersFile::read().value();
+        QCOMPARE(UsersFile::names(records), (QStringList{"ADMINISTRADOR", shown, "DOS Y"}));
+        QVERIFY(UsersFile::checkPassword(records, QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA")));
+        QVERIFY(UsersFile::checkPassword(records, shown, QStringLiteral("E")));
+    }
+
+    // A users file that is a symbolic link to a file outside the users
+    // folder is not replaced by a plain file: changes are refused, naming it.
+    void usersFileLinkedOutOfItsFolder()
+    {
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
+        dir.write(QStringLiteral("compartido/registro.dat"), dir.read(QStringLiteral("usuarios/registro.dat")));
+        const QByteArray shared = dir.read(QStringLiteral("compartido/registro.dat"));
+        QVERIFY(QFile::remove(dir.file(QStringLiteral("usuarios/registro.dat"))));
+        QVERIFY(QFile::link(dir.file(QStringLiteral("compartido/registro.dat")), dir.file(QStringLiteral("usuarios/registro.dat"))));
+        QVERIFY(UsersFile::read().has_value());
+        QString error;
+        QVERIFY(!UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA"), &error));
+        QVERIFY2(error.contains(QStringLiteral("registro.dat")) && error.contains(QStringLiteral("enlace")), qPrintable(error));
+        QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error));
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/registro.dat"))).isSymLink());
+        QCOMPARE(dir.read(QStringLiteral("compartido/registro.dat")), shared);
+        QCOMPARE(fixtures::usuariosEntries(dir), QStringList{"registro.dat"});
+    }
+
     void storeScore_data()
     {
         QTest::addColumn<int>("tema");

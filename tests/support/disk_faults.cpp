@@ -20,10 +20,11 @@ namespace talvo::test {
 namespace {
 
 long g_steps = 0;
+long g_reads = 0;
 
 void printSteps()
 {
-    std::printf("steps %ld\n", g_steps);
+    std::printf("reads %ld\nsteps %ld\n", g_reads, g_steps);
     std::fflush(stdout);
 }
 
@@ -45,6 +46,8 @@ void installWorkerFaults(QStringList &args)
     const long failAt = takeNumber(args, QStringLiteral("--fail-at"));
     const long pauseAt = takeNumber(args, QStringLiteral("--pause-at"));
     const long fsize = takeNumber(args, QStringLiteral("--fsize"));
+    const long failRead = takeNumber(args, QStringLiteral("--fail-read"));
+    const long shortRead = takeNumber(args, QStringLiteral("--short-read"));
     if (fsize >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim;
@@ -63,6 +66,14 @@ void installWorkerFaults(QStringList &args)
             ::kill(::getpid(), SIGSTOP);
         }
         return g_steps != failAt;
+    });
+    DiskSteps::setReadHook([failRead, shortRead](qint64 wanted) -> qint64 {
+        ++g_reads;
+        if (g_reads == failRead || (shortRead > 0 && g_reads == shortRead + 1))
+            return -1;
+        if (g_reads == shortRead)
+            return wanted / 2;
+        return wanted;
     });
     std::atexit(printSteps);
 }
@@ -105,9 +116,16 @@ WorkerRun finishWorker(QProcess *p, int timeoutMs)
     run.err = p->readAllStandardError();
     run.killed = p->exitStatus() == QProcess::CrashExit;
     run.exitCode = p->exitCode();
-    const int at = run.out.lastIndexOf("steps ");
-    if (!run.killed && at >= 0)
-        run.steps = run.out.mid(at + 6).trimmed().toInt();
+    const auto count = [&run](const QByteArray &word) {
+        const int at = run.out.lastIndexOf('\n' + word + ' ');
+        const int at0 = at >= 0 ? at + 1 : (run.out.startsWith(word + ' ') ? 0 : -1);
+        if (run.killed || at0 < 0)
+            return -1;
+        const int end = run.out.indexOf('\n', at0);
+        return run.out.mid(at0 + word.size() + 1, end < 0 ? -1 : end - at0 - word.size() - 1).trimmed().toInt();
+    };
+    run.steps = count("steps");
+    run.reads = count("reads");
     return run;
 }
 

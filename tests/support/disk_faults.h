@@ -20,8 +20,12 @@ namespace talvo::test {
 //                 step and goes on when it is continued (SIGCONT)
 //   --fsize B     the process may not write files beyond B bytes (RLIMIT_FSIZE,
 //                 with SIGXFSZ ignored so that the write fails with EFBIG)
-// and always prints "steps <count>" on standard output when the process
-// ends normally, so a test knows how many steps a change takes.
+//   --fail-read N the N-th read of a data file fails (EIO)
+//   --short-read N the N-th read delivers half of what it asked for, and the
+//                 read after it fails, as a network share may do
+// and always prints "reads <count>" and "steps <count>" on standard output
+// when the process ends normally, so a test knows how many reads and disk
+// steps a change takes.
 void installWorkerFaults(QStringList &args);
 
 // Takes the lock timing options out of `args` and sets them; call it before
@@ -38,6 +42,7 @@ struct WorkerRun {
     QByteArray out; // standard output
     QByteArray err;
     int steps = -1; // from the "steps" line; -1 when the process did not end normally
+    int reads = -1; // from the "reads" line, likewise
 };
 
 // The path of a worker built next to the test executables.

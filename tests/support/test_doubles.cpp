@@ -159,4 +159,16 @@ QByteArray TempWorkDir::read(const QString &relative) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray withEnding(QByteArray bytes, const QByteArray &ending)
+{
+    if (ending == "Z")
+        return bytes + '\x1A';
+    if (ending == "LF")
+        return bytes.replace("\r\n", "\n");
+    if (ending == ",")
+        return bytes.chopped(2) + ',';
+    bytes.chop(-ending.toInt());
+    return bytes;
+}
+
 } // namespace talvo::test

@@ -93,4 +93,9 @@ private:
 // The generated data tree (read only), or "" when the build has none.
 QString dataTreeDir();
 
+// A data file's bytes ending as another editor or a cut copy may leave them:
+// "Z" a Ctrl-Z added, "LF" every CR LF made LF, "," the last line end
+// replaced by a comma, "-N" the last N bytes cut.
+QByteArray withEnding(QByteArray bytes, const QByteArray &ending);
+
 } // namespace talvo::test
