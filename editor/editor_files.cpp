@@ -512,41 +512,67 @@ std::optional<QStringList> ArchivoPreguntas::camposEscribibles(QString problem, 
     return fields;
 }
 
-std::optional<QStringList> ArchivoPreguntas::camposConPregunta(int position, QString problem, QString *error) const
+namespace {
+
+// Question `position` (from 1) of a file's fields, if the file has it.
+std::optional<Pregunta> preguntaEn(const QStringList &fields, int position)
 {
-    const auto fields = camposEscribibles(std::move(problem), error);
-    if (!fields)
+    if (position < 1 || position * 4 > fields.size())
         return std::nullopt;
-    if (position < 1 || position * 4 > fields->size()) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 no tiene la pregunta %2.").arg(nombre()).arg(position);
-        return std::nullopt;
-    }
-    return fields;
+    Pregunta q;
+    for (int k = 0; k < 4; ++k)
+        q.campos[size_t(k)] = fields.at((position - 1) * 4 + k);
+    return q;
 }
 
-bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) const
+bool preguntaCambiada(const QString &file, int position, QString *error, bool *stale)
 {
+    if (stale)
+        *stale = true;
+    return fail(error, QStringLiteral("La pregunta %1 ya no es la que se estaba mostrando: se ha modificado o "
+                                      "eliminado desde otro puesto (archivo %2). No se ha guardado nada; se "
+                                      "muestran las preguntas tal como est\u00E1n ahora.")
+                           .arg(position)
+                           .arg(file));
+}
+
+} // namespace
+
+bool ArchivoPreguntas::cambia(int position, const Pregunta &loaded, const Pregunta &q, QString *error,
+                              bool *stale) const
+{
+    if (stale)
+        *stale = false;
     talvo::DataLock lock(nombre());
     if (!lock.acquire(error))
         return false;
-    const auto fields = camposConPregunta(position, problemaPregunta(q), error);
+    const auto fields = camposEscribibles(problemaPregunta(q), error);
     if (!fields)
         return false;
+    const auto stored = preguntaEn(*fields, position);
+    if (stored && *stored == q)
+        return true;
+    if (!stored || !(*stored == loaded))
+        return preguntaCambiada(nombre(), position, error, stale);
     QStringList out = *fields;
     for (int k = 0; k < 4; ++k)
         out[(position - 1) * 4 + k] = q.campos[size_t(k)];
     return talvo::copia_auxiliar(nombre(), out, error);
 }
 
-bool ArchivoPreguntas::elimina(int position, QString *error) const
+bool ArchivoPreguntas::elimina(int position, const Pregunta &loaded, QString *error, bool *stale) const
 {
+    if (stale)
+        *stale = false;
     talvo::DataLock lock(nombre());
     if (!lock.acquire(error))
         return false;
-    const auto fields = camposConPregunta(position, QString(), error);
+    const auto fields = camposEscribibles(QString(), error);
     if (!fields)
         return false;
+    const auto stored = preguntaEn(*fields, position);
+    if (!stored || !(*stored == loaded))
+        return preguntaCambiada(nombre(), position, error, stale);
     QStringList out = *fields;
     out.erase(out.begin() + (position - 1) * 4, out.begin() + position * 4);
     return talvo::copia_auxiliar(nombre(), out, error);

@@ -141,8 +141,15 @@ public:
     std::optional<std::vector<Pregunta>> lee(QString *problem = nullptr) const;
 
     bool anade(const Pregunta &q, QString *error = nullptr) const;
-    bool cambia(int position, const Pregunta &q, QString *error = nullptr) const;
-    bool elimina(int position, QString *error = nullptr) const;
+    // A seat changes or deletes the question it showed: `loaded` is what it
+    // read at `position` before the administrator decided. Another seat may
+    // have deleted, added or changed questions since, so the file is checked
+    // under the lock: when `position` no longer holds `loaded`, nothing is
+    // written, `stale` is set and `error` says so. A change whose question
+    // already reads as `q` has nothing left to write and succeeds.
+    bool cambia(int position, const Pregunta &loaded, const Pregunta &q, QString *error = nullptr,
+                bool *stale = nullptr) const;
+    bool elimina(int position, const Pregunta &loaded, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:
     std::optional<QStringList> camposEnteros(QString *error) const;
@@ -151,8 +158,6 @@ private:
     // written) empty. Otherwise empty, with `error` saying why: the read
     // error first, then `problem`, then the incomplete question.
     std::optional<QStringList> camposEscribibles(QString problem, QString *error) const;
-    // The same, when question `position` (from 1) is also in the file.
-    std::optional<QStringList> camposConPregunta(int position, QString problem, QString *error) const;
     int tema_;
 };
 

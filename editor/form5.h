@@ -91,6 +91,9 @@ private:
     void carga_pregunta();
     void aceptar_pregunta();
     void eliminar_pregunta();
+    // After another seat's change was found: back to browsing the topic as
+    // its file now stands.
+    void muestra_preguntas_actuales();
     void bloquea_preguntas(bool locked);
 
     std::array<QFrame *, 4> Frame1_{};

@@ -418,21 +418,21 @@ private slots:
         QCOMPARE(read(kTest + "tema3.txt"), quoted(q1 + q2 + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
         editor::Pregunta changed{{"P2b", "C2b", "I2c", "I2d"}};
-        QVERIFY(file.cambia(2, changed));
+        QVERIFY(file.cambia(2, editor::Pregunta{{"P2", "C2", "I2a", "I2b"}}, changed));
         QCOMPARE(read(kTest + "tema3.txt"),
                  quoted(q1 + QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
-        QVERIFY(file.elimina(1));
+        QVERIFY(file.elimina(1, all->at(0)));
         QCOMPARE(read(kTest + "tema3.txt"),
                  quoted(QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
-        QVERIFY(!file.elimina(4));
-        QVERIFY(!file.cambia(0, changed));
+        QVERIFY(!file.elimina(4, all->at(0)));
+        QVERIFY(!file.cambia(0, all->at(0), changed));
     }
 
     void deletingTheOnlyQuestionLeavesAnEmptyFile()
     {
         dir_->write(kTest + "tema1.txt", quoted({"P", "C", "I1", "I2"}));
-        QVERIFY(editor::ArchivoPreguntas(1).elimina(1));
+        QVERIFY(editor::ArchivoPreguntas(1).elimina(1, editor::Pregunta{{"P", "C", "I1", "I2"}}));
         QVERIFY(exists(kTest + "tema1.txt"));
         QCOMPARE(read(kTest + "tema1.txt"), QByteArray());
         QCOMPARE(int(editor::ArchivoPreguntas(1).lee()->size()), 0);
@@ -450,8 +450,8 @@ private slots:
         QString error;
         QVERIFY(!file.anade(editor::Pregunta{{"a", "b", "c", "d"}}, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!file.cambia(1, editor::Pregunta{{"a", "b", "c", "d"}}));
-        QVERIFY(!file.elimina(1));
+        QVERIFY(!file.cambia(1, all->at(0), editor::Pregunta{{"a", "b", "c", "d"}}));
+        QVERIFY(!file.elimina(1, all->at(0)));
         QCOMPARE(read(kTest + "tema5.txt"), bytes);
     }
 
