@@ -149,7 +149,10 @@ int main(int argc, char **argv)
     talvo::test::installWorkerFaults(args);
     if (args.isEmpty())
         return usage();
-    const QString op = args.takeFirst();
+    QString op = args.takeFirst();
+    const bool seat = op.startsWith(QLatin1String("seat-"));
+    if (seat && op.contains(QLatin1String("-term")) + op.contains(QLatin1String("-ref")))
+        op = op.mid(5);
     const bool term = op.endsWith(QLatin1String("-term"));
     const editor::ListaNombrada files = term ? editor::glosario() : editor::bibliografia();
     QString error;
@@ -157,9 +160,19 @@ int main(int argc, char **argv)
     if ((op == QLatin1String("add-term") || op == QLatin1String("add-ref")) && args.size() == 3) {
         ok = files.anade(args[0], args[1], pagesOf(args[2]), &error);
     } else if ((op == QLatin1String("modify-term") || op == QLatin1String("modify-ref")) && args.size() == 4) {
-        ok = files.modifica(args[0], args[1], args[2], pagesOf(args[3]), &error);
+        const auto shown = files.mostrado(args[0]);
+        if (seat)
+            waitForTurn();
+        bool stale = false;
+        ok = files.modifica(shown, args[1], args[2], pagesOf(args[3]), &error, &stale);
+        reportStale(stale);
     } else if ((op == QLatin1String("delete-term") || op == QLatin1String("delete-ref")) && args.size() == 1) {
-        ok = files.elimina(args[0], &error);
+        const auto shown = files.mostrado(args[0]);
+        if (seat)
+            waitForTurn();
+        bool stale = false;
+        ok = files.elimina(shown, &error, &stale);
+        reportStale(stale);
     } else if (op == QLatin1String("add-question") && args.size() == 5) {
         ok = editor::ArchivoPreguntas(args[0].toInt()).anade(questionOf(args.mid(1)), &error);
     } else if ((op == QLatin1String("change-question") || op == QLatin1String("seat-change")) && args.size() == 6) {

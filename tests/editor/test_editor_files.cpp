@@ -134,7 +134,8 @@ private slots:
         QFETCH(bool, accepted);
         const editor::ListaNombrada files(
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
-             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1.")});
+             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
+             QStringLiteral("%1 ha cambiado.")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -151,14 +152,14 @@ private slots:
         QString error;
         QVERIFY2(g.anade(name, "Uno", {"4"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(name), QStringLiteral("Uno"));
-        QVERIFY2(g.modifica(name, name, "Dos", {"4", "5"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado(name), name, "Dos", {"4", "5"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(name), QStringLiteral("Dos"));
-        QVERIFY2(g.modifica(name, renamed, "Tres", {"5"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado(name), renamed, "Tres", {"5"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(renamed), QStringLiteral("Tres"));
         QVERIFY(!exists(kGlos + "Termino_" + name + ".txt"));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({renamed}));
-        QVERIFY2(g.elimina(renamed, &error), qPrintable(error));
+        QVERIFY2(g.elimina(g.mostrado(renamed), &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), QByteArray());
         QVERIFY(!exists(kGlos + "Termino_" + renamed + ".txt"));
@@ -166,7 +167,7 @@ private slots:
         const QString tooLong = name + QLatin1Char('X');
         QVERIFY(!g.anade(tooLong, "Uno", {"4"}, &error));
         QVERIFY(error.contains(QStringLiteral("demasiado largo")));
-        QVERIFY(!g.modifica(name, tooLong, "Uno", {"4"}, &error));
+        QVERIFY(!g.modifica(g.mostrado(name), tooLong, "Uno", {"4"}, &error));
         QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
         QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files),
                  (QStringList{"glosario.txt", "terminos_pagina_4.txt", "terminos_pagina_5.txt"}));
@@ -229,7 +230,7 @@ private slots:
         QCOMPARE(editor::glosario().paginas("BETA"), (QStringList{"3", "5"}));
         // Every page list that names it loses it, the cover's too: no list
         // may offer a term whose definition is gone.
-        QVERIFY(editor::glosario().elimina("BETA"));
+        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("BETA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA", "DELTA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"GAMMA", "ALFA"}));
@@ -248,7 +249,7 @@ private slots:
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
         const auto g = editor::glosario();
         QCOMPARE(g.paginas("ALFA"), QStringList{"1"});
-        QVERIFY(g.modifica("ALFA", "AA", "Nueva", {"2", "9"}));
+        QVERIFY(g.modifica(g.mostrado("ALFA"), "AA", "Nueva", {"2", "9"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA", "AA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"GAMMA", "AA"})); // the cover follows
         QCOMPARE(read(kGlos + "terminos_pagina_1.txt"), quoted({"BETA"}));
@@ -278,17 +279,17 @@ private slots:
         QCOMPARE(error, QStringLiteral("Ya existe el término BETA."));
 
         // A renaming cut short after its list was switched.
-        QVERIFY(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}));
+        QVERIFY(g.modifica(g.mostrado("ALFA"), "GAMMA", "Tercera", {"4"}));
         const auto done = QDir(dir_->file(kGlos)).entryList(QDir::Files);
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
-        QVERIFY2(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("ALFA"), "GAMMA", "Tercera", {"4"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files), done);
         // A deletion made again finds nothing more to do.
-        QVERIFY(g.elimina("GAMMA"));
-        QVERIFY(g.elimina("GAMMA"));
+        QVERIFY(g.elimina(g.mostrado("GAMMA")));
+        QVERIFY(g.elimina(g.mostrado("GAMMA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA"}));
     }
@@ -304,11 +305,11 @@ private slots:
         QString error;
         QVERIFY(!g.anade("ALFA", "Otra", {"1"}, &error));
         QCOMPARE(error, QStringLiteral("Ya existe el término alfa."));
-        QVERIFY(!g.modifica("BETA", "ALFA", "Otra", {"1"}, &error));
+        QVERIFY(!g.modifica(g.mostrado("BETA"), "ALFA", "Otra", {"1"}, &error));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
         // Renamed to its own capitals, the term keeps one file with the new text.
-        QVERIFY2(g.modifica("alfa", "ALFA", "Primera letra", {"1"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("alfa"), "ALFA", "Primera letra", {"1"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "ALFA"}));
         QCOMPARE(*g.texto("ALFA"), QStringLiteral("Primera letra"));
     }
@@ -321,12 +322,12 @@ private slots:
         dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
         const auto g = editor::glosario();
         QString error;
-        QVERIFY2(g.elimina("ALFA", &error), qPrintable(error));
+        QVERIFY2(g.elimina(g.mostrado("ALFA"), &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa"}));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
 
         dir_->write(kGlos + "glosario.txt", quoted({"alfa", "ALFA"}));
-        QVERIFY2(g.modifica("ALFA", "BETA", "Segunda", {"1"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("ALFA"), "BETA", "Segunda", {"1"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
         QCOMPARE(*g.texto("BETA"), QStringLiteral("Segunda"));
@@ -347,7 +348,7 @@ private slots:
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
         dir_->write(kGlos + "Auxiliar.txt", quoted({"RESTO DE UN CORTE"}));
-        QVERIFY(editor::glosario().elimina("ALFA"));
+        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("ALFA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
     }
 
@@ -394,7 +395,7 @@ private slots:
         dir_->write(kBib + "Biblio_KLIR.txt", quoted({"Fuzzy sets and fuzzy logic"}));
         dir_->write(kBib + "biblio_pagina_8.txt", quoted({"ZADEH", "KLIR"}));
         QCOMPARE(*editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
-        QVERIFY(editor::bibliografia().elimina("KLIR"));
+        QVERIFY(editor::bibliografia().elimina(editor::bibliografia().mostrado("KLIR")));
         QVERIFY(!exists(kBib + "Biblio_KLIR.txt"));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
         QCOMPARE(read(kBib + "biblio_pagina_8.txt"), quoted({"ZADEH"}));

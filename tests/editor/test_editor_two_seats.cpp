@@ -172,6 +172,81 @@ private slots:
         QCOMPARE(fieldsOf(dir.read(kTest + "tema1.txt")), expected);
     }
 
+    // The same for a glossary term and a reference, which a seat changes or
+    // deletes by the name it showed: another seat's change of that name's
+    // text or pages, its renaming or its deletion in between refuses the
+    // seat's own; a change of another name does not.
+    void staleSeatOnANamedList_data()
+    {
+        QTest::addColumn<QStringList>("seatA");
+        QTest::addColumn<QStringList>("seatB");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("file"); // the name's text file after both
+        QTest::addColumn<QString>("text"); // ... and its text ("" when gone)
+        const QStringList modifyA{"seat-modify-term", "ALFA", "ALFA", "Cambiada por A", "3,7"};
+        const QStringList deleteA{"seat-delete-term", "ALFA"};
+        const QString alfa = kGlos + "Termino_ALFA.txt";
+        const QStringList textB{"modify-term", "ALFA", "ALFA", "Cambiada por B", "3,7"};
+        const QStringList pagesB{"modify-term", "ALFA", "ALFA", "Primera", "3,7,9"};
+        const QStringList renameB{"modify-term", "ALFA", "ALEF", "Primera", "3,7"};
+        QTest::newRow("modify after its text changed") << modifyA << textB << true << alfa << "Cambiada por B";
+        QTest::newRow("delete after its text changed") << deleteA << textB << true << alfa << "Cambiada por B";
+        QTest::newRow("modify after a page added") << modifyA << pagesB << true << alfa << "Primera";
+        QTest::newRow("delete after a page added") << deleteA << pagesB << true << alfa << "Primera";
+        QTest::newRow("modify after renamed") << modifyA << renameB << true << alfa << "";
+        QTest::newRow("modify after deleted") << modifyA << QStringList{"delete-term", "ALFA"} << true << alfa << "";
+        QTest::newRow("modify after another term changed")
+            << modifyA << QStringList{"modify-term", "BETA", "BETA", "Otra", "3"} << false << alfa << "Cambiada por A";
+        QTest::newRow("delete after another term changed")
+            << deleteA << QStringList{"modify-term", "BETA", "BETA", "Otra", "3"} << false << alfa << "";
+        QTest::newRow("reference modified after its text changed")
+            << QStringList{"seat-modify-ref", "ZADEH", "ZADEH", "Por A.", "3"}
+            << QStringList{"modify-ref", "ZADEH", "ZADEH", "Por B.", "3"} << true << kBib + "biblio_ZADEH.txt"
+            << "Por B.";
+        QTest::newRow("reference deleted after its pages changed")
+            << QStringList{"seat-delete-ref", "ZADEH"} << QStringList{"modify-ref", "ZADEH", "ZADEH", "Fuzzy sets.", "4"}
+            << true << kBib + "biblio_ZADEH.txt" << "Fuzzy sets.";
+    }
+    void staleSeatOnANamedList()
+    {
+        QFETCH(QStringList, seatA);
+        QFETCH(QStringList, seatB);
+        QFETCH(bool, refused);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        TempWorkDir dir;
+        dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
+        dir.write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "terminos_pagina_7.txt", quoted({"ALFA"}));
+        dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
+        dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+        dir.write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH"}));
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        QProcess *a = talvo::test::startWorker(worker, seatA, dir.path(), this);
+        QVERIFY(a->waitForReadyRead(20000));
+        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
+        const auto b = talvo::test::runWorker(worker, seatB, dir.path());
+        QVERIFY2(b.exitCode == 0, b.err.constData());
+        const auto afterB = talvo::test::snapshot(dir.path());
+        a->write("\n"); // A's administrator accepts
+        a->closeWriteChannel();
+        const auto ra = talvo::test::finishWorker(a);
+        QVERIFY(!ra.killed);
+        if (refused) {
+            QCOMPARE(ra.exitCode, 1);
+            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
+            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
+            // Nothing of A's was written.
+            QCOMPARE(talvo::test::snapshot(dir.path()), afterB);
+        } else {
+            QVERIFY2(ra.exitCode == 0, ra.err.constData());
+        }
+        const QStringList stored = fieldsOf(dir.read(file));
+        QCOMPARE(stored.value(0), text);
+    }
+
     // Two seats at once, round after round, each showing a question and a
     // moment later changing it (its correct answer then names the question
     // it was made for), deleting it or adding one. However their turns fall,
