@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "app/windows.h"
 #include "disk_faults.h"
+#include "wait_cursor_probe.h"
 #include "editor/editor_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
@@ -682,6 +683,59 @@ private slots:
         QStringList expected = stored;
         expected[f->pregunta_editada() * 4 - 1] = QStringLiteral("Otra");
         QCOMPARE(fieldsOf(read(kTest + "tema1.txt")), expected);
+    }
+
+    // Another copy of the program keeps the tools folder busy while this
+    // one saves a question, a term and a reference: the window shows the
+    // wait cursor while it waits (the other copy lets go as soon as it
+    // does), the save goes through, and the cursor comes back.
+    void waitCursorWhileAnotherCopyHoldsTheFolder_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("question") << 2;
+        QTest::newRow("term") << 0;
+        QTest::newRow("reference") << 1;
+    }
+    void waitCursorWhileAnotherCopyHoldsTheFolder()
+    {
+        QFETCH(int, tab);
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("usuarios"))); // the other copy locks it too
+        Form5 *f = open();
+        clickTab(f->TabStrip1(), tab);
+        QPushButton *save = nullptr;
+        dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        if (tab == 2) {
+            click(f->Command1(0));
+            type(f->Text1(1), "Cambiada");
+            save = f->Command1(4);
+        } else if (tab == 0) {
+            pickRow(f->List1(0), "AGREGACIÓN");
+            click(f->Command2(2));
+            type(f->Text2(1), "Cambiada.");
+            save = f->Command2(3);
+        } else {
+            click(f->Command3(1));
+            type(f->Text3(1), "Cambiada.");
+            save = f->Command3(3);
+        }
+        dialogs_->answer(MessageAnswer::Ok);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            talvo::test::WaitCursorProbe other(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                               {"pool", "--hold-until-released"}, dir_->path());
+            QVERIFY(other.holding());
+            click(save);
+            QVERIFY(other.seen());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(talvo::WaitCursor::active(), 0);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
+        if (tab == 2)
+            QCOMPARE(fieldsOf(read(kTest + "tema1.txt")).value(1), QStringLiteral("Cambiada"));
+        else if (tab == 0)
+            QCOMPARE(*editor::glosario().texto("AGREGACIÓN"), QStringLiteral("Cambiada."));
+        else
+            QCOMPARE(*editor::bibliografia().texto(f->Text3(0)->toPlainText()), QStringLiteral("Cambiada."));
     }
 
     void failingQuestionWriteKeepsTheFile_data()
