@@ -2,11 +2,14 @@
 
 #include "numeric.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <atomic>
 #include <vector>
 
 namespace talvo {
@@ -173,6 +176,38 @@ void WrapOption::paintEvent(QPaintEvent *)
         focus.rect = used.adjusted(-2, -1, 2, 1);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
+}
+
+namespace {
+std::atomic<int> g_waits{0};
+} // namespace
+
+WaitCursor::WaitCursor()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    shown_ = true;
+    ++g_waits;
+}
+
+WaitCursor::~WaitCursor()
+{
+    restore();
+}
+
+void WaitCursor::restore()
+{
+    if (!shown_)
+        return;
+    shown_ = false;
+    --g_waits;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+int WaitCursor::active()
+{
+    return g_waits.load();
 }
 
 } // namespace talvo

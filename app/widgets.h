@@ -73,4 +73,24 @@ private:
     QColor foreColor_; // invalid: the palette's text colour
 };
 
+// The wait cursor over every window of the program while it waits (a save
+// held up by another seat's lock, a password hash): the user sees that the
+// window is busy rather than frozen. The cursor from before comes back at
+// restore() or when the helper leaves its scope, however the wait ends.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    // Ends the wait before its scope does (before a message box, which
+    // should not show a busy cursor).
+    void restore();
+    // How many waits are showing the cursor now; may be read from any thread.
+    static int active();
+
+private:
+    bool shown_ = false;
+};
+
 } // namespace talvo

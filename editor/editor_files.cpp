@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 namespace editor {
@@ -259,6 +260,58 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// The lesson pages 1 to 150 among `pages`.
+QSet<int> numerosDePagina(const QStringList &pages)
+{
+    QSet<int> out;
+    for (const QString &p : pages) {
+        bool number = false;
+        const int n = p.toInt(&number);
+        if (number && n >= kPrimeraPagina && n <= kUltimaPagina)
+            out.insert(n);
+    }
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the files, read under the lock, still hold what the seat showed of
+// `shown.nombre`, or the part of this very change that an interrupted
+// attempt already wrote (`name`, `text`, `wanted`; all empty for a
+// deletion): the text is the one shown or the new one, and each page offers
+// the name as shown or as wanted.
+bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado &shown, const QString &name,
+                       const QString &text, const QSet<int> &wanted, const QStringList &listed,
+                       const std::vector<PaginaLeida> &pageLists)
+{
+    const QString &old = shown.nombre;
+    const bool deleting = name.isEmpty();
+    if (!listed.contains(old)) {
+        // Gone from the list: this change already switched it, or (for a
+        // deletion) already took it off every page.
+        if (deleting) {
+            return std::none_of(pageLists.begin(), pageLists.end(),
+                                [&old](const PaginaLeida &p) { return p.page != kPortada && p.fields.contains(old); });
+        }
+        return listed.contains(name) && files.texto(name).value_or(QString()) == text;
+    }
+    const auto now = files.texto(old);
+    const bool ownText = !deleting && files.texto(name).value_or(QString()) == text;
+    if (now.value_or(QString()) != shown.texto && !ownText)
+        return false;
+    const QSet<int> before = numerosDePagina(shown.paginas);
+    for (const PaginaLeida &p : pageLists) {
+        if (p.page == kPortada)
+            continue;
+        const bool offers = p.fields.contains(old) || (!deleting && p.fields.contains(name));
+        if (offers != before.contains(p.page) && offers != (!deleting && wanted.contains(p.page)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Why the writes come in this order. Each file is replaced whole in one step,
@@ -271,9 +324,12 @@ bool fail(QString *error, const QString &text)
 // and a modified name keeps its old text or already has its new one. The
 // page lists are changed so that doing a step again changes nothing more,
 // and running an interrupted change again completes it.
-bool ListaNombrada::cambia(const QString &old, const QString &name, const QString &text, const QStringList &pages,
-                           QString *error) const
+bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QString &text,
+                           const QStringList &pages, QString *error, bool *stale) const
 {
+    if (stale)
+        *stale = false;
+    const QString old = shown ? shown->nombre : QString();
     const QString problem = problemaNombre(name);
     if (!problem.isEmpty())
         return fail(error, problem);
@@ -303,12 +359,11 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
     const auto pageLists = leePaginas(*this, error);
     if (!pageLists)
         return false;
-    QSet<int> wanted;
-    for (const QString &p : pages) {
-        bool number = false;
-        const int n = p.toInt(&number);
-        if (number && n >= kPrimeraPagina && n <= kUltimaPagina)
-            wanted.insert(n);
+    const QSet<int> wanted = numerosDePagina(pages);
+    if (!adding && !sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists)) {
+        if (stale)
+            *stale = true;
+        return fail(error, n_.cambiado.arg(old));
     }
     // An addition appends to lists that may end badly; it is refused before
     // anything is written, not half way.
@@ -368,17 +423,25 @@ bool ListaNombrada::cambia(const QString &old, const QString &name, const QStrin
 
 bool ListaNombrada::anade(const QString &name, const QString &text, const QStringList &pages, QString *error) const
 {
-    return cambia(QString(), name, text, pages, error);
+    return cambia(nullptr, name, text, pages, error, nullptr);
 }
 
-bool ListaNombrada::modifica(const QString &old, const QString &name, const QString &text, const QStringList &pages,
-                             QString *error) const
+bool ListaNombrada::modifica(const Mostrado &shown, const QString &name, const QString &text,
+                             const QStringList &pages, QString *error, bool *stale) const
 {
-    return cambia(old, name, text, pages, error);
+    return cambia(&shown, name, text, pages, error, stale);
 }
 
-bool ListaNombrada::elimina(const QString &key, QString *error) const
+ListaNombrada::Mostrado ListaNombrada::mostrado(const QString &name) const
 {
+    return {name, texto(name).value_or(QString()), paginas(name)};
+}
+
+bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) const
+{
+    if (stale)
+        *stale = false;
+    const QString key = shown.nombre;
     talvo::DataLock lock(archivoLista());
     if (!lock.acquire(error))
         return false;
@@ -388,6 +451,11 @@ bool ListaNombrada::elimina(const QString &key, QString *error) const
     const auto pageLists = leePaginas(*this, error);
     if (!pageLists)
         return false;
+    if (!sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists)) {
+        if (stale)
+            *stale = true;
+        return fail(error, n_.cambiado.arg(key));
+    }
     // The page lists first (the cover's too, so that it offers nothing
     // whose text is gone), then the list, and the text only when no list
     // names it any more: an interruption leaves the name stored, or only a
@@ -408,14 +476,20 @@ ListaNombrada glosario()
 {
     return ListaNombrada({QStringLiteral("Herramientas\\glosario\\"), QStringLiteral("glosario.txt"),
                           QStringLiteral("Termino_"), QStringLiteral("terminos_pagina_"),
-                          QStringLiteral("Ya existe el t\u00E9rmino %1.")});
+                          QStringLiteral("Ya existe el t\u00E9rmino %1."),
+                          QStringLiteral("El t\u00E9rmino %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
+                                         "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
+                                         "ahora.")});
 }
 
 ListaNombrada bibliografia()
 {
     return ListaNombrada({QStringLiteral("Herramientas\\bibliografia\\"), QStringLiteral("bibliografia.txt"),
                           QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"),
-                          QStringLiteral("Ya existe la referencia %1.")});
+                          QStringLiteral("Ya existe la referencia %1."),
+                          QStringLiteral("La referencia %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
+                                         "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
+                                         "ahora.")});
 }
 
 QString letraDe(const QString &term)
@@ -540,41 +614,67 @@ std::optional<QStringList> ArchivoPreguntas::camposEscribibles(QString problem, 
     return fields;
 }
 
-std::optional<QStringList> ArchivoPreguntas::camposConPregunta(int position, QString problem, QString *error) const
+namespace {
+
+// Question `position` (from 1) of a file's fields, if the file has it.
+std::optional<Pregunta> preguntaEn(const QStringList &fields, int position)
 {
-    const auto fields = camposEscribibles(std::move(problem), error);
-    if (!fields)
+    if (position < 1 || position * 4 > fields.size())
         return std::nullopt;
-    if (position < 1 || position * 4 > fields->size()) {
-        if (error)
-            *error = QStringLiteral("El archivo %1 no tiene la pregunta %2.").arg(nombre()).arg(position);
-        return std::nullopt;
-    }
-    return fields;
+    Pregunta q;
+    for (int k = 0; k < 4; ++k)
+        q.campos[size_t(k)] = fields.at((position - 1) * 4 + k);
+    return q;
 }
 
-bool ArchivoPreguntas::cambia(int position, const Pregunta &q, QString *error) const
+bool preguntaCambiada(const QString &file, int position, QString *error, bool *stale)
 {
+    if (stale)
+        *stale = true;
+    return fail(error, QStringLiteral("La pregunta %1 ya no es la que se estaba mostrando: se ha modificado o "
+                                      "eliminado desde otro puesto (archivo %2). No se ha guardado nada; se "
+                                      "muestran las preguntas tal como est\u00E1n ahora.")
+                           .arg(position)
+                           .arg(file));
+}
+
+} // namespace
+
+bool ArchivoPreguntas::cambia(int position, const Pregunta &loaded, const Pregunta &q, QString *error,
+                              bool *stale) const
+{
+    if (stale)
+        *stale = false;
     talvo::DataLock lock(nombre());
     if (!lock.acquire(error))
         return false;
-    const auto fields = camposConPregunta(position, problemaPregunta(q), error);
+    const auto fields = camposEscribibles(problemaPregunta(q), error);
     if (!fields)
         return false;
+    const auto stored = preguntaEn(*fields, position);
+    if (stored && *stored == q)
+        return true;
+    if (!stored || !(*stored == loaded))
+        return preguntaCambiada(nombre(), position, error, stale);
     QStringList out = *fields;
     for (int k = 0; k < 4; ++k)
         out[(position - 1) * 4 + k] = q.campos[size_t(k)];
     return talvo::copia_auxiliar(nombre(), out, error);
 }
 
-bool ArchivoPreguntas::elimina(int position, QString *error) const
+bool ArchivoPreguntas::elimina(int position, const Pregunta &loaded, QString *error, bool *stale) const
 {
+    if (stale)
+        *stale = false;
     talvo::DataLock lock(nombre());
     if (!lock.acquire(error))
         return false;
-    const auto fields = camposConPregunta(position, QString(), error);
+    const auto fields = camposEscribibles(QString(), error);
     if (!fields)
         return false;
+    const auto stored = preguntaEn(*fields, position);
+    if (!stored || !(*stored == loaded))
+        return preguntaCambiada(nombre(), position, error, stale);
     QStringList out = *fields;
     out.erase(out.begin() + (position - 1) * 4, out.begin() + position * 4);
     return talvo::copia_auxiliar(nombre(), out, error);

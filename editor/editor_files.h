@@ -58,6 +58,14 @@ public:
         QString prefijoTexto;  // "Termino_": the file of a name's text
         QString prefijoPagina; // "terminos_pagina_": the list of a page
         QString yaExiste;      // "Ya existe el término %1."
+        QString cambiado;      // "El término %1 ... desde otro puesto ..."
+    };
+    // What a seat showed of a name before the administrator chose to change
+    // or delete it: the name, its text and its pages (1 to 150, in order).
+    struct Mostrado {
+        QString nombre;
+        QString texto;
+        QStringList paginas;
     };
     explicit ListaNombrada(Nombres nombres) : n_(std::move(nombres)) {}
 
@@ -94,18 +102,25 @@ public:
     // holds it (letter case ignored); the text is stored, the name added to
     // the lists of `pages` (1 to 150) and then to the list.
     bool anade(const QString &name, const QString &text, const QStringList &pages, QString *error = nullptr) const;
-    // `old` becomes `name` with `text`, offered on `pages` and, when the
-    // cover offered `old`, on the cover too. Refused like anade() when `name`
-    // differs from `old` and another listed name takes it.
-    bool modifica(const QString &old, const QString &name, const QString &text, const QStringList &pages,
-                  QString *error = nullptr) const;
-    // `key` leaves every page list (the cover's included) and the list, and
-    // its text file is deleted.
-    bool elimina(const QString &key, QString *error = nullptr) const;
+    // What the files hold of `name` now, as a seat shows it.
+    Mostrado mostrado(const QString &name) const;
+    // `shown.nombre` becomes `name` with `text`, offered on `pages` and, when
+    // the cover offered the old name, on the cover too. Refused like anade()
+    // when `name` differs from the old name and another listed name takes it.
+    // A change or deletion acts only on what the seat showed: when another
+    // seat has deleted, renamed or changed the name (its text or its pages)
+    // since, nothing is written, `stale` is set and `error` says so. What
+    // this seat's own interrupted attempt left is no other seat's change:
+    // running it again completes it.
+    bool modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
+                  QString *error = nullptr, bool *stale = nullptr) const;
+    // `shown.nombre` leaves every page list (the cover's included) and the
+    // list, and its text file is deleted.
+    bool elimina(const Mostrado &shown, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:
-    bool cambia(const QString &old, const QString &name, const QString &text, const QStringList &pages,
-                QString *error) const;
+    bool cambia(const Mostrado *shown, const QString &name, const QString &text, const QStringList &pages,
+                QString *error, bool *stale) const;
     Nombres n_;
 };
 
@@ -141,8 +156,15 @@ public:
     std::optional<std::vector<Pregunta>> lee(QString *problem = nullptr) const;
 
     bool anade(const Pregunta &q, QString *error = nullptr) const;
-    bool cambia(int position, const Pregunta &q, QString *error = nullptr) const;
-    bool elimina(int position, QString *error = nullptr) const;
+    // A seat changes or deletes the question it showed: `loaded` is what it
+    // read at `position` before the administrator decided. Another seat may
+    // have deleted, added or changed questions since, so the file is checked
+    // under the lock: when `position` no longer holds `loaded`, nothing is
+    // written, `stale` is set and `error` says so. A change whose question
+    // already reads as `q` has nothing left to write and succeeds.
+    bool cambia(int position, const Pregunta &loaded, const Pregunta &q, QString *error = nullptr,
+                bool *stale = nullptr) const;
+    bool elimina(int position, const Pregunta &loaded, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:
     std::optional<QStringList> camposEnteros(QString *error) const;
@@ -151,8 +173,6 @@ private:
     // written) empty. Otherwise empty, with `error` saying why: the read
     // error first, then `problem`, then the incomplete question.
     std::optional<QStringList> camposEscribibles(QString problem, QString *error) const;
-    // The same, when question `position` (from 1) is also in the file.
-    std::optional<QStringList> camposConPregunta(int position, QString problem, QString *error) const;
     int tema_;
 };
 

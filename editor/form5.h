@@ -81,6 +81,9 @@ private:
     void eliminar_termino();
     void aceptar_termino();
     void cancelar_termino();
+    // Browsing again on the term or reference as the files now hold it.
+    void muestra_termino_actual(const QString &name);
+    void muestra_referencia_actual(const QString &name);
     // "Referencias"
     void oculta_referencias();
     void rellena_referencias();
@@ -91,6 +94,9 @@ private:
     void carga_pregunta();
     void aceptar_pregunta();
     void eliminar_pregunta();
+    // After another seat's change was found: back to browsing the topic as
+    // its file now stands.
+    void muestra_preguntas_actuales();
     void bloquea_preguntas(bool locked);
 
     std::array<QFrame *, 4> Frame1_{};
@@ -129,4 +135,8 @@ private:
         QString termino;
         QString referencia;
     } clave_anterior;
+    // The term and the reference as they were shown: a change or deletion is
+    // made only while the files still hold them so.
+    editor::ListaNombrada::Mostrado termino_mostrado_;
+    editor::ListaNombrada::Mostrado referencia_mostrada_;
 };

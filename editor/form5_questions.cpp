@@ -4,12 +4,17 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
+#include "app/widgets.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace editor_window;
+using talvo::WaitCursor;
 
 // ---- "Tests" ------------------------------------------------------------------------
 
@@ -149,7 +154,10 @@ void Form5::aceptar_pregunta()
     const editor::ArchivoPreguntas file(tema_editado_);
     QString error;
     if (creating) {
-        if (!file.anade(q, &error)) {
+        WaitCursor wait;
+        const bool saved = file.anade(q, &error);
+        wait.restore();
+        if (!saved) {
             showMessage(error, kError);
             return;
         }
@@ -159,8 +167,14 @@ void Form5::aceptar_pregunta()
         total_preguntas_ = questions ? int(questions->size()) : 0;
         pregunta_editada_ = total_preguntas_;
     } else {
-        if (!file.cambia(pregunta_editada_, q, &error)) {
+        WaitCursor wait;
+        bool stale = false;
+        const bool saved = file.cambia(pregunta_editada_, pregunta_mostrada_, q, &error, &stale);
+        wait.restore();
+        if (!saved) {
             showMessage(error, kError);
+            if (stale)
+                muestra_preguntas_actuales();
             return;
         }
         Combo1_->setEnabled(true);
@@ -181,8 +195,14 @@ void Form5::eliminar_pregunta()
     if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta pregunta?")))
         return;
     QString error;
-    if (!editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, &error)) {
+    bool stale = false;
+    WaitCursor wait;
+    const bool deleted = editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, pregunta_mostrada_, &error, &stale);
+    wait.restore();
+    if (!deleted) {
         showMessage(error, kError);
+        if (stale)
+            muestra_preguntas_actuales();
         return;
     }
     showMessage(QStringLiteral("La eliminaci\u00F3n se ha realizado correctamente."), kInformacion);
@@ -194,5 +214,25 @@ void Form5::eliminar_pregunta()
     if (pregunta_editada_ == total_preguntas_)
         --pregunta_editada_;
     --total_preguntas_;
+    carga_pregunta();
+}
+
+void Form5::muestra_preguntas_actuales()
+{
+    // The question this seat showed, where another seat's changes have moved
+    // it; or, when it is gone, the same position of what the topic now holds.
+    const editor::Pregunta shown = pregunta_mostrada_;
+    const auto questions = editor::ArchivoPreguntas(tema_editado_).lee();
+    total_preguntas_ = questions ? int(questions->size()) : 0;
+    int found = 0;
+    if (questions) {
+        for (int i = 0; i < total_preguntas_ && found == 0; ++i) {
+            if (questions->at(size_t(i)) == shown)
+                found = i + 1;
+        }
+    }
+    pregunta_editada_ = found > 0 ? found : std::min(std::max(pregunta_editada_, 1), total_preguntas_);
+    Combo1_->setEnabled(true);
+    bloquea_preguntas(true);
     carga_pregunta();
 }

@@ -5,6 +5,7 @@
 #include "form5_controls.h"
 
 #include "app/sequential_file.h"
+#include "app/widgets.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -94,7 +95,9 @@ void Form5::Combo3_Click(int index)
     if (!text)
         showMessage(error, kError);
     QString pagesError;
-    List2_->addItems(files.paginas(name, &pagesError));
+    const QStringList pages = files.paginas(name, &pagesError);
+    List2_->addItems(pages);
+    referencia_mostrada_ = {name, text.value_or(QString()), pages};
     if (!pagesError.isEmpty())
         showMessage(pagesError, kError);
     Text3_[0]->setPlainText(name);
@@ -183,12 +186,21 @@ void Form5::eliminar_referencia()
     List3_->clear();
     List3_->addItems(listEntries(List2_));
     QString error;
-    if (!editor::bibliografia().elimina(clave_anterior.referencia, &error))
-        showMessage(error, kError);
-    else
-        showMessage(kOperacionCorrecta, kInformacion);
+    bool stale = false;
+    talvo::WaitCursor wait;
+    const bool deleted = editor::bibliografia().elimina(referencia_mostrada_, &error, &stale);
+    wait.restore();
+    showMessage(deleted ? kOperacionCorrecta : error, deleted ? kInformacion : kError);
+    muestra_referencia_actual(stale ? referencia_mostrada_.nombre : QString());
+}
+
+void Form5::muestra_referencia_actual(const QString &name)
+{
+    for (auto *t : Text3_)
+        t->setReadOnly(true);
     rellena_referencias();
-    selectIndex(Combo3_[0], Combo3_[0]->count() > 0 ? 0 : -1);
+    const int at = name.isEmpty() ? -1 : Combo3_[0]->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    selectIndex(Combo3_[0], at >= 0 ? at : (Combo3_[0]->count() > 0 ? 0 : -1));
     Combo3_Click(0);
 }
 
@@ -215,11 +227,16 @@ void Form5::aceptar_referencia()
     }
     const bool modifying = !Label3_[6]->isHidden();
     QString error;
+    bool stale = false;
+    talvo::WaitCursor wait;
     const bool saved = modifying
-        ? files.modifica(clave_anterior.referencia, name, stored, listEntries(List2_), &error)
+        ? files.modifica(referencia_mostrada_, name, stored, listEntries(List2_), &error, &stale)
         : files.anade(name, stored, listEntries(List2_), &error);
+    wait.restore();
     if (!saved) {
         showMessage(error, kError);
+        if (stale)
+            muestra_referencia_actual(referencia_mostrada_.nombre);
         return;
     }
     for (auto *t : Text3_)

@@ -5,6 +5,7 @@
 #include "form5_controls.h"
 
 #include "app/sequential_file.h"
+#include "app/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -96,8 +97,10 @@ void Form5::List1_Click(int index)
         List1_[1]->clear();
     }
     QString pagesError;
-    for (const QString &p : files.paginas(name, &pagesError))
+    const QStringList pages = files.paginas(name, &pagesError);
+    for (const QString &p : pages)
         addSorted(List1_[1], p);
+    termino_mostrado_ = {name, definition.value_or(QString()), pages};
     if (!pagesError.isEmpty())
         showMessage(pagesError, kError);
     Text2_[0]->setPlainText(name);
@@ -197,12 +200,11 @@ void Form5::eliminar_termino()
     List1_[2]->clear();
     List1_[2]->addItems(listEntries(List1_[1]));
     QString error;
-    if (!editor::glosario().elimina(clave_anterior.termino, &error)) {
-        showMessage(error, kError);
-    } else {
-        showMessage(kOperacionCorrecta, kInformacion);
-    }
-    Combo2_Click(0);
+    talvo::WaitCursor wait;
+    const bool deleted = editor::glosario().elimina(termino_mostrado_, &error);
+    wait.restore();
+    showMessage(deleted ? kOperacionCorrecta : error, deleted ? kInformacion : kError);
+    muestra_termino_actual(clave_anterior.termino);
 }
 
 void Form5::aceptar_termino()
@@ -233,11 +235,16 @@ void Form5::aceptar_termino()
     // of the data folder, at the moment it writes.
     const bool modifying = !Label2_[9]->isHidden();
     QString error;
+    bool stale = false;
+    talvo::WaitCursor wait;
     const bool saved = modifying
-        ? files.modifica(clave_anterior.termino, name, definition, listEntries(List1_[1]), &error)
+        ? files.modifica(termino_mostrado_, name, definition, listEntries(List1_[1]), &error, &stale)
         : files.anade(name, definition, listEntries(List1_[1]), &error);
+    wait.restore();
     if (!saved) {
         showMessage(error, kError);
+        if (stale)
+            cancelar_termino();
         return;
     }
     for (auto *t : Text2_)
@@ -258,11 +265,16 @@ void Form5::aceptar_termino()
 
 void Form5::cancelar_termino()
 {
+    muestra_termino_actual(clave_anterior.termino);
+}
+
+void Form5::muestra_termino_actual(const QString &name)
+{
     for (auto *t : Text2_)
         t->setReadOnly(true);
     Combo2_Click(0);
     for (int i = List1_[0]->count() - 1; i >= 0; --i) {
-        if (List1_[0]->item(i)->text() == clave_anterior.termino) {
+        if (List1_[0]->item(i)->text() == name) {
             selectRow(List1_[0], i);
             List1_Click(0);
             break;

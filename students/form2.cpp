@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QAction>
@@ -352,7 +353,10 @@ void Form2::Command2_Click(int index)
     // the users folder, where a name another copy of the program stored
     // meanwhile is refused alike.
     bool taken = UsersFile::isTaken(*records, usuario_actual);
-    if (!taken && !UsersFile::registerUser(usuario_actual, contrasena, &why, &taken) && !taken) {
+    WaitCursor wait;
+    const bool stored = taken || UsersFile::registerUser(usuario_actual, contrasena, &why, &taken);
+    wait.restore();
+    if (!stored && !taken) {
         // Nothing was stored; the boxes keep what was typed, to try again.
         conflict(why);
         return;
@@ -403,6 +407,13 @@ void Form2::Command3_Click(int)
         return;
     }
     if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
+        {
+            // An old plain-text password becomes a hash now that its own
+            // user has typed it. Should that fail (another seat keeps the
+            // folder busy), it stays as it was and is tried at the next log-in.
+            WaitCursor wait;
+            UsersFile::upgradePassword(usuario_actual, Text2->text());
+        }
         Frame2->hide();
         Frame3->show();
         muestra_progresion();
@@ -573,7 +584,10 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            if (UsersFile::deleteUser(usuario_actual, &why)) {
+            WaitCursor wait;
+            const bool deleted = UsersFile::deleteUser(usuario_actual, &why);
+            wait.restore();
+            if (deleted) {
                 info(QStringLiteral("La operación se ha realizado correctamente."));
             } else {
                 error(why);
@@ -644,7 +658,10 @@ void Form2::Command4_Click(int index)
             Text3[2]->clear();
             return;
         }
-        if (!UsersFile::changePassword(usuario_actual, Text3[1]->text(), &why)) {
+        WaitCursor wait;
+        const bool changed = UsersFile::changePassword(usuario_actual, Text3[1]->text(), &why);
+        wait.restore();
+        if (!changed) {
             // The stored password stays; the page stays, to try again.
             conflict(why);
             return;
@@ -667,7 +684,10 @@ void Form2::Command4_Click(int index)
         }
         const QString deleted = usuario_actual;
         usuario_actual = kAdministrador;
-        if (UsersFile::deleteUser(deleted, &why)) {
+        WaitCursor wait;
+        const bool done = UsersFile::deleteUser(deleted, &why);
+        wait.restore();
+        if (done) {
             info(QStringLiteral("La operación se ha realizado correctamente."));
         } else {
             error(why);

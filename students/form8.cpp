@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
+#include "app/widgets.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +53,9 @@ Form8::Form8(QWidget *parent) : QWidget(parent)
     if (tema_test < 1 || tema_test > 8)
         return;
     QString why;
+    WaitCursor wait; // the general pool is rebuilt under the folder's lock
     const auto questions = tema_test == 8 ? rebuildGeneralPool(&why) : readQuestions(tema_test, &why);
+    wait.restore();
     if (!questions) {
         dialogs().message(why, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
         return;
@@ -257,7 +260,9 @@ void Form8::Command10_Click(int index)
 
         QStringList written;
         QString why;
+        WaitCursor wait;
         registrado_ = ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, &why);
+        wait.restore();
         if (!registrado_) {
             dialogs().message(why, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
             break;

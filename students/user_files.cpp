@@ -22,46 +22,17 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// A rewrite of the users file stores every password as a hash; an old file
-// may still hold some in the clear. Their hashes are made beforehand, outside
-// the lock of the users folder: a hash takes a noticeable time, and another
-// copy of the program waiting for the folder should not wait for it.
-using PlainHashes = QHash<QString, QString>;
-
-// Empty optional (with `error`) when the users file cannot be read: a rewrite
-// must not go ahead on what a failed read left out.
-std::optional<PlainHashes> hashesOfPlainPasswords(QString *error)
-{
-    PlainHashes hashes;
-    const auto records = UsersFile::read(error);
-    if (!records)
-        return std::nullopt;
-    for (const UserRecord &r : *records) {
-        if (isPasswordHash(r.password) || r.password.isEmpty() || hashes.contains(r.password))
-            continue;
-        // Kept in the clear when no hash can be made: the file must not lose it.
-        if (const auto hash = hashPassword(r.password))
-            hashes.insert(r.password, *hash);
-    }
-    return hashes;
-}
-
-// The record fields as the rewrite stores them, plain passwords replaced by
-// the hashes made for them (a plain password that appeared since stays as it is).
-QStringList recordFields(const QList<UserRecord> &records, const PlainHashes &hashes)
+// The users file rewritten with `records` as they stand. An old plain-text
+// password stays as it is: hashing every one of them at once would hold up
+// the window for minutes in a large class. Each is hashed when its own user
+// logs in (upgradePassword) or changes it.
+bool rewriteUsers(const QList<UserRecord> &records, QString *error)
 {
     QStringList texts;
-    for (const UserRecord &r : records) {
-        texts.append(r.name);
-        texts.append(isPasswordHash(r.password) ? r.password : hashes.value(r.password, r.password));
-    }
-    return texts;
-}
-
-bool rewriteUsers(const QList<UserRecord> &records, const PlainHashes &hashes, QString *error)
-{
+    for (const UserRecord &r : records)
+        texts << r.name << r.password;
     QString why;
-    if (!copia_auxiliar(UsersFile::path(), recordFields(records, hashes), &why)) {
+    if (!copia_auxiliar(UsersFile::path(), texts, &why)) {
         setError(error, why);
         return false;
     }
@@ -257,10 +228,6 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 
 bool deleteUser(const QString &name, QString *error)
 {
-    const auto plain = hashesOfPlainPasswords(error);
-    if (!plain)
-        return false;
-    const PlainHashes &hashes = *plain;
     DataLock lock(path());
     if (!lock.acquire(error))
         return false;
@@ -272,7 +239,7 @@ bool deleteUser(const QString &name, QString *error)
         if (r.name != name)
             kept.append(r);
     }
-    if (!rewriteUsers(kept, hashes, error))
+    if (!rewriteUsers(kept, error))
         return false;
     // The users file first: a listed student always has his marks. A name
     // that is no student's never names a file to delete, nor does one whose
@@ -295,10 +262,6 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
-    const auto plain = hashesOfPlainPasswords(error);
-    if (!plain)
-        return false;
-    const PlainHashes &hashes = *plain;
     DataLock lock(path());
     if (!lock.acquire(error))
         return false;
@@ -316,7 +279,38 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
         setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
         return false;
     }
-    return rewriteUsers(*records, hashes, error);
+    return rewriteUsers(*records, error);
+}
+
+bool upgradePassword(const QString &name, const QString &typedPassword, QString *error)
+{
+    const auto before = read(error);
+    if (!before)
+        return false;
+    const auto plain = storedPassword(*before, name);
+    if (!plain || isPasswordHash(*plain) || !verifyPassword(*plain, typedPassword))
+        return true;
+    // The hash is made before the lock: the other seats need not wait for it.
+    const auto hash = hashPassword(typedPassword, error);
+    if (!hash)
+        return false;
+    DataLock lock(path());
+    if (!lock.acquire(error))
+        return false;
+    auto records = read(error);
+    if (!records)
+        return false;
+    // Only the record that holds the password, and only while it still holds
+    // the one typed: a change made meanwhile elsewhere is kept.
+    for (auto it = records->rbegin(); it != records->rend(); ++it) {
+        if (it->name != name)
+            continue;
+        if (it->password != *plain)
+            return true;
+        it->password = *hash;
+        return rewriteUsers(*records, error);
+    }
+    return true;
 }
 
 } // namespace UsersFile

@@ -61,6 +61,11 @@ bool deleteUser(const QString &name, QString *error = nullptr);
 // `name`; the other records keep their place. Fails when `name` is no longer
 // listed.
 bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
+// After a successful log-in: when the record that holds `name`'s password
+// still keeps it as old plain text and `typedPassword` is that password, the
+// record gets its hash; every other record stays as it is, byte for byte.
+// True when there was nothing to do or the hash is stored.
+bool upgradePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
 
 } // namespace UsersFile
 

@@ -1,6 +1,8 @@
+#include "app/widgets.h"
 #include "app/windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -36,6 +38,29 @@ void flushDeferredDeletes()
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
+    // The wait cursor shows over every window while a wait lasts, waits may
+    // nest, and the cursor from before comes back however the wait ends.
+    void waitCursorShowsWhileAWaitLasts()
+    {
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            talvo::WaitCursor outer;
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            QCOMPARE(talvo::WaitCursor::active(), 1);
+            {
+                talvo::WaitCursor inner;
+                QCOMPARE(talvo::WaitCursor::active(), 2);
+                inner.restore();
+                QCOMPARE(talvo::WaitCursor::active(), 1);
+                QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            } // a restored wait restores nothing more when it ends
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(talvo::WaitCursor::active(), 0);
+    }
+
     void init()
     {
         CountingWindow::loads = 0;

@@ -2,7 +2,8 @@
 #include "app/wmf.h"
 #include "tools/wmf_writer.h"
 
-#include <QElapsedTimer>
+
+#include <ctime>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -487,11 +488,12 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(bool, refused);
-        QElapsedTimer clock;
-        clock.start();
+        // Processor time, not the clock's: on a busy machine the clock runs
+        // on while this process waits for its turn.
+        const std::clock_t started = std::clock();
         QString error;
         const QImage image = readWmf(data, &error);
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = qint64(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
         // Each took from several seconds to a minute to paint; refusing takes
         // a few tens of milliseconds, with room here for slow sanitized builds.
         QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));

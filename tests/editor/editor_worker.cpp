@@ -20,6 +20,26 @@
 //   delete-first-loop TOPIC COUNT          deletes the first question COUNT times
 // The loops print "ok N" or "fail N<tab>why" for each change and exit 0.
 //
+// A change or deletion acts on what a seat showed: the operations above load
+// the question (or the term, the reference) just before they act. A seat
+// that shows it first and acts later, as the administrator does:
+//   seat-change TOPIC POSITION F1 F2 F3 F4
+//   seat-delete TOPIC POSITION
+//   seat-modify-term OLD NAME TEXT PAGES   seat-delete-term NAME
+//   seat-modify-ref OLD NAME TEXT PAGES    seat-delete-ref NAME
+//                                     load, print "loaded", wait for a line on
+//                                     standard input, then act; "stale" on
+//                                     standard output when refused for that
+//   seat-rounds NAME COUNT SEED       waits for a line on standard input, then
+//                                     COUNT times shows a question of topic 1
+//                                     and, after a short pause, changes it
+//                                     (its correct answer becomes "ID por NAME
+//                                     n", ID its question), deletes it or adds
+//                                     one ("NAME n"); one line a round:
+//                                     "chg ID", "del ID", "add ID" when done,
+//                                     "stale" when refused for another seat's
+//                                     change
+//
 // Exit code 0 when the change is stored, 1 (with the message on standard
 // error) when it is refused or fails, 2 for a command line it does not know.
 #include "disk_faults.h"
@@ -27,6 +47,7 @@
 #include "editor/editor_files.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
 
@@ -47,6 +68,75 @@ editor::Pregunta questionOf(const QStringList &fields)
     return q;
 }
 
+// The question a seat shows at `position` (empty fields when there is none).
+editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int position)
+{
+    const auto all = file.lee();
+    if (!all || position < 1 || position > int(all->size()))
+        return editor::Pregunta();
+    return all->at(size_t(position - 1));
+}
+
+void say(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Shown: the seat waits for the administrator's click, a line on its input.
+void waitForTurn()
+{
+    say(QStringLiteral("loaded"));
+    int c = 0;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+    }
+}
+
+void reportStale(bool stale)
+{
+    if (stale)
+        say(QStringLiteral("stale"));
+}
+
+bool seatRounds(const QString &seat, int count, unsigned seed, QString *error)
+{
+    QRandomGenerator random(seed);
+    const editor::ArchivoPreguntas file(1);
+    for (int n = 0; n < count; ++n) {
+        const auto all = file.lee(error);
+        if (!all)
+            return false;
+        const int kind = random.bounded(10);
+        if (all->empty() || kind == 9) {
+            const QString id = QStringLiteral("%1 %2").arg(seat).arg(n);
+            if (!file.anade(questionOf({id, QStringLiteral("C"), QStringLiteral("Ia"), QStringLiteral("Ib")}), error))
+                return false;
+            say(QStringLiteral("add ") + id);
+            continue;
+        }
+        const int position = 1 + int(random.bounded(quint32(all->size())));
+        const editor::Pregunta loaded = all->at(size_t(position - 1));
+        // The administrator reads the question and decides.
+        QThread::usleep(2000 + random.bounded(60000));
+        bool stale = false;
+        bool done = false;
+        if (kind < 7) {
+            editor::Pregunta changed = loaded;
+            changed.campos[1] = QStringLiteral("%1 por %2 %3").arg(loaded.campos[0], seat).arg(n);
+            done = file.cambia(position, loaded, changed, error, &stale);
+        } else {
+            done = file.elimina(position, loaded, error, &stale);
+        }
+        if (done)
+            say((kind < 7 ? QStringLiteral("chg ") : QStringLiteral("del ")) + loaded.campos[0]);
+        else if (stale)
+            say(QStringLiteral("stale"));
+        else
+            return false;
+    }
+    return true;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: editor_worker <operation> <arguments...>\n");
@@ -63,7 +153,10 @@ int main(int argc, char **argv)
     talvo::test::installWorkerFaults(args);
     if (args.isEmpty())
         return usage();
-    const QString op = args.takeFirst();
+    QString op = args.takeFirst();
+    const bool seat = op.startsWith(QLatin1String("seat-"));
+    if (seat && op.contains(QLatin1String("-term")) + op.contains(QLatin1String("-ref")))
+        op = op.mid(5);
     const bool term = op.endsWith(QLatin1String("-term"));
     const editor::ListaNombrada files = term ? editor::glosario() : editor::bibliografia();
     QString error;
@@ -71,15 +164,42 @@ int main(int argc, char **argv)
     if ((op == QLatin1String("add-term") || op == QLatin1String("add-ref")) && args.size() == 3) {
         ok = files.anade(args[0], args[1], pagesOf(args[2]), &error);
     } else if ((op == QLatin1String("modify-term") || op == QLatin1String("modify-ref")) && args.size() == 4) {
-        ok = files.modifica(args[0], args[1], args[2], pagesOf(args[3]), &error);
+        const auto shown = files.mostrado(args[0]);
+        if (seat)
+            waitForTurn();
+        bool stale = false;
+        ok = files.modifica(shown, args[1], args[2], pagesOf(args[3]), &error, &stale);
+        reportStale(stale);
     } else if ((op == QLatin1String("delete-term") || op == QLatin1String("delete-ref")) && args.size() == 1) {
-        ok = files.elimina(args[0], &error);
+        const auto shown = files.mostrado(args[0]);
+        if (seat)
+            waitForTurn();
+        bool stale = false;
+        ok = files.elimina(shown, &error, &stale);
+        reportStale(stale);
     } else if (op == QLatin1String("add-question") && args.size() == 5) {
         ok = editor::ArchivoPreguntas(args[0].toInt()).anade(questionOf(args.mid(1)), &error);
-    } else if (op == QLatin1String("change-question") && args.size() == 6) {
-        ok = editor::ArchivoPreguntas(args[0].toInt()).cambia(args[1].toInt(), questionOf(args.mid(2)), &error);
-    } else if (op == QLatin1String("delete-question") && args.size() == 2) {
-        ok = editor::ArchivoPreguntas(args[0].toInt()).elimina(args[1].toInt(), &error);
+    } else if ((op == QLatin1String("change-question") || op == QLatin1String("seat-change")) && args.size() == 6) {
+        const editor::ArchivoPreguntas file(args[0].toInt());
+        const int position = args[1].toInt();
+        const editor::Pregunta loaded = shownQuestion(file, position);
+        if (op.startsWith(QLatin1String("seat-")))
+            waitForTurn();
+        bool stale = false;
+        ok = file.cambia(position, loaded, questionOf(args.mid(2)), &error, &stale);
+        reportStale(stale);
+    } else if ((op == QLatin1String("delete-question") || op == QLatin1String("seat-delete")) && args.size() == 2) {
+        const editor::ArchivoPreguntas file(args[0].toInt());
+        const int position = args[1].toInt();
+        const editor::Pregunta loaded = shownQuestion(file, position);
+        if (op.startsWith(QLatin1String("seat-")))
+            waitForTurn();
+        bool stale = false;
+        ok = file.elimina(position, loaded, &error, &stale);
+        reportStale(stale);
+    } else if (op == QLatin1String("seat-rounds") && args.size() == 3) {
+        waitForTurn();
+        ok = seatRounds(args[0], args[1].toInt(), args[2].toUInt(), &error);
     } else if (op == QLatin1String("rounds") && args.size() == 2) {
         ok = true;
         const int count = args[1].toInt();

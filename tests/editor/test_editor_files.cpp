@@ -135,7 +135,8 @@ private slots:
         QFETCH(bool, accepted);
         const editor::ListaNombrada files(
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
-             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1.")});
+             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
+             QStringLiteral("%1 ha cambiado.")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -152,14 +153,14 @@ private slots:
         QString error;
         QVERIFY2(g.anade(name, "Uno", {"4"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(name), QStringLiteral("Uno"));
-        QVERIFY2(g.modifica(name, name, "Dos", {"4", "5"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado(name), name, "Dos", {"4", "5"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(name), QStringLiteral("Dos"));
-        QVERIFY2(g.modifica(name, renamed, "Tres", {"5"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado(name), renamed, "Tres", {"5"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(renamed), QStringLiteral("Tres"));
         QVERIFY(!exists(kGlos + "Termino_" + name + ".txt"));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({renamed}));
-        QVERIFY2(g.elimina(renamed, &error), qPrintable(error));
+        QVERIFY2(g.elimina(g.mostrado(renamed), &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), QByteArray());
         QVERIFY(!exists(kGlos + "Termino_" + renamed + ".txt"));
@@ -167,7 +168,7 @@ private slots:
         const QString tooLong = name + QLatin1Char('X');
         QVERIFY(!g.anade(tooLong, "Uno", {"4"}, &error));
         QVERIFY(error.contains(QStringLiteral("demasiado largo")));
-        QVERIFY(!g.modifica(name, tooLong, "Uno", {"4"}, &error));
+        QVERIFY(!g.modifica(g.mostrado(name), tooLong, "Uno", {"4"}, &error));
         QCOMPARE(read(kGlos + "glosario.txt"), QByteArray());
         QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files),
                  (QStringList{"glosario.txt", "terminos_pagina_4.txt", "terminos_pagina_5.txt"}));
@@ -230,7 +231,7 @@ private slots:
         QCOMPARE(editor::glosario().paginas("BETA"), (QStringList{"3", "5"}));
         // Every page list that names it loses it, the cover's too: no list
         // may offer a term whose definition is gone.
-        QVERIFY(editor::glosario().elimina("BETA"));
+        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("BETA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA", "DELTA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"GAMMA", "ALFA"}));
@@ -249,7 +250,7 @@ private slots:
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
         const auto g = editor::glosario();
         QCOMPARE(g.paginas("ALFA"), QStringList{"1"});
-        QVERIFY(g.modifica("ALFA", "AA", "Nueva", {"2", "9"}));
+        QVERIFY(g.modifica(g.mostrado("ALFA"), "AA", "Nueva", {"2", "9"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA", "AA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"GAMMA", "AA"})); // the cover follows
         QCOMPARE(read(kGlos + "terminos_pagina_1.txt"), quoted({"BETA"}));
@@ -279,17 +280,17 @@ private slots:
         QCOMPARE(error, QStringLiteral("Ya existe el término BETA."));
 
         // A renaming cut short after its list was switched.
-        QVERIFY(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}));
+        QVERIFY(g.modifica(g.mostrado("ALFA"), "GAMMA", "Tercera", {"4"}));
         const auto done = QDir(dir_->file(kGlos)).entryList(QDir::Files);
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
-        QVERIFY2(g.modifica("ALFA", "GAMMA", "Tercera", {"4"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("ALFA"), "GAMMA", "Tercera", {"4"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files), done);
         // A deletion made again finds nothing more to do.
-        QVERIFY(g.elimina("GAMMA"));
-        QVERIFY(g.elimina("GAMMA"));
+        QVERIFY(g.elimina(g.mostrado("GAMMA")));
+        QVERIFY(g.elimina(g.mostrado("GAMMA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA"}));
     }
@@ -305,11 +306,11 @@ private slots:
         QString error;
         QVERIFY(!g.anade("ALFA", "Otra", {"1"}, &error));
         QCOMPARE(error, QStringLiteral("Ya existe el término alfa."));
-        QVERIFY(!g.modifica("BETA", "ALFA", "Otra", {"1"}, &error));
+        QVERIFY(!g.modifica(g.mostrado("BETA"), "ALFA", "Otra", {"1"}, &error));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
         // Renamed to its own capitals, the term keeps one file with the new text.
-        QVERIFY2(g.modifica("alfa", "ALFA", "Primera letra", {"1"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("alfa"), "ALFA", "Primera letra", {"1"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "ALFA"}));
         QCOMPARE(*g.texto("ALFA"), QStringLiteral("Primera letra"));
     }
@@ -322,12 +323,12 @@ private slots:
         dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
         const auto g = editor::glosario();
         QString error;
-        QVERIFY2(g.elimina("ALFA", &error), qPrintable(error));
+        QVERIFY2(g.elimina(g.mostrado("ALFA"), &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa"}));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
 
         dir_->write(kGlos + "glosario.txt", quoted({"alfa", "ALFA"}));
-        QVERIFY2(g.modifica("ALFA", "BETA", "Segunda", {"1"}, &error), qPrintable(error));
+        QVERIFY2(g.modifica(g.mostrado("ALFA"), "BETA", "Segunda", {"1"}, &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa", "BETA"}));
         QCOMPARE(read(kGlos + "Termino_alfa.txt"), quoted({"Primera"}));
         QCOMPARE(*g.texto("BETA"), QStringLiteral("Segunda"));
@@ -348,7 +349,7 @@ private slots:
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
         dir_->write(kGlos + "Auxiliar.txt", quoted({"RESTO DE UN CORTE"}));
-        QVERIFY(editor::glosario().elimina("ALFA"));
+        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("ALFA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
     }
 
@@ -395,7 +396,7 @@ private slots:
         dir_->write(kBib + "Biblio_KLIR.txt", quoted({"Fuzzy sets and fuzzy logic"}));
         dir_->write(kBib + "biblio_pagina_8.txt", quoted({"ZADEH", "KLIR"}));
         QCOMPARE(*editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
-        QVERIFY(editor::bibliografia().elimina("KLIR"));
+        QVERIFY(editor::bibliografia().elimina(editor::bibliografia().mostrado("KLIR")));
         QVERIFY(!exists(kBib + "Biblio_KLIR.txt"));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
         QCOMPARE(read(kBib + "biblio_pagina_8.txt"), quoted({"ZADEH"}));
@@ -419,21 +420,21 @@ private slots:
         QCOMPARE(read(kTest + "tema3.txt"), quoted(q1 + q2 + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
         editor::Pregunta changed{{"P2b", "C2b", "I2c", "I2d"}};
-        QVERIFY(file.cambia(2, changed));
+        QVERIFY(file.cambia(2, editor::Pregunta{{"P2", "C2", "I2a", "I2b"}}, changed));
         QCOMPARE(read(kTest + "tema3.txt"),
                  quoted(q1 + QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
-        QVERIFY(file.elimina(1));
+        QVERIFY(file.elimina(1, all->at(0)));
         QCOMPARE(read(kTest + "tema3.txt"),
                  quoted(QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
-        QVERIFY(!file.elimina(4));
-        QVERIFY(!file.cambia(0, changed));
+        QVERIFY(!file.elimina(4, all->at(0)));
+        QVERIFY(!file.cambia(0, all->at(0), changed));
     }
 
     void deletingTheOnlyQuestionLeavesAnEmptyFile()
     {
         dir_->write(kTest + "tema1.txt", quoted({"P", "C", "I1", "I2"}));
-        QVERIFY(editor::ArchivoPreguntas(1).elimina(1));
+        QVERIFY(editor::ArchivoPreguntas(1).elimina(1, editor::Pregunta{{"P", "C", "I1", "I2"}}));
         QVERIFY(exists(kTest + "tema1.txt"));
         QCOMPARE(read(kTest + "tema1.txt"), QByteArray());
         QCOMPARE(int(editor::ArchivoPreguntas(1).lee()->size()), 0);
@@ -451,8 +452,8 @@ private slots:
         QString error;
         QVERIFY(!file.anade(editor::Pregunta{{"a", "b", "c", "d"}}, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!file.cambia(1, editor::Pregunta{{"a", "b", "c", "d"}}));
-        QVERIFY(!file.elimina(1));
+        QVERIFY(!file.cambia(1, all->at(0), editor::Pregunta{{"a", "b", "c", "d"}}));
+        QVERIFY(!file.elimina(1, all->at(0)));
         QCOMPARE(read(kTest + "tema5.txt"), bytes);
     }
 

@@ -1,5 +1,8 @@
-// Two copies of the program adding terms and questions to the same folder at
-// the same moment, round after round: every addition of both is stored, once.
+// Two copies of the program (two seats of a classroom) editing the same
+// folder. Adding terms and questions at the same moment, round after round:
+// every addition of both is stored, once. Changing and deleting questions
+// that each seat showed a moment before: a seat acts only on the question it
+// showed, never on another that took its position meanwhile.
 // TALVO_EDITOR_ROUNDS sets the number of rounds each copy makes.
 #include "disk_faults.h"
 #include "editor_test_support.h"
@@ -9,10 +12,45 @@
 #include "editor/editor_files.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace editor_test;
 using talvo::test::TempWorkDir;
+
+namespace {
+
+int roundsToRun()
+{
+    return qEnvironmentVariableIsSet("TALVO_EDITOR_ROUNDS") ? qEnvironmentVariableIntValue("TALVO_EDITOR_ROUNDS")
+                                                            : 200;
+}
+
+// Question k of the fixture.
+QStringList question(int k)
+{
+    return {QStringLiteral("P%1").arg(k), QStringLiteral("C%1").arg(k), QStringLiteral("I%1a").arg(k),
+            QStringLiteral("I%1b").arg(k)};
+}
+
+QStringList questions(std::initializer_list<int> ks)
+{
+    QStringList out;
+    for (int k : ks)
+        out += question(k);
+    return out;
+}
+
+// The lines a worker printed, its final "steps" line left out.
+QStringList linesOf(const QByteArray &out)
+{
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("steps ")); });
+    return lines;
+}
+
+} // namespace
 
 class TestEditorTwoSeats : public QObject {
     Q_OBJECT
@@ -20,9 +58,7 @@ class TestEditorTwoSeats : public QObject {
 private slots:
     void twoSeatsAddingAtOnce()
     {
-        const int rounds = qEnvironmentVariableIsSet("TALVO_EDITOR_ROUNDS")
-            ? qEnvironmentVariableIntValue("TALVO_EDITOR_ROUNDS")
-            : 200;
+        const int rounds = roundsToRun();
         QVERIFY(rounds > 0);
         TempWorkDir dir;
         dir.write(kGlos + "glosario.txt", quoted({"ALFA"}));
@@ -73,6 +109,229 @@ private slots:
         for (int n = 1; n < expected.size(); ++n)
             QVERIFY2(asked.contains(QStringLiteral("¿%1?").arg(expected[n])), qPrintable(expected[n]));
         qInfo("%d rounds by each of two seats in %lld ms", rounds, clock.elapsed());
+    }
+
+    // Seat A shows question 5 of six; seat B changes the topic; then A's
+    // administrator accepts. A acts only when question 5 is still the one it
+    // showed; otherwise it is refused and the file keeps B's change alone.
+    void staleSeat_data()
+    {
+        QTest::addColumn<QStringList>("seatA");
+        QTest::addColumn<QStringList>("seatB");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList changeA{"seat-change", "1", "5", "P5", "Cambiada por A", "I5a", "I5b"};
+        const QStringList deleteA{"seat-delete", "1", "5"};
+        const QStringList changedByA{"P5", "Cambiada por A", "I5a", "I5b"};
+        const QStringList changedByB{"P5", "Cambiada por B", "I5a", "I5b"};
+        const QStringList changeB5 = QStringList{"change-question", "1", "5"} + changedByB;
+        QTest::newRow("change 5 after B deleted 2")
+            << changeA << QStringList{"delete-question", "1", "2"} << true << questions({1, 3, 4, 5, 6});
+        QTest::newRow("delete 5 after B deleted 2")
+            << deleteA << QStringList{"delete-question", "1", "2"} << true << questions({1, 3, 4, 5, 6});
+        QTest::newRow("change 5 after B changed 5")
+            << changeA << changeB5 << true << questions({1, 2, 3, 4}) + changedByB + question(6);
+        QTest::newRow("delete 5 after B changed 5")
+            << deleteA << changeB5 << true << questions({1, 2, 3, 4}) + changedByB + question(6);
+        QTest::newRow("change 5 after B deleted 5")
+            << changeA << QStringList{"delete-question", "1", "5"} << true << questions({1, 2, 3, 4, 6});
+        QTest::newRow("delete 5 after B deleted the last")
+            << deleteA << QStringList{"delete-question", "1", "6"} << false << questions({1, 2, 3, 4});
+        QTest::newRow("change 5 after B added one")
+            << changeA << (QStringList{"add-question", "1"} + question(7)) << false
+            << questions({1, 2, 3, 4}) + changedByA + questions({6, 7});
+        QTest::newRow("delete 5 after B changed 2")
+            << deleteA << (QStringList{"change-question", "1", "2", "P2", "Otra", "I2a", "I2b"}) << false
+            << question(1) + QStringList{"P2", "Otra", "I2a", "I2b"} + questions({3, 4, 6});
+    }
+    void staleSeat()
+    {
+        QFETCH(QStringList, seatA);
+        QFETCH(QStringList, seatB);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, expected);
+        TempWorkDir dir;
+        dir.write(kTest + "tema1.txt", quoted(questions({1, 2, 3, 4, 5, 6})));
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        QProcess *a = talvo::test::startWorker(worker, seatA, dir.path(), this);
+        QVERIFY(a->waitForReadyRead(20000));
+        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
+        const auto b = talvo::test::runWorker(worker, seatB, dir.path());
+        QVERIFY2(b.exitCode == 0, b.err.constData());
+        a->write("\n"); // A's administrator accepts
+        a->closeWriteChannel();
+        const auto ra = talvo::test::finishWorker(a);
+        QVERIFY(!ra.killed);
+        if (refused) {
+            QCOMPARE(ra.exitCode, 1);
+            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
+            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
+        } else {
+            QVERIFY2(ra.exitCode == 0, ra.err.constData());
+        }
+        QCOMPARE(fieldsOf(dir.read(kTest + "tema1.txt")), expected);
+    }
+
+    // The same for a glossary term and a reference, which a seat changes or
+    // deletes by the name it showed: another seat's change of that name's
+    // text or pages, its renaming or its deletion in between refuses the
+    // seat's own; a change of another name does not.
+    void staleSeatOnANamedList_data()
+    {
+        QTest::addColumn<QStringList>("seatA");
+        QTest::addColumn<QStringList>("seatB");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("file"); // the name's text file after both
+        QTest::addColumn<QString>("text"); // ... and its text ("" when gone)
+        const QStringList modifyA{"seat-modify-term", "ALFA", "ALFA", "Cambiada por A", "3,7"};
+        const QStringList deleteA{"seat-delete-term", "ALFA"};
+        const QString alfa = kGlos + "Termino_ALFA.txt";
+        const QStringList textB{"modify-term", "ALFA", "ALFA", "Cambiada por B", "3,7"};
+        const QStringList pagesB{"modify-term", "ALFA", "ALFA", "Primera", "3,7,9"};
+        const QStringList renameB{"modify-term", "ALFA", "ALEF", "Primera", "3,7"};
+        QTest::newRow("modify after its text changed") << modifyA << textB << true << alfa << "Cambiada por B";
+        QTest::newRow("delete after its text changed") << deleteA << textB << true << alfa << "Cambiada por B";
+        QTest::newRow("modify after a page added") << modifyA << pagesB << true << alfa << "Primera";
+        QTest::newRow("delete after a page added") << deleteA << pagesB << true << alfa << "Primera";
+        QTest::newRow("modify after renamed") << modifyA << renameB << true << alfa << "";
+        QTest::newRow("modify after deleted") << modifyA << QStringList{"delete-term", "ALFA"} << true << alfa << "";
+        QTest::newRow("modify after another term changed")
+            << modifyA << QStringList{"modify-term", "BETA", "BETA", "Otra", "3"} << false << alfa << "Cambiada por A";
+        QTest::newRow("delete after another term changed")
+            << deleteA << QStringList{"modify-term", "BETA", "BETA", "Otra", "3"} << false << alfa << "";
+        QTest::newRow("reference modified after its text changed")
+            << QStringList{"seat-modify-ref", "ZADEH", "ZADEH", "Por A.", "3"}
+            << QStringList{"modify-ref", "ZADEH", "ZADEH", "Por B.", "3"} << true << kBib + "biblio_ZADEH.txt"
+            << "Por B.";
+        QTest::newRow("reference deleted after its pages changed")
+            << QStringList{"seat-delete-ref", "ZADEH"} << QStringList{"modify-ref", "ZADEH", "ZADEH", "Fuzzy sets.", "4"}
+            << true << kBib + "biblio_ZADEH.txt" << "Fuzzy sets.";
+    }
+    void staleSeatOnANamedList()
+    {
+        QFETCH(QStringList, seatA);
+        QFETCH(QStringList, seatB);
+        QFETCH(bool, refused);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        TempWorkDir dir;
+        dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
+        dir.write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "terminos_pagina_7.txt", quoted({"ALFA"}));
+        dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
+        dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+        dir.write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH"}));
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        QProcess *a = talvo::test::startWorker(worker, seatA, dir.path(), this);
+        QVERIFY(a->waitForReadyRead(20000));
+        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
+        const auto b = talvo::test::runWorker(worker, seatB, dir.path());
+        QVERIFY2(b.exitCode == 0, b.err.constData());
+        const auto afterB = talvo::test::snapshot(dir.path());
+        a->write("\n"); // A's administrator accepts
+        a->closeWriteChannel();
+        const auto ra = talvo::test::finishWorker(a);
+        QVERIFY(!ra.killed);
+        if (refused) {
+            QCOMPARE(ra.exitCode, 1);
+            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
+            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
+            // Nothing of A's was written.
+            QCOMPARE(talvo::test::snapshot(dir.path()), afterB);
+        } else {
+            QVERIFY2(ra.exitCode == 0, ra.err.constData());
+        }
+        const QStringList stored = fieldsOf(dir.read(file));
+        QCOMPARE(stored.value(0), text);
+    }
+
+    // Two seats at once, round after round, each showing a question and a
+    // moment later changing it (its correct answer then names the question
+    // it was made for), deleting it or adding one. However their turns fall,
+    // a change is found only on the question it was made for, a question is
+    // gone exactly when a seat was told it deleted it, and nothing else is
+    // lost or doubled.
+    void twoSeatsChangingAndDeletingAtOnce()
+    {
+        const int rounds = roundsToRun();
+        QVERIFY(rounds > 0);
+        TempWorkDir dir;
+        QStringList start;
+        QSet<QString> ids;
+        for (int k = 1; k <= 40; ++k) {
+            start += question(k);
+            ids.insert(question(k)[0]);
+        }
+        dir.write(kTest + "tema1.txt", quoted(start));
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        const QStringList seats{"UNO", "DOS"};
+        QList<QProcess *> workers;
+        for (int i = 0; i < seats.size(); ++i) {
+            workers << talvo::test::startWorker(
+                worker, {"seat-rounds", seats[i], QString::number(rounds), QString::number(17 + i)}, dir.path(), this);
+        }
+        for (QProcess *w : workers) {
+            QVERIFY(w->waitForReadyRead(20000));
+            QCOMPARE(w->readLine(), QByteArray("loaded\n"));
+        }
+        for (QProcess *w : workers) {
+            // Both start together: the line is sent now, not when the test
+            // next waits for this worker.
+            w->write("\n");
+            QVERIFY(w->waitForBytesWritten(20000));
+            w->closeWriteChannel();
+        }
+        QMap<QString, QStringList> said;
+        QSet<QString> deleted;
+        int changes = 0, refusals = 0;
+        for (int i = 0; i < seats.size(); ++i) {
+            const auto r = talvo::test::finishWorker(workers[i]);
+            QVERIFY2(r.exitCode == 0 && !r.killed, r.err.constData());
+            const QStringList lines = linesOf(r.out);
+            QCOMPARE(lines.size(), rounds);
+            said[seats[i]] = lines;
+            for (const QString &l : lines) {
+                const QString id = l.mid(4);
+                if (l.startsWith(QLatin1String("add "))) {
+                    QVERIFY2(!ids.contains(id), qPrintable(l));
+                    ids.insert(id);
+                } else if (l.startsWith(QLatin1String("del "))) {
+                    // Told "deleted" once only: the other seat's deletion of
+                    // the same question was refused.
+                    QVERIFY2(!deleted.contains(id), qPrintable(l));
+                    deleted.insert(id);
+                } else if (l.startsWith(QLatin1String("chg "))) {
+                    ++changes;
+                } else {
+                    QCOMPARE(l, QStringLiteral("stale"));
+                    ++refusals;
+                }
+            }
+        }
+        const auto stored = editor::ArchivoPreguntas(1).lee();
+        QVERIFY(stored);
+        QSet<QString> present;
+        static const QRegularExpression madeBy(QStringLiteral("^(.*) por (UNO|DOS) (\\d+)$"));
+        for (const editor::Pregunta &q : *stored) {
+            const QString id = q.campos[0];
+            QVERIFY2(!present.contains(id), qPrintable(id));
+            present.insert(id);
+            const auto m = madeBy.match(q.campos[1]);
+            if (m.hasMatch()) {
+                // The change was made for this question, by a seat told so.
+                QCOMPARE(m.captured(1), id);
+                QCOMPARE(said[m.captured(2)].value(m.captured(3).toInt()), QStringLiteral("chg ") + id);
+            } else {
+                QVERIFY2(q.campos[1] == QStringLiteral("C") || q.campos[1] == QStringLiteral("C") + id.mid(1),
+                         qPrintable(id + QStringLiteral(": ") + q.campos[1]));
+            }
+        }
+        QCOMPARE(present, ids - deleted);
+        QVERIFY((present & deleted).isEmpty());
+        qInfo("%d rounds by each of two seats: %d changes, %d deletions, %d refused as stale", rounds, changes,
+              int(deleted.size()), refusals);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "app/windows.h"
 #include "disk_faults.h"
+#include "wait_cursor_probe.h"
 #include "editor/editor_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
@@ -612,6 +613,131 @@ private slots:
 
     // A question file that cannot be written at some disk step: the "Error"
     // box, never a success, and the file as it was; the edit stays open.
+    // This seat shows question 2 of 3 and its administrator modifies or
+    // deletes it, while another seat (another copy of the program) deletes
+    // a question first: question 2 is now another one. The save is refused,
+    // nothing of this seat is written, and the tab browses the topic as it
+    // now stands: on the question it showed, at its new place, or at the
+    // same position when that question is gone.
+    void questionChangedByAnotherSeat_data()
+    {
+        QTest::addColumn<int>("button"); // 0 modify, 6 delete
+        QTest::addColumn<QString>("otherDeletes");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("showing");
+        const QStringList p1{"P1", "C1", "I1a", "I1b"};
+        const QStringList p2{"P2", "C2", "I2a", "I2b"};
+        const QStringList p3{"P3, con coma", "C3", "I3a", "I3b"};
+        QTest::newRow("modify after 1 deleted") << 0 << "1" << p2 + p3 << "Pregunta 1/2" << "P2";
+        QTest::newRow("delete after 1 deleted") << 6 << "1" << p2 + p3 << "Pregunta 1/2" << "P2";
+        QTest::newRow("modify after 2 deleted") << 0 << "2" << p1 + p3 << "Pregunta 2/2" << "P3, con coma";
+        QTest::newRow("delete after 2 deleted") << 6 << "2" << p1 + p3 << "Pregunta 2/2" << "P3, con coma";
+    }
+    void questionChangedByAnotherSeat()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, otherDeletes);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, position);
+        QFETCH(QString, showing);
+        Form5 *f = open();
+        clickTab(f->TabStrip1(), 2);
+        click(f->Command1(2));
+        QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 2/3"));
+        if (button == 0) {
+            dialogs_->answer(MessageAnswer::Ok);
+            click(f->Command1(0));
+            type(f->Text1(1), "Cambiada aquí");
+        }
+        const auto other = talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("editor_worker")),
+                                                  {"delete-question", "1", otherDeletes}, dir_->path());
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        const QByteArray afterOther = read(kTest + "tema1.txt");
+        QCOMPARE(fieldsOf(afterOther), stored);
+        if (button == 6)
+            dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        dialogs_->answer(MessageAnswer::Ok);
+        const int boxes = int(dialogs_->boxes().size());
+        click(f->Command1(button == 0 ? 4 : 6));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY2(dialogs_->last().text.contains(QStringLiteral("otro puesto")), qPrintable(dialogs_->last().text));
+        for (int i = boxes; i < dialogs_->boxes().size(); ++i)
+            QVERIFY(dialogs_->boxes().at(i).title != QStringLiteral("Información"));
+        QCOMPARE(read(kTest + "tema1.txt"), afterOther);
+        // Browsing again, the file as it is now.
+        QCOMPARE(f->Label1(2)->text(), position);
+        QCOMPARE(f->Text1(0)->toPlainText(), showing);
+        QCOMPARE(f->total_preguntas(), 2);
+        QVERIFY(f->Text1(1)->isReadOnly());
+        QVERIFY(!shown(f->Command1(4)) && !shown(f->Command1(5)));
+        QVERIFY(f->Combo1()->isEnabled());
+        QVERIFY(offered(f->Command1(0)) && offered(f->Command1(6)));
+        // What it shows now can be changed as usual.
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(0));
+        type(f->Text1(3), "Otra");
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command1(4));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
+        QStringList expected = stored;
+        expected[f->pregunta_editada() * 4 - 1] = QStringLiteral("Otra");
+        QCOMPARE(fieldsOf(read(kTest + "tema1.txt")), expected);
+    }
+
+    // Another copy of the program keeps the tools folder busy while this
+    // one saves a question, a term and a reference: the window shows the
+    // wait cursor while it waits (the other copy lets go as soon as it
+    // does), the save goes through, and the cursor comes back.
+    void waitCursorWhileAnotherCopyHoldsTheFolder_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("question") << 2;
+        QTest::newRow("term") << 0;
+        QTest::newRow("reference") << 1;
+    }
+    void waitCursorWhileAnotherCopyHoldsTheFolder()
+    {
+        QFETCH(int, tab);
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("usuarios"))); // the other copy locks it too
+        Form5 *f = open();
+        clickTab(f->TabStrip1(), tab);
+        QPushButton *save = nullptr;
+        dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        if (tab == 2) {
+            click(f->Command1(0));
+            type(f->Text1(1), "Cambiada");
+            save = f->Command1(4);
+        } else if (tab == 0) {
+            pickRow(f->List1(0), "AGREGACIÓN");
+            click(f->Command2(2));
+            type(f->Text2(1), "Cambiada.");
+            save = f->Command2(3);
+        } else {
+            click(f->Command3(1));
+            type(f->Text3(1), "Cambiada.");
+            save = f->Command3(3);
+        }
+        dialogs_->answer(MessageAnswer::Ok);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            talvo::test::WaitCursorProbe other(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                               {"pool", "--hold-until-released"}, dir_->path());
+            QVERIFY(other.holding());
+            click(save);
+            QVERIFY(other.seen());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(talvo::WaitCursor::active(), 0);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
+        if (tab == 2)
+            QCOMPARE(fieldsOf(read(kTest + "tema1.txt")).value(1), QStringLiteral("Cambiada"));
+        else if (tab == 0)
+            QCOMPARE(*editor::glosario().texto("AGREGACIÓN"), QStringLiteral("Cambiada."));
+        else
+            QCOMPARE(*editor::bibliografia().texto(f->Text3(0)->toPlainText()), QStringLiteral("Cambiada."));
+    }
+
     void failingQuestionWriteKeepsTheFile_data()
     {
         QTest::addColumn<int>("button"); // the action's button

@@ -18,10 +18,13 @@
 #include "app/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
+#include "tests/support/fixture_passwords.h"
+#include "tests/support/wait_cursor_probe.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -312,6 +315,96 @@ private slots:
         } else {
             QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
             QVERIFY(!f->Frame3->isHidden()); // his page stays
+        }
+    }
+
+    // Another copy of the program holds the data folders while this one
+    // saves: the window shows the wait cursor while it waits (the other copy
+    // lets go as soon as it shows), the save then goes through, and the
+    // cursor from before comes back.
+    void waitCursorWhileAnotherCopyHoldsTheFolders_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char *a : {"password change", "registration", "deletion", "log-in", "score"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void waitCursorWhileAnotherCopyHoldsTheFolders()
+    {
+        QFETCH(QString, action);
+        WindowFixture fx;
+        // The student's password is an old one, in the clear.
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"),
+                     fixtures::lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
+                                      QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
+        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        fixtures::writeQuestions(fx.dir, 4, 10);
+        Form2 *f2 = nullptr;
+        Form8 *f8 = nullptr;
+        QPushButton *save = nullptr;
+        if (action == QLatin1String("score")) {
+            fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+            fx.main->setTema(4);
+            fx.main->hide();
+            windows().show(talvo::window::Form8);
+            f8 = windows().find<Form8>(talvo::window::Form8);
+            QVERIFY(f8);
+            for (int q = 1; q <= 10; ++q) {
+                userClick(f8->Option1[0]);
+                if (q < 10)
+                    userClick(f8->Command10[1]);
+            }
+            save = f8->Command10[1];
+        } else {
+            f2 = openForm2();
+            if (action == QLatin1String("password change")) {
+                logIn(f2, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+                fx.dialogs->answer(MessageAnswer::Ok);
+                userClick(f2->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+                userType(f2->Text3[0], kAdminPassword);
+                userType(f2->Text3[1], QStringLiteral("nueva"));
+                userType(f2->Text3[2], QStringLiteral("nueva"));
+                save = f2->Command4[4];
+            } else if (action == QLatin1String("registration")) {
+                typeRegistration(f2, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("suya"));
+                save = f2->Command2[0];
+            } else if (action == QLatin1String("deletion")) {
+                logIn(f2, QStringLiteral("RUIZ ANA"), QStringLiteral("suya"));
+                fx.dialogs->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+                save = f2->Command4[1];
+            } else {
+                userChooseRow(f2->List1, QStringLiteral("RUIZ ANA"));
+                userType(f2->Text2, QStringLiteral("suya"));
+                save = f2->Command3[0];
+            }
+        }
+        if (action != QLatin1String("log-in") && action != QLatin1String("score"))
+            fx.dialogs->answer(MessageAnswer::Ok); // what the save says
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            talvo::test::WaitCursorProbe other(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                               {"pool", "--hold-until-released"}, fx.dir.path());
+            QVERIFY(other.holding());
+            userClick(save);
+            QVERIFY(other.seen());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(WaitCursor::active(), 0);
+        for (const auto &box : fx.dialogs->boxes())
+            QVERIFY2(box.title != QStringLiteral("Error") && box.title != kConflicto, qPrintable(box.text));
+        const auto records = UsersFile::read();
+        QVERIFY(records);
+        if (action == QLatin1String("password change")) {
+            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva")));
+        } else if (action == QLatin1String("registration")) {
+            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ARCE LUIS"), QStringLiteral("suya")));
+        } else if (action == QLatin1String("deletion")) {
+            QVERIFY(!UsersFile::isTaken(*records, QStringLiteral("RUIZ ANA")));
+        } else if (action == QLatin1String("log-in")) {
+            QVERIFY(!f2->Frame3->isHidden());
+            QVERIFY(isPasswordHash(*UsersFile::storedPassword(*records, QStringLiteral("RUIZ ANA"))));
+            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
+        } else {
+            QVERIFY(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
         }
     }
 

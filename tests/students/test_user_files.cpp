@@ -153,14 +153,80 @@ private slots:
         QVERIFY(!UsersFile::checkPassword(*records, QStringLiteral("UNO X"), QStringLiteral("primera")));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ADMINISTRADOR"), QStringLiteral("Vieja")));
 
+        // A log-in of UNO X with his password stores its hash in the record
+        // that holds it; the other records keep what they hold.
+        QVERIFY(UsersFile::upgradePassword(QStringLiteral("UNO X"), QStringLiteral("segunda")));
+        QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
+        QCOMPARE(after.size(), 6);
+        QCOMPARE(after.mid(0, 4), (QStringList{"ADMINISTRADOR", "VIEJA", "UNO X", "PRIMERA"}));
+        QVERIFY2(after[5].startsWith(kInteractiveHash), qPrintable(after[5]));
+        QVERIFY(verifyPassword(after[5], QStringLiteral("SEGUNDA")));
+        records = UsersFile::read();
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("UNO X"), QStringLiteral("segunda")));
+
+        // Deleting him rewrites the file without his records; the
+        // administrator's old password stays as it was, until he logs in.
         QVERIFY(UsersFile::deleteUser(QStringLiteral("UNO X")));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")),
+                 fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA")}));
+    }
+
+    // Old files keep passwords in the clear. A change of the file made for
+    // one user (his password changed, his account deleted) hashes none of
+    // the others: with a class of them that would hold the window up for
+    // minutes. A successful log-in hashes the password of that user alone,
+    // every other record staying byte for byte as it was.
+    void oldPlainPasswordsAreHashedOneByOneAtLogIn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("password change") << "change";
+        QTest::newRow("deletion") << "delete";
+        QTest::newRow("log-in") << "login";
+        QTest::newRow("log-in with a wrong password") << "wrong";
+    }
+    void oldPlainPasswordsAreHashedOneByOneAtLogIn()
+    {
+        QFETCH(QString, action);
+        TempWorkDir dir;
+        const int students = 30;
+        QStringList fields{QStringLiteral("ADMINISTRADOR"), QStringLiteral("ADMIN")};
+        for (int i = 0; i < students; ++i)
+            fields << QStringLiteral("ALUMNO %1").arg(i) << QStringLiteral("CLAVE%1").arg(i);
+        dir.write(QStringLiteral("usuarios/registro.dat"), fixtures::lines(fields));
+        const QString target = QStringLiteral("ALUMNO 7");
+        const int at = fields.indexOf(target);
+
+        bool done = false;
+        if (action == QLatin1String("change"))
+            done = UsersFile::changePassword(target, QStringLiteral("nueva"));
+        else if (action == QLatin1String("delete"))
+            done = UsersFile::deleteUser(target);
+        else
+            done = UsersFile::upgradePassword(target, action == QLatin1String("login") ? QStringLiteral("clave7")
+                                                                                        : QStringLiteral("clave8"));
+        QVERIFY(done);
         const QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
-        QCOMPARE(after.size(), 2);
-        QCOMPARE(after[0], QStringLiteral("ADMINISTRADOR"));
-        // The rewrite stores the old plain password as its hash.
-        QVERIFY(isPasswordHash(after[1]));
-        QVERIFY2(after[1].startsWith(kInteractiveHash), qPrintable(after[1]));
-        QVERIFY(verifyPassword(after[1], QStringLiteral("VIEJA")));
+        QStringList expected = fields;
+        if (action == QLatin1String("delete")) {
+            expected.remove(at, 2);
+        } else if (action != QLatin1String("wrong")) {
+            QVERIFY(isPasswordHash(after.value(at + 1)));
+            QVERIFY(verifyPassword(after[at + 1],
+                                   action == QLatin1String("change") ? QStringLiteral("NUEVA") : QStringLiteral("CLAVE7")));
+            expected[at + 1] = after[at + 1];
+        }
+        // Every other record as it was, byte for byte: no other hash was made.
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), fixtures::lines(expected));
+        const auto records = UsersFile::read();
+        QVERIFY(records);
+        if (action == QLatin1String("login")) {
+            QVERIFY(UsersFile::checkPassword(*records, target, QStringLiteral("clave7")));
+            // Logging in again finds the hash and changes nothing.
+            const QByteArray once = dir.read(QStringLiteral("usuarios/registro.dat"));
+            QVERIFY(UsersFile::upgradePassword(target, QStringLiteral("clave7")));
+            QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), once);
+        }
+        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ALUMNO 8"), QStringLiteral("clave8")));
     }
 
     void damagedUsersFileIsNamedAndNeverRewritten()
