@@ -9,8 +9,9 @@
 #   talvo_window_library(<name> [sources...])
 #
 # Two checks hold a model library to that:
-# - talvo_check_model_libraries(), called once every target is known, walks
-#   what each model library links, directly and through every library it
+# - talvo_check_model_libraries(), called once every target is known (and
+#   each library's own check at the end of its folder, where the targets that
+#   folder imports are seen), walks what each model library links, directly and through every library it
 #   links, and stops the configuration when a widget module turns up: named
 #   as a Qt target (Qt6::Widgets), a library name (Qt6Widgets, -lQt6Widgets,
 #   a path to libQt6Widgets.so), an imported target whose file is such a
@@ -41,6 +42,9 @@ endfunction()
 function(talvo_model_library name)
   _talvo_library(${name} ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TALVO_MODEL_LIBRARIES ${name})
+  # Imported targets are seen only in the folder that imports them: the
+  # library is also checked at the end of its own folder.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _talvo_check_models [[${name}]])")
 endfunction()
 
 function(talvo_window_library name)
@@ -152,10 +156,9 @@ function(_talvo_find_widget_link target chain out)
   endforeach()
 endfunction()
 
-function(talvo_check_model_libraries)
-  get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
+function(_talvo_check_models)
   set(failures)
-  foreach(model IN LISTS models)
+  foreach(model IN LISTS ARGN)
     set_property(GLOBAL PROPERTY _TALVO_LINKS_SEEN "")
     _talvo_find_widget_link(${model} "${model}" found)
     if(found)
@@ -167,4 +170,9 @@ function(talvo_check_model_libraries)
     message(FATAL_ERROR "A model library links a widget module; move the code that needs it "
                         "to the folder's window library:\n${text}")
   endif()
+endfunction()
+
+function(talvo_check_model_libraries)
+  get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
+  _talvo_check_models(${models})
 endfunction()
