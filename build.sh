@@ -7,6 +7,8 @@
 #                                each for that long (20 s by default)
 #   ./build.sh bench [options]   build and run the benchmarks (options go to
 #                                the greenhouse benchmark, e.g. --benchmark_filter=compare)
+#   ./build.sh style [--fix]     check the sources with clang-format and clang-tidy
+#                                (after a build in build); --fix reformats them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +17,8 @@ packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev 
           qt6-translations-l10n)
 # Only the benchmarks need these.
 bench_packages=(libbenchmark-dev libfuzzylite-dev)
+# Only the style check needs these.
+style_packages=(clang-format-14 clang-tidy-14)
 
 install_missing() { # <packages...>
   local missing=() p
@@ -95,8 +99,18 @@ case "$mode" in
     # unless a platform is named (QT_QPA_PLATFORM=xcb with a display).
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bench/talvo_bench_startup
     ;;
+  style)
+    install_missing "${style_packages[@]}"
+    if [ "${2:-}" = "--fix" ]; then
+      tools/check_style.sh --fix
+    else
+      # clang-tidy reads the compile commands and moc's files of the normal build.
+      build build
+      tools/check_style.sh build
+    fi
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options] | style [--fix]" >&2
     exit 2
     ;;
 esac
