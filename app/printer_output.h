@@ -11,7 +11,7 @@ class QPainter;
 namespace talvo {
 
 // Qt's printer (the system printer, or a PDF file when `pdfFile` is given).
-class PrinterOutput : public PageOutput {
+class PrinterOutput final : public PageOutput {
 public:
     explicit PrinterOutput(const QString &pdfFile = QString());
     ~PrinterOutput() override;

@@ -33,8 +33,6 @@
 
 using namespace invernadero;
 namespace gd = greenhouse_drawing;
-using talvo::colorFromBgr;
-using talvo::placeTwips;
 using namespace form4_parts;
 
 // ---------------------------------------------------------------------------

@@ -32,8 +32,6 @@
 #include <initializer_list>
 
 using namespace invernadero;
-namespace gd = greenhouse_drawing;
-using talvo::colorFromBgr;
 using talvo::placeTwips;
 using namespace form4_parts;
 
