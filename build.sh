@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
+packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev
           libgif-dev libsodium-dev fonts-liberation2 fonts-dejavu-core fonts-comic-neue
           qt6-translations-l10n)
 # Only the benchmarks need these.
