@@ -7,16 +7,20 @@
 #                                each for that long (20 s by default)
 #   ./build.sh bench [options]   build and run the benchmarks (options go to
 #                                the greenhouse benchmark, e.g. --benchmark_filter=compare)
+#   ./build.sh style [--fix]     check the sources with clang-format and clang-tidy
+#                                (after a build in build); --fix reformats them
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
+packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev
           libgif-dev libsodium-dev fonts-liberation2 fonts-dejavu-core fonts-comic-neue
           qt6-translations-l10n
           # The network share test: an SSH server and sshfs mounts on 127.0.0.1.
           sshfs openssh-server)
 # Only the benchmarks need these.
 bench_packages=(libbenchmark-dev libfuzzylite-dev)
+# Only the style check needs these.
+style_packages=(clang-format-14 clang-tidy-14)
 
 install_missing() { # <packages...>
   local missing=() p
@@ -97,8 +101,18 @@ case "$mode" in
     # unless a platform is named (QT_QPA_PLATFORM=xcb with a display).
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bench/talvo_bench_startup
     ;;
+  style)
+    install_missing "${style_packages[@]}"
+    if [ "${2:-}" = "--fix" ]; then
+      tools/check_style.sh --fix
+    else
+      # clang-tidy reads the compile commands and moc's files of the normal build.
+      build build
+      tools/check_style.sh build
+    fi
+    ;;
   *)
-    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options]" >&2
+    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options] | style [--fix]" >&2
     exit 2
     ;;
 esac

@@ -16,7 +16,7 @@ namespace talvo {
 // the print dialog names one. A PDF is made in memory and stored whole by
 // the durable write at end(): a failure leaves no half-written file, and an
 // old file of that name as it was.
-class PrinterOutput : public PageOutput {
+class PrinterOutput final : public PageOutput {
 public:
     explicit PrinterOutput(const QString &pdfFile = QString());
     ~PrinterOutput() override;

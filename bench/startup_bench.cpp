@@ -1,7 +1,11 @@
 // Start-up and page figures of the main window, measured in one process the
 // way main() builds it: the time from the start of the process to the first
 // paint of the main window's contents, then every page shown and painted in
-// turn, and the resident memory after the pass.
+// turn, and the resident memory after the pass. Then what users meet: the
+// administrator logs in through the user window, pages change by the Right
+// arrow key delivered as the platform delivers it, and every page is printed
+// from the Archivo menu, the print dialog answered as a user would (by the
+// scripted dialogs of the tests); with the peak memory of the process.
 //   talvo_bench_startup [program folder]   (default: ../bin beside this program)
 #include "app/fonts.h"
 #include "app/numeric.h"
@@ -20,7 +24,11 @@
 #include "greenhouse/rule_views/rule_views_stages.h"
 #include "main_window/form1.h"
 #include "main_window/main_window_windows.h"
+#include "students/form2.h"
+#include "students/user_files.h"
 #include "students/students_windows.h"
+#include "tests/support/real_input.h"
+#include "tests/support/test_doubles.h"
 #include "traffic/form3.h"
 #include "traffic/traffic_windows.h"
 
@@ -30,13 +38,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,14 +85,16 @@ double processAgeSeconds()
     return double(now.tv_sec) + now.tv_nsec * 1e-9 - start;
 }
 
-long residentKb()
+// A memory figure of /proc/self/status in kB: "VmRSS" the resident memory
+// now, "VmHWM" its peak since the process started.
+long statusKb(const QByteArray &field = "VmRSS")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -138,18 +156,80 @@ public:
     }
 };
 
-// The print dialog answered with every page to a PDF file.
-class PrintToFile : public talvo::QtDialogs {
-public:
-    QString file;
-    std::optional<talvo::PrintRequest> print(int, int, const talvo::PrintRequest &initial) override
-    {
-        talvo::PrintRequest r = initial;
-        r.allPages = true;
-        r.outputFile = file;
-        return r;
-    }
-};
+// The print dialog's answer: every page, to the PDF file `file`.
+talvo::PrintRequest everyPageTo(const QString &file)
+{
+    talvo::PrintRequest r(true, 0, talvo::impresion::kPaginas - 1, 1);
+    r.outputFile = file;
+    return r;
+}
+
+bool failed(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    return false;
+}
+
+int stop(const char *what)
+{
+    failed(what);
+    return 1;
+}
+
+// Logs `user` in as the user does: the main window's button that opens the
+// user window, his name in its list, his password typed into its box, and
+// "Iniciar Sesión"; every click goes to the widget really under the pointer.
+bool logInThroughUserWindow(Form1 *form, const QString &user, const QString &password)
+{
+    using namespace talvo::test;
+    form->ir_a_pagina(0);
+    if (clickOn(form->Command1(2)) != form->Command1(2))
+        return failed("the main window's user button did not take the click");
+    auto *f2 = talvo::windows().find<Form2>(talvo::window::Form2);
+    if (!f2 || !QTest::qWaitForWindowExposed(f2))
+        return failed("the user window did not open");
+    const auto found = f2->List1->findItems(user, Qt::MatchExactly);
+    if (found.size() != 1)
+        return failed("the user is not in the user window's list");
+    QWidget *viewport = f2->List1->viewport();
+    clickAt(viewport, f2->List1->visualItemRect(found[0]).center());
+    typeInto(f2->Text2, password);
+    clickOn(f2->Command3[0]);
+    if (!QTest::qWaitFor([&] { return !f2->Frame3->isHidden(); }, 20000))
+        return failed("the password was refused (give the administrator's password as the second argument)");
+    clickOn(f2->Command4[0]); // "Iniciar Sesión"
+    if (!QTest::qWaitFor([&] { return !talvo::windows().find(talvo::window::Form2) && form->isVisible(); }, 5000)
+        || !QTest::qWaitForWindowExposed(form))
+        return failed("the main window did not come back after the log-in");
+    return form->usuario() == user || failed("the log-in did not take");
+}
+
+// Presses and releases `key` on the window that has the keyboard focus, through
+// the platform's queue of window events, as a key of the keyboard arrives; the
+// event loop then does what follows, painting included.
+void pressKey(Form1 *form, Qt::Key key)
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    QTest::keyClick(focus ? focus : form->windowHandle(), key);
+    QCoreApplication::processEvents();
+}
+
+// Chooses `item` of the main window's menu `menu` with two clicks, as the
+// user does; false when a click went elsewhere.
+bool chooseFromMenu(Form1 *form, const QString &menu, const QString &item)
+{
+    using namespace talvo::test;
+    QMenuBar *bar = form->menuBar();
+    if (clickAt(bar, bar->actionGeometry(form->menuItem(menu)).center()) != bar)
+        return failed("the menu bar did not take the click");
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!opened)
+        return failed("the menu did not open");
+    if (!opened->actionGeometry(form->menuItem(item)).isValid() || !form->menuItem(item)->isEnabled())
+        return failed("the menu item is not there to choose");
+    return clickAt(opened, opened->actionGeometry(form->menuItem(item)).center()) == opened
+           || failed("the menu item did not take the click");
+}
 
 // The traffic window against the floor under any animation of widgets on this
 // machine: a bare window of the same size moving one car-sized picture every
@@ -262,9 +342,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString password = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ZADEH1965");
     FirstPaint first;
     app.installEventFilter(&first);
-    auto dialogs = std::make_shared<PrintToFile>();
+    auto dialogs = std::make_shared<talvo::test::ScriptedDialogs>();
     talvo::prepareProgram(QDir(folder).absolutePath(), dialogs);
     talvo::windows().show(talvo::window::Form1);
     // A local loop: quitting the application would close every window first.
@@ -284,6 +365,7 @@ int main(int argc, char *argv[])
     qint64 building = 0;
     PaintCounter painted;
     app.installEventFilter(&painted);
+    const double passesCpu0 = cpuSeconds();
     t.start();
     for (int p = 0; p < passes; ++p)
         for (int n = 0; n < 151; ++n) {
@@ -297,17 +379,76 @@ int main(int argc, char *argv[])
     app.removeEventFilter(&painted);
     const double pages = passes * 151;
     std::printf("page change with painting: %.2f ms per page (%.2f ms building, %.2f ms painting; "
-                "%d passes over 151 pages, %.1f widgets painted per page)\n",
+                "%d passes over 151 pages, %.1f widgets painted per page; %.2f ms of CPU per page)\n",
                 double(elapsed) * 1e-6 / pages, double(building) * 1e-6 / pages,
-                double(elapsed - building) * 1e-6 / pages, passes, painted.paints / pages);
-    std::printf("resident memory after the passes: %.1f MB\n", residentKb() / 1024.0);
+                double(elapsed - building) * 1e-6 / pages, passes, painted.paints / pages,
+                (cpuSeconds() - passesCpu0) * 1e3 / pages);
+    std::printf("resident memory after the passes: %.1f MB (peak %.1f MB)\n", statusKb() / 1024.0,
+                statusKb("VmHWM") / 1024.0);
 
     QTemporaryDir dir;
-    dialogs->file = dir.filePath(QStringLiteral("paginas.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("paginas.pdf"));
+    dialogs->answerPrint(everyPageTo(pdf));
     t.restart();
     form->menuimprimir_Click();
     std::printf("all 151 pages printed to a PDF file: %.2f s (%lld bytes)\n", double(t.nsecsElapsed()) * 1e-9,
-                QFileInfo(dialogs->file).size());
+                QFileInfo(pdf).size());
+    if (dialogs->pending() != 0)
+        return stop("printing did not ask the print dialog");
+
+    // What users meet. The administrator logs in; checking his password is
+    // what makes the peak of the program's memory.
+    if (!logInThroughUserWindow(form, talvo::kAdministrador, password))
+        return 1;
+    std::printf("memory after an administrator's log-in: %.1f MB resident, peak %.1f MB\n", statusKb() / 1024.0,
+                statusKb("VmHWM") / 1024.0);
+
+    // Every page in turn by the Right arrow key, from the cover reached by
+    // the 0 key.
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form, 2000))
+        std::fprintf(stderr, "the main window did not become active; keys go to it all the same\n");
+    const auto boxesBefore = dialogs->boxes().size();
+    double keyCpu = 0;
+    qint64 keyWall = 0;
+    painted.paints = 0;
+    app.installEventFilter(&painted);
+    for (int p = 0; p < passes; ++p) {
+        pressKey(form, Qt::Key_0);
+        if (form->pagina() != 0)
+            return stop("the 0 key did not lead to the cover");
+        const double keysCpu0 = cpuSeconds();
+        t.restart();
+        for (int n = 1; n < 151; ++n) {
+            pressKey(form, Qt::Key_Right);
+            if (form->pagina() != n)
+                return stop("a Right arrow key did not turn the page");
+        }
+        keyWall += t.nsecsElapsed();
+        keyCpu += cpuSeconds() - keysCpu0;
+    }
+    app.removeEventFilter(&painted);
+    if (dialogs->boxes().size() != boxesBefore)
+        return stop("a message box came up while the pages were turned");
+    const double keyPages = passes * 150;
+    std::printf("page change by the Right arrow key: %.2f ms per page, %.2f ms of CPU (%d passes over 150 "
+                "changes, %.1f widgets painted per page)\n",
+                double(keyWall) * 1e-6 / keyPages, keyCpu * 1e3 / keyPages, passes, painted.paints / keyPages);
+
+    // Every page printed from Archivo > Imprimir.
+    const QString pdfMenu = dir.filePath(QStringLiteral("paginas_menu.pdf"));
+    dialogs->answerPrint(everyPageTo(pdfMenu));
+    const double printCpu0 = cpuSeconds();
+    t.restart();
+    if (!chooseFromMenu(form, QStringLiteral("menuarchivo"), QStringLiteral("menuimprimir")))
+        return 1;
+    const double printCpu = cpuSeconds() - printCpu0;
+    const qint64 printWall = t.nsecsElapsed();
+    if (dialogs->pending() != 0 || dialogs->last().kind != talvo::test::ScriptedDialogs::Kind::Print)
+        return stop("Archivo > Imprimir did not open the print dialog");
+    std::printf("all 151 pages printed from Archivo > Imprimir through the print dialog: %.2f s, %.2f s of CPU "
+                "(%lld bytes); peak memory %.1f MB\n",
+                double(printWall) * 1e-9, printCpu, QFileInfo(pdfMenu).size(), statusKb("VmHWM") / 1024.0);
 
     if (!trafficFigures(loop))
         return 1;

@@ -8,12 +8,28 @@
 #   talvo_model_library(<name> [sources...])
 #   talvo_window_library(<name> [sources...])
 #
-# talvo_check_model_libraries(), called once every target is known, walks
-# what each model library links, directly and through every library it
-# links, and stops the configuration when a widget module turns up.
+# Two checks hold a model library to that:
+# - talvo_check_model_libraries(), called once every target is known (and
+#   each library's own check at the end of its folder, where the targets that
+#   folder imports are seen), walks what each model library links, directly and through every library it
+#   links, and stops the configuration when a widget module turns up: named
+#   as a Qt target (Qt6::Widgets), a library name (Qt6Widgets, -lQt6Widgets,
+#   a path to libQt6Widgets.so), an imported target whose file is such a
+#   library, or any of these inside a generator expression. It answers early
+#   and names the chain of links, but it reads names only.
+# - The link probes of tests/CMakeLists.txt are the final word: each model
+#   library is linked whole (every object of the archive, not only those a
+#   program needs) into a small program. Code that uses widgets without
+#   linking them leaves undefined symbols and the build stops at
+#   link_probe_<model>; a widget module linked by any way the walk cannot
+#   read shows up in the probe's shared libraries, and the
+#   model_links_no_widgets_<model> test fails.
 
 # Qt modules that bring widgets or printing into a library.
-set(TALVO_WIDGET_MODULES_REGEX "(^|[^A-Za-z0-9_])(Qt[0-9]*::|libQt[0-9]*|-lQt[0-9]*)(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)")
+# Matches Qt6::Widgets, Qt::Widgets, Qt6Widgets, -lQt6Widgets and
+# /usr/lib/.../libQt6Widgets.so.6 alike.
+set(TALVO_WIDGET_MODULES_REGEX
+    "(^|[^A-Za-z0-9_])(Qt[0-9]*::|(lib|-l)?Qt[0-9]*)(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)([^A-Za-z0-9_]|$)")
 
 function(_talvo_library name)
   add_library(${name} STATIC ${ARGN})
@@ -26,21 +42,50 @@ endfunction()
 function(talvo_model_library name)
   _talvo_library(${name} ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TALVO_MODEL_LIBRARIES ${name})
+  # Imported targets are seen only in the folder that imports them: the
+  # library is also checked at the end of its own folder.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _talvo_check_models [[${name}]])")
 endfunction()
 
 function(talvo_window_library name)
   _talvo_library(${name} ${ARGN})
 endfunction()
 
-# The libraries `item` (an entry of a link list) names: itself, or the
-# targets inside a generator expression such as $<LINK_ONLY:Qt6::Gui>.
+# The libraries `item` (an entry of a link list) names: itself, or every
+# word inside a generator expression that is a target or names a widget
+# module, such as Qt6::Gui in $<LINK_ONLY:Qt6::Gui> or app_widgets in
+# $<$<BOOL:1>:app_widgets>. The keywords of the expression are neither.
 function(_talvo_link_items item out)
   if(item MATCHES "\\$<")
-    string(REGEX MATCHALL "[A-Za-z0-9_]+::[A-Za-z0-9_]+" names "${item}")
+    string(REGEX MATCHALL "[A-Za-z0-9_.+/-]+(::[A-Za-z0-9_.+-]+)?" words "${item}")
+    set(names)
+    foreach(word IN LISTS words)
+      if(TARGET "${word}" OR word MATCHES "${TALVO_WIDGET_MODULES_REGEX}")
+        list(APPEND names "${word}")
+      endif()
+    endforeach()
     set(${out} ${names} PARENT_SCOPE)
   else()
     set(${out} "${item}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# The files an imported target stands for, in every configuration it has.
+function(_talvo_imported_files target out)
+  set(files)
+  get_target_property(configs ${target} IMPORTED_CONFIGURATIONS)
+  set(properties IMPORTED_LOCATION IMPORTED_IMPLIB)
+  foreach(config IN LISTS configs)
+    string(TOUPPER "${config}" config)
+    list(APPEND properties IMPORTED_LOCATION_${config} IMPORTED_IMPLIB_${config})
+  endforeach()
+  foreach(property IN LISTS properties)
+    get_target_property(file ${target} ${property})
+    if(file)
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
 # Sets `out` to the chain "a -> b -> Qt6::Widgets" by which `target` reaches
@@ -66,9 +111,21 @@ function(_talvo_find_widget_link target chain out)
   else()
     get_target_property(imported ${target} IMPORTED)
     get_target_property(type ${target} TYPE)
-    get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
-    if(iface)
-      list(APPEND links ${iface})
+    foreach(property INTERFACE_LINK_LIBRARIES INTERFACE_LINK_LIBRARIES_DIRECT)
+      get_target_property(iface ${target} ${property})
+      if(iface)
+        list(APPEND links ${iface})
+      endif()
+    endforeach()
+    if(imported)
+      # An imported target may stand for a widget module under another name.
+      _talvo_imported_files(${target} files)
+      foreach(file IN LISTS files)
+        if(file MATCHES "${TALVO_WIDGET_MODULES_REGEX}")
+          set(${out} "${chain} (${file})" PARENT_SCOPE)
+          return()
+        endif()
+      endforeach()
     endif()
     if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(direct ${target} LINK_LIBRARIES)
@@ -99,10 +156,9 @@ function(_talvo_find_widget_link target chain out)
   endforeach()
 endfunction()
 
-function(talvo_check_model_libraries)
-  get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
+function(_talvo_check_models)
   set(failures)
-  foreach(model IN LISTS models)
+  foreach(model IN LISTS ARGN)
     set_property(GLOBAL PROPERTY _TALVO_LINKS_SEEN "")
     _talvo_find_widget_link(${model} "${model}" found)
     if(found)
@@ -114,4 +170,9 @@ function(talvo_check_model_libraries)
     message(FATAL_ERROR "A model library links a widget module; move the code that needs it "
                         "to the folder's window library:\n${text}")
   endif()
+endfunction()
+
+function(talvo_check_model_libraries)
+  get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
+  _talvo_check_models(${models})
 endfunction()

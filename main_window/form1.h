@@ -25,7 +25,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
-class Form1 : public QMainWindow, public talvo::MainWindowApi, private talvo::pages::PageHost {
+class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::pages::PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);

@@ -2,7 +2,6 @@
 #include "form1.h"
 
 #include "app/dialogs.h"
-#include "app/numeric.h"
 #include "app/page_output.h"
 #include "app/print_file.h"
 #include "app/widgets.h"
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 
-using talvo::twipsToPixels;
 namespace pages = talvo::pages;
 
 // Printing

@@ -16,7 +16,6 @@
 
 using namespace talvo;
 using talvo::datagen::ManifestEntry;
-using talvo::datagen::PageManifest;
 
 namespace {
 
