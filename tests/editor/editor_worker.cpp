@@ -145,6 +145,19 @@ int usage()
 
 } // namespace
 
+// Deletes the question that stands first now, as a seat that has just shown it would.
+bool deleteFirst(const editor::ArchivoPreguntas &file, QString *error)
+{
+    const auto questions = file.lee(error);
+    if (!questions)
+        return false;
+    if (questions->empty()) {
+        *error = QStringLiteral("no question left to delete");
+        return false;
+    }
+    return file.elimina(1, questions->front(), error);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -223,7 +236,7 @@ int main(int argc, char **argv)
             const bool done = adding ? file.anade(questionOf({name, QStringLiteral("Sí"), QStringLiteral("No"),
                                                               QStringLiteral("Tal vez")}),
                                                   &why)
-                                     : file.elimina(1, &why);
+                                     : deleteFirst(file, &why);
             const QByteArray line = done ? "ok " + name.toUtf8() + '\n'
                                          : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
             std::fputs(line.constData(), stdout);
