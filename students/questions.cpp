@@ -3,6 +3,7 @@
 #include "marks.h"
 
 #include "app/data_lock.h"
+#include "app/data_path.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
 
@@ -19,12 +20,12 @@ std::optional<QList<Question>> readQuestions(int tema, QString *error)
     const auto fields = readAllFields(name);
     if (!fields) {
         if (error)
-            *error = QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(name);
+            *error = QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(DataPath::shown(name));
         return std::nullopt;
     }
     if (fields->size() % 4 != 0) {
         if (error)
-            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.").arg(name);
+            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.").arg(DataPath::shown(name));
         return std::nullopt;
     }
     QList<Question> out;
@@ -54,7 +55,7 @@ std::optional<QList<Question>> rebuildGeneralPool(QString *error)
     QString why;
     if (!copia_auxiliar(questionFilePath(8), texts, &why)) {
         if (error)
-            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2").arg(questionFilePath(8), why);
+            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2").arg(DataPath::shown(questionFilePath(8)), why);
         return std::nullopt;
     }
     return pool;
