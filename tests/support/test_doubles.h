@@ -93,4 +93,9 @@ private:
 // The generated data tree (read only), or "" when the build has none.
 QString dataTreeDir();
 
+// The processor time the calling thread has used, in seconds. Unlike the
+// clock on the wall it does not grow while other work holds the processors,
+// so a bound on it holds on a busy machine.
+double threadCpuSeconds();
+
 } // namespace talvo::test
