@@ -99,4 +99,10 @@ bool DataPath::isSafeComponent(const QString &name)
     return true;
 }
 
+QString DataPath::shown(const QString &name)
+{
+    QString path = name.trimmed();
+    return QDir::toNativeSeparators(path.replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 } // namespace talvo

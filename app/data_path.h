@@ -26,6 +26,10 @@ public:
     // not "." or ".." (trailing blanks ignored, as in every path), no control
     // characters and none of <>:"|?*.
     static bool isSafeComponent(const QString &name);
+
+    // `name` as a message shows it to the user: its folders separated as the
+    // system writes paths ("usuarios/RUIZ ANA.dat" here), blanks at its ends dropped.
+    static QString shown(const QString &name);
 };
 
 } // namespace talvo

@@ -83,7 +83,7 @@ Picture loadPicture(const QString &name, QString *error)
 {
     Picture p;
     p.naturalSize = QSize(0, 0);
-    const QString shown = name.trimmed();
+    const QString shown = DataPath::shown(name);
     const QString path = DataPath::resolve(name);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         if (error)
@@ -97,8 +97,11 @@ Picture loadPicture(const QString &name, QString *error)
         return p;
     }
     QString why;
-    const QByteArray data = file.size() > kMaxFileBytes ? QByteArray() : file.read(kMaxFileBytes + 1);
-    if (data.size() > kMaxFileBytes || file.size() > kMaxFileBytes) {
+    // The file's own size bounds what is read and reserved: a few kilobytes
+    // for most pictures, never the largest file we would take.
+    const qint64 bytes = file.size();
+    const QByteArray data = bytes > kMaxFileBytes ? QByteArray() : file.read(bytes);
+    if (bytes > kMaxFileBytes) {
         why = QStringLiteral("archivo demasiado grande");
     } else if (looksLikeWmf(data, path)) {
         p.image = readWmf(data, &why);

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,6 +77,23 @@ private:
     }
 };
 
+// The date of each entry in Spanish: the file model writes it in the
+// system's language, whatever the dialog's.
+class SpanishDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == 3) {
+            const QDateTime when = files->lastModified(mapToSource(index));
+            if (when.isValid())
+                return QLocale(QLocale::Spanish, QLocale::Spain).toString(when, QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
 
 void hazEspanol(QFileDialog &dialog)
@@ -90,6 +110,7 @@ void hazEspanol(QFileDialog &dialog)
                                                  ? QStringLiteral("Guardar")
                                                  : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog.setProxyModel(new SpanishDates(&dialog));
 }
 
 PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, QWidget *parent) : QDialog(parent)

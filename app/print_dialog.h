@@ -49,7 +49,8 @@ private:
 };
 
 // Sets up a file dialog of the toolkit in Spanish, also where the installed
-// translation leaves words in English (the kind of each file).
+// translation leaves words in English (the kind of each file) or the system's
+// language decides (the dates).
 void hazEspanol(QFileDialog &dialog);
 
 } // namespace talvo

@@ -34,25 +34,54 @@ QString qtFilter(const QString &filter)
 }
 } // namespace
 
+// A message box wraps its text at blanks only: a word wider than the box
+// (a name of many letters without a blank) would run past its right edge.
+// An invisible break opportunity after each letter of such a word lets it
+// wrap there too.
+static QString breakableText(const QString &text)
+{
+    constexpr int kLongWord = 24;
+    QString out;
+    out.reserve(text.size() * 2);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        out.append(c);
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongWord && i + 1 < text.size() && !text.at(i + 1).isSpace()
+            && !(c.isHighSurrogate()))
+            out.append(QChar(0x200B)); // zero width space
+    }
+    return out;
+}
+
+std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString &title, MessageButtons buttons,
+                                             MessageIcon icon, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(breakableText(text));
+    switch (icon) {
+    case MessageIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case MessageIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MessageIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    }
+    QPushButton *ok = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    if (buttons == MessageButtons::OkCancel)
+        box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box->setDefaultButton(ok);
+    return box;
+}
+
 MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons,
                                  MessageIcon icon)
 {
-    QMessageBox box(parentWidget());
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    QPushButton *ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    if (buttons == MessageButtons::OkCancel)
-        box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
+    box->exec();
+    return box->clickedButton() == box->defaultButton() ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)

@@ -4,7 +4,17 @@
 
 #include "dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
 namespace talvo {
+
+// The message box message() shows, built but not shown: its text wraps to
+// the box's width, a long word (a user's name, a path) broken where needed.
+std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString &title, MessageButtons buttons,
+                                             MessageIcon icon, QWidget *parent = nullptr);
 
 // Qt's own dialogs. The parent is the active window when none is given.
 class QtDialogs : public Dialogs {

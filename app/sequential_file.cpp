@@ -191,7 +191,7 @@ FieldReader::FieldReader(const QString &name)
 {
     path_ = DataPath::resolve(name);
     if (path_.isEmpty()) {
-        error_ = QStringLiteral("No se encuentra el archivo %1.").arg(name.trimmed());
+        error_ = QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
         return;
     }
     QByteArray bytes;
@@ -258,7 +258,7 @@ std::optional<QString> readField(const QString &name, int n, QString *error)
         auto f = reader.next();
         if (!f) {
             if (error)
-                *error = QStringLiteral("El archivo %1 no tiene el dato número %2.").arg(name.trimmed()).arg(n + 1);
+                *error = QStringLiteral("El archivo %1 no tiene el dato número %2.").arg(DataPath::shown(name)).arg(n + 1);
             return std::nullopt;
         }
         if (i == n)
@@ -271,7 +271,7 @@ FieldWriter::FieldWriter(const QString &name, Mode mode) : name_(name), mode_(mo
 {
     path_ = DataPath::forWrite(name);
     if (path_.isEmpty()) {
-        error_ = QStringLiteral("El nombre de archivo %1 no es válido.").arg(name.trimmed());
+        error_ = QStringLiteral("El nombre de archivo %1 no es válido.").arg(DataPath::shown(name));
         failed_ = true;
     }
 }

@@ -32,9 +32,11 @@ constexpr qint64 kMaxDibPixels = qint64(4096) * 4096;
 // a shape over the whole surface: thousands of them would hold the program
 // for a minute. Every record is charged an estimate of its work, in units of
 // roughly a nanosecond of painting, and a metafile whose total passes this
-// budget is refused. Real pictures use a small fraction of it (the cover, one
+// budget is refused. The estimate is made in a first pass over the records,
+// which paints nothing, so that a hostile file is refused before any of its
+// work is done. Real pictures use a small fraction of it (the cover, one
 // bitmap of 640 x 239 pixels, about a million).
-constexpr double kMaxWork = 128e6;
+constexpr double kMaxWork = kWmfMaxWork;
 constexpr double kRecordWork = 16;
 // Preparing a font not used before (face lookup, glyphs at a new size).
 constexpr double kNewFontWork = 2e6;
@@ -167,22 +169,26 @@ std::optional<QImage> decodeDib(const uchar *data, qsizetype size, QString *erro
 }
 
 // Plays the records of one metafile onto a painter, keeping the state a
-// Windows device context keeps while a metafile is played.
+// Windows device context keeps while a metafile is played. Without a painter
+// it only follows the state and charges each record's work: the estimate.
 class Player {
 public:
-    Player(QPainter &painter, const QRect &bounds, const QSize &size)
+    Player(QPainter *painter, const QRect &bounds, const QSize &size)
         : painter_(painter), size_(size), org_(bounds.topLeft()), ext_(bounds.size())
     {
         // The defaults of a fresh device context: black pen, white brush,
         // black text on an opaque white background.
         brush_ = QBrush(Qt::white);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+        if (painter_) {
+            painter_->setRenderHint(QPainter::Antialiasing, false);
+            painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter_->setRenderHint(QPainter::TextAntialiasing, true);
+        }
     }
 
     // False with `error` set at the first damaged record.
     bool play(const uchar *data, qsizetype size, QString *error);
+    double work() const { return work_; }
 
 private:
     bool fail(const QString &why)
@@ -216,7 +222,7 @@ private:
     bool drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx);
     bool drawDib(const Params &p, quint16 function);
 
-    QPainter &painter_;
+    QPainter *painter_; // null while estimating
     QSize size_;
     QPoint org_;
     QSize ext_;
@@ -355,13 +361,15 @@ bool Player::drawShape(const QPolygonF &outline, quint16 function)
     const bool closed = function != kPolyline && function != kLineTo;
     if (!charge(shapeWork(outline, closed, closed)))
         return false;
+    if (!painter_)
+        return true;
     useShapeTools();
     switch (function) {
-    case kLineTo: painter_.drawLine(outline[0], outline[1]); break;
-    case kPolyline: painter_.drawPolyline(outline); break;
-    case kPolygon: painter_.drawPolygon(outline); break;
-    case kRectangle: painter_.drawRect(outline.boundingRect()); break;
-    default: painter_.drawEllipse(outline.boundingRect()); break;
+    case kLineTo: painter_->drawLine(outline[0], outline[1]); break;
+    case kPolyline: painter_->drawPolyline(outline); break;
+    case kPolygon: painter_->drawPolygon(outline); break;
+    case kRectangle: painter_->drawRect(outline.boundingRect()); break;
+    default: painter_->drawEllipse(outline.boundingRect()); break;
     }
     return true;
 }
@@ -408,10 +416,10 @@ QFont Player::realFont() const
 
 void Player::useShapeTools()
 {
-    painter_.setPen(realPen());
-    painter_.setBrush(brush_);
-    painter_.setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
-    painter_.setBackground(QBrush(QColor(bkColor_)));
+    painter_->setPen(realPen());
+    painter_->setBrush(brush_);
+    painter_->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    painter_->setBackground(QBrush(QColor(bkColor_)));
 }
 
 bool Player::points(const Params &p, quint16 function, QPolygonF *out)
@@ -429,32 +437,44 @@ bool Player::points(const Params &p, quint16 function, QPolygonF *out)
 
 bool Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> &dx)
 {
-    const QString text = Cp1252::decode(bytes);
-    const QFont font = realFont();
-    // A glyph costs at most its square within the surface, once the font is ready.
-    const double em = font.pixelSize();
+    // Priced from the logical font alone, so that the estimate prepares no
+    // font: a glyph costs at most its square within the surface (the
+    // character height bounds the size the font gets), and a font not used
+    // before costs its preparation.
+    const double em = std::clamp(font_.height == 0 ? 16.0 : std::abs(font_.height) * std::abs(sy()), 1.0,
+                                 double(kWmfMaxSide));
     const double glyph = kGlyphWork + std::min(em * em, double(size_.width()) * size_.height());
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(font_.face)
+                            .arg(roundHalfEven(em))
+                            .arg(font_.height > 0)
+                            .arg(font_.weight)
+                            .arg(font_.italic);
     bool newFont = false;
-    if (!fontsUsed_.contains(font.key())) {
-        fontsUsed_.insert(font.key());
+    if (!fontsUsed_.contains(key)) {
+        fontsUsed_.insert(key);
         newFont = true;
     }
-    if (!charge((newFont ? kNewFontWork : 0) + glyph * double(text.size())))
+    if (!charge((newFont ? kNewFontWork : 0) + glyph * double(bytes.size())))
         return false;
-    painter_.setFont(font);
-    painter_.setPen(QColor(textColor_));
-    painter_.setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
-    painter_.setBackground(QBrush(QColor(bkColor_)));
+    if (!painter_)
+        return true;
+    const QString text = Cp1252::decode(bytes);
+    const QFont font = realFont();
+    painter_->setFont(font);
+    painter_->setPen(QColor(textColor_));
+    painter_->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    painter_->setBackground(QBrush(QColor(bkColor_)));
     // The reference point is the top left corner of the text cell.
     const QPointF origin = map(x, y) + QPointF(0, QFontMetricsF(font).ascent());
     if (dx.isEmpty()) {
-        painter_.drawText(origin, text);
+        painter_->drawText(origin, text);
         return true;
     }
     // Explicit advances place each character on its own.
     double advance = 0;
     for (int i = 0; i < text.size(); ++i) {
-        painter_.drawText(origin + QPointF(advance, 0), QString(text[i]));
+        painter_->drawText(origin + QPointF(advance, 0), QString(text[i]));
         if (i < dx.size())
             advance += dx[i] * sx();
     }
@@ -489,6 +509,8 @@ bool Player::drawDib(const Params &p, quint16 function)
         if (!charge(4 * std::min(pixels, double(kMaxDibPixels))))
             return false;
     }
+    if (!painter_) // the most the copy can cover; the bitmap is decoded when painting
+        return charge(2 * surfaceArea(QRectF(map(xDest, yDest), map(xDest + destWidth, yDest + destHeight))));
     QString why;
     const std::optional<QImage> dib = decodeDib(p.at(bitmapAt), p.size() - bitmapAt, &why);
     if (!dib)
@@ -513,7 +535,7 @@ bool Player::drawDib(const Params &p, quint16 function)
     if (mirrorX || mirrorY)
         picture = picture.mirrored(mirrorX, mirrorY);
     // Every raster operation is played as a copy of the source.
-    painter_.drawImage(QRectF(a, b).normalized(), picture);
+    painter_->drawImage(QRectF(a, b).normalized(), picture);
     return true;
 }
 
@@ -682,13 +704,15 @@ bool Player::record(quint16 function, const Params &p)
         }
         if ((options & kEtoOpaque) && !charge(surfaceArea(rect)))
             return false;
-        painter_.save();
+        if (!painter_)
+            return drawText(x, y, bytes, dx);
+        painter_->save();
         if (options & kEtoOpaque)
-            painter_.fillRect(rect, QColor(bkColor_));
+            painter_->fillRect(rect, QColor(bkColor_));
         if (options & kEtoClipped)
-            painter_.setClipRect(rect);
+            painter_->setClipRect(rect);
         const bool drawn = drawText(x, y, bytes, dx);
-        painter_.restore();
+        painter_->restore();
         return drawn;
     }
     case kStretchDib:
@@ -701,8 +725,10 @@ bool Player::record(quint16 function, const Params &p)
 
 } // namespace
 
-QImage readWmf(const QByteArray &data, QString *error)
+QImage readWmf(const QByteArray &data, QString *error, WmfCost *cost)
 {
+    if (cost)
+        *cost = WmfCost();
     QString why;
     auto failed = [&](const QString &message) {
         if (error)
@@ -738,6 +764,16 @@ QImage readWmf(const QByteArray &data, QString *error)
     if (qint64(meta.u32(6)) * 2 > bodySize)
         return failed(QStringLiteral("metarchivo truncado"));
 
+    const QRect bounds(QPoint(left, top), QSize(right - left, bottom - top));
+    // First the estimate: a damaged record or a file over the budget is
+    // refused before anything is painted. Painting charges no more than it.
+    Player estimate(nullptr, bounds, size);
+    const bool fits = estimate.play(body, bodySize, &why);
+    if (cost)
+        cost->work = estimate.work();
+    if (!fits)
+        return failed(why);
+
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return failed(QStringLiteral("sin memoria para el metarchivo"));
@@ -745,7 +781,9 @@ QImage readWmf(const QByteArray &data, QString *error)
     image.setDotsPerMeterY(3780);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Player player(painter, QRect(QPoint(left, top), QSize(right - left, bottom - top)), size);
+    Player player(&painter, bounds, size);
+    if (cost)
+        cost->painted = true;
     const bool ok = player.play(body, bodySize, &why);
     painter.end();
     if (!ok)

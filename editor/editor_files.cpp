@@ -3,6 +3,7 @@
 #include "app/data_lock.h"
 #include "app/data_path.h"
 #include "app/durable_file.h"
+#include "app/glossary_letter.h"
 #include "app/sequential_file.h"
 
 #include <QCollator>
@@ -494,40 +495,14 @@ ListaNombrada bibliografia()
 
 QString letraDe(const QString &term)
 {
-    if (term.isEmpty())
-        return QString();
-    const QChar c = term[0];
-    switch (c.unicode()) {
-    case 0x00C1: return QStringLiteral("A");
-    case 0x00C9: return QStringLiteral("E");
-    case 0x00CD: return QStringLiteral("I");
-    case 0x00D3: return QStringLiteral("O");
-    case 0x00DA: return QStringLiteral("U");
-    case 0x00D1: return QStringLiteral("\u00D1");
-    default: break;
-    }
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        return QString(c);
-    return QString();
+    return talvo::glossaryLetter(term);
 }
 
 QStringList terminosDeLetra(const QStringList &terms, const QString &letter)
 {
-    QString accented;
-    if (letter == QLatin1String("A"))
-        accented = QStringLiteral("\u00C1");
-    else if (letter == QLatin1String("E"))
-        accented = QStringLiteral("\u00C9");
-    else if (letter == QLatin1String("I"))
-        accented = QStringLiteral("\u00CD");
-    else if (letter == QLatin1String("O"))
-        accented = QStringLiteral("\u00D3");
-    else if (letter == QLatin1String("U"))
-        accented = QStringLiteral("\u00DA");
     QStringList out;
     for (const QString &t : terms) {
-        const QString first = t.left(1);
-        if (!first.isEmpty() && (first == letter || (!accented.isEmpty() && first == accented)))
+        if (!letter.isEmpty() && talvo::glossaryLetter(t) == letter)
             out.append(t);
     }
     return out;
@@ -552,7 +527,7 @@ QString incompleto(const QString &file)
 {
     return QStringLiteral("El archivo %1 termina con una pregunta incompleta. "
                           "No se modificar\u00E1 hasta que se corrija.")
-        .arg(file);
+        .arg(talvo::DataPath::shown(file));
 }
 } // namespace
 
@@ -635,7 +610,7 @@ bool preguntaCambiada(const QString &file, int position, QString *error, bool *s
                                       "eliminado desde otro puesto (archivo %2). No se ha guardado nada; se "
                                       "muestran las preguntas tal como est\u00E1n ahora.")
                            .arg(position)
-                           .arg(file));
+                           .arg(talvo::DataPath::shown(file)));
 }
 
 } // namespace

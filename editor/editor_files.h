@@ -127,12 +127,10 @@ private:
 ListaNombrada glosario();
 ListaNombrada bibliografia();
 
-// The letter entry of the term editor a term is filed under ("A" to "Z", "Ñ"),
-// the acute-accented capital vowels under their plain letter; empty when the
-// term's first character is none of them.
+// The letter entry of the term editor a term is filed under: glossaryLetter(),
+// the rule of the main window's letter menus too.
 QString letraDe(const QString &term);
-// The records of `terms` that the letter shows: first character equal to the
-// letter or to its acute-accented form, in the order of `terms`.
+// The records of `terms` filed under `letter`, in the order of `terms`.
 QStringList terminosDeLetra(const QStringList &terms, const QString &letter);
 
 // ---- Question banks -----------------------------------------------------------

@@ -25,7 +25,7 @@ std::optional<QStringList> Form1::leeLista(const QString &file, const QString &w
     auto fields = talvo::readAllFields(file, &error);
     if (!fields)
         reportOnce(QStringLiteral("lista:") + file,
-                   QStringLiteral("No se puede leer %1 (%2).").arg(what, file));
+                   QStringLiteral("No se puede leer %1 (%2).").arg(what, talvo::DataPath::shown(file)));
     return fields;
 }
 
@@ -174,7 +174,8 @@ void Form1::muestraFicha(const QString &file, const QString &what)
     QString error;
     const auto texto = talvo::readField(file, 0, &error);
     if (!texto) {
-        reportOnce(QStringLiteral("ficha:") + file, QStringLiteral("No se puede leer %1 (%2).").arg(what, file));
+        reportOnce(QStringLiteral("ficha:") + file,
+                   QStringLiteral("No se puede leer %1 (%2).").arg(what, talvo::DataPath::shown(file)));
         return;
     }
     texto_ficha_ = *texto;

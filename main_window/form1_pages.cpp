@@ -62,7 +62,7 @@ std::optional<QStringList> Form1::titulos()
         reportOnce(QStringLiteral("titulos"),
                    QStringLiteral("No se puede leer la lista de títulos de las páginas (%1). "
                                   "Las páginas se mostrarán sin título.")
-                       .arg(kTitulos));
+                       .arg(talvo::DataPath::shown(kTitulos)));
     return fields;
 }
 
@@ -79,7 +79,7 @@ void Form1::ir_a_pagina(int n)
             reportOnce(QStringLiteral("titulos corta"),
                        QStringLiteral("La lista de títulos de las páginas (%1) no tiene título para la "
                                       "página %2 ni las siguientes.")
-                           .arg(kTitulos)
+                           .arg(talvo::DataPath::shown(kTitulos))
                            .arg(n));
     }
     titulo_->setText(linea_titulo_);
@@ -326,6 +326,25 @@ void Form1::Form_KeyDown(int keyCode)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
+        // Esc in a menu of the menu bar closes it as a click elsewhere does.
+        // Left to the menu, it would leave the menu bar holding the keys,
+        // unseen, until a second Esc: the arrows would open menus instead of
+        // turning pages. A submenu's Esc still goes back to its parent menu.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            auto *menu = qobject_cast<QMenu *>(watched);
+            if (menu && menu->isVisible() && menuBar()->actions().contains(menu->menuAction())) {
+                menu->hide();
+                // A menu opened by its Alt letter left the menu bar in its
+                // keyboard mode too: its own Esc ends that.
+                if (focusWidget() == menuBar()) {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(menuBar(), &esc);
+                    if (focusWidget() == menuBar())
+                        menuBar()->clearFocus();
+                }
+                return true;
+            }
+        }
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);

@@ -1,5 +1,7 @@
 #include "glosario.h"
 
+#include "app/glossary_letter.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
@@ -21,9 +23,8 @@ QString letra(int indice)
 
 int indiceLetra(const QString &entrada)
 {
-    if (entrada.isEmpty())
-        return -1;
-    return int(letras().indexOf(entrada.at(0), 0, Qt::CaseSensitive));
+    const QString l = glossaryLetter(entrada);
+    return l.isEmpty() ? -1 : int(letras().indexOf(l, 0, Qt::CaseSensitive));
 }
 
 QStringList ordenAlfabetico(QStringList entradas)

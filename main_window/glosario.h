@@ -15,9 +15,9 @@ constexpr int kLetras = 27;
 QString letra(int indice);
 
 // The letter submenu a glossary entry belongs to (0 for A ... 14 for Ñ ...
-// 26 for Z), by the exact character code of its first character; -1 when it
-// starts with anything else (a lower-case or accented letter, a digit, a
-// blank) or is empty.
+// 26 for Z), by glossaryLetter(): an accented capital vowel stands with its
+// plain letter; -1 when it starts with anything else (a lower-case letter, a
+// digit, a blank) or is empty.
 int indiceLetra(const QString &entrada);
 
 // The order of a sorted list box: alphabetical in the user's locale (Spanish

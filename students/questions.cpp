@@ -22,13 +22,13 @@ std::optional<QList<Question>> readQuestions(int tema, QString *error)
     if (!fields) {
         if (error)
             *error = DataPath::exists(name)
-                ? QStringLiteral("No se puede leer el archivo de preguntas %1. %2").arg(name, why)
-                : QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(name);
+                ? QStringLiteral("No se puede leer el archivo de preguntas %1. %2").arg(DataPath::shown(name), why)
+                : QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(DataPath::shown(name));
         return std::nullopt;
     }
     if (fields->size() % 4 != 0) {
         if (error)
-            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.").arg(name);
+            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.").arg(DataPath::shown(name));
         return std::nullopt;
     }
     QList<Question> out;
@@ -58,7 +58,7 @@ std::optional<QList<Question>> rebuildGeneralPool(QString *error)
     QString why;
     if (!copia_auxiliar(questionFilePath(8), texts, &why)) {
         if (error)
-            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2").arg(questionFilePath(8), why);
+            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2").arg(DataPath::shown(questionFilePath(8)), why);
         return std::nullopt;
     }
     return pool;

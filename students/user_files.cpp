@@ -107,7 +107,7 @@ bool ensureExists(QString *error)
         return true;
     FieldWriter w(path(), FieldWriter::Mode::Append);
     if (!w.commit()) {
-        setError(error, QStringLiteral("No se ha podido crear el archivo %1.").arg(path()));
+        setError(error, QStringLiteral("No se ha podido crear el archivo %1.").arg(DataPath::shown(path())));
         return false;
     }
     return true;
@@ -118,12 +118,12 @@ std::optional<QList<UserRecord>> read(QString *error)
     QString why;
     const auto fields = readAllFields(path(), &why);
     if (!fields) {
-        setError(error, QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(path(), why));
+        setError(error, QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(DataPath::shown(path()), why));
         return std::nullopt;
     }
     if (fields->size() % 2 != 0) {
         setError(error, QStringLiteral("El archivo de usuarios %1 está dañado: termina en medio de un registro.")
-                            .arg(path()));
+                            .arg(DataPath::shown(path())));
         return std::nullopt;
     }
     QList<UserRecord> records;
@@ -376,15 +376,15 @@ std::optional<QStringList> read(const QString &name, QString *error)
     const auto fields = readAllFields(path(name), &why);
     if (!fields) {
         setError(error, DataPath::exists(path(name))
-                            ? QStringLiteral("No se puede leer el archivo de resultados %1. %2").arg(path(name), why)
-                            : QStringLiteral("No se encuentra el archivo de resultados %1.").arg(path(name)));
+                            ? QStringLiteral("No se puede leer el archivo de resultados %1. %2").arg(DataPath::shown(path(name)), why)
+                            : QStringLiteral("No se encuentra el archivo de resultados %1.").arg(DataPath::shown(path(name))));
         return std::nullopt;
     }
     bool ok = fields->size() == kResultFields;
     for (const QString &f : *fields)
         ok = ok && validMark(f);
     if (!ok) {
-        setError(error, QStringLiteral("El archivo de resultados %1 está dañado: debe tener ocho notas.").arg(path(name)));
+        setError(error, QStringLiteral("El archivo de resultados %1 está dañado: debe tener ocho notas.").arg(DataPath::shown(path(name))));
         return std::nullopt;
     }
     return fields;
@@ -402,7 +402,7 @@ bool create(const QString &name, QString *error)
         fields.append(kVacio);
     QString why;
     if (!copia_auxiliar(path(name), fields, &why)) {
-        setError(error, QStringLiteral("No se ha podido crear el archivo de resultados %1: %2").arg(path(name), why));
+        setError(error, QStringLiteral("No se ha podido crear el archivo de resultados %1: %2").arg(DataPath::shown(path(name)), why));
         return false;
     }
     return true;
@@ -434,7 +434,7 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
     (*fields)[fieldIndex(tema)] = score;
     QString why;
     if (!copia_auxiliar(path(name), *fields, &why)) {
-        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2").arg(path(name), why));
+        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2").arg(DataPath::shown(path(name)), why));
         return false;
     }
     if (written)

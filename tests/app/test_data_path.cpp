@@ -11,6 +11,25 @@ using talvo::test::TempWorkDir;
 class TestDataPath : public QObject {
     Q_OBJECT
 private slots:
+    // Names in messages: folders separated as the system writes paths.
+    void shownAsTheSystemWritesPaths_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("backslashes") << "usuarios\\RUIZ ANA.dat" << "usuarios/RUIZ ANA.dat";
+        QTest::newRow("deeper") << "Herramientas\\test\\tema3.txt" << "Herramientas/test/tema3.txt";
+        QTest::newRow("trailing blank") << "imagenes\\intensificacion representacion2.bmp "
+                                        << "imagenes/intensificacion representacion2.bmp";
+        QTest::newRow("already slashes") << "textos/titulos.txt" << "textos/titulos.txt";
+        QTest::newRow("bare name") << "Rutas.txt" << "Rutas.txt";
+    }
+    void shownAsTheSystemWritesPaths()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(DataPath::shown(name), QDir::toNativeSeparators(shown));
+    }
+
     void resolvesNamesAsTheProgramWritesThem_data()
     {
         QTest::addColumn<QString>("name");

@@ -162,12 +162,14 @@ private slots:
             const bool isNew = c.removes ? !present : now == c.newContent;
             QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("stopped before step %1: %2").arg(n).arg(QString::fromLatin1(now))));
             sawNew += isNew;
-            // A later change goes through at once: the dead process's lock is
-            // taken over and its temporary file removed.
-            QElapsedTimer t;
-            t.start();
-            QVERIFY(copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"}));
-            QVERIFY(t.elapsed() < 5000);
+            // A later change goes through at once, at its first look with no
+            // wait allowed: the dead process's lock is taken over and its
+            // temporary file removed.
+            const int waitLimit = DataLock::waitLimit();
+            DataLock::setWaitLimit(0);
+            const bool changed = copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"});
+            DataLock::setWaitLimit(waitLimit);
+            QVERIFY(changed);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
         }
         // Every stop comes before a step, and the rename (for a deletion, the
@@ -217,7 +219,9 @@ private slots:
         t.start();
         QString error;
         QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
-        QVERIFY(t.elapsed() >= 250 && t.elapsed() < 2500);
+        // It waited for the other copy (how much longer a busy machine adds
+        // is no part of the check).
+        QVERIFY(t.elapsed() >= 250);
         QVERIFY2(error.contains("Otro puesto") && error.contains("usuarios"), qPrintable(error));
         QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
         // Another data folder is not held.

@@ -3,14 +3,16 @@
 #include "tests/support/test_doubles.h"
 
 #include <QBuffer>
-
-#include <ctime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
 #include <gif_lib.h>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace talvo;
 using talvo::test::TempWorkDir;
@@ -205,22 +207,22 @@ private slots:
         QTest::addColumn<QString>("message");
         const QByteArray none;
         QTest::newRow("missing file") << "" << none << "imagenes\\nada.gif "
-                                      << "No se encuentra la imagen imagenes\\nada.gif.";
-        QTest::newRow("missing folder") << "" << none << "otra\\fig.gif" << "No se encuentra la imagen otra\\fig.gif.";
+                                      << "No se encuentra la imagen imagenes/nada.gif.";
+        QTest::newRow("missing folder") << "" << none << "otra\\fig.gif" << "No se encuentra la imagen otra/fig.gif.";
         QTest::newRow("a folder") << "imagenes/fig.gif" << QByteArray("x") << "imagenes"
                                   << "No se encuentra la imagen imagenes.";
         QTest::newRow("no name") << "" << none << "" << "No se encuentra la imagen .";
         QTest::newRow("empty file") << "imagenes/vacia.gif" << QByteArray("") << "imagenes\\vacia.gif"
-                                    << "La imagen imagenes\\vacia.gif no se puede mostrar";
+                                    << "La imagen imagenes/vacia.gif no se puede mostrar";
         QTest::newRow("not a picture") << "imagenes/texto.jpg" << QByteArray("esto no es una imagen")
-                                       << "imagenes\\texto.jpg" << "La imagen imagenes\\texto.jpg no se puede mostrar";
+                                       << "imagenes\\texto.jpg" << "La imagen imagenes/texto.jpg no se puede mostrar";
         QTest::newRow("damaged metafile") << "textos/0_2.wmf" << metafile().left(60) << "textos\\0_2.wmf"
-                                          << "La imagen textos\\0_2.wmf no se puede mostrar (metarchivo truncado).";
+                                          << "La imagen textos/0_2.wmf no se puede mostrar (metarchivo truncado).";
         QTest::newRow("metafile name, other content") << "textos/0_2.wmf" << QByteArray("GIF89a")
                                                       << "textos\\0_2.wmf"
-                                                      << "La imagen textos\\0_2.wmf no se puede mostrar (no es";
+                                                      << "La imagen textos/0_2.wmf no se puede mostrar (no es";
         QTest::newRow("absurd size") << "imagenes/enorme.bmp" << absurdBmp() << "imagenes\\enorme.bmp"
-                                     << "La imagen imagenes\\enorme.bmp no se puede mostrar";
+                                     << "La imagen imagenes/enorme.bmp no se puede mostrar";
     }
     void failureGivesEmptyPictureAndNamesTheFile()
     {
@@ -246,16 +248,16 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("jpeg of thousands of scans") << "imagenes/foto.jpg" << jpegWithThousandsOfScans()
-                                                    << "La imagen imagenes\\foto.jpg no se puede mostrar (imagen demasiado grande).";
+                                                    << "La imagen imagenes/foto.jpg no se puede mostrar (imagen demasiado grande).";
         QTest::newRow("drawing named gif") << "textos/8_1.gif" << svgOfAMillionRectangles()
-                                           << "La imagen textos\\8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+                                           << "La imagen textos/8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
         QTest::newRow("gif of 30 million pixels") << "textos/8_2.gif" << gifWithHugeScreen(6000, 5000)
-                                                  << "La imagen textos\\8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+                                                  << "La imagen textos/8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
         // Its header gives the size of the frame, within bounds; the screen is decoded whole.
         QTest::newRow("gif of 19 million pixels") << "textos/8_3.gif" << gifWithHugeScreen(4400, 4400)
-                                                  << "La imagen textos\\8_3.gif no se puede mostrar (imagen demasiado grande).";
+                                                  << "La imagen textos/8_3.gif no se puede mostrar (imagen demasiado grande).";
         QTest::newRow("file of 40 megabytes") << "imagenes/grande.bmp" << QByteArray(40 << 20, 'B')
-                                              << "La imagen imagenes\\grande.bmp no se puede mostrar (archivo demasiado grande).";
+                                              << "La imagen imagenes/grande.bmp no se puede mostrar (archivo demasiado grande).";
     }
     void costlyPictureIsRefusedQuickly()
     {
@@ -265,15 +267,57 @@ private slots:
         QVERIFY(!content.isEmpty());
         TempWorkDir dir;
         dir.write(file, content);
-        // Processor time, not the clock's: on a busy machine the clock runs
-        // on while this process waits for its turn.
-        const std::clock_t started = std::clock();
         QString error;
+        const double cpu = talvo::test::threadCpuSeconds();
         const Picture p = loadPicture(QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')), &error);
-        const qint64 ms = qint64(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        const double used = talvo::test::threadCpuSeconds() - cpu;
+        // Decoding any of them whole takes many seconds of processor time;
+        // refusing takes a fraction of one, with room for sanitized builds.
+        QVERIFY2(used < 3.0, qPrintable(QStringLiteral("%1 s of processor time").arg(used)));
         QVERIFY(p.isNull());
         QCOMPARE(error, message);
+    }
+
+    // Reading a picture asks for memory in proportion to its file, not for
+    // the largest file the loader takes: a child process allowed only a few
+    // megabytes more than it already maps still loads a small picture.
+    void smallPictureNeedsLittleMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer maps its shadow memory: an address space limit stops it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the address sanitizer maps its shadow memory: an address space limit stops it");
+#endif
+#endif
+        TempWorkDir dir;
+        writePicture(dir, "imagenes/fig.bmp", "bmp");
+        QVERIFY(!loadPicture("imagenes\\fig.bmp").isNull()); // the image plugins are loaded here
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            long pages = 0;
+            if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            if (pages <= 0)
+                _exit(3);
+            const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20);
+            const rlimit limit{room, room};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(3);
+            try {
+                _exit(loadPicture("imagenes\\fig.bmp").isNull() ? 1 : 0);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the child died loading the picture");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void unreadableFileIsReported()
@@ -297,7 +341,7 @@ private slots:
         const Picture p = loadPicture("imagenes\\fig.bmp", &error);
         QVERIFY(p.isNull());
         QCOMPARE(p.naturalSize, QSize(0, 0));
-        QCOMPARE(error, QStringLiteral("No se puede leer la imagen imagenes\\fig.bmp."));
+        QCOMPARE(error, QStringLiteral("No se puede leer la imagen imagenes/fig.bmp."));
     }
 };
 

@@ -1,9 +1,8 @@
 #include "app/startup.h"
 #include "app/wmf.h"
 #include "tools/wmf_writer.h"
+#include "tests/support/test_doubles.h"
 
-
-#include <ctime>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -488,17 +487,26 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(bool, refused);
-        // Processor time, not the clock's: on a busy machine the clock runs
-        // on while this process waits for its turn.
-        const std::clock_t started = std::clock();
         QString error;
-        const QImage image = readWmf(data, &error);
-        const qint64 ms = qint64(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
-        // Each took from several seconds to a minute to paint; refusing takes
-        // a few tens of milliseconds, with room here for slow sanitized builds.
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        WmfCost cost;
+        const double cpu = talvo::test::threadCpuSeconds();
+        const QImage image = readWmf(data, &error, &cost);
+        const double used = talvo::test::threadCpuSeconds() - cpu;
+        qInfo("estimated work %.0f, %.3f s of processor time", cost.work, used);
         QCOMPARE(image.isNull(), refused);
         QCOMPARE(error, refused ? QStringLiteral("metarchivo demasiado complejo para dibujarlo") : QString());
+        if (refused) {
+            // Each took from several seconds to a minute to paint: it is
+            // refused on its estimate, before any record is painted.
+            QVERIFY2(cost.work > kWmfMaxWork, qPrintable(QString::number(cost.work)));
+            QVERIFY(!cost.painted);
+        } else {
+            QVERIFY(cost.painted);
+            QVERIFY(cost.work <= kWmfMaxWork);
+        }
+        // Reading or refusing takes a few tens of milliseconds of this
+        // thread's processor time; the bound leaves room for sanitized builds.
+        QVERIFY2(used < 3.0, qPrintable(QStringLiteral("%1 s of processor time").arg(used)));
     }
 
     void paintingWithinTheBudgetIsKept()

@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("acute U") << "ÚLTIMO" << "U";
         QTest::newRow("eñe") << "ÑANDÚ" << "Ñ";
         QTest::newRow("digit") << "3D" << "";
-        QTest::newRow("dieresis") << "ÜBER" << "";
+        QTest::newRow("dieresis") << "ÜBER" << "U";
         QTest::newRow("small letter") << "alfa" << "";
     }
     void letters()

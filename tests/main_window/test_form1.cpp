@@ -496,6 +496,51 @@ private slots:
         QCOMPARE(f->pagina(), 9);
     }
 
+    // One Esc out of an open menu gives the keys back to the page: the
+    // menu bar keeps no hidden hold on them, and the arrows turn pages again.
+    void menuLeftByOneEscape_arrowsTurnThePage_data()
+    {
+        QTest::addColumn<bool>("byKeyboard"); // Alt with the title's letter, else a click on the title
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Archivo by a click") << false << "menuarchivo";
+        QTest::newRow("Herramientas by a click") << false << "menuherramientas";
+        QTest::newRow("Archivo by Alt+A") << true << "menuarchivo";
+        QTest::newRow("Ayuda by a click") << false << "menuayuda";
+    }
+    void menuLeftByOneEscape_arrowsTurnThePage()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(QString, menu);
+        Form1 *f = start();
+        login();
+        f->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->ir_a_pagina(8);
+        QMenuBar *bar = f->menuBar();
+        QAction *title = f->menuItem(menu);
+        if (byKeyboard)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_A, Qt::AltModifier);
+        else
+            QCOMPARE(clickAt(bar, bar->actionGeometry(title).center()), static_cast<QWidget *>(bar));
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(title->menu()));
+
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        // The keys go where the keyboard sends them: the focus, else the window.
+        auto press = [f](Qt::Key key) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : f, key);
+        };
+        press(Qt::Key_Right);
+        QVERIFY2(!QApplication::activePopupWidget(), "the arrow opened a menu");
+        QCOMPARE(f->pagina(), 9);
+        press(Qt::Key_Left);
+        QCOMPARE(f->pagina(), 8);
+        QVERIFY(QApplication::focusWidget() != bar);
+    }
+
     // What the page model says is what the window shows, text pictures drawn
     // over illustrations and the buttons over both.
     void widgetsFollowThePage()
@@ -520,7 +565,7 @@ private slots:
         QVERIFY(!shown(f->texto1(2)) && !shown(f->Imagen(1)));
     }
 
-    void menus_beforeAndAfterLogin()
+    void menus_beforeLogin()
     {
         Form1 *f = start();
         auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
@@ -541,15 +586,9 @@ private slots:
         QVERIFY(!item("menuglosarioW", 23)->isVisible());
         QVERIFY(item("menubiblio", 0));
         QVERIFY(!item("nosuchmenu"));
-
-        // What a student's login sets, by the names the user window uses.
-        for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda", "menutests"})
-            item(n)->setEnabled(true);
-        item("menueditor")->setVisible(false);
-        login();
-        QVERIFY(enabled(item("menuherramientas")));
-        QVERIFY(!item("menueditor")->isVisible());
         QCOMPARE(item("menusemaforo")->text(), QStringLiteral("Control Difuso de un Cruce de Semáforos"));
+        // What each role's login enables is seen through the real user
+        // window in logins_administratorThenStudent.
     }
 
     // The real user window, driven through its widgets: the administrator
@@ -873,7 +912,7 @@ private slots:
         QFile::remove(dir_->file(QStringLiteral("textos/titulos.txt")));
         dialogs_->answer(talvo::MessageAnswer::Ok);
         Form1 *f = start();
-        QVERIFY(dialogs_->boxes().first().text.contains(QStringLiteral("textos\\titulos.txt")));
+        QVERIFY(dialogs_->boxes().first().text.contains(QStringLiteral("textos/titulos.txt")));
         const int boxes = int(dialogs_->boxes().size());
         login();
         f->ir_a_pagina(2); // the index reads the list too
@@ -892,7 +931,7 @@ private slots:
         QCOMPARE(f->titulo()->text(), talvo::test::fixtureTitle(19));
         dialogs_->answer(talvo::MessageAnswer::Ok);
         f->ir_a_pagina(20);
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos\\titulos.txt")));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos/titulos.txt")));
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("20")));
         f->ir_a_pagina(21);
         QCOMPARE(f->titulo()->text(), QString());
@@ -906,7 +945,7 @@ private slots:
         login();
         dialogs_->answer(talvo::MessageAnswer::Ok);
         f->ir_a_pagina(40);
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos\\40_1.gif")));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("textos/40_1.gif")));
         QCOMPARE(f->pagina(), 40);
         f->ir_a_pagina(41);
         f->ir_a_pagina(40);

@@ -9,6 +9,7 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "editor/editor_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 #include "main_window/form1.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -61,6 +64,7 @@ talvo::test::GlossaryFixture fixture()
     g.pageTerms[12] = {QStringLiteral("CONJUNTO"), QStringLiteral("ÁREA"), QStringLiteral("BORROSO")};
     g.pageReferences[12] = {QStringLiteral("ZADEH 1965")};
     g.pageTerms[20] = {QStringLiteral("VALOR")};
+    g.pageTerms[30] = {QStringLiteral("alfa")};
     return g;
 }
 
@@ -138,19 +142,20 @@ private slots:
     void letterMenus_showExactlyTheLettersWithTerms()
     {
         start();
-        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Ñ"),
-                                              QStringLiteral("V")}));
+        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                              QStringLiteral("Ñ"), QStringLiteral("V")}));
+        QCOMPARE(captions(QStringLiteral("menuglosarioA0")), QStringList{QStringLiteral("ÁREA")});
         QCOMPARE(captions(QStringLiteral("menuglosarioC0")),
                  (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));
         QCOMPARE(captions(QStringLiteral("menuglosarioB0")), QStringList{QStringLiteral("BORROSO")});
         QCOMPARE(captions(QStringLiteral("menuglosarioV0")), QStringList{QStringLiteral("VALOR")});
         for (const char *l : {"B", "C", "V"})
             QVERIFY(!item(QStringLiteral("menuglosario") + QLatin1String(l) + QLatin1Char('0'), 0)->isVisible());
-        // ÁREA, alfa and 1-CORTE belong to no letter.
+        // alfa and 1-CORTE belong to no letter.
         int items = 0;
         for (int i = 0; i < letters().size(); ++i)
             items += int(captions(QStringLiteral("menuglosario") + letters().mid(i, 1) + QLatin1Char('0')).size());
-        QCOMPARE(items, 5);
+        QCOMPARE(items, 6);
         // The reference menu, in order, without its placeholder.
         QCOMPARE(captions(QStringLiteral("menubiblio")),
                  (QStringList{QStringLiteral("MAMDANI 1974"), QStringLiteral("ZADEH 1965")}));
@@ -167,8 +172,8 @@ private slots:
         talvo::test::writeGlossaryFixture(*dir_, g);
         form_->carga_glosario();
         form_->carga_glosario(); // as the editor does on leaving
-        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("Ñ"),
-                                              QStringLiteral("V")}));
+        QCOMPARE(shownLetters(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("K"),
+                                              QStringLiteral("Ñ"), QStringLiteral("V")}));
         QCOMPARE(captions(QStringLiteral("menuglosarioC0")).size(), 2);
         QVERIFY(!item(QStringLiteral("menuglosarioB0"), 1));
         QCOMPARE(captions(QStringLiteral("menubiblio")).size(), 2);
@@ -287,10 +292,66 @@ private slots:
     void listClick_termWithoutLetterMenu()
     {
         start();
-        form_->ir_a_pagina(12);
+        form_->ir_a_pagina(30);
         press(form_->Command1(5));
-        pick(form_->List1(), QStringLiteral("ÁREA"));
-        QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("ÁREA"));
+        pick(form_->List1(), QStringLiteral("alfa"));
+        QCOMPARE(form_->Text2()->toPlainText(), QStringLiteral("alfa"));
+        QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("Primera letra."));
+    }
+
+    // A term whose initial is an accented capital vowel is reached from the
+    // menu of its plain letter, in its alphabetical place there, as the
+    // editor files it: Herramientas, Términos, the letter, the term, each
+    // clicked in the shown window.
+    void accentedInitial_underItsPlainLetter_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("neighbour"); // a plain term of the letter, sorted after it
+        QTest::newRow("Á") << "ÁRBOL DE DECISIÓN" << "A" << "ARCO";
+        QTest::newRow("É") << "ÉXITO" << "E" << "EXTREMO";
+        QTest::newRow("Í") << "ÍNDICE" << "I" << "INFERENCIA";
+        QTest::newRow("Ó") << "ÓPTIMO" << "O" << "OPUESTO";
+        QTest::newRow("Ú") << "ÚLTIMO" << "U" << "UNIÓN";
+        QTest::newRow("Ü") << "ÜBER" << "U" << "UNIVERSO";
+    }
+    void accentedInitial_underItsPlainLetter()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, letter);
+        QFETCH(QString, neighbour);
+        talvo::test::GlossaryFixture g;
+        g.terms = {{neighbour, QStringLiteral("Término sin acento.")}, {term, QStringLiteral("Término con acento.")}};
+        g.termOrder = {neighbour, term};
+        talvo::test::writeGlossaryFixture(*dir_, g);
+        start();
+        QCOMPARE(shownLetters(), QStringList{letter});
+        QCOMPARE(captions(QStringLiteral("menuglosario") + letter + QLatin1Char('0')), (QStringList{term, neighbour}));
+        // The editor files it under the same letter.
+        QCOMPARE(editor::letraDe(term), letter);
+
+        item(QStringLiteral("menuherramientas"))->setEnabled(true); // as a login does
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QMenuBar *bar = form_->menuBar();
+        QCOMPARE(talvo::test::clickAt(bar, bar->actionGeometry(item(QStringLiteral("menuherramientas"))).center()),
+                 static_cast<QWidget *>(bar));
+        for (const QString &step : {QStringLiteral("menuglosario"), QStringLiteral("menuglosario") + letter}) {
+            auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY2(open, qPrintable(step));
+            QAction *a = item(step);
+            QVERIFY2(a->isVisible() && open->actions().contains(a), qPrintable(step));
+            QCOMPARE(talvo::test::clickAt(open, open->actionGeometry(a).center()), static_cast<QWidget *>(open));
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(a->menu()));
+        }
+        auto *letterMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *entry = item(QStringLiteral("menuglosario") + letter + QLatin1Char('0'), 1);
+        QCOMPARE(entry->text(), term);
+        QCOMPARE(talvo::test::clickAt(letterMenu, letterMenu->actionGeometry(entry).center()),
+                 static_cast<QWidget *>(letterMenu));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(form_->Text2()->toPlainText(), term);
+        QCOMPARE(form_->Text1()->toPlainText(), QStringLiteral("Término con acento."));
+        QVERIFY(shown(form_->Text1()) && shown(form_->Command7()));
     }
 
     void pageChange_closesTheBox()
@@ -391,7 +452,7 @@ private slots:
         QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/glosario.txt")));
         dialogs_->answer(talvo::MessageAnswer::Ok);
         form_->carga_glosario();
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\glosario.txt")));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas/glosario/glosario.txt")));
         QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
         form_->carga_glosario(); // no second message
         QCOMPARE(captions(QStringLiteral("menuglosarioC0")).size(), 2);
@@ -404,9 +465,9 @@ private slots:
         QFile::remove(dir_->file(QStringLiteral("Herramientas/glosario/terminos_pagina_0.txt")));
         dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
         start();
-        QVERIFY(dialogs_->boxes()[0].text.contains(QStringLiteral("Herramientas\\bibliografia\\bibliografia.txt")));
-        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("Herramientas\\glosario\\terminos_pagina_0.txt")));
-        QCOMPARE(shownLetters().size(), 4);
+        QVERIFY(dialogs_->boxes()[0].text.contains(QStringLiteral("Herramientas/bibliografia/bibliografia.txt")));
+        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("Herramientas/glosario/terminos_pagina_0.txt")));
+        QCOMPARE(shownLetters().size(), 5);
         QVERIFY(!shown(form_->Command1(5)));
         form_->ir_a_pagina(1);
         form_->ir_a_pagina(0); // once
@@ -421,7 +482,7 @@ private slots:
         dialogs_->answer(talvo::MessageAnswer::Ok);
         press(form_->Command1(5));
         pick(form_->List1(), QStringLiteral("BORROSO"));
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas\\glosario\\Termino_BORROSO.txt")));
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("Herramientas/glosario/Termino_BORROSO.txt")));
         QVERIFY(!shown(form_->Command7()));
     }
 

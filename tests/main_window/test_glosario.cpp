@@ -1,6 +1,7 @@
 // The glossary model: which letter a term belongs to, the order of the sorted
 // lists, and where the lists and the definition box stand.
 #include "main_window/glosario.h"
+#include "app/glossary_letter.h"
 
 #include <QLocale>
 #include <QTest>
@@ -25,7 +26,14 @@ private slots:
         QTest::newRow("O") << QStringLiteral("OPTIMIZACIÓN") << 15;
         QTest::newRow("V") << QStringLiteral("VARIABLE LINGÜÍSTICA") << 22;
         QTest::newRow("Z") << QStringLiteral("ZADEH") << 26;
-        QTest::newRow("accented capital") << QStringLiteral("ÁREA") << -1;
+        // An accented capital vowel stands with its plain letter.
+        QTest::newRow("Á") << QStringLiteral("ÁREA") << 0;
+        QTest::newRow("É") << QStringLiteral("ÉXITO") << 4;
+        QTest::newRow("Í") << QStringLiteral("ÍNDICE") << 8;
+        QTest::newRow("Ó") << QStringLiteral("ÓPTIMO") << 15;
+        QTest::newRow("Ú") << QStringLiteral("ÚLTIMO") << 21;
+        QTest::newRow("Ü") << QStringLiteral("ÜBER") << 21;
+        QTest::newRow("small accented") << QStringLiteral("área") << -1;
         QTest::newRow("lower case") << QStringLiteral("alfa") << -1;
         QTest::newRow("digit") << QStringLiteral("1-CORTE") << -1;
         QTest::newRow("blank") << QStringLiteral(" SOPORTE") << -1;
@@ -37,7 +45,7 @@ private slots:
         QFETCH(int, letra);
         QCOMPARE(g::indiceLetra(entrada), letra);
         if (letra >= 0)
-            QCOMPARE(g::letra(letra), entrada.left(1));
+            QCOMPARE(g::letra(letra), talvo::glossaryLetter(entrada));
     }
 
     void ordenAlfabetico_ignoresCase()
@@ -84,10 +92,11 @@ private slots:
         QCOMPARE(grupos[1], QStringList{QStringLiteral("BORROSO")});
         QCOMPARE(grupos[2], (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));
         QCOMPARE(grupos[22], QStringList{QStringLiteral("VALOR")});
+        QCOMPARE(grupos[0], QStringList{QStringLiteral("ÁREA")});
         int total = 0;
         for (const auto &l : grupos)
             total += int(l.size());
-        QCOMPARE(total, 4); // ÁREA and alfa belong to no letter
+        QCOMPARE(total, 5); // alfa belongs to no letter
     }
 
     void fileNames()

@@ -33,7 +33,7 @@ private slots:
         TempWorkDir dir;
         QString error;
         QVERIFY(!readQuestions(2, &error));
-        QVERIFY2(error.contains(QStringLiteral("Herramientas\\test\\tema2.txt")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("Herramientas/test/tema2.txt")), qPrintable(error));
         dir.write(QStringLiteral("Herramientas/test/tema2.txt"),
                   fixtures::lines({"P", "C", "I1", "I2", "P2", "C2"}));
         QVERIFY(!readQuestions(2, &error));

@@ -434,7 +434,7 @@ private slots:
         DiskSteps::setHook({});
         QCOMPARE(fx.dialogs->boxes().size(), 1);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")),
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")),
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
@@ -687,7 +687,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         logIn(f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")),
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")),
                  qPrintable(fx.dialogs->last().text));
         for (QLabel *l : f->Label4)
             QVERIFY(l->text().isEmpty());

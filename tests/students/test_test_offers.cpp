@@ -141,7 +141,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         QVERIFY(!ofrece_test_fin_tema(*fx.main, 63));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
         QVERIFY(!testWindowOpen());
         QVERIFY(!fx.main->isHidden());
     }
@@ -172,6 +172,76 @@ private slots:
         talvo::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
         QCOMPARE(fx.main->tema(), 3);
+    }
+
+    // "Test General" is open once every topic has a mark, whatever the
+    // general test's own: each of the seven topics (and the general test) is
+    // left without a mark in turn, and the log-in, the offers at a chapter's
+    // end and a finished test of another topic each decide alike.
+    void everyTopicCountsTowardsTheGeneralTest_data()
+    {
+        QTest::addColumn<int>("missing"); // the field left "vacio": 0 the general test, 1 to 7 a topic
+        QTest::newRow("general test") << 0;
+        for (int t = 1; t <= 7; ++t)
+            QTest::newRow(qPrintable(QStringLiteral("topic %1").arg(t))) << t;
+    }
+    void everyTopicCountsTowardsTheGeneralTest()
+    {
+        QFETCH(int, missing);
+        const bool open = missing == 0;
+        const int ends[7] = {13, 33, 63, 78, 85, 137, 150};
+        const int other = missing == 7 ? 1 : 7; // a marked topic, taken again
+        QStringList marks{"6", "5", "6", "7", "8", "9", "10", "4"};
+        marks[missing] = QStringLiteral("vacio");
+        WindowFixture fx;
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", "PW"}});
+        fixtures::writeResults(fx.dir, kStudent, marks);
+        fixtures::writeQuestions(fx.dir, other, 10);
+
+        // The log-in.
+        windows().show(talvo::window::Form2);
+        fx.main->hide();
+        auto *f2 = windows().find<Form2>(talvo::window::Form2);
+        userChooseRow(f2->List1, kStudent);
+        userType(f2->Text2, QStringLiteral("pw"));
+        userClick(f2->Command3[0]);
+        userClick(f2->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QCOMPARE(fx.main->usuario(), kStudent);
+        QCOMPARE(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled(), open);
+
+        // The offers on leaving the other topic's last page, both declined.
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        if (open)
+            fx.dialogs->answer(MessageAnswer::Cancel);
+        QVERIFY(!ofrece_test_fin_tema(*fx.main, ends[other - 1]));
+        QCOMPARE(fx.dialogs->boxes().size(), open ? 2 : 1);
+        QCOMPARE(fx.dialogs->last().title,
+                 open ? QStringLiteral("¡¡¡TEST GENERAL DE TALVO!!!") : QStringLiteral("¡¡¡ATENCIÓN!!!"));
+        // The general offer on its own, declined: shown only when open.
+        if (open)
+            fx.dialogs->answer(MessageAnswer::Cancel);
+        QCOMPARE(ofrece_test_general(*fx.main), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), open ? 3 : 1);
+
+        // The other topic's test taken again from the Tests menu.
+        fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(!open); // the test window must set it
+        fx.dialogs->answer(MessageAnswer::Ok);
+        talvo::menutest_Click(*fx.main, other);
+        auto *f8 = windows().find<Form8>(talvo::window::Form8);
+        QVERIFY(f8 && f8->isVisible());
+        for (int q = 1; q <= 10; ++q) {
+            userClick(f8->Option1[0]);
+            userClick(f8->Command10[1]);
+        }
+        QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 10"));
+        marks[other] = QStringLiteral("10");
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent), marks);
+        QCOMPARE(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled(), open);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f8->Command10[0]);
+        WindowFixture::flush();
+        QVERIFY(fx.main->isVisible());
     }
 
     void aNewStudentsWholeRoad()

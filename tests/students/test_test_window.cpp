@@ -211,7 +211,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         Form8 *f = openTest(fx, 6);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("Herramientas\\test\\tema6.txt")));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("Herramientas/test/tema6.txt")));
         QVERIFY(f->Frame1->isHidden());
         f->close(); // its close box
         WindowFixture::flush();
@@ -225,7 +225,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         answerAll(f, 6, 6);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), damaged);
     }
 

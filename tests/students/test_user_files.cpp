@@ -239,7 +239,7 @@ private slots:
         dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
         QString error;
         QVERIFY(!UsersFile::read(&error));
-        QVERIFY2(error.contains(QStringLiteral("usuarios\\registro.dat")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
         QVERIFY(!UsersFile::deleteUser(QStringLiteral("UNO X"), &error));
         QVERIFY(!UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("N"), &error));
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("N"), &error));
@@ -474,7 +474,7 @@ private slots:
             dir.write(QStringLiteral("usuarios/UNO X.dat"), content);
         QString error;
         QVERIFY(!ResultFile::read(QStringLiteral("UNO X"), &error));
-        QVERIFY2(error.contains(QStringLiteral("usuarios\\UNO X.dat")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("usuarios/UNO X.dat")), qPrintable(error));
         QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 2, QStringLiteral("5"), nullptr, &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), content);
         QCOMPARE(QFile::exists(dir.file(QStringLiteral("usuarios/UNO X.dat"))), !content.isEmpty());

@@ -595,7 +595,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         Form2 *f = openForm2();
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\registro.dat")));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/registro.dat")));
         typeRegistration(f, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("x"), QStringLiteral("x"));
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command2[0]);
@@ -611,7 +611,7 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios\\RUIZ ANA.dat")));
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
         userClick(f->Command4[0]);
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));

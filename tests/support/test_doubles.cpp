@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <ctime>
 
 namespace talvo::test {
 
@@ -169,6 +170,13 @@ QByteArray withEnding(QByteArray bytes, const QByteArray &ending)
         return bytes.chopped(2) + ',';
     bytes.chop(-ending.toInt());
     return bytes;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 } // namespace talvo::test

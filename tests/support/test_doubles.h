@@ -98,4 +98,9 @@ QString dataTreeDir();
 // replaced by a comma, "-N" the last N bytes cut.
 QByteArray withEnding(QByteArray bytes, const QByteArray &ending);
 
+// The processor time the calling thread has used, in seconds. Unlike the
+// clock on the wall it does not grow while other work holds the processors,
+// so a bound on it holds on a busy machine.
+double threadCpuSeconds();
+
 } // namespace talvo::test
