@@ -283,10 +283,20 @@ namespace {
 // attempt already wrote (`name`, `text`, `wanted`; all empty for a
 // deletion): the text is the one shown or the new one, and each page offers
 // the name as shown or as wanted.
+// A text file that exists but cannot be read sets `readError`: that is no
+// sign of another seat, and the caller reports it as the read error it is.
 bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado &shown, const QString &name,
                        const QString &text, const QSet<int> &wanted, const QStringList &listed,
-                       const std::vector<PaginaLeida> &pageLists)
+                       const std::vector<PaginaLeida> &pageLists, QString *readError)
 {
+    // The text stored for `n`, empty when it has none.
+    const auto textoDe = [&](const QString &n) {
+        QString why;
+        const auto stored = files.texto(n, &why);
+        if (!stored && readError->isEmpty() && talvo::DataPath::exists(files.archivoTexto(n)))
+            *readError = why;
+        return stored.value_or(QString());
+    };
     const QString &old = shown.nombre;
     const bool deleting = name.isEmpty();
     if (!listed.contains(old)) {
@@ -296,11 +306,11 @@ bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado
             return std::none_of(pageLists.begin(), pageLists.end(),
                                 [&old](const PaginaLeida &p) { return p.page != kPortada && p.fields.contains(old); });
         }
-        return listed.contains(name) && files.texto(name).value_or(QString()) == text;
+        return listed.contains(name) && textoDe(name) == text;
     }
-    const auto now = files.texto(old);
-    const bool ownText = !deleting && files.texto(name).value_or(QString()) == text;
-    if (now.value_or(QString()) != shown.texto && !ownText)
+    const QString now = textoDe(old);
+    const bool ownText = !deleting && textoDe(name) == text;
+    if (now != shown.texto && !ownText)
         return false;
     const QSet<int> before = numerosDePagina(shown.paginas);
     for (const PaginaLeida &p : pageLists) {
@@ -361,7 +371,11 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
     if (!pageLists)
         return false;
     const QSet<int> wanted = numerosDePagina(pages);
-    if (!adding && !sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists)) {
+    QString readError;
+    const bool unchanged = adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError);
+    if (!readError.isEmpty())
+        return fail(error, readError);
+    if (!unchanged) {
         if (stale)
             *stale = true;
         return fail(error, n_.cambiado.arg(old));
@@ -452,7 +466,11 @@ bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) 
     const auto pageLists = leePaginas(*this, error);
     if (!pageLists)
         return false;
-    if (!sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists)) {
+    QString readError;
+    const bool unchanged = sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists, &readError);
+    if (!readError.isEmpty())
+        return fail(error, readError);
+    if (!unchanged) {
         if (stale)
             *stale = true;
         return fail(error, n_.cambiado.arg(key));

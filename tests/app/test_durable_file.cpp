@@ -162,11 +162,14 @@ private slots:
             const bool isNew = c.removes ? !present : now == c.newContent;
             QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("stopped before step %1: %2").arg(n).arg(QString::fromLatin1(now))));
             sawNew += isNew;
-            // A later change goes through at once, at its first look with no
-            // wait allowed: the dead process's lock is taken over and its
-            // temporary file removed.
+            // A later change goes through, at its first look with no wait
+            // allowed when the dead process had written its lock: that lock
+            // is taken over at once and its temporary file removed. A lock
+            // file left empty (killed before writing it) is taken over once
+            // it has stayed empty a moment, so that change may wait.
             const int waitLimit = DataLock::waitLimit();
-            DataLock::setWaitLimit(0);
+            const QFileInfo lockFile(DataLock::lockFileFor(dir.file("usuarios")));
+            DataLock::setWaitLimit(lockFile.exists() && lockFile.size() == 0 ? waitLimit : 0);
             const bool changed = copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"});
             DataLock::setWaitLimit(waitLimit);
             QVERIFY(changed);

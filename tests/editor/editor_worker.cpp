@@ -71,6 +71,7 @@ editor::Pregunta questionOf(const QStringList &fields)
 // The question a seat shows at `position` (empty fields when there is none).
 editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int position)
 {
+    const talvo::test::UncountedReads shown;
     const auto all = file.lee();
     if (!all || position < 1 || position > int(all->size()))
         return editor::Pregunta();
@@ -177,14 +178,20 @@ int main(int argc, char **argv)
     if ((op == QLatin1String("add-term") || op == QLatin1String("add-ref")) && args.size() == 3) {
         ok = files.anade(args[0], args[1], pagesOf(args[2]), &error);
     } else if ((op == QLatin1String("modify-term") || op == QLatin1String("modify-ref")) && args.size() == 4) {
-        const auto shown = files.mostrado(args[0]);
+        const auto shown = [&] {
+            const talvo::test::UncountedReads display;
+            return files.mostrado(args[0]);
+        }();
         if (seat)
             waitForTurn();
         bool stale = false;
         ok = files.modifica(shown, args[1], args[2], pagesOf(args[3]), &error, &stale);
         reportStale(stale);
     } else if ((op == QLatin1String("delete-term") || op == QLatin1String("delete-ref")) && args.size() == 1) {
-        const auto shown = files.mostrado(args[0]);
+        const auto shown = [&] {
+            const talvo::test::UncountedReads display;
+            return files.mostrado(args[0]);
+        }();
         if (seat)
             waitForTurn();
         bool stale = false;

@@ -46,7 +46,7 @@ QStringList questions(std::initializer_list<int> ks)
 QStringList linesOf(const QByteArray &out)
 {
     QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("steps ")); });
+    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("steps ")) || l.startsWith(QLatin1String("reads ")); });
     return lines;
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 long g_steps = 0;
 long g_reads = 0;
+int g_uncounted = 0;
 
 void printSteps()
 {
@@ -68,6 +69,8 @@ void installWorkerFaults(QStringList &args)
         return g_steps != failAt;
     });
     DiskSteps::setReadHook([failRead, shortRead](qint64 wanted) -> qint64 {
+        if (g_uncounted > 0)
+            return wanted;
         ++g_reads;
         if (g_reads == failRead || (shortRead > 0 && g_reads == shortRead + 1))
             return -1;
@@ -76,6 +79,16 @@ void installWorkerFaults(QStringList &args)
         return wanted;
     });
     std::atexit(printSteps);
+}
+
+UncountedReads::UncountedReads()
+{
+    ++g_uncounted;
+}
+
+UncountedReads::~UncountedReads()
+{
+    --g_uncounted;
 }
 
 void installLockOptions(QStringList &args)

@@ -32,6 +32,17 @@ void installWorkerFaults(QStringList &args);
 // the worker takes any lock:
 //   --stale-ms MS  a lock unrefreshed this long is taken for abandoned
 //   --wait-ms MS   how long a change waits for a busy folder
+// While one lives, reads go through untouched and uncounted: a worker reads
+// what its window would show before the change, and only the change's own
+// reads are its read points.
+class UncountedReads {
+public:
+    UncountedReads();
+    ~UncountedReads();
+    UncountedReads(const UncountedReads &) = delete;
+    UncountedReads &operator=(const UncountedReads &) = delete;
+};
+
 void installLockOptions(QStringList &args);
 
 // ---- In the test ----------------------------------------------------------------
