@@ -115,31 +115,38 @@ void EscenaCruce::sigue_al_modelo()
 
 void EscenaCruce::paintEvent(QPaintEvent *e)
 {
+    // A tick dirties a few small rectangles far apart. Each piece is drawn
+    // only where it meets one of them: a road filled whole and left to the
+    // clip costs its full height in clipping, and a car is drawn only where
+    // it shows.
     QPainter p(this);
-    const QRect zona = e->rect();
-    for (const QRect &r : e->region())
-        p.fillRect(r, kFondo);
-    for (const QRect &r : carreteras_)
-        if (r.intersects(zona))
-            p.fillRect(r, kGrisCalle);
+    const QRegion &sucio = e->region();
     const QColor linea = palette().color(QPalette::WindowText);
-    for (const QRect &r : lineas_)
-        if (r.intersects(zona))
-            p.fillRect(r, linea);
+    const auto llena = [&p](const QRect &r, const QColor &c) {
+        if (!r.isEmpty())
+            p.fillRect(r, c);
+    };
+    for (const QRect &z : sucio) {
+        p.fillRect(z, kFondo);
+        for (const QRect &r : carreteras_)
+            llena(r & z, kGrisCalle);
+        for (const QRect &r : lineas_)
+            llena(r & z, linea);
+    }
     for (int c = 1; c <= kCalles; ++c)
         for (int k = 1; k <= kSlots; ++k) {
             const QRect &r = coches_[size_t(c)][size_t(k)];
-            if (!r.isNull() && r.intersects(zona)) {
+            if (!r.isNull() && sucio.intersects(r)) {
                 const QPixmap &dibujo = dibujo_coche_[size_t(c)][size_t(k)];
                 p.drawPixmap(dondeDibujar(r, dibujo), dibujo);
             }
         }
-    for (const QRect &r : esquinas_)
-        if (r.intersects(zona))
-            p.fillRect(r, kFondo);
+    for (const QRect &z : sucio)
+        for (const QRect &r : esquinas_)
+            llena(r & z, kFondo);
     for (int i : orden_luces_) {
         const QRect &r = rect_luz_[size_t(i)];
-        if (luces_[size_t(i)] && r.intersects(zona)) {
+        if (luces_[size_t(i)] && sucio.intersects(r)) {
             const int lampara = i == 0 || i == 5 || i == 11 || i == 8 ? 0 : i == 1 || i == 4 || i == 10 || i == 7 ? 1 : 2;
             p.drawPixmap(r.topLeft(), dibujo_luz_[size_t(lampara)]);
         }

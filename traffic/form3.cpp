@@ -3,6 +3,7 @@
 #include "dibujos_semaforo.h"
 #include "escena_cruce.h"
 #include "explanation_texts.h"
+#include "marco_grupo.h"
 
 #include "app/colour.h"
 #include "app/numeric.h"
@@ -77,7 +78,7 @@ QLineEdit *readOnlyBox(QWidget *padre, double left, double top, double width, do
 
 QGroupBox *groupFrame(QWidget *padre, const QString &titulo, double left, double top, double width, double height)
 {
-    auto *g = new QGroupBox(titulo, padre);
+    auto *g = new MarcoGrupo(titulo, padre);
     g->setFont(talvo::msSansSerif(7.5));
     talvo::placeTwips(g, left, top, width, height);
     return g;

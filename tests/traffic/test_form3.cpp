@@ -4,14 +4,18 @@
 #include "app/colour.h"
 #include "app/numeric.h"
 #include "app/startup.h"
+#include "app/fonts.h"
+#include "app/widgets.h"
 #include "app/windows.h"
 #include "traffic/dibujos_semaforo.h"
 #include "traffic/form3.h"
+#include "traffic/marco_grupo.h"
 #include "traffic/traffic_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -432,6 +436,46 @@ private slots:
         }
         QCOMPARE(comparados, 15);
         QVERIFY2(cochesVistos > 100, qPrintable(QString::number(cochesVistos)));
+    }
+
+    // The result frames repaint cheaply under their changing boxes but must
+    // look exactly like plain group boxes: side by side in one window, a
+    // plain group box and the frame used here, each holding a box whose
+    // text changes, caption and inside shaded by the style alike.
+    void marcoComoGroupBox()
+    {
+        QWidget w;
+        talvo::setBackColour(&w, talvo::colorFromBgr(0x0080C0FF));
+        w.resize(420, 170);
+        const QString titulo = QStringLiteral("Resultados comparativos");
+        std::array<QGroupBox *, 2> marcos{new QGroupBox(titulo, &w), new semaforos::MarcoGrupo(titulo, &w)};
+        std::array<QLineEdit *, 2> cajas{};
+        for (int i = 0; i < 2; ++i) {
+            marcos[size_t(i)]->setFont(talvo::msSansSerif(7.5));
+            marcos[size_t(i)]->setGeometry(10 + 200 * i, 10, 190, 150);
+            cajas[size_t(i)] = new QLineEdit(marcos[size_t(i)]);
+            cajas[size_t(i)]->setReadOnly(true);
+            cajas[size_t(i)]->setFocusPolicy(Qt::NoFocus);
+            cajas[size_t(i)]->setGeometry(20, 60, 70, 22);
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &t : {QStringLiteral("1"), QStringLiteral("0:00:17"), QStringLiteral("123,45"),
+                                 QString()}) {
+            for (QLineEdit *c : cajas)
+                c->setText(t);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QCoreApplication::processEvents();
+            const QImage pantalla = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(pantalla.copy(marcos[1]->geometry()), pantalla.copy(marcos[0]->geometry()));
+        }
+        // A change of caption reaches the screen too.
+        for (QGroupBox *m : marcos)
+            m->setTitle(QStringLiteral("Otros datos"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        const QImage pantalla = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(pantalla.copy(marcos[1]->geometry()), pantalla.copy(marcos[0]->geometry()));
     }
 
     // Every tab strip switches its pages on a click on the tab where the
