@@ -8,17 +8,17 @@
 #include <vector>
 
 // Qt's reader walks each code's prefix chain back to its root for every code,
-// pixel by pixel, and paints each pixel through its colour map as it goes. Here
+// pixel by pixel, and paints each pixel through its color map as it goes. Here
 // a code's string is found where it was already written: a new code's string
 // is the previous code's string followed by the first byte of the next one, so
 // it lies whole in the output, starting where the previous code's did. Each
 // code is then one copy. The pixel indices go to a byte buffer first and
-// through a 256-entry colour table into the image's lines after.
+// through a 256-entry color table into the image's lines after.
 //
 // What Qt does, and so what this decoder must do to give the same image:
 // - The image is Format_ARGB32 when a graphic control block before the image
 //   names a transparent index, Format_RGB32 otherwise; the transparent index's
-//   colour keeps its red, green and blue with alpha 0. Every pixel of the first
+//   color keeps its red, green and blue with alpha 0. Every pixel of the first
 //   image is painted, the transparent ones too.
 // - The first code of the data, and the first after a clear code, is a pixel of
 //   its own and adds no entry. Every other code adds one, up to 4096 entries;
@@ -75,15 +75,15 @@ private:
     const uchar *end_;
 };
 
-// Reads `colours` RGB triples into `table`.
-bool readColourTable(Bytes &in, int colours, QRgb *table)
+// Reads `colors` RGB triples into `table`.
+bool readColorTable(Bytes &in, int colors, QRgb *table)
 {
-    if (in.left() < size_t(colours) * 3)
+    if (in.left() < size_t(colors) * 3)
         return false;
     const uchar *c = in.at();
-    for (int i = 0; i < colours; ++i, c += 3)
+    for (int i = 0; i < colors; ++i, c += 3)
         table[i] = qRgb(c[0], c[1], c[2]);
-    in.skip(size_t(colours) * 3);
+    in.skip(size_t(colors) * 3);
     return true;
 }
 
@@ -106,7 +106,7 @@ bool decompress(const uchar *codes, size_t codeBytes, int minCodeSize, int rootL
 {
     // Each code's string at buffer + offset, `length` bytes long. The roots
     // are the bytes 0..255 at the buffer's start; a length of 0 marks the
-    // clear and end codes and roots beyond the colour table.
+    // clear and end codes and roots beyond the color table.
     uint32_t offset[kMaxCodes];
     uint16_t length[kMaxCodes];
     const int clearCode = 1 << minCodeSize;
@@ -176,7 +176,7 @@ bool decompress(const uchar *codes, size_t codeBytes, int minCodeSize, int rootL
                 }
                 if (code == endCode)
                     return written == end;
-                return false; // an index beyond the colour table
+                return false; // an index beyond the color table
             }
             if (n > end - written)
                 return false;
@@ -236,10 +236,10 @@ std::optional<QImage> decodeGif(const QByteArray &data)
     const uchar screenFlags = begin[10];
     in.skip(13);
     QRgb globalTable[256];
-    int globalColours = 0;
+    int globalColors = 0;
     if (screenFlags & 0x80) {
-        globalColours = 2 << (screenFlags & 7);
-        if (!readColourTable(in, globalColours, globalTable))
+        globalColors = 2 << (screenFlags & 7);
+        if (!readColorTable(in, globalColors, globalTable))
             return std::nullopt;
     }
 
@@ -273,7 +273,7 @@ std::optional<QImage> decodeGif(const QByteArray &data)
             return std::nullopt;
     }
 
-    // The image: the whole screen, its colours and its code size.
+    // The image: the whole screen, its colors and its code size.
     if (in.left() < 9)
         return std::nullopt;
     const uchar *descriptor = in.at();
@@ -291,14 +291,14 @@ std::optional<QImage> decodeGif(const QByteArray &data)
         return std::nullopt;
     QRgb localTable[256];
     const QRgb *table = globalTable;
-    int colours = globalColours;
+    int colors = globalColors;
     if (imageFlags & 0x80) {
-        colours = 2 << (imageFlags & 7);
-        if (!readColourTable(in, colours, localTable))
+        colors = 2 << (imageFlags & 7);
+        if (!readColorTable(in, colors, localTable))
             return std::nullopt;
         table = localTable;
     }
-    if (colours == 0 || !in.left())
+    if (colors == 0 || !in.left())
         return std::nullopt;
     const int minCodeSize = in.at()[0];
     in.skip(1);
@@ -324,15 +324,15 @@ std::optional<QImage> decodeGif(const QByteArray &data)
 
     const size_t pixels = size_t(width) * size_t(height);
     std::unique_ptr<uchar[]> buffer(new uchar[kRoots + pixels + kCopySlack]);
-    const int rootLimit = qMin(1 << minCodeSize, colours);
+    const int rootLimit = qMin(1 << minCodeSize, colors);
     if (!decompress(codes.data(), codeBytes, minCodeSize, rootLimit, buffer.get(), pixels))
         return std::nullopt;
     const uchar *indices = buffer.get() + kRoots;
 
-    QRgb colour[256] = {};
-    std::memcpy(colour, table, sizeof(QRgb) * size_t(colours));
-    if (transparent >= 0 && transparent < colours)
-        colour[transparent] &= 0x00FFFFFF;
+    QRgb color[256] = {};
+    std::memcpy(color, table, sizeof(QRgb) * size_t(colors));
+    if (transparent >= 0 && transparent < colors)
+        color[transparent] &= 0x00FFFFFF;
     QImage image(width, height, transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
@@ -344,13 +344,13 @@ std::optional<QImage> decodeGif(const QByteArray &data)
         QRgb *to = reinterpret_cast<QRgb *>(bits + bytesPerLine * rows[size_t(r)]);
         int x = 0;
         for (; x + 4 <= width; x += 4) {
-            to[x] = colour[from[x]];
-            to[x + 1] = colour[from[x + 1]];
-            to[x + 2] = colour[from[x + 2]];
-            to[x + 3] = colour[from[x + 3]];
+            to[x] = color[from[x]];
+            to[x + 1] = color[from[x + 1]];
+            to[x + 2] = color[from[x + 2]];
+            to[x + 3] = color[from[x + 3]];
         }
         for (; x < width; ++x)
-            to[x] = colour[from[x]];
+            to[x] = color[from[x]];
     }
     return image;
 }

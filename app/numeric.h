@@ -1,5 +1,5 @@
 // Small numeric helpers shared by every window and model: screen units,
-// rounding and the text form of marks. (Colours are in colour.h.)
+// rounding and the text form of marks. (Colors are in color.h.)
 #pragma once
 
 #include <QString>

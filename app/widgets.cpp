@@ -28,8 +28,8 @@ void placeTwips(QWidget *w, double left, double top, double width, double height
 
 namespace {
 
-// The roles a colour goes to, a back and a fore role for each step of reach:
-// ColourReach's values count the steps.
+// The roles a color goes to, a back and a fore role for each step of reach:
+// ColorReach's values count the steps.
 struct RolePair {
     QPalette::ColorRole back, fore;
 };
@@ -37,7 +37,7 @@ constexpr RolePair kRolePairs[] = {{QPalette::Window, QPalette::WindowText},
                                    {QPalette::Base, QPalette::Text},
                                    {QPalette::Button, QPalette::ButtonText}};
 
-std::vector<QPalette::ColorRole> rolesOf(ColourReach reach, QPalette::ColorRole RolePair::*side)
+std::vector<QPalette::ColorRole> rolesOf(ColorReach reach, QPalette::ColorRole RolePair::*side)
 {
     std::vector<QPalette::ColorRole> roles;
     for (int i = 0; i <= int(reach); ++i)
@@ -45,9 +45,9 @@ std::vector<QPalette::ColorRole> rolesOf(ColourReach reach, QPalette::ColorRole 
     return roles;
 }
 
-// Whether the widget's own palette already holds colour c in every group of
+// Whether the widget's own palette already holds color c in every group of
 // the given roles, so that setting it again would change nothing.
-bool hasColour(const QWidget *w, const std::vector<QPalette::ColorRole> &roles, const QColor &c)
+bool hasColor(const QWidget *w, const std::vector<QPalette::ColorRole> &roles, const QColor &c)
 {
     if (!w->testAttribute(Qt::WA_SetPalette))
         return false;
@@ -61,7 +61,7 @@ bool hasColour(const QWidget *w, const std::vector<QPalette::ColorRole> &roles, 
 
 } // namespace
 
-void setBackColour(QWidget *w, const QColor &c, ColourReach reach)
+void setBackColor(QWidget *w, const QColor &c, ColorReach reach)
 {
     QPalette p = w->palette();
     for (QPalette::ColorRole r : rolesOf(reach, &RolePair::back))
@@ -70,14 +70,14 @@ void setBackColour(QWidget *w, const QColor &c, ColourReach reach)
     w->setAutoFillBackground(true);
 }
 
-void setForeColour(QWidget *w, const QColor &c, ColourReach reach)
+void setForeColor(QWidget *w, const QColor &c, ColorReach reach)
 {
-    // The greenhouse window recolours some two hundred labels on every input
-    // change, most to the colour they already have; setting a palette again
+    // The greenhouse window recolors some two hundred labels on every input
+    // change, most to the color they already have; setting a palette again
     // costs far more than the whole inference, so a widget that has the
-    // colour is left alone.
+    // color is left alone.
     const auto roles = rolesOf(reach, &RolePair::fore);
-    if (hasColour(w, roles, c))
+    if (hasColor(w, roles, c))
         return;
     QPalette p = w->palette();
     for (QPalette::ColorRole r : roles)
@@ -85,13 +85,13 @@ void setForeColour(QWidget *w, const QColor &c, ColourReach reach)
     w->setPalette(p);
 }
 
-void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach reach)
+void setColors(QWidget *w, const QColor &back, const QColor &fore, ColorReach reach)
 {
-    setBackColour(w, back, reach);
-    setForeColour(w, fore, reach);
+    setBackColor(w, back, reach);
+    setForeColor(w, fore, reach);
 }
 
-void setOptionBackColour(QWidget *w, const QColor &c)
+void setOptionBackColor(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
@@ -144,7 +144,7 @@ QColor WrapOption::foreColor() const
 
 void WrapOption::setBackColor(const QColor &c)
 {
-    setOptionBackColour(this, c);
+    setOptionBackColor(this, c);
 }
 
 bool WrapOption::hitButton(const QPoint &pos) const

@@ -20,25 +20,25 @@ QFont shrinkToFit(QFont font, double smallest, double step, const std::function<
 // A widget's size and place from a design rectangle in twips.
 void placeTwips(QWidget *w, double left, double top, double width, double height);
 
-// Which palette roles a designed colour goes to: the widget's own (Window,
+// Which palette roles a designed color goes to: the widget's own (Window,
 // WindowText); also its input boxes' (Base, Text); or also its buttons'
-// (Button, ButtonText). Children inherit the roles set, so a colour reaches
+// (Button, ButtonText). Children inherit the roles set, so a color reaches
 // no further than the design asks.
-enum class ColourReach { Window = 0, WindowAndBoxes = 1, WindowBoxesAndButtons = 2 };
+enum class ColorReach { Window = 0, WindowAndBoxes = 1, WindowBoxesAndButtons = 2 };
 
-// Sets a widget's back colour and has it fill its background with it.
-void setBackColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach::Window);
+// Sets a widget's back color and has it fill its background with it.
+void setBackColor(QWidget *w, const QColor &c, ColorReach reach = ColorReach::Window);
 
-// Sets a widget's fore colour (its text).
-void setForeColour(QWidget *w, const QColor &c, ColourReach reach = ColourReach::Window);
+// Sets a widget's fore color (its text).
+void setForeColor(QWidget *w, const QColor &c, ColorReach reach = ColorReach::Window);
 
 // Both of the above.
-void setColours(QWidget *w, const QColor &back, const QColor &fore, ColourReach reach = ColourReach::Window);
+void setColors(QWidget *w, const QColor &back, const QColor &fore, ColorReach reach = ColorReach::Window);
 
-// An option button's (or the box holding options') back colour: its own and
+// An option button's (or the box holding options') back color: its own and
 // its face's (Window, Button), the background filled; the round indicators
 // keep their own (Base).
-void setOptionBackColour(QWidget *w, const QColor &c);
+void setOptionBackColor(QWidget *w, const QColor &c);
 
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
@@ -53,7 +53,7 @@ protected:
 
 // An option button whose caption wraps over the whole control beside its
 // round mark, which takes a click anywhere on it. Its text keeps the
-// palette's colour unless given one of its own.
+// palette's color unless given one of its own.
 class WrapOption : public QRadioButton {
     Q_OBJECT
 public:
@@ -70,7 +70,7 @@ protected:
     void nextCheckState() override { setChecked(true); }
 
 private:
-    QColor foreColor_; // invalid: the palette's text colour
+    QColor foreColor_; // invalid: the palette's text color
 };
 
 // The wait cursor over every window of the program while it waits (a save

@@ -85,7 +85,7 @@ struct GdiObject {
     LogFont font;
 };
 
-// Decodes a device-independent bitmap (BITMAPINFOHEADER, colour table, bits)
+// Decodes a device-independent bitmap (BITMAPINFOHEADER, color table, bits)
 // into an RGB image. Empty optional with `error` set when the bitmap is damaged;
 // a null image (no error) when it is of a kind we do not draw.
 std::optional<QImage> decodeDib(const uchar *data, qsizetype size, QString *error)
@@ -483,9 +483,9 @@ bool Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> 
 
 bool Player::drawDib(const Params &p, quint16 function)
 {
-    // StretchDIB: raster operation, colour usage, source and destination
+    // StretchDIB: raster operation, color usage, source and destination
     // rectangles (last field first), then the bitmap. DIBStretchBlt: the same
-    // without the colour usage.
+    // without the color usage.
     const bool stretchDib = function == kStretchDib;
     const qsizetype fields = stretchDib ? 6 : 4;
     const qsizetype bitmapAt = fields + 16;
@@ -494,7 +494,7 @@ bool Player::drawDib(const Params &p, quint16 function)
     if (!stretchDib && p.size() == bitmapAt)
         return true; // the form without a bitmap fills with the brush pattern; not drawn
     if (stretchDib && p.u16(4) != 0)
-        return true; // colours given as indexes into a logical palette; not drawn
+        return true; // colors given as indexes into a logical palette; not drawn
     const int srcHeight = p.i16(fields);
     const int srcWidth = p.i16(fields + 2);
     const int ySrc = p.i16(fields + 4);

@@ -6,7 +6,7 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
@@ -43,12 +43,12 @@ void Form5::crea_controles()
     // Frame1(0) at 120,240 of 9615 x 6975 holds everything; the window is
     // sized to show it whole.
     setFixedSize(talvo::twipsToPixels(120 + 9615), talvo::twipsToPixels(240 + 6975));
-    talvo::setBackColour(this, talvo::colorFromBgr(kFondoVentana));
+    talvo::setBackColor(this, talvo::colorFromBgr(kFondoVentana));
 
     const QColor cara = QPalette().color(QPalette::Button);
     for (size_t k = 0; k < Frame1_.size(); ++k) {
         Frame1_[k] = new QFrame(k == 0 ? static_cast<QWidget *>(this) : Frame1_[0]);
-        talvo::setBackColour(Frame1_[k], cara);
+        talvo::setBackColor(Frame1_[k], cara);
     }
     talvo::placeTwips(Frame1_[0], 120, 240, 9615, 6975);
     for (size_t k = 1; k < Frame1_.size(); ++k) {

@@ -2,7 +2,7 @@
 
 #include "editor_files.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
@@ -63,7 +63,7 @@ QLabel *sizedLabel(QWidget *parent, const QString &text, int x, int y, std::uint
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    talvo::setForeColour(l, talvo::colorFromBgr(bgr));
+    talvo::setForeColor(l, talvo::colorFromBgr(bgr));
     l->move(talvo::twipsToPixels(x), talvo::twipsToPixels(y));
     l->adjustSize();
     return l;
@@ -74,7 +74,7 @@ QLabel *fixedLabel(QWidget *parent, const QString &text, int x, int y, int w, in
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    talvo::setForeColour(l, talvo::colorFromBgr(bgr));
+    talvo::setForeColor(l, talvo::colorFromBgr(bgr));
     l->setWordWrap(true);
     talvo::placeTwips(l, x, y, w, h);
     fitCaption(l, text, true);

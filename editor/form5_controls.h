@@ -1,4 +1,4 @@
-// The texts, colours and control makers of the editor window, and the helpers
+// The texts, colors and control makers of the editor window, and the helpers
 // its three tabs share to keep their lists sorted and their selections set.
 #pragma once
 
@@ -26,7 +26,7 @@ inline const QString kOperacionCorrecta = QStringLiteral("La operaci\u00F3n se h
 inline const QString kNuevaPregunta = QStringLiteral("Nueva Pregunta");
 inline constexpr int kLongitudPregunta = 250;
 
-// Colours of the design (&HBBGGRR).
+// Colors of the design (&HBBGGRR).
 inline constexpr std::uint32_t kFondoVentana = 0x800000;
 inline constexpr std::uint32_t kColorAviso = 0xC00000;  // prompts, hints, headings
 inline constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles

@@ -6,7 +6,7 @@
 
 #include "keyboard.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/data_path.h"
 #include "app/dialogs.h"
 #include "app/page_output.h"
@@ -34,10 +34,10 @@
 
 using talvo::twipsToPixels;
 using talvo::colorFromBgr;
-using talvo::ColourReach;
+using talvo::ColorReach;
 using talvo::designFont;
 using talvo::placeTwips;
-using talvo::setColours;
+using talvo::setColors;
 namespace pages = talvo::pages;
 
 namespace {
@@ -47,9 +47,9 @@ constexpr int kClientWidth = 11880, kClientHeight = 7995;
 constexpr int kStatusHeight = 375, kPanel1Width = 1440;
 constexpr int kListButtonWidth = 1575;
 
-// The toolkit's own colours, set role by role so that they win over the
+// The toolkit's own colors, set role by role so that they win over the
 // navy of the window behind.
-void setStandardColours(QWidget *w)
+void setStandardColors(QWidget *w)
 {
     const QPalette app = QApplication::palette();
     QPalette p = w->palette();
@@ -114,30 +114,30 @@ void Form1::buildControls()
     client_ = new QWidget(this);
     setCentralWidget(client_);
     client_->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
-    setColours(client_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColourReach::WindowBoxesAndButtons);
+    setColors(client_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColorReach::WindowBoxesAndButtons);
 
     texto_ = new QLabel(client_);
     placeTwips(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth,
                pages::PageArea::kHeight);
-    setColours(texto_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+    setColors(texto_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     label2_ = new QLabel(client_);
     placeTwips(label2_, 600, 600, 255, 6855);
-    setColours(label2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+    setColors(label2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
 
     titulo_ = new QLabel(client_);
     titulo_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
-    setColours(titulo_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColourReach::WindowBoxesAndButtons);
+    setColors(titulo_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColorReach::WindowBoxesAndButtons);
     titulo_->hide();
 
     picture1_ = new QWidget(client_);
-    setColours(picture1_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+    setColors(picture1_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     picture1_->setMouseTracking(true);
     picture1_->installEventFilter(this);
     picture1_->hide();
     // Back to front: index lines, illustrations, text pictures, buttons.
     for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(QStringLiteral("indice"), picture1_);
-        setColours(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColourReach::WindowBoxesAndButtons);
+        setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->setMouseTracking(true);
         l->installEventFilter(this);
         l->setCursor(Qt::PointingHandCursor);
@@ -158,9 +158,9 @@ void Form1::buildControls()
     }
     for (QPushButton **b : {&command4_, &command5_}) {
         *b = new QPushButton(QStringLiteral("Representación"), picture1_);
-        // The toolkit's button colours, with their greyed face while the
+        // The toolkit's button colors, with their greyed face while the
         // other figure plays, not the white and black of the page area.
-        setStandardColours(*b);
+        setStandardColors(*b);
         (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
         (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
         (*b)->hide();
@@ -171,11 +171,11 @@ void Form1::buildControls()
     // The frozen copy of the page that stands in the page area's place while
     // pages are printed; it lies above the page area.
     picture2_ = new QWidget(client_);
-    setColours(picture2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+    setColors(picture2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     picture2_->hide();
     for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(picture2_);
-        setColours(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColourReach::WindowBoxesAndButtons);
+        setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->hide();
         indiceaux_[k] = l;
     }
@@ -190,13 +190,13 @@ void Form1::buildControls()
     tituloaux_ = new QLabel(client_);
     tituloaux_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tituloaux_->setFont(designFont(QStringLiteral("MS Sans Serif"), 18));
-    setColours(tituloaux_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColourReach::WindowBoxesAndButtons);
+    setColors(tituloaux_, colorFromBgr(0x800000), colorFromBgr(0x0080C0FF), ColorReach::WindowBoxesAndButtons);
     tituloaux_->resize(twipsToPixels(10815), twipsToPixels(735));
     tituloaux_->hide();
 
     statusBar_ = new QWidget(client_);
     placeTwips(statusBar_, 0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
-    setStandardColours(statusBar_);
+    setStandardColors(statusBar_);
     statusBar_->setAutoFillBackground(true);
     statusBar_->setMouseTracking(true);
     statusBar_->installEventFilter(this);
@@ -231,7 +231,7 @@ void Form1::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(design[i].caption), client_);
         placeTwips(b, design[i].left, 0, design[i].width, design[i].height);
-        setStandardColours(b);
+        setStandardColors(b);
         b->setFont(designFont(QStringLiteral("Arial"), 12, i >= 3));
         b->setFocusPolicy(Qt::NoFocus);
         b->setMouseTracking(true);
@@ -247,7 +247,7 @@ void Form1::buildControls()
     command1_[2]->setIcon(arrowIcon(true));
     command1_[2]->setToolTip(QStringLiteral("Página Siguiente"));
     for (int i : {4, 5})
-        setColours(command1_[i], colorFromBgr(0x0080C0FF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+        setColors(command1_[i], colorFromBgr(0x0080C0FF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
 
     // The sorted lists keep the order the glossary model gives them; one
     // entry takes the height of the hidden list.
@@ -258,7 +258,7 @@ void Form1::buildControls()
     list2_->resize(twipsToPixels(Caja::kList3Width), twipsToPixels(Caja::kAlturaEntrada));
     list2_->hide();
     for (QListWidget *l : {list1_, list3_}) {
-        setStandardColours(l);
+        setStandardColors(l);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         l->setLineWidth(1);
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -278,7 +278,7 @@ void Form1::buildControls()
     text2_ = new QTextEdit(client_);
     text2_->setReadOnly(true);
     text2_->setFont(designFont(QStringLiteral("Arial"), 12, true));
-    setColours(text2_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColourReach::WindowBoxesAndButtons);
+    setColors(text2_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColorReach::WindowBoxesAndButtons);
     text2_->setFrameShape(QFrame::NoFrame);
     text2_->document()->setDocumentMargin(2);
     text2_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
@@ -291,10 +291,10 @@ void Form1::buildControls()
     text1_->setLineWrapMode(QTextEdit::WidgetWidth);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setColours(text1_, colorFromBgr(0x80C0FF), colorFromBgr(0x000000), ColourReach::WindowBoxesAndButtons);
+    setColors(text1_, colorFromBgr(0x80C0FF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     text1_->resize(twipsToPixels(Caja::kTextWidth), twipsToPixels(Caja::kText1Height));
     command7_ = new QPushButton(QStringLiteral("Aceptar"), client_);
-    setStandardColours(command7_);
+    setStandardColors(command7_);
     command7_->setFont(designFont(QStringLiteral("Arial"), 12, true));
     command7_->resize(twipsToPixels(Caja::kCommand7Width), twipsToPixels(Caja::kCommand7Height));
     connect(command7_, &QPushButton::clicked, this, &Form1::Command7_Click);

@@ -4,7 +4,7 @@
 
 #include "keyboard.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/data_path.h"
 #include "app/dialogs.h"
 #include "app/numeric.h"
@@ -190,7 +190,7 @@ void Form1::sync()
         }
         l->setText(line.caption);
         l->setFont(talvo::designFont("Arial", line.fontSize, line.bold));
-        talvo::setForeColour(l, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
+        talvo::setForeColor(l, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
         talvo::placeTwips(l, line.left, line.top, line.width, line.height);
         l->show();
     }

@@ -1,6 +1,6 @@
 #include "form7.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/picture.h"
 #include "app/widgets.h"
@@ -32,12 +32,12 @@ QPixmap emblem(QSize size)
     const int base = h - 8, top = 50;
     p.setPen(QPen(colorFromBgr(0x800000), 2));
     p.drawLine(10, base, w - 10, base);
-    const QColor colours[] = {colorFromBgr(0xFF0000), colorFromBgr(0x0080FF), colorFromBgr(0x008000)};
+    const QColor colors[] = {colorFromBgr(0xFF0000), colorFromBgr(0x0080FF), colorFromBgr(0x008000)};
     for (int i = 0; i < 3; ++i) {
         const int x0 = 14 + i * (w - 28) / 4;
         const int x1 = x0 + (w - 28) / 4;
         const int x2 = x1 + (w - 28) / 4;
-        p.setPen(QPen(colours[i], 3));
+        p.setPen(QPen(colors[i], 3));
         p.drawPolyline(QPolygon({QPoint(x0, base), QPoint(x1, top), QPoint(x2, base)}));
     }
     p.setPen(colorFromBgr(0x800000));
@@ -53,7 +53,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Acerca de TALVO"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(twipsToPixels(8505), twipsToPixels(6330));
-    talvo::setBackColour(this, colorFromBgr(0x00C0E0FF));
+    talvo::setBackColor(this, colorFromBgr(0x00C0E0FF));
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -93,7 +93,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         const bool maker = d.index >= 4 && d.index <= 6;
         l->setFont(maker ? designFont(QStringLiteral("MS Sans Serif"), 9.75, true)
                          : designFont(QStringLiteral("Comic Sans MS"), 9.75, true));
-        talvo::setForeColour(l, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
+        talvo::setForeColor(l, colorFromBgr(d.heading ? 0xFF0000 : 0x0080FF));
         l->setWordWrap(d.index == 1);
         if (maker)
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -4,7 +4,7 @@
 #include "user_files.h"
 #include "widgets.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
@@ -35,7 +35,7 @@ QLabel *caption(QWidget *page, const QString &text, int left, int top,
 {
     auto *l = new QLabel(text, page);
     l->setFont(font);
-    talvo::setColours(l, kPageBack, kCaptionFore);
+    talvo::setColors(l, kPageBack, kCaptionFore);
     l->move(twipsToPixels(left), twipsToPixels(top));
     l->adjustSize();
     return l;
@@ -55,7 +55,7 @@ QFrame *page(QWidget *parent, int left, int top, int width, int height)
 {
     auto *f = new QFrame(parent);
     f->setFrameShape(QFrame::NoFrame);
-    talvo::setColours(f, kPageBack, kCaptionFore);
+    talvo::setColors(f, kPageBack, kCaptionFore);
     placeTwips(f, left, top, width, height);
     return f;
 }
@@ -110,13 +110,13 @@ void Form2::buildWindow()
 {
     setWindowTitle(QStringLiteral("Control de Usuarios de TALVO"));
     setFont(talvo::msSansSerif());
-    talvo::setColours(this, kWindowBack, Qt::black);
+    talvo::setColors(this, kWindowBack, Qt::black);
     setFixedSize(twipsToPixels(7395), twipsToPixels(5310));
     move(twipsToPixels(3600), twipsToPixels(3570));
 
     Label1[0] = new QLabel(this);
     Label1[0]->setFont(talvo::designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
-    talvo::setColours(Label1[0], kWindowBack, colorFromBgr(0xFF0000));
+    talvo::setColors(Label1[0], kWindowBack, colorFromBgr(0xFF0000));
     Label1[0]->move(twipsToPixels(1320), twipsToPixels(240));
 
     // Registration page.
@@ -443,7 +443,7 @@ void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
     }
     auto paint = [](QLabel *l, const MarkView &v) {
         l->setText(v.text);
-        talvo::setColours(l, kPageBack, markColor(v.color));
+        talvo::setColors(l, kPageBack, markColor(v.color));
         l->adjustSize();
     };
     for (int k = 0; k < kResultFields; ++k)

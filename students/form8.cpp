@@ -4,7 +4,7 @@
 #include "user_files.h"
 #include "widgets.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/dialogs.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
@@ -33,7 +33,7 @@ QLabel *label(QWidget *parent, int left, int top, int width, int height, std::ui
 {
     auto *l = new QLabel(parent);
     placeTwips(l, left, top, width, height);
-    talvo::setColours(l, colorFromBgr(back), colorFromBgr(fore));
+    talvo::setColors(l, colorFromBgr(back), colorFromBgr(fore));
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -75,7 +75,7 @@ void Form8::buildWindow()
 
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::NoFrame);
-    talvo::setColours(Frame1, kBack, Qt::black);
+    talvo::setColors(Frame1, kBack, Qt::black);
     placeTwips(Frame1, 0, 0, 10815, 7215);
     Frame1->hide();
 
@@ -100,7 +100,7 @@ void Form8::buildWindow()
     Label4->hide();
 
     Frame2 = new QGroupBox(QStringLiteral("Leyenda de Colores"), Frame1);
-    talvo::setColours(Frame2, kBack, Qt::black);
+    talvo::setColors(Frame2, kBack, Qt::black);
     placeTwips(Frame2, 1800, 5640, 6615, 735);
     const char *legend[3] = {"Opción Correcta", "Opción Elegida Correcta", "Opción Elegida Incorrecta"};
     const std::uint32_t legendColor[3] = {0xFF0000, 0xC000, 0xFF};
@@ -108,7 +108,7 @@ void Form8::buildWindow()
     const int legendWidth[3] = {1335, 1815, 2175};
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(QString::fromUtf8(legend[i]), Frame2);
-        talvo::setColours(Label1[i], kBack, colorFromBgr(legendColor[i]));
+        talvo::setColors(Label1[i], kBack, colorFromBgr(legendColor[i]));
         placeTwips(Label1[i], legendLeft[i], 360, legendWidth[i], 255);
         // Never narrower than its text in the font at hand.
         Label1[i]->resize(std::max(Label1[i]->width(), Label1[i]->sizeHint().width()), Label1[i]->height());
@@ -253,7 +253,7 @@ void Form8::Command10_Click(int index)
         Command10[2]->show();
         Label4->show();
         const Verdict v = verdict(score);
-        talvo::setForeColour(Label4, colorFromBgr(v.color));
+        talvo::setForeColor(Label4, colorFromBgr(v.color));
         Label4->setText(v.text);
         // Word wrap within the designed width; the height follows the text.
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));

@@ -9,8 +9,8 @@
 
 namespace talvo {
 
-// Colours of a shown mark, &HBBGGRR; the "not evaluated" one is the system
-// colour of inactive borders (markColor in widgets.h shows them).
+// Colors of a shown mark, &HBBGGRR; the "not evaluated" one is the system
+// color of inactive borders (markColor in widgets.h shows them).
 constexpr std::uint32_t kMarkPass = 0xC000;
 constexpr std::uint32_t kMarkFail = 0xFF;
 constexpr std::uint32_t kMarkNotEvaluated = 0x8000000B;

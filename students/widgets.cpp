@@ -2,13 +2,13 @@
 
 #include "marks.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 
 namespace talvo {
 
 QColor markColor(std::uint32_t code)
 {
-    // &H8000000B: the inactive border colour of the classic desktop scheme.
+    // &H8000000B: the inactive border color of the classic desktop scheme.
     if (code == kMarkNotEvaluated)
         return QColor(0xD4, 0xD0, 0xC8);
     return colorFromBgr(code);

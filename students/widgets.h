@@ -1,8 +1,8 @@
 // What the student windows need beside the shared controls of app/ (the
-// command button and the option whose captions wrap): the marks' colours.
+// command button and the option whose captions wrap): the marks' colors.
 #pragma once
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/widgets.h"
 
 #include <QColor>
@@ -10,7 +10,7 @@
 
 namespace talvo {
 
-// A colour code of the marks (marks.h) as the screen shows it.
+// A color code of the marks (marks.h) as the screen shows it.
 QColor markColor(std::uint32_t code);
 
 } // namespace talvo

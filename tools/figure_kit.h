@@ -1,4 +1,4 @@
-// What the course's illustrations are drawn with: the colours and fonts, rich
+// What the course's illustrations are drawn with: the colors and fonts, rich
 // text, plots of functions, block diagrams, pictures side by side, formulas
 // set from HTML, and the numerics several figures share.
 #pragma once
@@ -143,7 +143,7 @@ struct Plot {
         p.setFont(sans(12));
         p.drawText(QRectF(area.right() - 260, 2, 270, 18), Qt::AlignRight | Qt::AlignVCenter, text);
     }
-    // Coloured names of the curves, right-aligned at the top.
+    // Colored names of the curves, right-aligned at the top.
     void legend(const QList<std::pair<QColor, QString>> &items)
     {
         qreal x = area.right() + 10;

@@ -14,7 +14,7 @@ namespace talvo::datagen {
 
 using Drawer = std::function<QImage(QSize)>;
 
-// The ground colour of the cover emblem that stands behind the title.
+// The ground color of the cover emblem that stands behind the title.
 inline const QColor kEmblemGround(0xEE, 0xF3, 0xFB);
 
 // Every picture we can draw, keyed by its installed path in lower case

@@ -30,7 +30,7 @@ const QColor kLabelColors[] = {QColor(0x1F, 0x4E, 0xB4), QColor(0x2E, 0x8B, 0x3E
 
 void drawLabels(Plot &plot, const Labels &l, qreal width = 2)
 {
-    // Names only where there is room for them; crowded labels keep their colours.
+    // Names only where there is room for them; crowded labels keep their colors.
     qreal gap = 1e9;
     for (int i = 1; i < l.centres.size(); ++i)
         gap = std::min(gap, plot.at(l.centres[i], 0).x() - plot.at(l.centres[i - 1], 0).x());

@@ -36,7 +36,7 @@ QByteArray encodeGif(const QImage &source, QString *error)
     const int w = image.width(), h = image.height();
     const bool alpha = source.hasAlphaChannel();
 
-    // Colour histogram (transparent pixels apart).
+    // Color histogram (transparent pixels apart).
     QHash<QRgb, int> counts;
     bool anyTransparent = false;
     for (int y = 0; y < h; ++y) {

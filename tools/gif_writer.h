@@ -7,10 +7,10 @@
 
 namespace talvo::datagen {
 
-// Encodes `image` as a GIF. A picture of at most 256 colours keeps them
-// exactly; otherwise the 256 most frequent colours form the palette and every
-// other colour takes its nearest. Fully transparent pixels of an image with an
-// alpha channel become the GIF's transparent colour. Empty on failure.
+// Encodes `image` as a GIF. A picture of at most 256 colors keeps them
+// exactly; otherwise the 256 most frequent colors form the palette and every
+// other color takes its nearest. Fully transparent pixels of an image with an
+// alpha channel become the GIF's transparent color. Empty on failure.
 QByteArray encodeGif(const QImage &image, QString *error = nullptr);
 
 } // namespace talvo::datagen

@@ -269,7 +269,7 @@ void WmfWriter::dibStretchBlt(int x, int y, int w, int h, const QImage &image)
     bitmapRecord(kDibStretchBlt, x, y, w, h, image);
 }
 
-// StretchDIB and DIBStretchBlt differ only in StretchDIB's colour-usage word.
+// StretchDIB and DIBStretchBlt differ only in StretchDIB's color-usage word.
 void WmfWriter::bitmapRecord(quint16 function, int x, int y, int w, int h, const QImage &image)
 {
     if (image.isNull())
@@ -277,7 +277,7 @@ void WmfWriter::bitmapRecord(quint16 function, int x, int y, int w, int h, const
     QByteArray p;
     put32(p, kSrcCopy);
     if (function == kStretchDib)
-        put16(p, 0); // colours are RGB values
+        put16(p, 0); // colors are RGB values
     put16(p, coord(image.height()));
     put16(p, coord(image.width()));
     put16(p, 0);

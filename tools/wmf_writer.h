@@ -41,7 +41,7 @@ public:
     void textOut(int x, int y, const QString &text);
     void extTextOut(int x, int y, const QString &text);
     // Embeds a bitmap stretched into the destination rectangle (StretchDIB).
-    // An Indexed8 image is stored with its palette, any other as 24-bit colour
+    // An Indexed8 image is stored with its palette, any other as 24-bit color
     // (alpha is dropped).
     void stretchDib(int x, int y, int w, int h, const QImage &image);
     // The same with a DIBStretchBlt record.

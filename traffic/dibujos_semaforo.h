@@ -38,7 +38,7 @@ QImage grafica_salida(int pcs, QSize tamano);
 // the value axis), the legend of set names along the top, and the name of the
 // value axis, which lies below the axis and its ticks so no set line crosses it.
 // The feet of the output charts' triangles are printed under the axis, each
-// in its set's colour, spread apart where neighbours would run together.
+// in its set's color, spread apart where neighbours would run together.
 struct PieGrafica {
     QString texto;
     QColor color;

@@ -2,7 +2,7 @@
 
 #include "dibujos_semaforo.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 
 #include <QPaintEvent>

@@ -6,7 +6,7 @@
 //
 // The widget covers the window but leaves the tab area's inside to the pages
 // (its mask), so the pages neither repaint it nor lose a click to it. It
-// paints every pixel it covers, the window's colour included.
+// paints every pixel it covers, the window's color included.
 #pragma once
 
 #include "simulacion_cruce.h"

@@ -5,7 +5,7 @@
 #include "explanation_texts.h"
 #include "marco_grupo.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"
@@ -52,8 +52,8 @@ QLabel *greyCaption(QWidget *padre, const QString &t, double left, double top, d
     auto *l = new QLabel(t, padre);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    talvo::setBackColour(l, kFondoRotulo);
-    talvo::setForeColour(l, kFondo);
+    talvo::setBackColor(l, kFondoRotulo);
+    talvo::setForeColor(l, kFondo);
     QFont f = l->font();
     f.setPointSizeF(7);
     l->setFont(f);
@@ -148,7 +148,7 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
                    Qt::WindowCloseButtonHint);
     setFont(talvo::msSansSerif(8));
     setFixedSize(twipsToPixels(10215), twipsToPixels(7815));
-    talvo::setBackColour(this, kFondo);
+    talvo::setBackColor(this, kFondo);
 
     construye_escena();
 

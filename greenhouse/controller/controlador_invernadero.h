@@ -25,7 +25,7 @@ struct ganchos_invernadero {
     std::function<void(int i)> muestra_precision;
     // Window: the degree display of input p (numeric frame and graph).
     std::function<void(int p)> muestra_grados_antecedentes;
-    // Window: the rule degrees' captions and colours.
+    // Window: the rule degrees' captions and colors.
     std::function<void()> muestra_grados_activacion;
     // Window: hides the six implication plots and every consequent text.
     std::function<void()> oculta_graficos_implicacion;

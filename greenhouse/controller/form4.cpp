@@ -13,7 +13,7 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"
@@ -157,7 +157,7 @@ void Form4::connectHandlers()
     };
     g.muestra_grados_antecedentes = [this](int p) { muestra_grados_antecedentes(p); };
     g.muestra_grados_activacion = [this] {
-        // The captions and colours of the rule degrees just computed.
+        // The captions and colors of the rule degrees just computed.
         const estado_invernadero &e = estado();
         for (int r = 0; r < 15; ++r) {
             const QString t = texto_numero(e.grado_activacion[size_t(r)]);
@@ -166,14 +166,14 @@ void Form4::connectHandlers()
         }
         for (int r = 0; r < 15; ++r) {
             const QColor c = regla_activa(e, r) ? kVerde : kRojo;
-            talvo::setForeColour(label_regla[size_t(r)], c, kTextReach);
-            talvo::setForeColour(label_regla1[size_t(r)], c, kTextReach);
-            talvo::setForeColour(label_regla_implic[size_t(r)],
+            talvo::setForeColor(label_regla[size_t(r)], c, kTextReach);
+            talvo::setForeColor(label_regla1[size_t(r)], c, kTextReach);
+            talvo::setForeColor(label_regla_implic[size_t(r)],
                                  label_regla[size_t(r)]->palette().color(QPalette::WindowText), kTextReach);
         }
         for (int r = 0; r < 15; ++r)
             for (QLabel *c : cons_regla[size_t(r)])
-                talvo::setForeColour(c, regla_activa(e, r) ? kVerde : kRojo, kTextReach);
+                talvo::setForeColor(c, regla_activa(e, r) ? kVerde : kRojo, kTextReach);
     };
     g.oculta_graficos_implicacion = [this] {
         for (PictureBox *p : {Picture3, Picture4, Picture5, Picture6, Picture7, Picture8})
@@ -231,7 +231,7 @@ void Form4::Form_Load()
         for (LineItem *l : implicationPlot(k).Linea3)
             l->bringToFront();
     for (int r = 1; r < 15; ++r)
-        talvo::setBackColour(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window), kBackReach);
+        talvo::setBackColor(BASE_REGLA[size_t(r)], BASE_REGLA[0]->palette().color(QPalette::Window), kBackReach);
     for (int k = 0; k < 5; ++k) {
         const QColor c = Linea_difSlot[size_t(k)][0]->color();
         Label7[size_t(k)]->setBackColor(c);
@@ -246,8 +246,8 @@ void Form4::Form_Load()
     Label4[0]->setBackColor(back);
     Label4[1]->setBackColor(back);
     for (QRadioButton *o : Option1)
-        talvo::setOptionBackColour(o, back);
-    talvo::setOptionBackColour(Picture1, back);
+        talvo::setOptionBackColor(o, back);
+    talvo::setOptionBackColor(Picture1, back);
     const gd::GraphFrame f = marcoGrafica(Linea_dif);
     for (LabelItem *l : Label7) {
         l->hide();

@@ -11,7 +11,7 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"
@@ -90,10 +90,10 @@ void Form4::muestra_grados_antecedentes(int p)
         const QColor c = valorGrado(e, gIdx) > 0 ? kVerde : kRojo;
         for (QLabel *l : label_grado[size_t(gIdx)])
             if (l)
-                talvo::setForeColour(l, c, kTextReach);
+                talvo::setForeColor(l, c, kTextReach);
         for (QLabel *v : valor_grado[size_t(gIdx)])
             if (v)
-                talvo::setForeColour(v, c, kTextReach);
+                talvo::setForeColor(v, c, kTextReach);
     }
 }
 

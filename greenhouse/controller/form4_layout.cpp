@@ -11,7 +11,7 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"

@@ -10,7 +10,7 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "app/windows.h"
@@ -83,16 +83,16 @@ void Form4::buildTopPanel()
         const float top = tops[i];
         Entrada[size_t(i)] = make<ClickLabel>(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
         Entrada[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        talvo::setBackColour(Entrada[size_t(i)], colorFromBgr(0xFF0000), kBackReach);
-        talvo::setForeColour(Entrada[size_t(i)], colorFromBgr(0x0080FF), kTextReach);
+        talvo::setBackColor(Entrada[size_t(i)], colorFromBgr(0xFF0000), kBackReach);
+        talvo::setForeColor(Entrada[size_t(i)], colorFromBgr(0x0080FF), kTextReach);
         Entrada[size_t(i)]->adjustSize();
         const int w = std::max(Entrada[size_t(i)]->width(), 1) + 4;
         Entrada[size_t(i)]->setGeometry(talvo::twipsToPixels(3255) - w, talvo::twipsToPixels(top), w,
                                         talvo::twipsToPixels(255));
         valor[size_t(i)] = make<QLabel>(Frame5, QString(), 3360, top, 1050, 255);
         valor[size_t(i)]->setAlignment(Qt::AlignCenter);
-        talvo::setBackColour(valor[size_t(i)], colorFromBgr(0x0080FF), kBackReach);
-        talvo::setForeColour(valor[size_t(i)], colorFromBgr(0xFF0000), kTextReach);
+        talvo::setBackColor(valor[size_t(i)], colorFromBgr(0x0080FF), kBackReach);
+        talvo::setForeColor(valor[size_t(i)], colorFromBgr(0xFF0000), kTextReach);
         SCROL_ENTRADA[size_t(i)] = new InputScrollBar(Qt::Horizontal, Frame5);
         placeTwips(SCROL_ENTRADA[size_t(i)], 4440, top, 2415, 255);
         SCROL_ENTRADA[size_t(i)]->setRange(0, 32767);
@@ -202,10 +202,10 @@ void Form4::buildGraph()
     Linea_dif[1] = g->addLine(frame[1].X1, frame[1].Y1, frame[1].X2, frame[1].Y2, Qt::black, 1, Qt::DotLine, false);
     Linea_dif[2] = g->addLine(frame[2].X1, frame[2].Y1, frame[2].X2, frame[2].Y2, Qt::black, 1, Qt::SolidLine, false);
     Linea_dif[3] = g->addLine(0, 0, 0, 0, Qt::black, 1, Qt::SolidLine, false);
-    static const std::uint32_t slotColours[5] = {0x8080FF, 0xFF0000, 0x00C000, 0x00FFFF, 0x0080FF};
+    static const std::uint32_t slotColors[5] = {0x8080FF, 0xFF0000, 0x00C000, 0x00FFFF, 0x0080FF};
     for (int k = 0; k < 5; ++k)
         for (int j = 0; j < 6; ++j)
-            Linea_difSlot[size_t(k)][size_t(j)] = g->addLine(0, 0, 0, 0, colorFromBgr(slotColours[k]), 5, Qt::SolidLine, false);
+            Linea_difSlot[size_t(k)][size_t(j)] = g->addLine(0, 0, 0, 0, colorFromBgr(slotColors[k]), 5, Qt::SolidLine, false);
     for (int p = 0; p < 5; ++p) {
         Linea_difTriangulo[size_t(p)][0] = g->addLine(0, 0, 0, 0, Qt::black, 1, Qt::DotLine, false);
         Linea_difTriangulo[size_t(p)][1] = g->addLine(0, 0, 0, 0, Qt::black, 3, Qt::SolidLine, false);
@@ -232,7 +232,7 @@ void Form4::buildGraph()
     // The input selector, in the strip left of the degree axis.
     Picture1 = new SelectorBox(g);
     placeTwips(Picture1, 45, 960, 1575, 2040);
-    talvo::setOptionBackColour(Picture1, kEspacioTrabajo);
+    talvo::setOptionBackColor(Picture1, kEspacioTrabajo);
     static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa",
                                    "Velocidad del Viento", "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
@@ -261,7 +261,7 @@ void Form4::buildActivationPage()
         c->setFont(talvo::condensedMsSansSerif(8.25, true));
         label_grado[size_t(g)][size_t(g == G_VVNF ? 12 : 1)] = c;
         auto *v = make<QLabel>(Frame1[1], QString(), x + 780, y, 675, 255);
-        talvo::setBackColour(v, Qt::white, kBackReach);
+        talvo::setBackColor(v, Qt::white, kBackReach);
         v->setFrameShape(QFrame::Panel);
         v->setFrameShadow(QFrame::Sunken);
         if (g == G_VVNF) {
@@ -292,18 +292,18 @@ void Form4::buildActivationPage()
         Label3[size_t(r)] = make<ClickLabel>(panel, QStringLiteral("GRADO DE ACTIVACIÓN DE REGLA %1 (M_%1):").arg(r),
                                            2160, 120, 4000, 255);
         Label3[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
-        talvo::setBackColour(Label3[size_t(r)], colorFromBgr(0xFF8080), kBackReach);
-        talvo::setForeColour(Label3[size_t(r)], colorFromBgr(0x80FFFF), kTextReach);
+        talvo::setBackColor(Label3[size_t(r)], colorFromBgr(0xFF8080), kBackReach);
+        talvo::setForeColor(Label3[size_t(r)], colorFromBgr(0x80FFFF), kTextReach);
         Label3[size_t(r)]->adjustSize();
         const float l3Right = float(talvo::pixelsToTwips(Label3[size_t(r)]->geometry().right() + 1));
         label_activacion[size_t(r)] = make<QLabel>(panel, QString(), l3Right + 60, 120, 1095, 255);
         label_activacion[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
-        talvo::setBackColour(label_activacion[size_t(r)], colorFromBgr(0x80FFFF), kBackReach);
-        talvo::setForeColour(label_activacion[size_t(r)], colorFromBgr(0xFF8080), kTextReach);
+        talvo::setBackColor(label_activacion[size_t(r)], colorFromBgr(0x80FFFF), kBackReach);
+        talvo::setForeColor(label_activacion[size_t(r)], colorFromBgr(0xFF8080), kTextReach);
 
         auto *si = make<QLabel>(panel, QStringLiteral("SI"), 240, 600, 375, 255);
         si->setFont(talvo::condensedMsSansSerif(9.75, true));
-        talvo::setForeColour(si, azul, kTextReach);
+        talvo::setForeColor(si, azul, kTextReach);
         Label2.push_back(si);
         float y = 600;
         for (const Antecedente &a : kPanel[r]) {
@@ -314,7 +314,7 @@ void Form4::buildActivationPage()
         }
         auto *entonces = make<QLabel>(panel, QStringLiteral("ENTONCES"), 4320, 600, 1095, 255);
         entonces->setFont(talvo::condensedMsSansSerif(9.75, true));
-        talvo::setForeColour(entonces, azul, kTextReach);
+        talvo::setForeColor(entonces, azul, kTextReach);
         Label2.push_back(entonces);
         int miembros = 0;
         for (int s = 0; s < 6; ++s)
@@ -328,7 +328,7 @@ void Form4::buildActivationPage()
                 continue;
             auto *c = make<QLabel>(panel, textoConsecuente(r, s, t), 5520, cy, 3975, 240);
             c->setFont(talvo::condensedMsSansSerif(8.25, true));
-            talvo::setForeColour(c, kRojo, kTextReach);
+            talvo::setForeColor(c, kRojo, kTextReach);
             cons_regla[size_t(r)][size_t(miembroConsecuente(r, s))] = c;
             cy += 240;
         }
@@ -355,7 +355,7 @@ void Form4::buildImplicationPage()
     Option2[0]->setChecked(true);
     LABEL_GDA1 = make<QLabel>(page, QStringLiteral("REGLA"), 6960, 240, 1710, 555);
     LABEL_GDA1->setFont(talvo::condensedMsSansSerif(24, true));
-    talvo::setForeColour(LABEL_GDA1, colorFromBgr(0xC00000), kTextReach);
+    talvo::setForeColor(LABEL_GDA1, colorFromBgr(0xC00000), kTextReach);
     LABEL_GDA1->adjustSize();
 
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
@@ -373,7 +373,7 @@ void Form4::buildImplicationPage()
             return m.height() + 2 * overshoot <= bannerHeight;
         }));
         Label_GDA2[size_t(k)]->setAlignment(Qt::AlignCenter);
-        talvo::setBackColour(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]), kBackReach);
+        talvo::setBackColor(Label_GDA2[size_t(k)], colorFromBgr(colores_salida[k]), kBackReach);
         Label_GDA2[size_t(k)]->hide();
     }
     auto plot = [&](float left, float width) {
@@ -398,7 +398,7 @@ void Form4::buildImplicationPage()
         const float top = r < 8 ? 6600 : 7440;
         Command_regla[size_t(r)] = make<QPushButton>(page, QStringLiteral("REGLA %1").arg(r), left, top, 1095, 375);
         Label_gda[size_t(r)] = make<QLabel>(page, QString(), left, top + 375, 1095, 255);
-        talvo::setBackColour(Label_gda[size_t(r)], colorFromBgr(0x80C0FF), kBackReach);
+        talvo::setBackColor(Label_gda[size_t(r)], colorFromBgr(0x80C0FF), kBackReach);
     }
 }
 
@@ -463,7 +463,7 @@ void Form4::buildImplicationPlots()
                 l.push_back(p->addLine(0, 0, 0, 0, Qt::black, 1, Qt::SolidLine, false));
     }
 
-    // The selected rule's consequent lines: the term in the output's colour,
+    // The selected rule's consequent lines: the term in the output's color,
     // 3 pixels wide, and the degree line, 2 pixels wide.
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
     std::array<std::array<LineItem *, 3> *, 6> consequent = {&Linea_vcp2, &Linea_vcl2, &Linea_vlp2,
@@ -477,7 +477,7 @@ void Form4::buildImplicationPlots()
         l[2] = p->addLine(0, 0, 0, 0, colorFromBgr(0x80C0FF), 2, Qt::SolidLine, false);
     }
 
-    // The degree tags, the colour of the degree line.
+    // The degree tags, the color of the degree line.
     std::array<LabelItem **, 6> tags = {&Label_vcp, &Label_VCL, &Label_VLP, &Label_VLL, &Label_NEB, &Label_PAN};
     for (int k = 0; k < 6; ++k) {
         LabelItem *t = plots[size_t(k)]->addLabel(QStringLiteral("M_1"), 0, 0, 315, 195, font, true);
@@ -531,9 +531,9 @@ void Form4::buildGreenhouse()
     Picture10->setBackColor(palette().color(QPalette::Window));
     PictureBox *g = Picture10;
 
-    auto label5 = [&](float left, float top, float w, float h, std::uint32_t colour) {
+    auto label5 = [&](float left, float top, float w, float h, std::uint32_t color) {
         LabelItem *l = g->addLabel(QString(), left, top, w, h, font());
-        l->setBackColor(colorFromBgr(colour));
+        l->setBackColor(colorFromBgr(color));
     };
     auto cloud = [&](float left, float top, float w, float h, QColor fill = Qt::white) {
         ShapeItem *s = g->addShape(ShapeItem::Oval, left, top, w, h);
@@ -580,12 +580,12 @@ void Form4::buildGreenhouse()
     }
     static const float captionPlaces[6][2] = {{360, 2880}, {6720, 2880}, {360, 3120},
                                               {6720, 3120}, {4080, 2880}, {4080, 3120}};
-    static const std::uint32_t captionColours[6] = {0xC00000, 0xC00000, 0x0000FF, 0x0000FF, 0xFF8080, 0x004000};
+    static const std::uint32_t captionColors[6] = {0xC00000, 0xC00000, 0x0000FF, 0x0000FF, 0xFF8080, 0x004000};
     for (int k = 0; k < 6; ++k) {
         Label8[size_t(k)] = g->addLabel(QStringLiteral("Label8"), captionPlaces[k][0], captionPlaces[k][1],
                                         600, 195, talvo::condensedMsSansSerif(8.25, true), true);
         Label8[size_t(k)]->setBackColor(colorFromBgr(0x80C0FF));
-        Label8[size_t(k)]->setForeColor(colorFromBgr(captionColours[k]));
+        Label8[size_t(k)]->setForeColor(colorFromBgr(captionColors[k]));
     }
     Shape2[1] = g->addShape(ShapeItem::Rectangle, 4080, 600, 2295, 735);
     Shape2[1]->setFilled(true);

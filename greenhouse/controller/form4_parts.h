@@ -1,5 +1,5 @@
 // What the greenhouse window's source files share: the look of its controls
-// (fonts, colours, placing) and the tables its panels and displays are laid
+// (fonts, colors, placing) and the tables its panels and displays are laid
 // out from. For the window's own files only.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include "activacion_reglas.h"
 #include "consecuentes.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/widgets.h"
 
 #include <QFont>
@@ -25,10 +25,10 @@ namespace form4_parts {
 
 namespace gd = greenhouse_drawing;
 
-// How far the window's colours reach: a text colour goes to the control's
-// boxes and buttons too, a back colour to its boxes.
-inline constexpr talvo::ColourReach kTextReach = talvo::ColourReach::WindowBoxesAndButtons;
-inline constexpr talvo::ColourReach kBackReach = talvo::ColourReach::WindowAndBoxes;
+// How far the window's colors reach: a text color goes to the control's
+// boxes and buttons too, a back color to its boxes.
+inline constexpr talvo::ColorReach kTextReach = talvo::ColorReach::WindowBoxesAndButtons;
+inline constexpr talvo::ColorReach kBackReach = talvo::ColorReach::WindowAndBoxes;
 
 
 // A captioned control of kind W placed in twips.
@@ -82,7 +82,7 @@ QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float to
 
 inline const QColor kVerde = talvo::colorFromBgr(0x00C000);
 inline const QColor kRojo = talvo::colorFromBgr(0x0000FF);
-// System colours of the design: application workspace, active and inactive
+// System colors of the design: application workspace, active and inactive
 // window borders, menu background.
 inline const QColor kEspacioTrabajo(0xAB, 0xAB, 0xAB);
 inline const QColor kBordeActivo(0xB4, 0xB4, 0xB4);

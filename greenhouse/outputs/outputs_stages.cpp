@@ -2,7 +2,7 @@
 
 #include "calcula_salida.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/widgets.h"
 #include "greenhouse/controller/form4.h"

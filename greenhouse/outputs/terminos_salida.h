@@ -1,5 +1,5 @@
 // The outputs' fuzzy sets, the rules that act on each output and the
-// rules' colours.
+// rules' colors.
 #pragma once
 
 #include "greenhouse/controller/consecuentes.h"
@@ -21,7 +21,7 @@ struct forma_termino {
     double ancho_subida = 0, ancho_bajada = 0;
 };
 forma_termino terminos_salida(termino_salida t);
-// The colour (&HBBGGRR) of each rule's tag and implied set.
+// The color (&HBBGGRR) of each rule's tag and implied set.
 extern const std::array<std::uint32_t, kNumReglas> colores_regla;
 // The rules with a consequent on output k, in index order.
 std::vector<int> reglas_que_actuan(int salida);

@@ -67,7 +67,7 @@ void dibuja_consecuentes_regla(Form4 &f)
         tag->setTop(lugar.y);
     }
 
-    // Term captions back to the plain colours, then the rule's terms marked.
+    // Term captions back to the plain colors, then the rule's terms marked.
     const QColor texto = f.controls().Label_vcp1[1]->foreColor();
     const QColor fondo = f.controls().Picture7->backColor();
     for (int k = 0; k < kNumSalidas; ++k) {

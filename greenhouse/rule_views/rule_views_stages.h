@@ -12,7 +12,7 @@ namespace invernadero::implicacion {
 
 // The selected rule's consequent layer of the six output plots (its term at
 // full height, its degree line and tag, the term's axis caption marked in the
-// output's colour), ending with dibuja_implicacion_regla.
+// output's color), ending with dibuja_implicacion_regla.
 void dibuja_consecuentes_regla(Form4 &f);
 
 // The selected rule's implied set in each output plot under the chosen

@@ -47,20 +47,20 @@ QString difference(const QImage &got, const QImage &expected)
     return QString();
 }
 
-// Colours that tell tables and indices apart: no two entries alike, and the
+// Colors that tell tables and indices apart: no two entries alike, and the
 // local table unlike the global one.
-GifColorType colourOf(int index, bool local)
+GifColorType colorOf(int index, bool local)
 {
     const int k = local ? index + 1000 : index;
     return GifColorType{GifByteType(k * 37 + 11), GifByteType(k * 91 + (local ? 5 : 0)), GifByteType(index)};
 }
 
-ColorMapObject *colourMap(int colours, bool local)
+ColorMapObject *colorMap(int colors, bool local)
 {
     std::vector<GifColorType> c;
-    for (int i = 0; i < colours; ++i)
-        c.push_back(colourOf(i, local));
-    return GifMakeMapObject(colours, c.data());
+    for (int i = 0; i < colors; ++i)
+        c.push_back(colorOf(i, local));
+    return GifMakeMapObject(colors, c.data());
 }
 
 int writeToBuffer(GifFileType *gif, const GifByteType *data, int length)
@@ -127,15 +127,15 @@ private:
 struct GifSpec {
     int width = 24, height = 16; // the screen
     QRect frame;                 // the first image; the whole screen when null
-    int globalColours = 4;       // 0: none
-    int localColours = 0;        // 0: none
+    int globalColors = 4;       // 0: none
+    int localColors = 0;        // 0: none
     bool interlaced = false;
     int transparent = -1;
     int disposal = DISPOSAL_UNSPECIFIED;
     bool gif89 = true;
     bool extensions = false;  // a comment and a looping block before the image
     bool secondFrame = false; // another image after the first
-    // The colour index at (x, y) of the image, unless `codes` are given.
+    // The color index at (x, y) of the image, unless `codes` are given.
     std::function<int(int, int)> pixel = [](int x, int y) { return (x / 3 + y) % 4; };
     std::vector<int> codes; // LZW codes written as they are, end code included
 };
@@ -150,8 +150,8 @@ QByteArray writeGif(const GifSpec &s)
     bool ok = true;
     auto check = [&](int result) { ok = ok && result == GIF_OK; };
     EGifSetGifVersion(gif, s.gif89);
-    ColorMapObject *global = s.globalColours ? colourMap(s.globalColours, false) : nullptr;
-    ColorMapObject *local = s.localColours ? colourMap(s.localColours, true) : nullptr;
+    ColorMapObject *global = s.globalColors ? colorMap(s.globalColors, false) : nullptr;
+    ColorMapObject *local = s.localColors ? colorMap(s.localColors, true) : nullptr;
     check(EGifPutScreenDesc(gif, s.width, s.height, 8, 0, global));
     if (s.extensions) {
         check(EGifPutComment(gif, "una figura"));
@@ -169,9 +169,9 @@ QByteArray writeGif(const GifSpec &s)
     const QRect frame = s.frame.isNull() ? QRect(0, 0, s.width, s.height) : s.frame;
     check(EGifPutImageDesc(gif, frame.x(), frame.y(), frame.width(), frame.height(), s.interlaced, local));
     if (!s.codes.empty()) {
-        const int colours = s.localColours ? s.localColours : s.globalColours;
+        const int colors = s.localColors ? s.localColors : s.globalColors;
         int minCodeSize = 2;
-        while ((1 << minCodeSize) < colours)
+        while ((1 << minCodeSize) < colors)
             ++minCodeSize;
         CodeWriter w(minCodeSize);
         for (int code : s.codes)
@@ -221,7 +221,7 @@ QByteArray replaced(QByteArray gif, const QByteArray &from, const QByteArray &to
 // extensions and no local table.
 qsizetype codeSizeOffset(const GifSpec &s)
 {
-    return 13 + 3 * s.globalColours + (s.transparent >= 0 ? 8 : 0) + 10;
+    return 13 + 3 * s.globalColors + (s.transparent >= 0 ? 8 : 0) + 10;
 }
 
 // Codes that fill the 4096-entry table with roots of an 8-bit image, then go
@@ -230,7 +230,7 @@ qsizetype codeSizeOffset(const GifSpec &s)
 GifSpec fullTable(int width)
 {
     GifSpec s;
-    s.globalColours = 256;
+    s.globalColors = 256;
     std::vector<int> &c = s.codes;
     int pixels = 0;
     auto root = [&](int i) {
@@ -307,17 +307,17 @@ private slots:
         row("2-bit table", s, true);
 
         s = GifSpec();
-        s.globalColours = 2;
+        s.globalColors = 2;
         s.pixel = [](int x, int y) { return (x + y / 2) % 2; };
         row("1-bit table", s, true);
 
         s = GifSpec();
-        s.globalColours = 16;
+        s.globalColors = 16;
         s.pixel = [](int x, int y) { return noise(x, y) & 15; };
         row("4-bit table, noise", s, true);
 
         s = GifSpec();
-        s.globalColours = 256;
+        s.globalColors = 256;
         s.width = 200;
         s.height = 120;
         s.pixel = [](int x, int y) { return (noise(x, y) & 255) < 40 ? noise(y, x) & 255 : (x / 10 + y / 7) & 255; };
@@ -333,14 +333,14 @@ private slots:
         s.width = 100;
         s.height = 90;
         s.pixel = [](int, int) { return 2; };
-        row("one colour", s, true);
+        row("one color", s, true);
 
         s = GifSpec();
-        s.localColours = 8;
+        s.localColors = 8;
         s.pixel = [](int x, int y) { return (x * y) % 8; };
         row("local table over the global one", s, true);
 
-        s.globalColours = 0;
+        s.globalColors = 0;
         row("local table alone", s, true);
 
         s = GifSpec();
@@ -392,11 +392,11 @@ private slots:
                 << writeGif(s) << (height != 3 && height != 4);
         }
 
-        // Rows of one colour each, so that a row out of place shows.
+        // Rows of one color each, so that a row out of place shows.
         s = GifSpec();
         s.width = 4;
         s.height = 9;
-        s.globalColours = 16;
+        s.globalColors = 16;
         s.pixel = [](int, int y) { return y; };
         row("nine plain rows", s, true);
         s.interlaced = true;
@@ -405,7 +405,7 @@ private slots:
         // Codes not yet in the table when they come (KwKwK): the previous
         // string and its own first byte.
         s = GifSpec();
-        s.globalColours = 2;
+        s.globalColors = 2;
         s.width = 8;
         s.height = 2;
         // 1 | 11 (6) | 111 (7) | 0 | 00 (9) | 000 (10) | 1110 (8), the end.
@@ -440,8 +440,8 @@ private slots:
 
         QByteArray noTable = whole;
         noTable[10] = char(noTable[10] & 0x7F);
-        noTable.remove(13, 3 * s.globalColours);
-        QTest::newRow("no colour table") << noTable << false;
+        noTable.remove(13, 3 * s.globalColors);
+        QTest::newRow("no color table") << noTable << false;
 
         for (int codeSize : {0, 1, 9, 12, 13}) {
             QByteArray odd = whole;
@@ -450,11 +450,11 @@ private slots:
         }
 
         s = GifSpec();
-        s.globalColours = 2;
+        s.globalColors = 2;
         s.width = 3;
         s.height = 1;
         s.codes = {4, 1, 0, 3, 5};
-        row("index beyond the colour table", s, false);
+        row("index beyond the color table", s, false);
         s.codes = {4, 6, 0, 1, 5};
         row("first code not a root", s, false);
         s.codes = {4, 1, 0, 1, 1, 5};
@@ -473,7 +473,7 @@ private slots:
         row("codes after the end code", s, true);
 
         s = GifSpec();
-        s.globalColours = 16; // codes of 5 bits: room for codes beyond the table
+        s.globalColors = 16; // codes of 5 bits: room for codes beyond the table
         s.width = 3;
         s.height = 1;
         s.codes = {16, 1, 0, 25, 17};

@@ -1,4 +1,4 @@
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 
 #include <QLocale>
@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(pixelsToTwips(705), 10575);
     }
 
-    void convertsBgrColours()
+    void convertsBgrColors()
     {
         QCOMPARE(colorFromBgr(0x800000), QColor(0, 0, 128));      // navy
         QCOMPARE(colorFromBgr(0x0080C0FF), QColor(255, 192, 128)); // light orange

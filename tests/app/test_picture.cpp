@@ -143,7 +143,7 @@ QByteArray gifWithHugeScreen(quint16 width, quint16 height)
     QByteArray size(4, '\0');
     qToLittleEndian(width, size.data());
     qToLittleEndian(height, size.data() + 2);
-    gif += size + QByteArray::fromHex("80" "00" "00"); // a 2-colour table
+    gif += size + QByteArray::fromHex("80" "00" "00"); // a 2-color table
     gif += QByteArray::fromHex("000000" "FFFFFF");
     gif += QByteArray::fromHex("2C" "00000000" "01000100" "00"); // a 1 x 1 frame at 0,0
     gif += QByteArray::fromHex("02" "02" "4C01" "00" "3B");    // its pixel, the end

@@ -45,9 +45,9 @@ QByteArray handBuilt()
         "04000000" "2D01" "0100"
         // @106 Rectangle bottom=120 right=200 top=40 left=40: pixels 10,10-50,30
         "07000000" "1B04" "7800" "C800" "2800" "2800"
-        // @120 StretchDIB: copy, RGB colours, source 2x2 at 0,0, destination 200x200 at x=200 y=0
+        // @120 StretchDIB: copy, RGB colors, source 2x2 at 0,0, destination 200x200 at x=200 y=0
         "2E000000" "430F" "2000CC00" "0000" "0200" "0200" "0000" "0000" "C800" "C800" "0000" "C800"
-        // @148 BITMAPINFOHEADER: 2 x 2, bottom-up, 8 bits, uncompressed, 4 colours
+        // @148 BITMAPINFOHEADER: 2 x 2, bottom-up, 8 bits, uncompressed, 4 colors
         "28000000" "02000000" "02000000" "0100" "0800" "00000000" "08000000" "00000000" "00000000"
         "04000000" "00000000"
         // @188 palette (blue, green, red, 0): red, green, blue, white

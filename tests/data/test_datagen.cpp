@@ -27,8 +27,8 @@ private slots:
     void titlesMustBe151();
     void titleText_data();
     void titleText();
-    void gifKeepsFewColoursExactly();
-    void gifMapsManyColoursToNearest();
+    void gifKeepsFewColorsExactly();
+    void gifMapsManyColorsToNearest();
     void gifKeepsTransparency();
     void htmlRendersAtItsWidth();
     void svgIsDrawnAtTheListedSize();
@@ -132,13 +132,13 @@ static QImage decode(const QByteArray &gif)
     return r.read().convertToFormat(QImage::Format_ARGB32);
 }
 
-void TestDatagen::gifKeepsFewColoursExactly()
+void TestDatagen::gifKeepsFewColorsExactly()
 {
     QImage image(40, 30, QImage::Format_ARGB32);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             image.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) % 2 ? 255 : 0)); // 40 x 30 / 2 distinct... under 256? no:
-    // Keep it under 256 colours: 16 x 16 distinct values.
+    // Keep it under 256 colors: 16 x 16 distinct values.
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             image.setPixel(x, y, qRgb((x % 16) * 17, (y % 16) * 17, 100));
@@ -149,12 +149,12 @@ void TestDatagen::gifKeepsFewColoursExactly()
     QCOMPARE(decode(gif), image);
 }
 
-void TestDatagen::gifMapsManyColoursToNearest()
+void TestDatagen::gifMapsManyColorsToNearest()
 {
     QImage image(300, 2, QImage::Format_ARGB32);
     image.fill(Qt::white);
     for (int x = 0; x < 300; ++x)
-        image.setPixel(x, 1, qRgb(x % 256, 0, x / 256 * 50)); // 300 colours, each once
+        image.setPixel(x, 1, qRgb(x % 256, 0, x / 256 * 50)); // 300 colors, each once
     for (int x = 0; x < 300; ++x)
         image.setPixel(x, 0, qRgb(0, 0, 0)); // black and white are the most frequent
     const QImage back = decode(encodeGif(image));

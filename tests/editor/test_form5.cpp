@@ -5,7 +5,7 @@
 #include "real_input.h"
 #include "test_doubles.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/durable_file.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
@@ -244,7 +244,7 @@ class TestForm5 : public QObject {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
             else
                 QVERIFY2(fm.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
-            // ...and drawn there in its colour.
+            // ...and drawn there in its color.
             const QColor ink = label->palette().color(QPalette::WindowText);
             const QRect r(label->mapTo(f, QPoint(0, 0)), label->size());
             int inked = 0;
@@ -1259,7 +1259,7 @@ private slots:
     }
 
     // What each page of the window shows, on its picture: the window's navy
-    // round the tab frames, every caption readable in its own colour and
+    // round the tab frames, every caption readable in its own color and
     // whole, and no control lying over another.
     void screenshots()
     {

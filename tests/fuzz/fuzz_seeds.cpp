@@ -82,7 +82,7 @@ QByteArray encoded(const QImage &image, const char *format, bool progressive = f
     return out;
 }
 
-// A one-pixel GIF of a two-colour table, written by hand (Qt reads GIF but
+// A one-pixel GIF of a two-color table, written by hand (Qt reads GIF but
 // does not write it): clear code, pixel 1, end code in 3-bit codes.
 QByteArray gif()
 {
@@ -92,7 +92,7 @@ QByteArray gif()
 }
 
 // A small GIF of `width` x `height` pixels, each one a clear code and the
-// pixel's index (0 or 1) in 3-bit codes, over a two-colour table, local when
+// pixel's index (0 or 1) in 3-bit codes, over a two-color table, local when
 // `local`. The image's flags (0x40 interlaced) are `imageFlags`; a control
 // block names index `transparent` when it is 0 or 1.
 QByteArray smallGif(int width, int height, uchar imageFlags, bool local, int transparent)
@@ -102,9 +102,9 @@ QByteArray smallGif(int width, int height, uchar imageFlags, bool local, int tra
     put16(width);
     put16(height);
     out += QByteArray::fromHex(local ? "000000" : "800000");
-    const QByteArray colours = QByteArray::fromHex("FF8000" "0040C0");
+    const QByteArray colors = QByteArray::fromHex("FF8000" "0040C0");
     if (!local)
-        out += colours;
+        out += colors;
     if (transparent >= 0)
         out += QByteArray::fromHex("21F904010A00") + char(transparent) + '\0';
     out += QByteArray::fromHex("2C00000000");
@@ -112,7 +112,7 @@ QByteArray smallGif(int width, int height, uchar imageFlags, bool local, int tra
     put16(height);
     out += char(imageFlags | (local ? 0x80 : 0));
     if (local)
-        out += colours;
+        out += colors;
     out += '\2';
     QByteArray codes;
     quint32 bits = 0;

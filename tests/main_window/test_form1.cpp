@@ -6,7 +6,7 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "tests/support/fixture_passwords.h"
 #include "app/startup.h"
@@ -725,8 +725,8 @@ private slots:
         QVERIFY(f->isHidden());
     }
 
-    // The About box as it is seen: its size and colour, each line of text
-    // whole, in its colour, clear of the others and inside the box, the
+    // The About box as it is seen: its size and color, each line of text
+    // whole, in its color, clear of the others and inside the box, the
     // emblem drawn at the top, and "ACEPTAR" where the click finds it.
     void aboutBox_picture()
     {

@@ -14,8 +14,8 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    // Colours as &HBBGGRR: 0xC000 green for a pass, 0xFF red for a fail,
-    // 0x8000000B the system colour of inactive borders for "No Evaluado".
+    // Colors as &HBBGGRR: 0xC000 green for a pass, 0xFF red for a fail,
+    // 0x8000000B the system color of inactive borders for "No Evaluado".
     void oneMark_data()
     {
         QTest::addColumn<QString>("field");

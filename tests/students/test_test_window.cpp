@@ -21,7 +21,7 @@ using namespace talvo;
 namespace {
 
 const QString kStudent = QStringLiteral("RUIZ ANA");
-// The test window's own colour, under its questions.
+// The test window's own color, under its questions.
 const QColor kBack = colorFromBgr(0x80C0FF);
 
 Form8 *openTest(WindowFixture &fx, int tema)
@@ -304,7 +304,7 @@ private slots:
         fx.shot(f, QStringLiteral("form8_review"), f->Frame1, kBack,
                 {{f->Frame2, f->Option1[std::size_t(f->cuestionario[5].places[2])]}});
 
-        // A cancelled "Salir" leaves the colouring where the stopped timer left it.
+        // A cancelled "Salir" leaves the coloring where the stopped timer left it.
         f->Timer2->start();
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);

@@ -5,7 +5,7 @@
 #include "students/form2.h"
 #include "students/user_files.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/password.h"
 #include "app/sequential_file.h"
@@ -26,7 +26,7 @@ using talvo::test::ScriptedDialogs;
 namespace {
 
 const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
-// The user window's own colour, round its pages.
+// The user window's own color, round its pages.
 const QColor kWindowBack = colorFromBgr(0x80C0FF);
 
 Form2 *openForm2()
@@ -283,7 +283,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("shown"); // the nine marks, the final one last
-        QTest::addColumn<QString>("colours");   // of each: G green, R red, N "No Evaluado"
+        QTest::addColumn<QString>("colors");   // of each: G green, R red, N "No Evaluado"
         QTest::addColumn<bool>("testGeneral");
         const QString ne = QStringLiteral("No Evaluado");
         QTest::newRow("new student") << fixtures::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
@@ -306,7 +306,7 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QStringList, shown);
-        QFETCH(QString, colours);
+        QFETCH(QString, colors);
         QFETCH(bool, testGeneral);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
@@ -314,11 +314,11 @@ private slots:
         fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
-        // &H8000000B, the inactive border colour of the classic desktop scheme.
+        // &H8000000B, the inactive border color of the classic desktop scheme.
         const QColor notEvaluated(0xD4, 0xD0, 0xC8);
         for (int k = 0; k < 9; ++k) {
             QCOMPARE(f->Label4[k]->text(), shown[k]);
-            const QChar c = colours[k];
+            const QChar c = colors[k];
             QCOMPARE(foreOf(f->Label4[k]), c == 'G' ? colorFromBgr(0xC000) : c == 'R' ? colorFromBgr(0xFF) : notEvaluated);
         }
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Eliminar Usuario"));

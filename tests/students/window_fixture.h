@@ -75,7 +75,7 @@ inline void userChooseEntry(QComboBox *combo, const QString &text)
     QVERIFY2(talvo::test::chooseInCombo(combo, i), qPrintable(text));
 }
 
-// The colour a control writes its caption in.
+// The color a control writes its caption in.
 inline QColor foreOf(const QWidget *w)
 {
     return w->palette().color(QPalette::WindowText);
@@ -101,8 +101,8 @@ struct WindowFixture {
     // Lets windows closed by their own handlers go.
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Looks at the picture of the shown window `w` while it shows `page`:
-    // its size, its own back colour at its bottom left corner, every caption
-    // on the page whole within its label and drawn in its colour, and no
+    // its size, its own back color at its bottom left corner, every caption
+    // on the page whole within its label and drawn in its color, and no
     // control over another (neighbours may share a pixel row; `mayOverlap`
     // names pairs the design lays on each other). Saves the picture where
     // TALVO_SHOT_DIR says, to look at by eye.
@@ -127,7 +127,7 @@ struct WindowFixture {
             else
                 QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
                          qPrintable(label->text()));
-            // Pixels much nearer the caption's colour than the ground it lies
+            // Pixels much nearer the caption's color than the ground it lies
             // on, a few for every letter.
             const QColor ink = label->palette().color(QPalette::WindowText);
             const QRect r(label->mapTo(w, QPoint(0, 0)), label->size());

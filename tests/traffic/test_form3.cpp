@@ -1,7 +1,7 @@
 // The traffic window offscreen: what it shows at opening, start and stop with
 // its Qt timers, a stretch of simulated time painted on the scene, the tab
 // strips, and "Salir", which gives the main window back and unloads it.
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/fonts.h"
@@ -445,7 +445,7 @@ private slots:
     void marcoComoGroupBox()
     {
         QWidget w;
-        talvo::setBackColour(&w, talvo::colorFromBgr(0x0080C0FF));
+        talvo::setBackColor(&w, talvo::colorFromBgr(0x0080C0FF));
         w.resize(420, 170);
         const QString titulo = QStringLiteral("Resultados comparativos");
         std::array<QGroupBox *, 2> marcos{new QGroupBox(titulo, &w), new semaforos::MarcoGrupo(titulo, &w)};
@@ -581,7 +581,7 @@ private slots:
                          qPrintable(d.pies[i].texto + QStringLiteral(" / ") + d.pies[j].texto));
         }
 
-        // Drawn, the axis name's box holds black text only: no set colour.
+        // Drawn, the axis name's box holds black text only: no set color.
         const QImage img = (entrada ? grafica_entrada(indice, tamano) : grafica_salida(indice, tamano))
                                .convertToFormat(QImage::Format_RGB32);
         const QRect caja = d.rotulo_eje.toAlignedRect() & img.rect();
@@ -589,7 +589,7 @@ private slots:
             for (int x = caja.left(); x <= caja.right(); ++x) {
                 const QColor c = img.pixelColor(x, y);
                 QVERIFY2(c.saturation() < 60,
-                         qPrintable(QStringLiteral("set colour at %1,%2").arg(x).arg(y)));
+                         qPrintable(QStringLiteral("set color at %1,%2").arg(x).arg(y)));
             }
     }
 
@@ -786,7 +786,7 @@ private slots:
     // Every block of the diagram holds its label with room to spare: the
     // label's box keeps 3 pixels from the sides of its block and 2 from top
     // and bottom, and, drawn, the pixels just inside each side are the
-    // block's own colour. No block runs into another or out of the frame, and
+    // block's own color. No block runs into another or out of the frame, and
     // the two lights stand inside the frame.
     void diagramaConRotulosHolgados()
     {

@@ -10,7 +10,7 @@
 #include "greenhouse/controller/texto_numero.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/widgets.h"
@@ -213,7 +213,7 @@ private slots:
     }
 
     // The degree display of a known reading: the sensor triangle, the level
-    // lines and tags of the labels above 0, the value captions and colours.
+    // lines and tags of the labels above 0, the value captions and colors.
     void degreeDisplayForAKnownInput()
     {
         Form4 *w = openForm4();
@@ -315,7 +315,7 @@ private slots:
     }
 
     // The selector's options, its box and the strip left of the axis wear
-    // the graph's own colour, as painted.
+    // the graph's own color, as painted.
     void selectorBlendsIntoTheGraph()
     {
         Form4 *w = openForm4();

@@ -45,14 +45,14 @@ private slots:
         // control already has.
         QTest::addColumn<Change>("change");
         QTest::newRow("line place") << Change([](const Items &i) { i.line->set(10, 20, 300, 40); });
-        QTest::newRow("line colour") << Change([](const Items &i) { i.line->setColor(Qt::red); });
+        QTest::newRow("line color") << Change([](const Items &i) { i.line->setColor(Qt::red); });
         QTest::newRow("line width") << Change([](const Items &i) { i.line->setBorderWidth(3); });
         QTest::newRow("line hidden") << Change([](const Items &i) { i.line->hide(); });
         QTest::newRow("shape fill") << Change([](const Items &i) { i.shape->setFilled(true); });
         QTest::newRow("shape place") << Change([](const Items &i) { i.shape->setLeft(500); });
         QTest::newRow("label place") << Change([](const Items &i) { i.label->setTop(900); });
-        QTest::newRow("label fore colour") << Change([](const Items &i) { i.label->setForeColor(Qt::blue); });
-        QTest::newRow("label back colour") << Change([](const Items &i) { i.label->setBackColor(Qt::green); });
+        QTest::newRow("label fore color") << Change([](const Items &i) { i.label->setForeColor(Qt::blue); });
+        QTest::newRow("label back color") << Change([](const Items &i) { i.label->setBackColor(Qt::green); });
     }
 
     void setterRepaints()

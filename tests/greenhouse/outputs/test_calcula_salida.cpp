@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(nombre_termino(tabla_consecuentes[14][salida_vcp]), QStringLiteral("15%"));
         QCOMPARE(nombre_termino(tabla_consecuentes[14][salida_vlp]), QStringLiteral("75%"));
         QCOMPARE(nombre_termino(tabla_consecuentes[10][salida_vcp]), QStringLiteral("85%"));
-        // Fifteen different colours.
+        // Fifteen different colors.
         for (int a = 0; a < 15; ++a)
             for (int b = a + 1; b < 15; ++b)
                 QVERIFY(colores_regla[size_t(a)] != colores_regla[size_t(b)]);

@@ -11,7 +11,7 @@
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(c->Linea_concre_vcp->X1(), 960.0f + v * 6600.0f);
         QVERIFY(c->Linea_concre_vcp->visible());
 
-        // Fogging chart: the bars carry the rules' colours.
+        // Fogging chart: the bars carry the rules' colors.
         clickOption(w->controls().opcion_salida[4]);
         QCOMPARE(c->Label9->caption(), QStringLiteral("NEB"));
         for (int r = 3; r < 15; ++r)

@@ -11,7 +11,7 @@
 #include "greenhouse/controller/greenhouse_windows.h"
 #include "greenhouse/controller/texto_numero.h"
 
-#include "app/colour.h"
+#include "app/color.h"
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
@@ -138,8 +138,8 @@ private:
                 const float centre = x_grafico(frameOf(w, k), *fraccion_etiqueta_grado(n, k));
                 QVERIFY(qAbs(p.Label->left() + p.Label->width() / 2 - centre) < 0.01f);
             }
-            // Exactly the rule's term caption wears the output's colour.
-            const QColor colour = w->controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
+            // Exactly the rule's term caption wears the output's color.
+            const QColor color = w->controls().Label_GDA2[size_t(k)]->palette().color(QPalette::Window);
             const size_t last = k < 4 ? p.Label1.size() : 4;
             for (size_t i = 2; i < last; ++i) {
                 if (!p.Label1[i])
@@ -152,7 +152,7 @@ private:
                                                                                       : nombre_termino(t);
                     QCOMPARE(p.Label1[i]->caption(), name);
                 }
-                QCOMPARE(p.Label1[i]->foreColor(), marked ? colour : w->controls().Label_vcp1[1]->foreColor());
+                QCOMPARE(p.Label1[i]->foreColor(), marked ? color : w->controls().Label_vcp1[1]->foreColor());
                 QCOMPARE(p.Label1[i]->backColor(), w->controls().Picture7->backColor());
             }
         }

@@ -1,4 +1,4 @@
-// Colours as the window designs write them: 24-bit &HBBGGRR values, red in
+// Colors as the window designs write them: 24-bit &HBBGGRR values, red in
 // the low byte. The models keep these numbers; the windows turn them into
 // QColor here, so that the models need no graphics module.
 #pragma once
