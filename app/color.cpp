@@ -9,8 +9,7 @@ QColor colorFromBgr(std::uint32_t bbggrr)
 
 std::uint32_t bgrFromColor(const QColor &color)
 {
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8)
-        | (std::uint32_t(color.blue()) << 16);
+    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) | (std::uint32_t(color.blue()) << 16);
 }
 
 } // namespace talvo

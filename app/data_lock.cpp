@@ -106,8 +106,8 @@ QByteArray compose(const QByteArray &token, qint64 time)
 {
     const Computer &c = thisComputer();
     return QByteArray(kMagic) + "\ntoken " + token + "\npid " + QByteArray::number(qint64(::getpid())) + "\nhost "
-        + c.host + "\nboot " + c.boot + "\nmachine " + c.machine + "\ntime "
-        + QByteArray::number(time).rightJustified(16, '0') + "\n";
+           + c.host + "\nboot " + c.boot + "\nmachine " + c.machine + "\ntime "
+           + QByteArray::number(time).rightJustified(16, '0') + "\n";
 }
 
 Content parse(const QByteArray &bytes)
@@ -128,7 +128,7 @@ Content parse(const QByteArray &bytes)
     c.computer = {fields["host"], fields["boot"], fields["machine"]};
     c.time = fields["time"].toLongLong(&timeOk);
     c.valid = pidOk && timeOk && c.pid > 0 && c.token.size() == 32 && !c.computer.host.isEmpty()
-        && !c.computer.boot.isEmpty() && !c.computer.machine.isEmpty();
+              && !c.computer.boot.isEmpty() && !c.computer.machine.isEmpty();
     return c;
 }
 
@@ -304,7 +304,7 @@ qint64 mtimeMs(const struct stat &st)
 QByteArray keyOf(const struct stat &st, const QByteArray &bytes)
 {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
-        + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(mtimeMs(st)) + ':' + bytes;
+           + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(mtimeMs(st)) + ':' + bytes;
 }
 
 enum class Verdict { Busy, Abandoned, DeadHolder };
@@ -367,10 +367,9 @@ QString DataLock::lockFileFor(const QString &folderPath)
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
-    : folder_(folderOf(dataName, base, &dataFolder_))
-    , fileName_(QString(dataName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed())
-{
-}
+    : folder_(folderOf(dataName, base, &dataFolder_)),
+      fileName_(QString(dataName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed())
+{}
 
 DataLock::~DataLock()
 {
@@ -442,8 +441,8 @@ bool DataLock::acquire(QString *error)
                 if (err == ENOSPC)
                     return fail(QStringLiteral("No se pueden guardar los datos en la carpeta %1: el disco está lleno.")
                                     .arg(name));
-                const QString what = fileName_.isEmpty() ? QStringLiteral("los datos")
-                                                         : QStringLiteral("el archivo %1").arg(fileName_);
+                const QString what =
+                    fileName_.isEmpty() ? QStringLiteral("los datos") : QStringLiteral("el archivo %1").arg(fileName_);
                 return fail(QStringLiteral("No se puede bloquear la carpeta %1 para guardar %2: %3.")
                                 .arg(name, what, describeDiskError(err)));
             }
@@ -484,7 +483,7 @@ bool DataLock::acquire(QString *error)
                     struct stat again;
                     QByteArray now;
                     const bool same = ::lstat(path.constData(), &again) == 0 && readLock(path, &now) == readable
-                        && keyOf(again, readable ? now : unread) == keyOf(st, readable ? bytes : unread);
+                                      && keyOf(again, readable ? now : unread) == keyOf(st, readable ? bytes : unread);
                     if (same) {
                         if (::unlink(path.constData()) == 0) {
                             tookFromTheDead = tookFromTheDead || v == Verdict::DeadHolder;

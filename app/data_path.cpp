@@ -30,7 +30,8 @@ QString matchEntry(const QString &dir, const QString &part)
         return QString(); // never climb out of the base folder
     if (QFileInfo::exists(dir + QLatin1Char('/') + part))
         return part;
-    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &e : entries) {
         if (e.compare(part, Qt::CaseInsensitive) == 0)
             return e;
@@ -90,10 +91,16 @@ bool DataPath::isSafeComponent(const QString &name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
             return false;
         switch (c.unicode()) {
-        case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
-            return false;
-        default:
-            break;
+        case '/':
+        case '\\':
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '|':
+        case '?':
+        case '*': return false;
+        default: break;
         }
     }
     return true;

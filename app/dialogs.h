@@ -16,7 +16,8 @@ enum class MessageAnswer { Ok, Cancel };
 struct PrintRequest {
     PrintRequest() = default;
     PrintRequest(bool all, int from, int to, int n, const QString &printer = QString())
-        : allPages(all), fromPage(from), toPage(to), copies(n), printerName(printer) {}
+        : allPages(all), fromPage(from), toPage(to), copies(n), printerName(printer)
+    {}
     bool allPages = true; // false: only fromPage..toPage
     int fromPage = 0;
     int toPage = 0;

@@ -309,8 +309,9 @@ bool removeFileDurably(const QString &path, QString *error)
 {
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (!step(DiskStep::Remove))
-        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2.")
-                               .arg(fileNameOf(path), describeDiskError(EIO)));
+        return fail(
+            error,
+            QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(fileNameOf(path), describeDiskError(EIO)));
     if (!guardAllows(QFileInfo(path).absoluteFilePath(), error))
         return false;
     if (::unlink(target.constData()) != 0) {
@@ -328,7 +329,7 @@ bool isTemporaryFileName(const QString &fileName)
     const int prefix = int(sizeof(kTempPrefix) - 1);
     const int suffix = int(sizeof(kTempSuffix) - 1);
     return fileName.size() == prefix + kTempRandom + suffix && fileName.startsWith(QLatin1String(kTempPrefix))
-        && fileName.endsWith(QLatin1String(kTempSuffix));
+           && fileName.endsWith(QLatin1String(kTempSuffix));
 }
 
 void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs)
@@ -344,7 +345,7 @@ void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs)
         struct stat st;
         if (olderThanMs >= 0 && ::stat(path.constData(), &st) == 0
             && QDateTime::currentMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000)
-                < olderThanMs)
+                   < olderThanMs)
             continue;
         ::unlink(path.constData());
     }

@@ -101,8 +101,7 @@ inline void copyString(uchar *to, const uchar *from, size_t n)
 // written to `buffer` + kRoots; the buffer's first kRoots bytes are the
 // decoder's, and it has kCopySlack bytes of room after the pixels. False when
 // the data is anything else.
-bool decompress(const uchar *codes, size_t codeBytes, int minCodeSize, int rootLimit, uchar *buffer,
-                size_t pixels)
+bool decompress(const uchar *codes, size_t codeBytes, int minCodeSize, int rootLimit, uchar *buffer, size_t pixels)
 {
     // Each code's string at buffer + offset, `length` bytes long. The roots
     // are the bytes 0..255 at the buffer's start; a length of 0 marks the

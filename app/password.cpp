@@ -49,7 +49,8 @@ std::optional<QString> hashPassword(const QString &typed, PasswordHashCost cost,
     char out[crypto_pwhash_STRBYTES];
     if (!sodiumReady()
         || crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), cost.operations,
-                             cost.memoryBytes) != 0) {
+                             cost.memoryBytes)
+               != 0) {
         if (error)
             *error = QStringLiteral("No hay memoria suficiente para proteger la contraseña. Cierre otros "
                                     "programas y repita la operación.");
@@ -71,8 +72,7 @@ bool verifyPassword(const QString &stored, const QString &typed)
         return false;
     const QByteArray s = stored.toLatin1();
     const QByteArray pw = typed.toUpper().toUtf8();
-    return crypto_pwhash_str_verify(s.constData(), pw.constData(),
-                                    static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(s.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
 }
 
 } // namespace talvo

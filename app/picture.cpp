@@ -20,8 +20,7 @@ namespace {
 bool looksLikeWmf(const QByteArray &data, const QString &path)
 {
     static const QByteArray key("\xD7\xCD\xC6\x9A", 4);
-    return data.startsWith(key)
-        || QFileInfo(path).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0;
+    return data.startsWith(key) || QFileInfo(path).suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0;
 }
 
 // A damaged or hostile picture must not make us allocate or work without
@@ -37,8 +36,7 @@ constexpr int kMaxJpegScans = 64;
 
 bool withinLimits(const QSize &size)
 {
-    return size.width() <= kMaxSide && size.height() <= kMaxSide
-        && qint64(size.width()) * size.height() <= kMaxPixels;
+    return size.width() <= kMaxSide && size.height() <= kMaxSide && qint64(size.width()) * size.height() <= kMaxPixels;
 }
 
 // The raster formats a picture file may hold: the course's GIF, JPEG and BMP,

@@ -106,9 +106,8 @@ void hazEspanol(QFileDialog &dialog)
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre de archivo:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Archivos de tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave
-                                                 ? QStringLiteral("Guardar")
-                                                 : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Guardar")
+                                                                                            : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
     dialog.setProxyModel(new SpanishDates(&dialog));
 }
@@ -121,13 +120,12 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     impresora->addItems(printers);
     impresora->addItem(fileEntry());
-    const QString wanted = !initial.outputFile.isEmpty() ? fileEntry()
+    const QString wanted = !initial.outputFile.isEmpty()    ? fileEntry()
                            : !initial.printerName.isEmpty() ? initial.printerName
                                                             : QPrinterInfo::defaultPrinterName();
     impresora->setCurrentIndex(std::max(0, impresora->findText(wanted)));
-    archivo = new QLineEdit(initial.outputFile.isEmpty() ? QDir::home().filePath(QStringLiteral("talvo.pdf"))
-                                                         : initial.outputFile,
-                            this);
+    archivo = new QLineEdit(
+        initial.outputFile.isEmpty() ? QDir::home().filePath(QStringLiteral("talvo.pdf")) : initial.outputFile, this);
     examinar = new QPushButton(QStringLiteral("Examinar..."), this);
     auto *donde = new QFormLayout;
     donde->addRow(QStringLiteral("Impresora:"), impresora);

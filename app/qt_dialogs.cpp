@@ -48,8 +48,7 @@ static QString breakableText(const QString &text)
         const QChar c = text.at(i);
         out.append(c);
         run = c.isSpace() ? 0 : run + 1;
-        if (run >= kLongWord && i + 1 < text.size() && !text.at(i + 1).isSpace()
-            && !(c.isHighSurrogate()))
+        if (run >= kLongWord && i + 1 < text.size() && !text.at(i + 1).isSpace() && !(c.isHighSurrogate()))
             out.append(QChar(0x200B)); // zero width space
     }
     return out;
@@ -76,8 +75,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     return box;
 }
 
-MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons,
-                                 MessageIcon icon)
+MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon)
 {
     const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
     box->exec();

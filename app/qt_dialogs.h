@@ -19,12 +19,9 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
 // Qt's own dialogs. The parent is the active window when none is given.
 class QtDialogs : public Dialogs {
 public:
-    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
-                          MessageIcon icon) override;
-    std::optional<QString> input(const QString &prompt, const QString &title,
-                                 const QString &initial) override;
-    std::optional<QString> openFile(const QString &title, const QString &filter,
-                                    const QString &initialName) override;
+    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
+    std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
     std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
 };
 

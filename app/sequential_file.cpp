@@ -15,10 +15,9 @@ namespace {
 // Code points of bytes 0x80..0x9F; 0 marks the five bytes Windows-1252 leaves
 // undefined, which decode to the C1 control of the same number.
 const char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 bool encodeChar(char16_t c, char *out)
@@ -258,7 +257,8 @@ std::optional<QString> readField(const QString &name, int n, QString *error)
         auto f = reader.next();
         if (!f) {
             if (error)
-                *error = QStringLiteral("El archivo %1 no tiene el dato número %2.").arg(DataPath::shown(name)).arg(n + 1);
+                *error =
+                    QStringLiteral("El archivo %1 no tiene el dato número %2.").arg(DataPath::shown(name)).arg(n + 1);
             return std::nullopt;
         }
         if (i == n)
@@ -308,7 +308,8 @@ bool FieldWriter::writeBare(const QString &value)
 {
     const auto bytes = Cp1252::encode(value);
     if (!bytes || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char(','))) {
-        error_ = textFieldProblem(value).isEmpty() ? QStringLiteral("Valor no válido: %1").arg(value) : textFieldProblem(value);
+        error_ = textFieldProblem(value).isEmpty() ? QStringLiteral("Valor no válido: %1").arg(value)
+                                                   : textFieldProblem(value);
         return false;
     }
     written_.append(value);
@@ -438,12 +439,12 @@ bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode m
     for (int i = 0; i < texts.size(); ++i) {
         if (const auto c = unstorable(texts[i])) {
             if (error)
-                *error = QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
-                                        "archivo no puede guardar. El archivo conserva su contenido anterior.")
-                             .arg(name.trimmed())
-                             .arg(i + 1)
-                             .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")")
-                                                         : describeChar(*c));
+                *error =
+                    QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
+                                   "archivo no puede guardar. El archivo conserva su contenido anterior.")
+                        .arg(name.trimmed())
+                        .arg(i + 1)
+                        .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")") : describeChar(*c));
             return false;
         }
     }

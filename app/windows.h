@@ -49,6 +49,9 @@ private:
     QHash<QString, QPointer<QWidget>> loaded_;
 };
 
-inline WindowRegistry &windows() { return WindowRegistry::instance(); }
+inline WindowRegistry &windows()
+{
+    return WindowRegistry::instance();
+}
 
 } // namespace talvo

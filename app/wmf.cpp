@@ -107,8 +107,7 @@ std::optional<QImage> decodeDib(const uchar *data, qsizetype size, QString *erro
     const quint32 colorsUsed = p.u32(32);
     const bool topDown = rawHeight < 0;
     const qint64 height = topDown ? -rawHeight : rawHeight;
-    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide
-        || width * height > kMaxDibPixels) {
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels) {
         *error = QStringLiteral("dimensiones de mapa de bits no válidas");
         return std::nullopt;
     }
@@ -441,8 +440,8 @@ bool Player::drawText(int x, int y, const QByteArray &bytes, const QVector<int> 
     // font: a glyph costs at most its square within the surface (the
     // character height bounds the size the font gets), and a font not used
     // before costs its preparation.
-    const double em = std::clamp(font_.height == 0 ? 16.0 : std::abs(font_.height) * std::abs(sy()), 1.0,
-                                 double(kWmfMaxSide));
+    const double em =
+        std::clamp(font_.height == 0 ? 16.0 : std::abs(font_.height) * std::abs(sy()), 1.0, double(kWmfMaxSide));
     const double glyph = kGlyphWork + std::min(em * em, double(size_.width()) * size_.height());
     const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                             .arg(font_.face)
@@ -584,7 +583,7 @@ bool Player::record(quint16 function, const Params &p)
         switch (p.u16(0)) {
         case 0: o.brush = QBrush(color); break;
         case 2: {
-            static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+            static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                      Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
             const quint16 hatch = p.u16(6);
             o.brush = QBrush(color, hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
@@ -716,10 +715,8 @@ bool Player::record(quint16 function, const Params &p)
         return drawn;
     }
     case kStretchDib:
-    case kDibStretchBlt:
-        return drawDib(p, function);
-    default:
-        return true; // a record we do not play
+    case kDibStretchBlt: return drawDib(p, function);
+    default: return true; // a record we do not play
     }
 }
 

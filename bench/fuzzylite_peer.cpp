@@ -97,17 +97,19 @@ const Regla kReglas[15] = {
 
 std::string bloque(const std::string &nombre, const char *activacion)
 {
-    return "RuleBlock: " + nombre + "\n  enabled: true\n  conjunction: AlgebraicProduct\n"
-           "  disjunction: none\n  implication: AlgebraicProduct\n  activation: " + activacion + "\n";
+    return "RuleBlock: " + nombre
+           + "\n  enabled: true\n  conjunction: AlgebraicProduct\n"
+             "  disjunction: none\n  implication: AlgebraicProduct\n  activation: "
+           + activacion + "\n";
 }
 
 std::string fll(bool grupoA)
 {
     std::string s = kInputs;
     for (int k = 0; k < 6; ++k) {
-        s += std::string("OutputVariable: ") + kOutputs[k] +
-             "\n  enabled: true\n  range: 0.000 1.000\n  lock-range: false\n  aggregation: none\n"
-             "  defuzzifier: WeightedAverage TakagiSugeno\n  default: 0.000\n  lock-previous: false\n";
+        s += std::string("OutputVariable: ") + kOutputs[k]
+             + "\n  enabled: true\n  range: 0.000 1.000\n  lock-range: false\n  aggregation: none\n"
+               "  defuzzifier: WeightedAverage TakagiSugeno\n  default: 0.000\n  lock-previous: false\n";
         s += k < 2 ? kTechos : k < 4 ? kLaterales : kTodoNada;
     }
     if (grupoA) {

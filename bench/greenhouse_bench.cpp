@@ -48,7 +48,7 @@ constexpr int kLecturas = 1024; // random readings each benchmark cycles through
 struct Conjunto {
     std::array<double, kNumEntradas> precision{};
     std::vector<std::array<double, kNumEntradas>> valores;
-    std::vector<estado_invernadero> fuzzificados;      // label degrees computed
+    std::vector<estado_invernadero> fuzzificados;       // label degrees computed
     std::vector<std::array<double, kNumReglas>> grados; // rule degrees computed
 };
 
@@ -156,7 +156,10 @@ void mideEvaluaciones(benchmark::State &s, const Conjunto &c, Evaluacion &ev)
     }
 }
 
-const char *nombrePrecision(bool cero) { return cero ? "prec0" : "prec_default"; }
+const char *nombrePrecision(bool cero)
+{
+    return cero ? "prec0" : "prec_default";
+}
 
 void registraEtapas()
 {
@@ -190,21 +193,21 @@ void registraEtapas()
             }
         });
         for (int k = 0; k < kNumSalidas; ++k)
-            benchmark::RegisterBenchmark(("greenhouse/output_" + std::string(salidas[k]) + "/" + pr).c_str(),
-                                         [cero, k](benchmark::State &s) {
-                const Conjunto &c = conjunto(cero);
-                datos_salida d = datosDe(k, funcion_implicacion::minimo, metodo_concresion::grupo_a);
-                grafica_salida g;
-                size_t n = 0;
-                Asignaciones a(s);
-                for (auto _ : s) {
-                    d.grados = c.grados[n++ % kLecturas];
-                    resultado_salida r = calcula_salida(k, d, &g);
-                    benchmark::DoNotOptimize(r);
-                    benchmark::DoNotOptimize(g);
-                    benchmark::ClobberMemory();
-                }
-            });
+            benchmark::RegisterBenchmark(
+                ("greenhouse/output_" + std::string(salidas[k]) + "/" + pr).c_str(), [cero, k](benchmark::State &s) {
+                    const Conjunto &c = conjunto(cero);
+                    datos_salida d = datosDe(k, funcion_implicacion::minimo, metodo_concresion::grupo_a);
+                    grafica_salida g;
+                    size_t n = 0;
+                    Asignaciones a(s);
+                    for (auto _ : s) {
+                        d.grados = c.grados[n++ % kLecturas];
+                        resultado_salida r = calcula_salida(k, d, &g);
+                        benchmark::DoNotOptimize(r);
+                        benchmark::DoNotOptimize(g);
+                        benchmark::ClobberMemory();
+                    }
+                });
         benchmark::RegisterBenchmark(("greenhouse/output_stage/" + pr).c_str(), [cero](benchmark::State &s) {
             const Conjunto &c = conjunto(cero);
             std::array<datos_salida, kNumSalidas> d;
@@ -224,13 +227,14 @@ void registraEtapas()
             }
         });
         for (bool grupoA : {true, false})
-            benchmark::RegisterBenchmark(
-                ("greenhouse/full/" + pr + (grupoA ? "/grupoA" : "/grupoB")).c_str(), [cero, grupoA](benchmark::State &s) {
-                    const Conjunto &c = conjunto(cero);
-                    Evaluacion ev(c.precision, funcion_implicacion::minimo,
-                                  grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
-                    mideEvaluaciones(s, c, ev);
-                });
+            benchmark::RegisterBenchmark(("greenhouse/full/" + pr + (grupoA ? "/grupoA" : "/grupoB")).c_str(),
+                                         [cero, grupoA](benchmark::State &s) {
+                                             const Conjunto &c = conjunto(cero);
+                                             Evaluacion ev(c.precision, funcion_implicacion::minimo,
+                                                           grupoA ? metodo_concresion::grupo_a
+                                                                  : metodo_concresion::grupo_b);
+                                             mideEvaluaciones(s, c, ev);
+                                         });
     }
 }
 
@@ -244,15 +248,15 @@ void registraComparacion()
         // Ours with the chart models the window draws, and with the results
         // alone (the work the peer does).
         for (bool graficas : {true, false})
-            benchmark::RegisterBenchmark(
-                ((graficas ? "compare/ours/" : "compare/ours_results_only/") + metodo).c_str(),
-                [grupoA, graficas](benchmark::State &s) {
-                    const Conjunto &c = conjunto(true);
-                    Evaluacion ev(c.precision, funcion_implicacion::producto_algebraico,
-                                  grupoA ? metodo_concresion::grupo_a : metodo_concresion::grupo_b);
-                    ev.con_graficas = graficas;
-                    mideEvaluaciones(s, c, ev);
-                });
+            benchmark::RegisterBenchmark(((graficas ? "compare/ours/" : "compare/ours_results_only/") + metodo).c_str(),
+                                         [grupoA, graficas](benchmark::State &s) {
+                                             const Conjunto &c = conjunto(true);
+                                             Evaluacion ev(c.precision, funcion_implicacion::producto_algebraico,
+                                                           grupoA ? metodo_concresion::grupo_a
+                                                                  : metodo_concresion::grupo_b);
+                                             ev.con_graficas = graficas;
+                                             mideEvaluaciones(s, c, ev);
+                                         });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
             const Conjunto &c = conjunto(true);
             talvo_bench::PeerGreenhouse peer(grupoA);

@@ -312,8 +312,7 @@ bool trafficFigures(QEventLoop &loop)
         std::printf(")\n");
     }
     for (int which = 1; which < 3; ++which)
-        std::printf("%s costs %.2f times the bare window\n", names[which],
-                    median(shares[which]) / median(shares[0]));
+        std::printf("%s costs %.2f times the bare window\n", names[which], median(shares[which]) / median(shares[0]));
 
     // The same, free of the machine's noise: the simulation goes on on the
     // window's own clock, a simulated minute in animation steps of 35 ms, and
@@ -340,8 +339,8 @@ bool trafficFigures(QEventLoop &loop)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     const QString password = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ZADEH1965");
     FirstPaint first;
     app.installEventFilter(&first);

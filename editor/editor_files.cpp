@@ -142,7 +142,7 @@ QString ListaNombrada::problemaNombre(const QString &name) const
     // file: storing the text would overwrite it and deleting it would delete it.
     static const QRegularExpression digits(QStringLiteral("^[0-9]+\\.txt$"));
     const bool pageList = file.startsWith(n_.prefijoPagina, Qt::CaseInsensitive)
-        && digits.match(file.mid(n_.prefijoPagina.size())).hasMatch();
+                          && digits.match(file.mid(n_.prefijoPagina.size())).hasMatch();
     if (pageList || mismoNombre(file, n_.lista) || mismoNombre(file, QStringLiteral("Auxiliar.txt"))
         || mismoNombre(file, QStringLiteral(".talvo.lock")) || talvo::isTemporaryFileName(file))
         return QStringLiteral("El nombre \u00AB%1\u00BB no se puede usar: su archivo, %2, ser\u00EDa el de otros "
@@ -335,8 +335,8 @@ bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado
 // and a modified name keeps its old text or already has its new one. The
 // page lists are changed so that doing a step again changes nothing more,
 // and running an interrupted change again completes it.
-bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QString &text,
-                           const QStringList &pages, QString *error, bool *stale) const
+bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QString &text, const QStringList &pages,
+                           QString *error, bool *stale) const
 {
     if (stale)
         *stale = false;
@@ -372,7 +372,8 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
         return false;
     const QSet<int> wanted = numerosDePagina(pages);
     QString readError;
-    const bool unchanged = adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError);
+    const bool unchanged =
+        adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError);
     if (!readError.isEmpty())
         return fail(error, readError);
     if (!unchanged) {
@@ -408,8 +409,8 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
         }
         // The old name leaves; the new one stands once, at the end, on the
         // pages chosen and on the cover when the cover offered the name.
-        const bool offered = p.page == kPortada ? p.fields.contains(old) || p.fields.contains(name)
-                                                 : wanted.contains(p.page);
+        const bool offered =
+            p.page == kPortada ? p.fields.contains(old) || p.fields.contains(name) : wanted.contains(p.page);
         QStringList fields = sin(p.fields, old, name);
         if (offered)
             fields.append(name);
@@ -441,8 +442,8 @@ bool ListaNombrada::anade(const QString &name, const QString &text, const QStrin
     return cambia(nullptr, name, text, pages, error, nullptr);
 }
 
-bool ListaNombrada::modifica(const Mostrado &shown, const QString &name, const QString &text,
-                             const QStringList &pages, QString *error, bool *stale) const
+bool ListaNombrada::modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
+                             QString *error, bool *stale) const
 {
     return cambia(&shown, name, text, pages, error, stale);
 }
@@ -493,12 +494,12 @@ bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) 
 
 ListaNombrada glosario()
 {
-    return ListaNombrada({QStringLiteral("Herramientas\\glosario\\"), QStringLiteral("glosario.txt"),
-                          QStringLiteral("Termino_"), QStringLiteral("terminos_pagina_"),
-                          QStringLiteral("Ya existe el t\u00E9rmino %1."),
-                          QStringLiteral("El t\u00E9rmino %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
-                                         "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
-                                         "ahora.")});
+    return ListaNombrada(
+        {QStringLiteral("Herramientas\\glosario\\"), QStringLiteral("glosario.txt"), QStringLiteral("Termino_"),
+         QStringLiteral("terminos_pagina_"), QStringLiteral("Ya existe el t\u00E9rmino %1."),
+         QStringLiteral("El t\u00E9rmino %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
+                        "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
+                        "ahora.")});
 }
 
 ListaNombrada bibliografia()

@@ -27,8 +27,8 @@ using namespace editor_window;
 
 // ---- The window ---------------------------------------------------------------------
 
-Form5::Form5(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                                    Qt::WindowMinimizeButtonHint)
+Form5::Form5(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(QStringLiteral("Editor de Herramientas de TALVO"));
     crea_controles();
@@ -86,9 +86,12 @@ void Form5::crea_controles()
         const char16_t *caption;
         int x, y, w;
     } cmd2[] = {
-        {u"Nuevo T\u00E9rmino", 600, 5400, 1575},    {u"Eliminar T\u00E9rmino", 2160, 5400, 1575},
-        {u"Modificar T\u00E9rmino", 3720, 5400, 1815}, {u"Aceptar", 5520, 5400, 1575},
-        {u"Cancelar", 7080, 5400, 1575},               {u"Eliminar P\u00E1gina", 7080, 1680, 1575},
+        {u"Nuevo T\u00E9rmino", 600, 5400, 1575},
+        {u"Eliminar T\u00E9rmino", 2160, 5400, 1575},
+        {u"Modificar T\u00E9rmino", 3720, 5400, 1815},
+        {u"Aceptar", 5520, 5400, 1575},
+        {u"Cancelar", 7080, 5400, 1575},
+        {u"Eliminar P\u00E1gina", 7080, 1680, 1575},
         {u"A\u00F1adir P\u00E1gina", 7080, 1320, 1575},
     };
     for (size_t i = 0; i < Command2_.size(); ++i) {
@@ -102,8 +105,8 @@ void Form5::crea_controles()
     Label2_[2] = sizedLabel(t, QStringLiteral("Definici\u00F3n:"), 720, 3240, kColorCampo, etiquetas);
     Label2_[3] = sizedLabel(t, QStringLiteral("T\u00E9rmino:"), 720, 2400, kColorCampo, etiquetas);
     Label2_[4] = sizedLabel(t, QString(), 3600, 4920, kColorAviso, etiquetas);
-    Label2_[5] = fixedLabel(t, QStringLiteral("P\u00E1ginas en que se encuentra:"), 7560, 2400, 1740, 1080,
-                            kColorCampo, etiquetas);
+    Label2_[5] = fixedLabel(t, QStringLiteral("P\u00E1ginas en que se encuentra:"), 7560, 2400, 1740, 1080, kColorCampo,
+                            etiquetas);
     Label2_[5]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2_[6] = sizedLabel(t, QStringLiteral("Nuevo T\u00E9rmino"), 3120, 240, kColorAviso, etiquetas);
     Label2_[7] = sizedLabel(t, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 960, 720,
@@ -142,9 +145,12 @@ void Form5::crea_controles()
         const char16_t *caption;
         int x, y, w, h;
     } cmd3[] = {
-        {u"Nueva Referencia", 1320, 5160, 1095, 495},     {u"Modificar Referencia", 2640, 5160, 1095, 495},
-        {u"Eliminar Referencia", 3960, 5160, 1095, 495},  {u"Aceptar", 5280, 5160, 1095, 495},
-        {u"Cancelar", 6600, 5160, 1095, 495},             {u"Eliminar P\u00E1gina", 4080, 3600, 1455, 375},
+        {u"Nueva Referencia", 1320, 5160, 1095, 495},
+        {u"Modificar Referencia", 2640, 5160, 1095, 495},
+        {u"Eliminar Referencia", 3960, 5160, 1095, 495},
+        {u"Aceptar", 5280, 5160, 1095, 495},
+        {u"Cancelar", 6600, 5160, 1095, 495},
+        {u"Eliminar P\u00E1gina", 4080, 3600, 1455, 375},
         {u"A\u00F1adir P\u00E1gina", 4080, 4320, 1455, 375},
     };
     for (size_t i = 0; i < Command3_.size(); ++i) {
@@ -155,8 +161,8 @@ void Form5::crea_controles()
     Label3_[0] = sizedLabel(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
     Label3_[1] = sizedLabel(r, QStringLiteral("Referencia:"), 240, 840, kColorCampo, etiquetas);
     Label3_[2] = sizedLabel(r, QStringLiteral("Texto:"), 240, 1680, kColorCampo, etiquetas);
-    Label3_[3] = fixedLabel(r, QStringLiteral("Paginas en que se encuentra:"), 480, 3720, 2025, 720, kColorCampo,
-                            etiquetas);
+    Label3_[3] =
+        fixedLabel(r, QStringLiteral("Paginas en que se encuentra:"), 480, 3720, 2025, 720, kColorCampo, etiquetas);
     Label3_[4] = sizedLabel(r, QString(), 3360, 4680, kColorAviso, etiquetas);
     Label3_[5] = sizedLabel(r, QStringLiteral("Nueva Referencia"), 3240, 120, kColorAviso, etiquetas);
     Label3_[6] = sizedLabel(r, QStringLiteral("Modificar Referencia"), 3240, 120, kColorAviso, etiquetas);
@@ -189,10 +195,10 @@ void Form5::crea_controles()
     for (auto *box : Text1_)
         limitLength(box, kLongitudPregunta);
     Label1_[0] = fixedLabel(q, QString(), 3120, 4920, 2655, 375, kColorAviso, titulos);
-    Label1_[7] = fixedLabel(q, QStringLiteral("Haga las modificaciones que crea oportunas y confirme los cambios"),
-                            360, 4920, 8775, 375, kColorAviso, titulos);
-    Label1_[8] = fixedLabel(q, QStringLiteral("Complete todos los campos y confirme los datos"), 1560, 4920, 6060,
-                            360, kColorAviso, titulos);
+    Label1_[7] = fixedLabel(q, QStringLiteral("Haga las modificaciones que crea oportunas y confirme los cambios"), 360,
+                            4920, 8775, 375, kColorAviso, titulos);
+    Label1_[8] = fixedLabel(q, QStringLiteral("Complete todos los campos y confirme los datos"), 1560, 4920, 6060, 360,
+                            kColorAviso, titulos);
     Label1_[7]->hide();
     Label1_[8]->hide();
     Command1_[1] = commandButton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, 615, botones);

@@ -196,10 +196,9 @@ void showMessage(const QString &text, const QString &title)
 
 bool confirm(const QString &text)
 {
-    return talvo::dialogs().message(text, kAtencion, MessageButtons::OkCancel, talvo::MessageIcon::None) ==
-           MessageAnswer::Ok;
+    return talvo::dialogs().message(text, kAtencion, MessageButtons::OkCancel, talvo::MessageIcon::None)
+           == MessageAnswer::Ok;
 }
-
 
 void limitLength(QPlainTextEdit *t, int max)
 {

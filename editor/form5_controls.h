@@ -28,8 +28,8 @@ inline constexpr int kLongitudPregunta = 250;
 
 // Colors of the design (&HBBGGRR).
 inline constexpr std::uint32_t kFondoVentana = 0x800000;
-inline constexpr std::uint32_t kColorAviso = 0xC00000;  // prompts, hints, headings
-inline constexpr std::uint32_t kColorCampo = 0x0040C0;  // field titles
+inline constexpr std::uint32_t kColorAviso = 0xC00000; // prompts, hints, headings
+inline constexpr std::uint32_t kColorCampo = 0x0040C0; // field titles
 
 // The free fonts that stand in for the designed ones are wider: a caption
 // that would not fit its designed box is drawn a little smaller instead of

@@ -197,7 +197,8 @@ void Form5::eliminar_pregunta()
     QString error;
     bool stale = false;
     WaitCursor wait;
-    const bool deleted = editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, pregunta_mostrada_, &error, &stale);
+    const bool deleted =
+        editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, pregunta_mostrada_, &error, &stale);
     wait.restore();
     if (!deleted) {
         showMessage(error, kError);

@@ -230,8 +230,8 @@ void Form5::aceptar_referencia()
     bool stale = false;
     talvo::WaitCursor wait;
     const bool saved = modifying
-        ? files.modifica(referencia_mostrada_, name, stored, listEntries(List2_), &error, &stale)
-        : files.anade(name, stored, listEntries(List2_), &error);
+                           ? files.modifica(referencia_mostrada_, name, stored, listEntries(List2_), &error, &stale)
+                           : files.anade(name, stored, listEntries(List2_), &error);
     wait.restore();
     if (!saved) {
         showMessage(error, kError);

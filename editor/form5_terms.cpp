@@ -105,9 +105,9 @@ void Form5::List1_Click(int index)
         showMessage(pagesError, kError);
     Text2_[0]->setPlainText(name);
     Text2_[1]->setPlainText(definition.value_or(QString()));
-    for (QWidget *w : {static_cast<QWidget *>(Text2_[0]), static_cast<QWidget *>(Text2_[1]),
-                       static_cast<QWidget *>(Label2_[2]), static_cast<QWidget *>(Label2_[3]),
-                       static_cast<QWidget *>(Label2_[5]), static_cast<QWidget *>(List1_[1])})
+    for (QWidget *w :
+         {static_cast<QWidget *>(Text2_[0]), static_cast<QWidget *>(Text2_[1]), static_cast<QWidget *>(Label2_[2]),
+          static_cast<QWidget *>(Label2_[3]), static_cast<QWidget *>(Label2_[5]), static_cast<QWidget *>(List1_[1])})
         w->show();
     for (int i = 0; i <= 2; ++i)
         Command2_[size_t(i)]->setEnabled(true);
@@ -238,8 +238,8 @@ void Form5::aceptar_termino()
     bool stale = false;
     talvo::WaitCursor wait;
     const bool saved = modifying
-        ? files.modifica(termino_mostrado_, name, definition, listEntries(List1_[1]), &error, &stale)
-        : files.anade(name, definition, listEntries(List1_[1]), &error);
+                           ? files.modifica(termino_mostrado_, name, definition, listEntries(List1_[1]), &error, &stale)
+                           : files.anade(name, definition, listEntries(List1_[1]), &error);
     wait.restore();
     if (!saved) {
         showMessage(error, kError);

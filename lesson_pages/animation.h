@@ -15,10 +15,10 @@ namespace talvo::pages {
 // One animated figure: the frames of one button on one page.
 struct Figure {
     int page;
-    Slot button;        // C4 or C5
-    Slot target;        // the picture that plays
-    const char *stem;   // "imagenes\triangular representacion"
-    const char *ext;    // ".gif"
+    Slot button;      // C4 or C5
+    Slot target;      // the picture that plays
+    const char *stem; // "imagenes\triangular representacion"
+    const char *ext;  // ".gif"
     int frames;
     bool blankAfterFirst; // the tick names its frames with a blank after the extension
     // Membership-function pages: the plot plays along with the formula, and

@@ -22,16 +22,21 @@ using Rows = std::map<int, std::vector<Step>>;
 const Rows &portadaRows()
 {
     static const Rows rows = {
-        {0, {hideTitle(),
-             pic(T1, QStringLiteral("textos\\0_1.gif")).atTop().centred(),
-             hideNavigation(1),
-             pic(T2, QStringLiteral("textos\\0_2.wmf")).below(T1).centred(),
-             pic(I1, QString::fromUtf8(kEmblema1)).above(T2).rightOf(T1)
-                 .tip(QStringLiteral("TALVO: curso de conjuntos difusos y control difuso")),
-             pic(I2, QString::fromUtf8(kEmblema2)).tenthBelowTopOf(T1).centredOn(T1)
-                 .tip(QStringLiteral("Conjuntos difusos: grados de pertenencia entre 0 y 1")),
-             pic(I3, QString::fromUtf8(kEmblema3)).above(T2).alignedWithCentred(T2)
-                 .tip(QStringLiteral("Control difuso: reglas SI-ENTONCES sobre variables lingüísticas"))}},
+        {0,
+         {hideTitle(), pic(T1, QStringLiteral("textos\\0_1.gif")).atTop().centred(), hideNavigation(1),
+          pic(T2, QStringLiteral("textos\\0_2.wmf")).below(T1).centred(),
+          pic(I1, QString::fromUtf8(kEmblema1))
+              .above(T2)
+              .rightOf(T1)
+              .tip(QStringLiteral("TALVO: curso de conjuntos difusos y control difuso")),
+          pic(I2, QString::fromUtf8(kEmblema2))
+              .tenthBelowTopOf(T1)
+              .centredOn(T1)
+              .tip(QStringLiteral("Conjuntos difusos: grados de pertenencia entre 0 y 1")),
+          pic(I3, QString::fromUtf8(kEmblema3))
+              .above(T2)
+              .alignedWithCentred(T2)
+              .tip(QStringLiteral("Control difuso: reglas SI-ENTONCES sobre variables lingüísticas"))}},
         {1, {index(8, 5)}},
         {2, {index(14, 19)}},
         {3, {index(34, 29)}},
@@ -113,18 +118,36 @@ void carga_tema1(PageArea &area, PageHost &host, int pagina)
         runRow(area, host, pagina);
 }
 
-void carga_tema2(PageArea &area, PageHost &host, int pagina) { chapterBuilder(2, area, host, pagina); }
-void carga_tema3(PageArea &area, PageHost &host, int pagina) { chapterBuilder(3, area, host, pagina); }
-void carga_tema4(PageArea &area, PageHost &host, int pagina) { chapterBuilder(4, area, host, pagina); }
-void carga_tema5(PageArea &area, PageHost &host, int pagina) { chapterBuilder(5, area, host, pagina); }
-void carga_tema6(PageArea &area, PageHost &host, int pagina) { chapterBuilder(6, area, host, pagina); }
-void carga_tema7(PageArea &area, PageHost &host, int pagina) { chapterBuilder(7, area, host, pagina); }
+void carga_tema2(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(2, area, host, pagina);
+}
+void carga_tema3(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(3, area, host, pagina);
+}
+void carga_tema4(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(4, area, host, pagina);
+}
+void carga_tema5(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(5, area, host, pagina);
+}
+void carga_tema6(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(6, area, host, pagina);
+}
+void carga_tema7(PageArea &area, PageHost &host, int pagina)
+{
+    chapterBuilder(7, area, host, pagina);
+}
 
 void buildPage(PageArea &area, PageHost &host, int pagina)
 {
     using Builder = void (*)(PageArea &, PageHost &, int);
     static constexpr Builder kBuilders[] = {carga_portada, carga_tema1, carga_tema2, carga_tema3,
-                                            carga_tema4, carga_tema5, carga_tema6, carga_tema7};
+                                            carga_tema4,   carga_tema5, carga_tema6, carga_tema7};
     kBuilders[chapterOf(pagina)](area, host, pagina);
 }
 

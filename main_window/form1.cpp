@@ -32,12 +32,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
-using talvo::twipsToPixels;
 using talvo::colorFromBgr;
 using talvo::ColorReach;
 using talvo::designFont;
 using talvo::placeTwips;
 using talvo::setColors;
+using talvo::twipsToPixels;
 namespace pages = talvo::pages;
 
 namespace {
@@ -53,8 +53,8 @@ void setStandardColors(QWidget *w)
 {
     const QPalette app = QApplication::palette();
     QPalette p = w->palette();
-    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
-                      QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText, QPalette::Base,
+                      QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             p.setColor(group, role, app.color(group, role));
     w->setPalette(p);
@@ -71,11 +71,11 @@ QIcon arrowIcon(bool right)
     p.setBrush(colorFromBgr(0x800000));
     QPolygonF arrow;
     if (right)
-        arrow << QPointF(1, 5) << QPointF(12, 5) << QPointF(12, 1) << QPointF(21, 8)
-              << QPointF(12, 15) << QPointF(12, 11) << QPointF(1, 11);
+        arrow << QPointF(1, 5) << QPointF(12, 5) << QPointF(12, 1) << QPointF(21, 8) << QPointF(12, 15)
+              << QPointF(12, 11) << QPointF(1, 11);
     else
-        arrow << QPointF(21, 5) << QPointF(10, 5) << QPointF(10, 1) << QPointF(1, 8)
-              << QPointF(10, 15) << QPointF(10, 11) << QPointF(21, 11);
+        arrow << QPointF(21, 5) << QPointF(10, 5) << QPointF(10, 1) << QPointF(1, 8) << QPointF(10, 15)
+              << QPointF(10, 11) << QPointF(21, 11);
     p.drawPolygon(arrow);
     return QIcon(pm);
 }
@@ -224,8 +224,11 @@ void Form1::buildControls()
         bool visible;
     };
     const ButtonDesign design[] = {
-        {"ÍNDICE ", 7800, 1215, 375, false}, {"", 4680, 735, 375, false}, {"", 6600, 735, 390, false},
-        {"ÍNDICE ", 5400, 1215, 375, true},  {"Referencias", 0, kListButtonWidth, 375, false},
+        {"ÍNDICE ", 7800, 1215, 375, false},
+        {"", 4680, 735, 375, false},
+        {"", 6600, 735, 390, false},
+        {"ÍNDICE ", 5400, 1215, 375, true},
+        {"Referencias", 0, kListButtonWidth, 375, false},
         {"Términos", 0, kListButtonWidth, 375, true},
     };
     for (int i = 0; i < 6; ++i) {
@@ -324,13 +327,13 @@ void Form1::buildMenus()
     QMenu *archivo = submenu(nullptr, QStringLiteral("menuarchivo"), QStringLiteral("&Archivo"));
     connect(addItem(archivo, QStringLiteral("menualumnos"), QStringLiteral("&Control de Usuarios")),
             &QAction::triggered, this, &Form1::menualumnos_Click);
-    connect(addItem(archivo, QStringLiteral("menuimprimir"), QStringLiteral("Im&primir")),
-            &QAction::triggered, this, &Form1::menuimprimir_Click);
+    connect(addItem(archivo, QStringLiteral("menuimprimir"), QStringLiteral("Im&primir")), &QAction::triggered, this,
+            &Form1::menuimprimir_Click);
     connect(addItem(archivo, QStringLiteral("menuArchAcrobat"), QStringLiteral("Ruta Acrobat Reader")),
             &QAction::triggered, this, &Form1::menuArchAcrobat_Click);
     menuItems_.insert(QStringLiteral("sep2"), archivo->addSeparator());
-    connect(addItem(archivo, QStringLiteral("menusalir"), QStringLiteral("&Salir")),
-            &QAction::triggered, this, &Form1::menusalir_Click);
+    connect(addItem(archivo, QStringLiteral("menusalir"), QStringLiteral("&Salir")), &QAction::triggered, this,
+            &Form1::menusalir_Click);
 
     QMenu *herramientas = submenu(nullptr, QStringLiteral("menuherramientas"), QStringLiteral("&Herramientas"));
     connect(herramientas, &QMenu::aboutToShow, this, &Form1::menuherramientas_Click);
@@ -370,20 +373,20 @@ void Form1::buildMenus()
             &QAction::triggered, this, &Form1::menueditor_Click);
 
     QMenu *ejemplos = submenu(nullptr, QStringLiteral("menuejemplos"), QStringLiteral("&Ejemplos"));
-    connect(addItem(ejemplos, QStringLiteral("menusemaforo"),
-                    QStringLiteral("Control Difuso de un Cruce de Semáforos")),
-            &QAction::triggered, this, &Form1::menusemaforo_Click);
+    connect(
+        addItem(ejemplos, QStringLiteral("menusemaforo"), QStringLiteral("Control Difuso de un Cruce de Semáforos")),
+        &QAction::triggered, this, &Form1::menusemaforo_Click);
     connect(addItem(ejemplos, QStringLiteral("menuinvernadero"), QStringLiteral("Control Difuso de un Invernadero")),
             &QAction::triggered, this, &Form1::menuinvernadero_Click);
 
     QMenu *ayuda = submenu(nullptr, QStringLiteral("menuayuda"), QStringLiteral("&Ayuda"));
     connect(ayuda, &QMenu::aboutToShow, this, &Form1::menuayuda_Click);
-    connect(addItem(ayuda, QStringLiteral("menuacercade"), QStringLiteral("Acerca de TALVO")),
-            &QAction::triggered, this, &Form1::menuacercade_Click);
+    connect(addItem(ayuda, QStringLiteral("menuacercade"), QStringLiteral("Acerca de TALVO")), &QAction::triggered,
+            this, &Form1::menuacercade_Click);
     connect(addItem(ayuda, QStringLiteral("menumanualdeusuario"), QStringLiteral("Manual de Usuario")),
             &QAction::triggered, this, &Form1::menumanualdeusuario_Click);
-    connect(addItem(ayuda, QStringLiteral("menuglosariopdf"), QStringLiteral("Glosario PDF")),
-            &QAction::triggered, this, &Form1::menuglosariopdf_Click);
+    connect(addItem(ayuda, QStringLiteral("menuglosariopdf"), QStringLiteral("Glosario PDF")), &QAction::triggered,
+            this, &Form1::menuglosariopdf_Click);
 
     // Locked until a user logs in.
     for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos"})

@@ -38,9 +38,9 @@ QStringList Form1::nombresSeguros(const QStringList &names, const QString &file)
         if (talvo::DataPath::isSafeComponent(n))
             safe.append(n);
         else
-            reportOnce(QStringLiteral("nombre:") + file + QLatin1Char('|') + n,
-                       QStringLiteral("El nombre \"%1\" de %2 no puede formar un nombre de archivo; se omite.")
-                           .arg(n, file));
+            reportOnce(
+                QStringLiteral("nombre:") + file + QLatin1Char('|') + n,
+                QStringLiteral("El nombre \"%1\" de %2 no puede formar un nombre de archivo; se omite.").arg(n, file));
     }
     return safe;
 }

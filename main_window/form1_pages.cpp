@@ -51,8 +51,7 @@ void Form1::reportOnce(const QString &key, const QString &text)
     if (reported_.contains(key))
         return;
     reported_.insert(key);
-    talvo::dialogs().message(text, QStringLiteral("Error"), talvo::MessageButtons::Ok,
-                             talvo::MessageIcon::Exclamation);
+    talvo::dialogs().message(text, QStringLiteral("Error"), talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
 }
 
 std::optional<QStringList> Form1::titulos()
@@ -382,8 +381,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (auto it = std::find(indice_.begin(), indice_.end(), watched); it != indice_.end()
-            && me->button() == Qt::LeftButton && (*it)->rect().contains(me->position().toPoint())) {
+        if (auto it = std::find(indice_.begin(), indice_.end(), watched);
+            it != indice_.end() && me->button() == Qt::LeftButton && (*it)->rect().contains(me->position().toPoint())) {
             indice_Click(int(it - indice_.begin()));
             return true;
         }

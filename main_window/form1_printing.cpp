@@ -111,13 +111,12 @@ void Form1::dialogo_imprimir()
     }
     talvo::pageOutput().setOutputFile(archivo);
     if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
-        const QString donde = !archivo.isEmpty()
-                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
-                                  : peticion->printerName.isEmpty()
-                                        ? QStringLiteral("en la impresora predeterminada")
-                                        : QStringLiteral("en la impresora %1").arg(peticion->printerName);
-        talvo::dialogs().message(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde), QStringLiteral("Error"),
-                                 talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
+        const QString donde =
+            !archivo.isEmpty() ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
+            : peticion->printerName.isEmpty() ? QStringLiteral("en la impresora predeterminada")
+                                              : QStringLiteral("en la impresora %1").arg(peticion->printerName);
+        talvo::dialogs().message(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde),
+                                 QStringLiteral("Error"), talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
         return;
     }
     documentoAbierto_ = true;

@@ -68,8 +68,9 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         bool heading;
     };
     const LabelDesign design[] = {
-        {1, "Programa de enseñanza de los conjuntos difusos y del control difuso, realizado como "
-            "proyecto fin de carrera en el Departamento de Ingeniería de Sistemas y Automática",
+        {1,
+         "Programa de enseñanza de los conjuntos difusos y del control difuso, realizado como "
+         "proyecto fin de carrera en el Departamento de Ingeniería de Sistemas y Automática",
          360, 1440, 7575, 855, true},
         {0, "REALIZADO POR:", 360, 2400, 2895, 375, true},
         {7, "Equipo TALVO", 2400, 2400, 3495, 375, false},

@@ -30,10 +30,10 @@ QStringList ordenAlfabetico(QStringList entradas);
 std::array<QStringList, kLetras> porLetra(const QStringList &ordenados);
 
 // The data files, as the program names them.
-QString listaTerminos();                       // every glossary term
-QString listaReferencias();                   // every reference name
-QString terminosPagina(int pagina);           // the terms of one page
-QString referenciasPagina(int pagina);        // the references of one page
+QString listaTerminos();               // every glossary term
+QString listaReferencias();            // every reference name
+QString terminosPagina(int pagina);    // the terms of one page
+QString referenciasPagina(int pagina); // the references of one page
 QString definicionTermino(const QString &nombre);
 QString textoReferencia(const QString &nombre);
 
@@ -42,8 +42,8 @@ QString textoReferencia(const QString &nombre);
 // bar; the box opens above the list last opened, or centred on the page area
 // when the Herramientas menu was opened.
 struct Disposicion {
-    static constexpr float kBarraTop = 7620;      // top edge of the status bar
-    static constexpr float kAlturaEntrada = 330;  // height of one list entry
+    static constexpr float kBarraTop = 7620;     // top edge of the status bar
+    static constexpr float kAlturaEntrada = 330; // height of one list entry
     static constexpr float kList1Width = 6255, kList3Width = 2295;
     static constexpr float kTextWidth = 8415, kText1Height = 1935, kText2Height = 390;
     static constexpr float kCommand7Width = 1455, kCommand7Height = 375;

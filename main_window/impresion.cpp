@@ -42,7 +42,8 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     };
 
     if (pagina.numero > 0) {
-        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo, designFont(QStringLiteral("Arial"), pagina.tamanoTitulo));
+        salida.drawText(kMargen + (r - kMargen) / 15, t + (y0 - t) / 15, pagina.titulo,
+                        designFont(QStringLiteral("Arial"), pagina.tamanoTitulo));
         salida.drawLine(kMargen, t, kMargen, y0);
         salida.drawLine(kMargen, y0, r, y0);
         salida.drawLine(r, y0, r, t);
@@ -64,7 +65,8 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     for (int k = 8; k >= 1; --k)
         if (area.texto1[k].visible)
             dibuja(area.texto1[k]);
-    salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero), designFont(QStringLiteral("Arial"), 12));
+    salida.drawText(r - 2 * kMargen, b - 250, QStringLiteral("Página %1").arg(pagina.numero),
+                    designFont(QStringLiteral("Arial"), 12));
 }
 
 } // namespace talvo::impresion

@@ -24,10 +24,7 @@ QSizeF measureArialLabel(const QString &caption, int fontSize, bool bold)
         QString caption;
         int fontSize;
         bool bold;
-        bool operator==(const Key &o) const
-        {
-            return fontSize == o.fontSize && bold == o.bold && caption == o.caption;
-        }
+        bool operator==(const Key &o) const { return fontSize == o.fontSize && bold == o.bold && caption == o.caption; }
     };
     struct KeyHash {
         size_t operator()(const Key &k) const noexcept
@@ -54,19 +51,37 @@ IndexLayout::IndexLayout(MeasureLabel measure) : measure_(std::move(measure)) {}
 IndexLayout::Kind IndexLayout::kindOf(int pagina)
 {
     switch (pagina) {
-    case 1: case 4: case 5: case 7: case 8: case 64: case 79: case 138:
-        return Kind::A;
-    case 3: case 34:
-        return Kind::B;
-    case 6: case 86:
-        return Kind::C;
-    case 18: case 26: case 35: case 45: case 58: case 67: case 90: case 97:
-    case 101: case 107: case 121: case 129: case 139: case 144:
-        return Kind::D;
-    case 44: case 95: case 112: case 126:
-        return Kind::E;
-    default:
-        return Kind::Plain;
+    case 1:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 64:
+    case 79:
+    case 138: return Kind::A;
+    case 3:
+    case 34: return Kind::B;
+    case 6:
+    case 86: return Kind::C;
+    case 18:
+    case 26:
+    case 35:
+    case 45:
+    case 58:
+    case 67:
+    case 90:
+    case 97:
+    case 101:
+    case 107:
+    case 121:
+    case 129:
+    case 139:
+    case 144: return Kind::D;
+    case 44:
+    case 95:
+    case 112:
+    case 126: return Kind::E;
+    default: return Kind::Plain;
     }
 }
 
@@ -118,8 +133,7 @@ void IndexLayout::limpia(PageArea &area) const
     restack(area, 1);
 }
 
-void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad,
-                          const QStringList &titles) const
+void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad, const QStringList &titles) const
 {
     auto &ind = area.indice;
     cantidad = std::clamp(cantidad, 0, PageArea::kIndexLines - 1);
@@ -184,8 +198,7 @@ void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad,
     };
 
     switch (kindOf(pagina)) {
-    case Kind::Plain:
-        break;
+    case Kind::Plain: break;
     case Kind::A:
         ind[0].top *= 6;
         restack(area, 1);
@@ -194,15 +207,9 @@ void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad,
         // The second column starts level with line 1.
         twoColumns(11, 24, float(area.pos_y + area.separacion / 2 + ind[0].height));
         break;
-    case Kind::C:
-        twoColumns(9, 26, -1);
-        break;
-    case Kind::D:
-        wideSpacing({});
-        break;
-    case Kind::E:
-        wideSpacing(hiddenLines(pagina));
-        break;
+    case Kind::C: twoColumns(9, 26, -1); break;
+    case Kind::D: wideSpacing({}); break;
+    case Kind::E: wideSpacing(hiddenLines(pagina)); break;
     }
 
     ind[0].left = (sw - ind[0].width) / 2;

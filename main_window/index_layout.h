@@ -39,8 +39,7 @@ public:
     void limpia(pages::PageArea &area) const;
     // compone_indice: lines 0..cantidad get the titles of pages
     // inicio..inicio + cantidad and the arrangement of `pagina`'s kind.
-    void compone(pages::PageArea &area, int pagina, int inicio, int cantidad,
-                 const QStringList &titles) const;
+    void compone(pages::PageArea &area, int pagina, int inicio, int cantidad, const QStringList &titles) const;
 
 private:
     void restack(pages::PageArea &area, int from) const;

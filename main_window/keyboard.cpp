@@ -27,8 +27,10 @@ KeyEffect efectoTecla(int keyCode)
     static constexpr int kTargets[] = {0, 8, 14, 34, 64, 79, 86, 138};
     switch (keyCode) {
     case 13: return {A::Manual, -1};
-    case 33: case 37: return {A::Previous, -1};
-    case 34: case 39: return {A::Next, -1};
+    case 33:
+    case 37: return {A::Previous, -1};
+    case 34:
+    case 39: return {A::Next, -1};
     case 80: return {A::Print, -1};
     default: break;
     }

@@ -99,9 +99,9 @@ void LectorPdf::vuelveACarpeta() const
 
 bool LectorPdf::eligeLector()
 {
-    const std::optional<QString> elegido = dialogs().openFile(
-        QStringLiteral("Abrir"), QStringLiteral("Archivos Ejecutables (*.exe)|*.exe|Programas|*"),
-        QStringLiteral("AcroRd32.exe"));
+    const std::optional<QString> elegido =
+        dialogs().openFile(QStringLiteral("Abrir"), QStringLiteral("Archivos Ejecutables (*.exe)|*.exe|Programas|*"),
+                           QStringLiteral("AcroRd32.exe"));
     if (!elegido)
         return false;
     if (elegido->isEmpty())

@@ -34,7 +34,7 @@ public:
 
     QString ruta_acrobat;
 
-    QString rutasTxt() const;                    // as the user is told it
+    QString rutasTxt() const;                       // as the user is told it
     QString documento(const QString &nombre) const; // the document's full path
 
 private:
@@ -42,7 +42,7 @@ private:
     // The open-file dialog and the storing of its choice; false on cancel.
     bool eligeLector();
     bool guardaRuta() const;
-    void avisaRutasNoGuardado() const;           // box 5: the path could not be stored
+    void avisaRutasNoGuardado() const; // box 5: the path could not be stored
     void vuelveACarpeta() const;
 
     QString carpeta_;

@@ -153,8 +153,7 @@ void Form2::buildWindow()
     // The user's page and its three inner pages.
     Frame3 = page(this, 600, 600, 6135, 4455);
     Frame3->hide();
-    Label3[0] = caption(Frame3, QString(), 2040, 0,
-                        talvo::designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    Label3[0] = caption(Frame3, QString(), 2040, 0, talvo::designFont(QStringLiteral("Comic Sans MS"), 14.25));
     Label3[0]->setAlignment(Qt::AlignCenter);
     Frame4[1] = page(Frame3, 240, 480, 5415, 3135);
     Frame4[2] = page(Frame3, 240, 480, 5415, 3135);
@@ -163,13 +162,15 @@ void Form2::buildWindow()
     // Student's progress.
     QWidget *p = Frame4[1];
     Label3[1] = caption(p, QStringLiteral("Progresión de usuario:"), 0, 240);
-    struct Mark { int label, mark, markLeft, top; };
-    const Mark student[] = {{2, 1, 1080, 600}, {3, 2, 1080, 960}, {4, 3, 1080, 1320}, {5, 4, 1080, 1680},
-                            {6, 5, 4080, 600}, {7, 6, 4080, 960}, {8, 7, 4080, 1320}, {9, 0, 4080, 1680},
-                            {10, 8, 1800, 2160}};
-    const Mark admin[] = {{14, 1, 1200, 1080}, {15, 2, 1200, 1440}, {16, 3, 1200, 1800}, {17, 4, 1200, 2160},
-                          {18, 5, 4200, 1080}, {19, 6, 4200, 1440}, {20, 7, 4200, 1800}, {22, 0, 4200, 2160},
-                          {21, 8, 1920, 2640}};
+    struct Mark {
+        int label, mark, markLeft, top;
+    };
+    const Mark student[] = {{2, 1, 1080, 600},  {3, 2, 1080, 960},  {4, 3, 1080, 1320},
+                            {5, 4, 1080, 1680}, {6, 5, 4080, 600},  {7, 6, 4080, 960},
+                            {8, 7, 4080, 1320}, {9, 0, 4080, 1680}, {10, 8, 1800, 2160}};
+    const Mark admin[] = {{14, 1, 1200, 1080}, {15, 2, 1200, 1440}, {16, 3, 1200, 1800},
+                          {17, 4, 1200, 2160}, {18, 5, 4200, 1080}, {19, 6, 4200, 1440},
+                          {20, 7, 4200, 1800}, {22, 0, 4200, 2160}, {21, 8, 1920, 2640}};
     auto captionOf = [](int k) {
         if (k == 0)
             return QStringLiteral("Examen final:");
@@ -249,7 +250,7 @@ void Form2::writeCountCaption()
 bool Form2::confirm(const QString &text)
 {
     return dialogs().message(text, QStringLiteral("¡¡¡ATENCIÓN!!!"), MessageButtons::OkCancel, MessageIcon::None)
-        == MessageAnswer::Ok;
+           == MessageAnswer::Ok;
 }
 
 void Form2::conflict(const QString &text)
@@ -301,8 +302,7 @@ void Form2::Command1_Click(int index)
             w->activateWindow();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -700,8 +700,7 @@ void Form2::Command4_Click(int index)
         muestra_progresion();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

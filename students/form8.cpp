@@ -115,10 +115,12 @@ void Form8::buildWindow()
     }
     Frame2->hide();
 
-    struct Button { const char *caption; int left, width; };
-    const Button buttons[6] = {{"Salir", 8880, 1695},         {"Aceptar", 3120, 1695},
-                               {"Revisar Test", 3120, 1695},  {"", 4080, 735},
-                               {"", 6720, 735},               {"Abandonar Revisión", 4920, 1695}};
+    struct Button {
+        const char *caption;
+        int left, width;
+    };
+    const Button buttons[6] = {{"Salir", 8880, 1695}, {"Aceptar", 3120, 1695}, {"Revisar Test", 3120, 1695},
+                               {"", 4080, 735},       {"", 6720, 735},         {"Abandonar Revisión", 4920, 1695}};
     for (int i = 0; i < 6; ++i) {
         Command10[i] = new WrapButton(QString::fromUtf8(buttons[i].caption), Frame1);
         Command10[i]->setFont(designFont("Arial", 12, true));
@@ -225,12 +227,14 @@ void Form8::Command10_Click(int index)
         // A mark the disk refused was not registered: leaving then says so,
         // as leaving during the test does.
         const bool testing = !Command10[1]->isHidden() || !registrado_;
-        const QString text = testing
-            ? QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
-                             "hasta el momento no serán registrados")
-            : QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados, para consultar su "
-                             "progresión consulte el Control de Usuarios. Pulse Aceptar para abandonar el test o "
-                             "cancelar para volver al mismo.");
+        const QString text =
+            testing
+                ? QStringLiteral(
+                    "Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
+                    "hasta el momento no serán registrados")
+                : QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados, para consultar su "
+                                 "progresión consulte el Control de Usuarios. Pulse Aceptar para abandonar el test o "
+                                 "cancelar para volver al mismo.");
         const QString title = testing ? QStringLiteral("¡¡¡Atención!!!") : QStringLiteral("Atención");
         if (dialogs().message(text, title, MessageButtons::OkCancel, MessageIcon::None) == MessageAnswer::Ok)
             close(); // unloads the window; its unload shows the main window
@@ -280,12 +284,8 @@ void Form8::Command10_Click(int index)
         Command10[2]->hide();
         muestra_pregunta(1, 1);
         break;
-    case 3:
-        muestra_pregunta(pregunta_actual - 1, 1);
-        break;
-    case 4:
-        muestra_pregunta(pregunta_actual + 1, 1);
-        break;
+    case 3: muestra_pregunta(pregunta_actual - 1, 1); break;
+    case 4: muestra_pregunta(pregunta_actual + 1, 1); break;
     case 5:
         Command10[5]->hide();
         Command10[1]->show();
@@ -295,8 +295,7 @@ void Form8::Command10_Click(int index)
         pregunta_actual = questionsInTest();
         Command10_Click(1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -304,19 +303,14 @@ void Form8::Timer2_Timer()
 {
     tic_revision += 1;
     switch (tic_revision) {
-    case 2:
-        Option1[0]->setForeColor(colorFromBgr(0xC00000));
-        break;
+    case 2: Option1[0]->setForeColor(colorFromBgr(0xC00000)); break;
     case 3: {
         const int chosen = cuestionario[std::size_t(pregunta_actual - 1)].chosen;
         Option1[std::size_t(chosen)]->setForeColor(colorFromBgr(chosen == 0 ? 0xC000 : 0xFF));
         break;
     }
-    case 4:
-        Timer2->stop();
-        break;
-    default:
-        break;
+    case 4: Timer2->stop(); break;
+    default: break;
     }
 }
 

@@ -21,14 +21,16 @@ std::optional<QList<Question>> readQuestions(int tema, QString *error)
     const auto fields = readAllFields(name, &why);
     if (!fields) {
         if (error)
-            *error = DataPath::exists(name)
-                ? QStringLiteral("No se puede leer el archivo de preguntas %1. %2").arg(DataPath::shown(name), why)
-                : QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(DataPath::shown(name));
+            *error =
+                DataPath::exists(name)
+                    ? QStringLiteral("No se puede leer el archivo de preguntas %1. %2").arg(DataPath::shown(name), why)
+                    : QStringLiteral("No se encuentra el archivo de preguntas %1.").arg(DataPath::shown(name));
         return std::nullopt;
     }
     if (fields->size() % 4 != 0) {
         if (error)
-            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.").arg(DataPath::shown(name));
+            *error = QStringLiteral("El archivo de preguntas %1 está dañado: termina en medio de una pregunta.")
+                         .arg(DataPath::shown(name));
         return std::nullopt;
     }
     QList<Question> out;
@@ -58,7 +60,8 @@ std::optional<QList<Question>> rebuildGeneralPool(QString *error)
     QString why;
     if (!copia_auxiliar(questionFilePath(8), texts, &why)) {
         if (error)
-            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2").arg(DataPath::shown(questionFilePath(8)), why);
+            *error = QStringLiteral("No se ha podido escribir el archivo de preguntas %1: %2")
+                         .arg(DataPath::shown(questionFilePath(8)), why);
         return std::nullopt;
     }
     return pool;
@@ -125,7 +128,8 @@ QString tooFewQuestionsMessage(int tema)
 {
     if (tema == 8)
         return QStringLiteral("El numero de preguntas del test general es insuficiente para realizar un test.");
-    return QStringLiteral("El numero de preguntas referentes al tema %1 es insuficiente para realizar un test.").arg(tema);
+    return QStringLiteral("El numero de preguntas referentes al tema %1 es insuficiente para realizar un test.")
+        .arg(tema);
 }
 
 } // namespace talvo

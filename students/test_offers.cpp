@@ -103,8 +103,7 @@ void menutest_Click(MainWindowApi &main, int index)
         return;
     const QString text = QStringLiteral("Su evaluación actual para este tema es: %1. ¿Desea realizar el test?")
                              .arg(shownMark(marks->at(ResultFile::fieldIndex(index))));
-    if (dialogs().message(text, QStringLiteral("TEST TEMA %1").arg(index), MessageButtons::OkCancel,
-                          MessageIcon::None)
+    if (dialogs().message(text, QStringLiteral("TEST TEMA %1").arg(index), MessageButtons::OkCancel, MessageIcon::None)
         == MessageAnswer::Ok) {
         main.setTema(index);
         startTest(main);

@@ -118,7 +118,8 @@ std::optional<QList<UserRecord>> read(QString *error)
     QString why;
     const auto fields = readAllFields(path(), &why);
     if (!fields) {
-        setError(error, QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(DataPath::shown(path()), why));
+        setError(error,
+                 QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(DataPath::shown(path()), why));
         return std::nullopt;
     }
     if (fields->size() % 2 != 0) {
@@ -375,16 +376,19 @@ std::optional<QStringList> read(const QString &name, QString *error)
     QString why;
     const auto fields = readAllFields(path(name), &why);
     if (!fields) {
-        setError(error, DataPath::exists(path(name))
-                            ? QStringLiteral("No se puede leer el archivo de resultados %1. %2").arg(DataPath::shown(path(name)), why)
-                            : QStringLiteral("No se encuentra el archivo de resultados %1.").arg(DataPath::shown(path(name))));
+        setError(error,
+                 DataPath::exists(path(name))
+                     ? QStringLiteral("No se puede leer el archivo de resultados %1. %2")
+                           .arg(DataPath::shown(path(name)), why)
+                     : QStringLiteral("No se encuentra el archivo de resultados %1.").arg(DataPath::shown(path(name))));
         return std::nullopt;
     }
     bool ok = fields->size() == kResultFields;
     for (const QString &f : *fields)
         ok = ok && validMark(f);
     if (!ok) {
-        setError(error, QStringLiteral("El archivo de resultados %1 está dañado: debe tener ocho notas.").arg(DataPath::shown(path(name))));
+        setError(error, QStringLiteral("El archivo de resultados %1 está dañado: debe tener ocho notas.")
+                            .arg(DataPath::shown(path(name))));
         return std::nullopt;
     }
     return fields;
@@ -402,7 +406,8 @@ bool create(const QString &name, QString *error)
         fields.append(kVacio);
     QString why;
     if (!copia_auxiliar(path(name), fields, &why)) {
-        setError(error, QStringLiteral("No se ha podido crear el archivo de resultados %1: %2").arg(DataPath::shown(path(name)), why));
+        setError(error, QStringLiteral("No se ha podido crear el archivo de resultados %1: %2")
+                            .arg(DataPath::shown(path(name)), why));
         return false;
     }
     return true;
@@ -434,7 +439,8 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
     (*fields)[fieldIndex(tema)] = score;
     QString why;
     if (!copia_auxiliar(path(name), *fields, &why)) {
-        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2").arg(DataPath::shown(path(name)), why));
+        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")
+                            .arg(DataPath::shown(path(name)), why));
         return false;
     }
     if (written)

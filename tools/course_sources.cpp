@@ -132,7 +132,8 @@ QList<GlossaryTerm> parseGlossary(const QString &content, const QString &file, Q
     for (const auto &b : blocks(content)) {
         if (b.size() != 3) {
             *errors << where(file, b.first().number)
-                           + QStringLiteral("a term is three lines (term, definition, páginas: ...), found %1").arg(b.size());
+                           + QStringLiteral("a term is three lines (term, definition, páginas: ...), found %1")
+                                 .arg(b.size());
             continue;
         }
         GlossaryTerm t;
@@ -181,7 +182,8 @@ QList<Question> parseQuestions(const QString &content, const QString &file, QStr
     for (const auto &b : blocks(content)) {
         if (b.size() != 4) {
             *errors << where(file, b.first().number)
-                           + QStringLiteral("a question is four lines (question, right answer, two wrong answers), found %1")
+                           + QStringLiteral(
+                                 "a question is four lines (question, right answer, two wrong answers), found %1")
                                  .arg(b.size());
             continue;
         }

@@ -18,8 +18,8 @@ struct GlossaryTerm {
 };
 
 struct Reference {
-    QString name;       // in capitals
-    QStringList lines;  // the citation, line by line
+    QString name;      // in capitals
+    QStringList lines; // the citation, line by line
     QList<int> pages;
 };
 

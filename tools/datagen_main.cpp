@@ -221,11 +221,13 @@ int main(int argc, char **argv)
         if (e.kind == ManifestEntry::Kind::Text) {
             const QString base = QFileInfo(file).completeBaseName();
             bool exists = false;
-            const QString html = readSource(source + QStringLiteral("/textos/") + base + QStringLiteral(".html"), &exists);
+            const QString html =
+                readSource(source + QStringLiteral("/textos/") + base + QStringLiteral(".html"), &exists);
             if (exists) {
                 const int width = declaredWidth(html);
                 if (width <= 0 || width > 705) {
-                    errors << QStringLiteral("data/textos/%1.html: first line must be <!-- ancho: N --> with N 1..705").arg(base);
+                    errors << QStringLiteral("data/textos/%1.html: first line must be <!-- ancho: N --> with N 1..705")
+                                  .arg(base);
                     return;
                 }
                 if (rel == kCoverTitle) {
@@ -263,7 +265,8 @@ int main(int argc, char **argv)
         if (image.isNull()) {
             // A formula written in HTML: data/imagenes/<installed name>.html.
             bool exists = false;
-            const QString html = readSource(source + QStringLiteral("/imagenes/") + file + QStringLiteral(".html"), &exists);
+            const QString html =
+                readSource(source + QStringLiteral("/imagenes/") + file + QStringLiteral(".html"), &exists);
             if (exists) {
                 image = formulaPicture(html, e.size);
                 ++drawn;
@@ -278,10 +281,12 @@ int main(int argc, char **argv)
             image.save(preview + QLatin1Char('/') + rel + QStringLiteral(".png"));
         }
         QString why;
-        const QByteArray bytes = rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive) ? metafileOf(image)
-                                                                                          : encodePicture(rel, image, &why);
+        const QByteArray bytes = rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)
+                                     ? metafileOf(image)
+                                     : encodePicture(rel, image, &why);
         if (bytes.isEmpty()) {
-            errors << QStringLiteral("%1: %2").arg(rel, why.isEmpty() ? QStringLiteral("the metafile writer wrote nothing") : why);
+            errors << QStringLiteral("%1: %2").arg(
+                rel, why.isEmpty() ? QStringLiteral("the metafile writer wrote nothing") : why);
             return;
         }
         if (rel.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive)) {
@@ -350,6 +355,8 @@ int main(int argc, char **argv)
     for (const QString &n : notes)
         err() << "note: " << n << "\n";
     err() << QStringLiteral("data tree: %1 text pictures from sources, %2 drawn pictures, %3 drafts\n")
-                 .arg(texts).arg(drawn).arg(drafts);
+                 .arg(texts)
+                 .arg(drawn)
+                 .arg(drafts);
     return 0;
 }

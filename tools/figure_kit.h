@@ -101,8 +101,10 @@ struct Plot {
         p.drawPolygon(QPolygonF({ye, ye + QPointF(-3.5, 7), ye + QPointF(3.5, 7)}));
         p.setBrush(Qt::NoBrush);
         p.setFont(sans(12));
-        p.drawText(QRectF(area.left() - 36, at(0, 1).y() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
-        p.drawText(QRectF(area.left() - 36, area.bottom() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+        p.drawText(QRectF(area.left() - 36, at(0, 1).y() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("1"));
+        p.drawText(QRectF(area.left() - 36, area.bottom() - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("0"));
         p.setPen(QPen(kSoft, 1, Qt::DotLine));
         p.drawLine(at(x0, 1), at(x1, 1));
         p.setPen(kInk);
@@ -122,8 +124,7 @@ struct Plot {
         p.setPen(QPen(kSoft, 1, Qt::DashLine));
         p.drawLine(at(x, 0), at(x, y));
     }
-    template <typename F>
-    void curve(F f, const QList<Interval> &where, QColor color, qreal width)
+    template <typename F> void curve(F f, const QList<Interval> &where, QColor color, qreal width)
     {
         p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         for (const auto &[a, b] : where) {
@@ -178,8 +179,7 @@ struct Plot {
         else // inside, just above the line at its right end
             l.draw(p, QPointF(area.right() - l.size().width(), at(x0, y).y() - l.size().height()));
     }
-    template <typename F>
-    void fill(F f, double from, double to, QColor color)
+    template <typename F> void fill(F f, double from, double to, QColor color)
     {
         QPainterPath path;
         path.moveTo(at(from, 0));
@@ -212,7 +212,8 @@ inline QImage panels(QSize size, const QList<Drawer> &parts, int columns = 0)
     QPainter p(&image);
     for (int i = 0; i < parts.size(); ++i) {
         const int c = i % columns, r = i / columns;
-        const QRect cell(size.width() * c / columns, size.height() * r / rows, size.width() / columns, size.height() / rows);
+        const QRect cell(size.width() * c / columns, size.height() * r / rows, size.width() / columns,
+                         size.height() / rows);
         p.drawImage(cell.topLeft(), parts[i](cell.size()));
     }
     p.end();
@@ -255,7 +256,11 @@ struct Diagram {
         p.setBrush(fill);
         p.drawRoundedRect(rect, 5, 5);
         QFont f = sans(13, true);
-        while (f.pixelSize() > 8 && QFontMetricsF(f).boundingRect(rect.adjusted(4, 2, -4, -2), Qt::TextWordWrap | Qt::AlignCenter, text).height() > rect.height() - 4)
+        while (f.pixelSize() > 8
+               && QFontMetricsF(f)
+                          .boundingRect(rect.adjusted(4, 2, -4, -2), Qt::TextWordWrap | Qt::AlignCenter, text)
+                          .height()
+                      > rect.height() - 4)
             f.setPixelSize(f.pixelSize() - 1);
         p.setFont(f);
         p.setPen(kInk);
@@ -302,8 +307,7 @@ struct Diagram {
 };
 
 // Centre of gravity and centre of area of `f` on [from, to], by the midpoint rule.
-template <typename F>
-std::pair<double, double> centres(F f, double from, double to)
+template <typename F> std::pair<double, double> centres(F f, double from, double to)
 {
     const int n = 20000;
     const double h = (to - from) / n;

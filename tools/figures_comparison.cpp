@@ -94,8 +94,7 @@ QImage necessityFrame(QSize size, int frame)
 
 // The compatibility of `of` with respect to `ref`, a fuzzy set on [0, 1]:
 // comp(u) = sup { of(x) : ref(x) = u }.
-template <typename F, typename G>
-double compatibility(F of, G ref, double u)
+template <typename F, typename G> double compatibility(F of, G ref, double u)
 {
     double best = 0;
     for (int i = 0; i <= 20000; ++i) {
@@ -180,7 +179,9 @@ QImage compatibilityProperties(QSize size)
     plot.p.setBrush(kInk);
     plot.p.drawEllipse(plot.at(uPi, pi), 3.5, 3.5);
     plot.p.drawEllipse(plot.at(uN, n), 3.5, 3.5);
-    plot.legend({{kNew, QStringLiteral("COMP(<i>B</i>, <i>A</i>)")}, {kSecond, QStringLiteral("1 − COMP")}, {kSoft, QStringLiteral("<i>u</i>")}});
+    plot.legend({{kNew, QStringLiteral("COMP(<i>B</i>, <i>A</i>)")},
+                 {kSecond, QStringLiteral("1 − COMP")},
+                 {kSoft, QStringLiteral("<i>u</i>")}});
     return plot.done();
 }
 

@@ -53,7 +53,8 @@ QImage emblemTalvo(QSize size)
     p.drawEllipse(r);
     // A bell curve of white with its core in orange.
     QPainterPath bell;
-    const double x0 = r.left() + 12, x1 = r.right() - 12, base = r.bottom() - r.height() * 0.28, top = r.top() + r.height() * 0.24;
+    const double x0 = r.left() + 12, x1 = r.right() - 12, base = r.bottom() - r.height() * 0.28,
+                 top = r.top() + r.height() * 0.24;
     for (int i = 0; i <= 100; ++i) {
         const double x = x0 + (x1 - x0) * i / 100;
         const double yv = base - (base - top) * mf::gaussian(i / 100.0, 0.5, 18);
@@ -169,10 +170,14 @@ QImage portrait(QSize size)
     // Grey hair, receding, combed back at the sides.
     QPainterPath hair;
     hair.moveTo(cx - headW * 0.50, headTop + headH * 0.40);
-    hair.cubicTo(cx - headW * 0.58, headTop - headH * 0.02, cx - headW * 0.1, headTop - headH * 0.08, cx + headW * 0.05, headTop - headH * 0.03);
-    hair.cubicTo(cx + headW * 0.45, headTop - headH * 0.02, cx + headW * 0.6, headTop + headH * 0.15, cx + headW * 0.50, headTop + headH * 0.40);
-    hair.cubicTo(cx + headW * 0.42, headTop + headH * 0.22, cx + headW * 0.25, headTop + headH * 0.12, cx, headTop + headH * 0.13);
-    hair.cubicTo(cx - headW * 0.25, headTop + headH * 0.12, cx - headW * 0.42, headTop + headH * 0.22, cx - headW * 0.50, headTop + headH * 0.40);
+    hair.cubicTo(cx - headW * 0.58, headTop - headH * 0.02, cx - headW * 0.1, headTop - headH * 0.08, cx + headW * 0.05,
+                 headTop - headH * 0.03);
+    hair.cubicTo(cx + headW * 0.45, headTop - headH * 0.02, cx + headW * 0.6, headTop + headH * 0.15, cx + headW * 0.50,
+                 headTop + headH * 0.40);
+    hair.cubicTo(cx + headW * 0.42, headTop + headH * 0.22, cx + headW * 0.25, headTop + headH * 0.12, cx,
+                 headTop + headH * 0.13);
+    hair.cubicTo(cx - headW * 0.25, headTop + headH * 0.12, cx - headW * 0.42, headTop + headH * 0.22,
+                 cx - headW * 0.50, headTop + headH * 0.40);
     p.setBrush(QColor(0xB4, 0xB4, 0xB8));
     p.setPen(QPen(line.lighter(150), 1));
     p.drawPath(hair);

@@ -17,8 +17,7 @@ double outputSet(double x)
 }
 
 // The points where `f` takes its maximum on [from, to] (sampled finely).
-template <typename F>
-QList<Interval> maxIntervals(F f, double from, double to)
+template <typename F> QList<Interval> maxIntervals(F f, double from, double to)
 {
     const int n = 20000;
     double top = 0;
@@ -62,7 +61,8 @@ QImage setWithMarkers(QSize size, const std::function<double(double)> &f, const 
         plot.p.drawLine(plot.at(m.x, 0), plot.at(m.x, std::max(f(m.x), 0.05)));
         plot.p.setBrush(m.color);
         plot.p.setPen(Qt::NoPen);
-        plot.p.drawPolygon(QPolygonF({plot.at(m.x, 0), plot.at(m.x, 0) + QPointF(-4, 7), plot.at(m.x, 0) + QPointF(4, 7)}));
+        plot.p.drawPolygon(
+            QPolygonF({plot.at(m.x, 0), plot.at(m.x, 0) + QPointF(-4, 7), plot.at(m.x, 0) + QPointF(4, 7)}));
         Rich l(m.label, serif(13), m.color);
         const qreal dx = m.align < 0 ? -l.size().width() + 3 : m.align > 0 ? -3 : -l.size().width() / 2;
         l.draw(plot.p, plot.at(m.x, 0) + QPointF(dx, 7 + m.row * 13));
@@ -94,16 +94,15 @@ QImage maxima(QSize size)
 QImage centreOfGravity(QSize size)
 {
     const double cog = centres(outputSet, 0, 10).first;
-    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("CoG = %1").arg(twoPlaces(cog)), kNew}},
-                          true, QStringLiteral("centro de gravedad"));
+    return setWithMarkers(size, outputSet, {{cog, QStringLiteral("CoG = %1").arg(twoPlaces(cog)), kNew}}, true,
+                          QStringLiteral("centro de gravedad"));
 }
 
 QImage centreOfArea(QSize size)
 {
     const double coa = centres(outputSet, 0, 10).second;
-    return setWithMarkers(size, outputSet,
-                          {{coa, QStringLiteral("CoA = %1").arg(twoPlaces(coa)), kNew}},
-                          true, QStringLiteral("centro de área"));
+    return setWithMarkers(size, outputSet, {{coa, QStringLiteral("CoA = %1").arg(twoPlaces(coa)), kNew}}, true,
+                          QStringLiteral("centro de área"));
 }
 
 // Sets whose maximum is one point, one interval or several intervals, with
@@ -151,7 +150,8 @@ QImage fuzzyNumber(QSize size)
 QImage trapezoidalNumber(QSize size)
 {
     Plot plot(size, 0, 10);
-    plot.axes({{2, QStringLiteral("a")}, {4, QStringLiteral("b")}, {6, QStringLiteral("c")}, {8.5, QStringLiteral("d")}});
+    plot.axes(
+        {{2, QStringLiteral("a")}, {4, QStringLiteral("b")}, {6, QStringLiteral("c")}, {8.5, QStringLiteral("d")}});
     plot.guide(4, 1);
     plot.guide(6, 1);
     plot.curve([](double x) { return mf::trapezoidal(x, 2, 4, 6, 8.5); }, {{0, 10}}, kCurve, 2.4);

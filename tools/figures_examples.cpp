@@ -38,8 +38,8 @@ void drawLabels(Plot &plot, const Labels &l, qreal width = 2)
         const QColor c = kLabelColors[i % 5];
         plot.curve([&](double x) { return l.degree(i, x); }, {{l.from, l.to}}, c, width);
         if (gap >= 30)
-            plot.name(l.names[i], std::clamp(l.centres[i], l.from + (l.to - l.from) * 0.1, l.to - (l.to - l.from) * 0.1),
-                      1.09, c);
+            plot.name(l.names[i],
+                      std::clamp(l.centres[i], l.from + (l.to - l.from) * 0.1, l.to - (l.to - l.from) * 0.1), 1.09, c);
     }
 }
 
@@ -123,7 +123,8 @@ QImage fuzzifierComparison(QSize size)
         QImage image = blankPicture(s);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        Rich t(singleton ? QStringLiteral("difuminador singleton") : QStringLiteral("difuminador triangular"), sans(13, true));
+        Rich t(singleton ? QStringLiteral("difuminador singleton") : QStringLiteral("difuminador triangular"),
+               sans(13, true));
         t.draw(p, QPointF((s.width() - t.size().width()) / 2, 4));
         const qreal base = s.height() - 28, top = 34, bw = s.width() / 5.0;
         p.setPen(QPen(kInk, 1.2));
@@ -155,7 +156,8 @@ QImage extensionPrinciple(QSize size)
         Plot plot(s, 0, 10);
         plot.area = QRectF(28, 26, s.width() - 42, s.height() - 26 - 30);
         if (which == 1) {
-            plot.axes({{2, QStringLiteral("2")}, {5, QStringLiteral("5")}, {8, QStringLiteral("8")}}, QStringLiteral("x"), QString());
+            plot.axes({{2, QStringLiteral("2")}, {5, QStringLiteral("5")}, {8, QStringLiteral("8")}},
+                      QStringLiteral("x"), QString());
             plot.title(QStringLiteral("<i>A</i> en <i>X</i>"));
             plot.curve(A, {{0, 10}}, kCurve, 2.2);
         } else if (which == 2) {
@@ -181,7 +183,8 @@ QImage extensionPrinciple(QSize size)
 // Tuning a controller: the labels of the error before and after a change.
 QImage tuning(QSize size, int kind)
 {
-    const QStringList names{QStringLiteral("NG"), QStringLiteral("NP"), QStringLiteral("CE"), QStringLiteral("PP"), QStringLiteral("PG")};
+    const QStringList names{QStringLiteral("NG"), QStringLiteral("NP"), QStringLiteral("CE"), QStringLiteral("PP"),
+                            QStringLiteral("PG")};
     const Labels before{-1, 1, {-1, -0.5, 0, 0.5, 1}, names};
     Labels after = before;
     QString left = QStringLiteral("antes"), right = QStringLiteral("después");
@@ -203,7 +206,8 @@ QImage tuning(QSize size, int kind)
         drawLabels(plot, l, 1.8);
         return plot.done();
     };
-    return panels(size, {[&](QSize s) { return panel(s, before, left); }, [&](QSize s) { return panel(s, after, right); }});
+    return panels(size,
+                  {[&](QSize s) { return panel(s, before, left); }, [&](QSize s) { return panel(s, after, right); }});
 }
 
 } // namespace

@@ -88,8 +88,7 @@ QImage inferenceFrame(QSize size, int frame)
             const QSizeF ls = l.size();
             l.draw(plot.p, placeLabel(plot, f, ls,
                                       {plot.at(10, m) + QPointF(-ls.width(), -ls.height()),
-                                       plot.at(10, m) + QPointF(-ls.width(), 2),
-                                       plot.at(input, m) + QPointF(6, 2),
+                                       plot.at(10, m) + QPointF(-ls.width(), 2), plot.at(input, m) + QPointF(6, 2),
                                        plot.at(input, m) + QPointF(6, -ls.height()),
                                        plot.at(input, m) + QPointF(-ls.width() - 6, -ls.height())}));
         }
@@ -119,8 +118,11 @@ QImage inferenceFrame(QSize size, int frame)
     auto rule = [&](QSize s, int n) {
         QImage image = blankPicture(s);
         QPainter p(&image);
-        Rich r(QStringLiteral("<b>Regla %1:</b> SI <i>x</i> es <i>A</i><sub>%1</sub> Y <i>y</i> es <i>B</i><sub>%1</sub>"
-                              " ENTONCES <i>z</i> es <i>C</i><sub>%1</sub>").arg(n), sans(11));
+        Rich r(
+            QStringLiteral("<b>Regla %1:</b> SI <i>x</i> es <i>A</i><sub>%1</sub> Y <i>y</i> es <i>B</i><sub>%1</sub>"
+                           " ENTONCES <i>z</i> es <i>C</i><sub>%1</sub>")
+                .arg(n),
+            sans(11));
         r.doc.setTextWidth(s.width() - 12);
         r.draw(p, QPointF(6, (s.height() - r.size().height()) / 2));
         p.end();
@@ -146,11 +148,19 @@ QImage inferenceFrame(QSize size, int frame)
         return plot.done();
     };
     return panels(size,
-                  {[&](QSize s) { return antecedent(s, A1, QStringLiteral("<i>A</i><sub>1</sub>"), QStringLiteral("<i>x</i>"), x0); },
-                   [&](QSize s) { return antecedent(s, B1, QStringLiteral("<i>B</i><sub>1</sub>"), QStringLiteral("<i>y</i>"), y0); },
+                  {[&](QSize s) {
+                       return antecedent(s, A1, QStringLiteral("<i>A</i><sub>1</sub>"), QStringLiteral("<i>x</i>"), x0);
+                   },
+                   [&](QSize s) {
+                       return antecedent(s, B1, QStringLiteral("<i>B</i><sub>1</sub>"), QStringLiteral("<i>y</i>"), y0);
+                   },
                    [&](QSize s) { return consequent(s, C1, QStringLiteral("<i>C</i><sub>1</sub>"), w1); },
-                   [&](QSize s) { return antecedent(s, A2, QStringLiteral("<i>A</i><sub>2</sub>"), QStringLiteral("<i>x</i>"), x0); },
-                   [&](QSize s) { return antecedent(s, B2, QStringLiteral("<i>B</i><sub>2</sub>"), QStringLiteral("<i>y</i>"), y0); },
+                   [&](QSize s) {
+                       return antecedent(s, A2, QStringLiteral("<i>A</i><sub>2</sub>"), QStringLiteral("<i>x</i>"), x0);
+                   },
+                   [&](QSize s) {
+                       return antecedent(s, B2, QStringLiteral("<i>B</i><sub>2</sub>"), QStringLiteral("<i>y</i>"), y0);
+                   },
                    [&](QSize s) { return consequent(s, C2, QStringLiteral("<i>C</i><sub>2</sub>"), w2); },
                    [&](QSize s) { return rule(s, 1); }, [&](QSize s) { return rule(s, 2); }, aggregate},
                   3);
@@ -161,7 +171,8 @@ QImage inferenceFrame(QSize size, int frame)
 void addInferenceFigures(QHash<QString, Drawer> &d)
 {
     for (int k = 1; k <= 6; ++k)
-        d.insert(QStringLiteral("imagenes/ejemplo inferencia%1.bmp").arg(k), [k](QSize s) { return inferenceFrame(s, k); });
+        d.insert(QStringLiteral("imagenes/ejemplo inferencia%1.bmp").arg(k),
+                 [k](QSize s) { return inferenceFrame(s, k); });
 }
 
 } // namespace talvo::datagen::figures

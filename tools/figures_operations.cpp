@@ -52,7 +52,8 @@ QImage normalisationFrame(QSize size, int frame)
     plot.p.setOpacity(1);
     plot.curve(low, {{0, 10}}, kCurve, 2.4);
     if (frame >= 3)
-        plot.legend({{kCurve, QStringLiteral("<i>A</i>")}, {kNew, QStringLiteral("Norm(<i>A</i>) = <i>A</i> / hgt(<i>A</i>)")}});
+        plot.legend({{kCurve, QStringLiteral("<i>A</i>")},
+                     {kNew, QStringLiteral("Norm(<i>A</i>) = <i>A</i> / hgt(<i>A</i>)")}});
     else
         plot.legend({{kCurve, QStringLiteral("<i>A</i>")}});
     return plot.done();
@@ -220,7 +221,8 @@ void addOperationFigures(QHash<QString, Drawer> &d)
                      [k, op, name](QSize s) { return operationFrame(s, k, op, name); });
         }
     for (int k = 1; k <= 14; ++k)
-        d.insert(QStringLiteral("imagenes/minmax representacion%1.bmp").arg(k), [k](QSize s) { return minMaxFrame(s, k, 14); });
+        d.insert(QStringLiteral("imagenes/minmax representacion%1.bmp").arg(k),
+                 [k](QSize s) { return minMaxFrame(s, k, 14); });
     d.insert(QStringLiteral("imagenes/principales normas.bmp"), mainNorms);
     d.insert(QStringLiteral("imagenes/concepto alfacorte.bmp"), alphaCut);
     d.insert(QStringLiteral("imagenes/convexo.bmp"), convexity);

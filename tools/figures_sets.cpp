@@ -14,96 +14,117 @@ namespace {
 struct Figure {
     double x0, x1;
     std::function<double(double)> f;
-    QList<QList<Interval>> pieces;              // one per row of the formula
+    QList<QList<Interval>> pieces; // one per row of the formula
     QList<std::pair<double, QString>> ticks;
-    QList<std::pair<double, double>> guides;    // dashed verticals at (x, up to y)
-    QString params;                             // the values used
-    QString lhs;                                // left side of the formula
-    QList<std::pair<QString, QString>> rows;    // expression, condition
+    QList<std::pair<double, double>> guides; // dashed verticals at (x, up to y)
+    QString params;                          // the values used
+    QString lhs;                             // left side of the formula
+    QList<std::pair<QString, QString>> rows; // expression, condition
 };
 
 Figure triangularFigure()
 {
     // a < m < b, the vertex at m.
     const double a = 2, m = 5, b = 8;
-    return {0, 10, [=](double x) { return mf::triangular(x, a, m, b); },
+    return {0,
+            10,
+            [=](double x) { return mf::triangular(x, a, m, b); },
             {{{0, a}}, {{a, m}}, {{m, b}}, {{b, 10}}},
             {{a, QStringLiteral("a")}, {m, QStringLiteral("m")}, {b, QStringLiteral("b")}},
             {{m, 1}},
             QStringLiteral("a = 2,  m = 5,  b = 8"),
             QStringLiteral("<i>μ</i>(<i>x</i>; <i>a</i>, <i>m</i>, <i>b</i>) ="),
             {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
-             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>m</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>m</i>")},
-             {QStringLiteral("(<i>b</i> − <i>x</i>) / (<i>b</i> − <i>m</i>)"), QStringLiteral("si <i>m</i> &lt; <i>x</i> &lt; <i>b</i>")},
+             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>m</i> − <i>a</i>)"),
+              QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>m</i>")},
+             {QStringLiteral("(<i>b</i> − <i>x</i>) / (<i>b</i> − <i>m</i>)"),
+              QStringLiteral("si <i>m</i> &lt; <i>x</i> &lt; <i>b</i>")},
              {QStringLiteral("0"), QStringLiteral("si <i>x</i> ≥ <i>b</i>")}}};
 }
 
 Figure gammaFigure()
 {
     const double a = 2, k = 0.5;
-    return {0, 10, [=](double x) { return mf::gamma(x, a, k); },
-            {{{0, a}}, {{a, 10}}},
-            {{a, QStringLiteral("a")}},
-            {},
-            QStringLiteral("a = 2,  k = 0,5"),
-            QStringLiteral("<i>Γ</i>(<i>x</i>; <i>a</i>, <i>k</i>) ="),
-            {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
-             {QStringLiteral("<i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup> / (1 + <i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup>)"),
-              QStringLiteral("si <i>x</i> &gt; <i>a</i>")}}};
+    return {
+        0,
+        10,
+        [=](double x) { return mf::gamma(x, a, k); },
+        {{{0, a}}, {{a, 10}}},
+        {{a, QStringLiteral("a")}},
+        {},
+        QStringLiteral("a = 2,  k = 0,5"),
+        QStringLiteral("<i>Γ</i>(<i>x</i>; <i>a</i>, <i>k</i>) ="),
+        {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
+         {QStringLiteral("<i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup> / (1 + <i>k</i>(<i>x</i> − <i>a</i>)<sup>2</sup>)"),
+          QStringLiteral("si <i>x</i> &gt; <i>a</i>")}}};
 }
 
 Figure sFigure()
 {
     const double a = 2, c = 8, b = 5;
-    return {0, 10, [=](double x) { return mf::sFunction(x, a, c); },
+    return {0,
+            10,
+            [=](double x) { return mf::sFunction(x, a, c); },
             {{{0, a}}, {{a, b}}, {{b, c}}, {{c, 10}}},
             {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}},
             {{b, 0.5}, {c, 1}},
             QStringLiteral("a = 2,  c = 8,  b = (a + c) / 2 = 5"),
             QStringLiteral("<i>S</i>(<i>x</i>; <i>a</i>, <i>c</i>) ="),
             {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i>")},
-             {QStringLiteral("2((<i>x</i> − <i>a</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"), QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>b</i>")},
-             {QStringLiteral("1 − 2((<i>x</i> − <i>c</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"), QStringLiteral("si <i>b</i> &lt; <i>x</i> ≤ <i>c</i>")},
+             {QStringLiteral("2((<i>x</i> − <i>a</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"),
+              QStringLiteral("si <i>a</i> &lt; <i>x</i> ≤ <i>b</i>")},
+             {QStringLiteral("1 − 2((<i>x</i> − <i>c</i>) / (<i>c</i> − <i>a</i>))<sup>2</sup>"),
+              QStringLiteral("si <i>b</i> &lt; <i>x</i> ≤ <i>c</i>")},
              {QStringLiteral("1"), QStringLiteral("si <i>x</i> &gt; <i>c</i>")}}};
 }
 
 Figure gaussianFigure()
 {
     const double m = 5, k = 0.5;
-    return {0, 10, [=](double x) { return mf::gaussian(x, m, k); },
+    return {0,
+            10,
+            [=](double x) { return mf::gaussian(x, m, k); },
             {{{0, 10}}},
             {{m, QStringLiteral("m")}},
             {{m, 1}},
             QStringLiteral("m = 5,  k = 0,5"),
             QStringLiteral("<i>G</i>(<i>x</i>; <i>m</i>, <i>k</i>) ="),
-            {{QStringLiteral("<i>e</i><sup>−<i>k</i>(<i>x</i> − <i>m</i>)²</sup>"), QStringLiteral("con <i>k</i> &gt; 0")}}};
+            {{QStringLiteral("<i>e</i><sup>−<i>k</i>(<i>x</i> − <i>m</i>)²</sup>"),
+              QStringLiteral("con <i>k</i> &gt; 0")}}};
 }
 
 Figure pseudoFigure()
 {
     const double m = 5, k = 2;
-    return {0, 10, [=](double x) { return mf::pseudoExponential(x, m, k); },
+    return {0,
+            10,
+            [=](double x) { return mf::pseudoExponential(x, m, k); },
             {{{0, 10}}},
             {{m, QStringLiteral("m")}},
             {{m, 1}},
             QStringLiteral("m = 5,  k = 2"),
             QStringLiteral("<i>P</i>(<i>x</i>; <i>m</i>, <i>k</i>) ="),
-            {{QStringLiteral("1 / (1 + <i>k</i>(<i>x</i> − <i>m</i>)<sup>2</sup>)"), QStringLiteral("con <i>k</i> &gt; 0")}}};
+            {{QStringLiteral("1 / (1 + <i>k</i>(<i>x</i> − <i>m</i>)<sup>2</sup>)"),
+              QStringLiteral("con <i>k</i> &gt; 0")}}};
 }
 
 Figure trapezoidalFigure()
 {
     const double a = 1, b = 4, c = 6, d = 9;
-    return {0, 10, [=](double x) { return mf::trapezoidal(x, a, b, c, d); },
+    return {0,
+            10,
+            [=](double x) { return mf::trapezoidal(x, a, b, c, d); },
             {{{0, a}, {d, 10}}, {{a, b}}, {{b, c}}, {{c, d}}},
             {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}, {d, QStringLiteral("d")}},
             {{b, 1}, {c, 1}},
             QStringLiteral("a = 1,  b = 4,  c = 6,  d = 9"),
             QStringLiteral("<i>T</i>(<i>x</i>; <i>a</i>, <i>b</i>, <i>c</i>, <i>d</i>) ="),
             {{QStringLiteral("0"), QStringLiteral("si <i>x</i> ≤ <i>a</i> o <i>x</i> ≥ <i>d</i>")},
-             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>b</i> − <i>a</i>)"), QStringLiteral("si <i>a</i> &lt; <i>x</i> &lt; <i>b</i>")},
+             {QStringLiteral("(<i>x</i> − <i>a</i>) / (<i>b</i> − <i>a</i>)"),
+              QStringLiteral("si <i>a</i> &lt; <i>x</i> &lt; <i>b</i>")},
              {QStringLiteral("1"), QStringLiteral("si <i>b</i> ≤ <i>x</i> ≤ <i>c</i>")},
-             {QStringLiteral("(<i>d</i> − <i>x</i>) / (<i>d</i> − <i>c</i>)"), QStringLiteral("si <i>c</i> &lt; <i>x</i> &lt; <i>d</i>")}}};
+             {QStringLiteral("(<i>d</i> − <i>x</i>) / (<i>d</i> − <i>c</i>)"),
+              QStringLiteral("si <i>c</i> &lt; <i>x</i> &lt; <i>d</i>")}}};
 }
 
 // The plot of a figure. step 0: the whole function (the page's picture);
@@ -202,13 +223,16 @@ QImage crispAndFuzzy(QSize size)
         p.drawLine(at(lo, 0), at(hi, 0) + QPointF(6, 0));
         p.drawLine(at(lo, 0), at(lo, 1) - QPointF(0, 10));
         p.setFont(sans(11));
-        p.drawText(QRectF(area.left() - 28, at(lo, 1).y() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1"));
-        p.drawText(QRectF(area.left() - 28, area.bottom() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+        p.drawText(QRectF(area.left() - 28, at(lo, 1).y() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("1"));
+        p.drawText(QRectF(area.left() - 28, area.bottom() - 7, 24, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("0"));
         for (double x = 50; x <= 100; x += 10) {
             p.drawLine(at(x, 0), at(x, 0) + QPointF(0, 3));
             p.drawText(QRectF(at(x, 0).x() - 14, area.bottom() + 4, 28, 14), Qt::AlignCenter, QString::number(int(x)));
         }
-        p.drawText(QRectF(box.left(), area.bottom() + 18, box.width(), 14), Qt::AlignCenter, QStringLiteral("peso (kg)"));
+        p.drawText(QRectF(box.left(), area.bottom() + 18, box.width(), 14), Qt::AlignCenter,
+                   QStringLiteral("peso (kg)"));
         p.setPen(QPen(kCurve, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath path;
         const int steps = 400;
@@ -225,10 +249,12 @@ QImage crispAndFuzzy(QSize size)
     // The numbers of the lesson: the classic set is 70 to 80 kg; the fuzzy one
     // is a bell centred on 75 kg that gives 82 kg the degree 0,7.
     const double k = std::log(1 / 0.7) / ((82.0 - 75.0) * (82.0 - 75.0));
-    panel(QRectF(left, 0, w, size.height()), QStringLiteral("Conjunto clásico"),
-          [](double x) { return (x >= 70 && x <= 80) ? 1.0 : 0.0; }, true);
-    panel(QRectF(left + w, 0, w, size.height()), QStringLiteral("Conjunto difuso"),
-          [k](double x) { return mf::gaussian(x, 75, k); }, false);
+    panel(
+        QRectF(left, 0, w, size.height()), QStringLiteral("Conjunto clásico"),
+        [](double x) { return (x >= 70 && x <= 80) ? 1.0 : 0.0; }, true);
+    panel(
+        QRectF(left + w, 0, w, size.height()), QStringLiteral("Conjunto difuso"),
+        [k](double x) { return mf::gaussian(x, 75, k); }, false);
     p.end();
     return image;
 }
@@ -266,7 +292,8 @@ void addFigurePage(QHash<QString, Drawer> &d, const QString &name, const Figure 
     for (int k = 1; k <= frames; ++k) {
         // The last frame is the page's own picture.
         const int step = k == frames ? 0 : k;
-        d.insert(base + QStringLiteral(" representacion%1.bmp").arg(k), [fig, step](QSize s) { return plotFigure(fig, s, step); });
+        d.insert(base + QStringLiteral(" representacion%1.bmp").arg(k),
+                 [fig, step](QSize s) { return plotFigure(fig, s, step); });
         d.insert(base + QStringLiteral(" representacion%1.gif").arg(k),
                  [fig, step](QSize s) { return formulaFigure(fig, s, step - 1); });
     }

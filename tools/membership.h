@@ -56,8 +56,7 @@ inline double trapezoidal(double x, double a, double b, double c, double d)
 }
 
 // Piecewise linear through the points (xs[i], ys[i]), 0 outside them.
-template <int N>
-double polyline(double x, const double (&xs)[N], const double (&ys)[N])
+template <int N> double polyline(double x, const double (&xs)[N], const double (&ys)[N])
 {
     if (x <= xs[0] || x >= xs[N - 1])
         return x == xs[0] ? ys[0] : x == xs[N - 1] ? ys[N - 1] : 0;

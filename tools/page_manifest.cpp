@@ -71,9 +71,9 @@ bool PageManifest::parse(const QString &content, QString *error)
         if (e.page > 150)
             return fail(QStringLiteral("page %1 is outside 0..150").arg(e.page));
         const QString kind = m.captured(2);
-        e.kind = kind == QLatin1String("texto") ? ManifestEntry::Kind::Text
-               : kind == QLatin1String("imagen") ? ManifestEntry::Kind::Illustration
-                                                 : ManifestEntry::Kind::Frames;
+        e.kind = kind == QLatin1String("texto")    ? ManifestEntry::Kind::Text
+                 : kind == QLatin1String("imagen") ? ManifestEntry::Kind::Illustration
+                                                   : ManifestEntry::Kind::Frames;
         e.name = m.captured(3);
         e.size = QSize(m.captured(4).toInt(), m.captured(5).toInt());
         e.caption = m.captured(6);

@@ -13,9 +13,9 @@ struct ManifestEntry {
     enum class Kind { Text, Illustration, Frames };
     int page = 0;
     Kind kind = Kind::Text;
-    QString name;      // as the page writes it, "\" between folders, maybe a trailing blank
-    QSize size;        // drawing size in pixels (the draft's size for text pictures)
-    QString caption;   // tooltip of an illustration; empty when it has none
+    QString name;                      // as the page writes it, "\" between folders, maybe a trailing blank
+    QSize size;                        // drawing size in pixels (the draft's size for text pictures)
+    QString caption;                   // tooltip of an illustration; empty when it has none
     int firstFrame = 0, lastFrame = 0; // Frames: the numbers {a-b}
 
     // Frames: the name of frame k ("{a-b}" replaced by k).

@@ -100,10 +100,12 @@ QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles
             QStringList where;
             for (int p : pages) {
                 const QString title = titleText(titles.value(p));
-                where << (title.isEmpty() ? QString::number(p) : QStringLiteral("%1 (%2)").arg(p).arg(title.toHtmlEscaped()));
+                where << (title.isEmpty() ? QString::number(p)
+                                          : QStringLiteral("%1 (%2)").arg(p).arg(title.toHtmlEscaped()));
             }
             html += QStringLiteral("<br/><i>%1: %2</i>")
-                        .arg(pages.size() == 1 ? QStringLiteral("Página") : QStringLiteral("Páginas"), where.join(QStringLiteral(", ")));
+                        .arg(pages.size() == 1 ? QStringLiteral("Página") : QStringLiteral("Páginas"),
+                             where.join(QStringLiteral(", ")));
         }
         html += QStringLiteral("</p>");
     }
@@ -111,8 +113,7 @@ QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles
     return html;
 }
 
-bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &titles, const QString &file,
-                      QString *error)
+bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &titles, const QString &file, QString *error)
 {
     return writeHtmlPdf(glossaryHtml(terms, titles), QStringLiteral("TALVO — Glosario"), file, error);
 }

@@ -26,7 +26,6 @@ bool writeManualPdf(const QString &manualFolder, const QString &file, QString *e
 // The HTML of the glossary document: every term in alphabetical order with its
 // definition and the pages (number and title) that offer it.
 QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles);
-bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &titles, const QString &file,
-                      QString *error);
+bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &titles, const QString &file, QString *error);
 
 } // namespace talvo::datagen

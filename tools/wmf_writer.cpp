@@ -62,8 +62,8 @@ QByteArray cp1252Bytes(const QString &text)
 // when the image is indexed, 24-bit otherwise.
 QByteArray dibBytes(const QImage &source)
 {
-    const bool indexed = source.format() == QImage::Format_Indexed8 && source.colorCount() > 0
-        && source.colorCount() <= 256;
+    const bool indexed =
+        source.format() == QImage::Format_Indexed8 && source.colorCount() > 0 && source.colorCount() <= 256;
     const QImage image = indexed ? source : source.convertToFormat(QImage::Format_RGB32);
     const int bits = indexed ? 8 : 24;
     const int width = image.width();
@@ -109,7 +109,8 @@ QByteArray dibBytes(const QImage &source)
 } // namespace
 
 WmfWriter::WmfWriter(int width, int height, int unitsPerInch)
-    : width_(std::clamp(width, 1, 32767)), height_(std::clamp(height, 1, 32767)),
+    : width_(std::clamp(width, 1, 32767)),
+      height_(std::clamp(height, 1, 32767)),
       unitsPerInch_(std::clamp(unitsPerInch, 1, 65535))
 {
     setWindow(0, 0, width_, height_);
@@ -164,9 +165,9 @@ int WmfWriter::createFont(int height, int weight, bool italic, const QString &fa
     put16(p, 0); // orientation
     put16(p, weight);
     p.append(char(italic ? 1 : 0));
-    p.append('\0'); // underline
-    p.append('\0'); // strike-out
-    p.append('\0'); // ANSI character set
+    p.append('\0');    // underline
+    p.append('\0');    // strike-out
+    p.append('\0');    // ANSI character set
     p.append(4, '\0'); // precisions, quality, pitch and family
     QByteArray name = cp1252Bytes(face).left(kFaceBytes - 1);
     name.append(QByteArray(kFaceBytes - name.size(), '\0'));

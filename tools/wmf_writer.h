@@ -19,8 +19,8 @@ public:
     WmfWriter(int width, int height, int unitsPerInch = 1440);
     void setWindow(int x, int y, int w, int h);
     // Pen styles as the metafile has them: 0 solid, 1 dash, 2 dot, 5 null.
-    int createPen(int style, int width, QRgb color);   // returns object index
-    int createBrush(int style, QRgb color);            // style 0 solid, 1 null
+    int createPen(int style, int width, QRgb color); // returns object index
+    int createBrush(int style, QRgb color);          // style 0 solid, 1 null
     // `height` negative gives the character height, positive the cell height;
     // `weight` 400 normal, 700 bold. The face name is stored in Windows-1252.
     int createFont(int height, int weight, bool italic, const QString &face);

@@ -100,16 +100,17 @@ Grafica grafica_de_entrada(int variable)
 Grafica grafica_de_salida(int pcs)
 {
     Grafica g;
-    static const std::array<const char *, 7> nombres{"Escaso", "Muy Bajo", "Bajo", "Normal",
-                                                     "Alto", "Muy Alto", "Altisimo"};
-    const std::array<QColor, 7> colores{QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 150, 0),
+    static const std::array<const char *, 7> nombres{"Escaso", "Muy Bajo", "Bajo",    "Normal",
+                                                     "Alto",   "Muy Alto", "Altisimo"};
+    const std::array<QColor, 7> colores{QColor(0, 0, 200),   QColor(200, 0, 0),   QColor(0, 150, 0),
                                         QColor(200, 0, 200), QColor(0, 160, 160), QColor(220, 120, 0),
                                         QColor(90, 60, 20)};
     const double ancho = 3.0 * pcs;
     for (int i = 0; i < 7; ++i) {
         const double centro = 12 + 5 * i;
         g.marcas.push_back(centro);
-        g.conjuntos.push_back({QString::fromLatin1(nombres[size_t(i)]), colores[size_t(i)],
+        g.conjuntos.push_back({QString::fromLatin1(nombres[size_t(i)]),
+                               colores[size_t(i)],
                                {{centro - ancho, 0}, {centro, 1}, {centro + ancho, 0}}});
     }
     g.xmax = 54;
@@ -180,8 +181,7 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
 {
     const DisposicionGrafica d = disposicion(g, s);
     p.setRenderHint(QPainter::Antialiasing);
-    const double izq = d.grafica.left(), der = d.grafica.right(), arriba = d.grafica.top(),
-                 abajo = d.grafica.bottom();
+    const double izq = d.grafica.left(), der = d.grafica.right(), arriba = d.grafica.top(), abajo = d.grafica.bottom();
     const auto X = [&](double x) { return izq + (der - izq) * x / g.xmax; };
     const auto Y = [&](double grado) { return abajo - (abajo - arriba) * grado; };
 
@@ -359,7 +359,9 @@ DisposicionDiagrama disposicion_diagrama(QSize s)
     const double hueco = std::max(8.0, (der - izq - ocupado) / 4);
     double x = izq;
     std::array<QRectF, 6> r;
-    const auto centrada = [&](size_t i) { return QRectF(x, medio - tam[i].height() / 2, tam[i].width(), tam[i].height()); };
+    const auto centrada = [&](size_t i) {
+        return QRectF(x, medio - tam[i].height() / 2, tam[i].width(), tam[i].height());
+    };
     r[0] = centrada(0);
     x += tam[0].width() + hueco;
     r[1] = centrada(1);

@@ -57,8 +57,8 @@ EscenaCruce::EscenaCruce(const SimulacionCruce &modelo, QRect hueco, QWidget *pa
         double left, top;
         int verde, ambar, roja;
     };
-    const std::array<Luz, 4> luces{{{8520, 120, 0, 1, 2}, {9600, 1080, 5, 4, 3}, {1080, 7320, 11, 10, 9},
-                                    {0, 6240, 8, 7, 6}}};
+    const std::array<Luz, 4> luces{
+        {{8520, 120, 0, 1, 2}, {9600, 1080, 5, 4, 3}, {1080, 7320, 11, 10, 9}, {0, 6240, 8, 7, 6}}};
     for (const Luz &l : luces) {
         const QPoint en(talvo::twipsToPixels(l.left), talvo::twipsToPixels(l.top));
         rect_luz_[size_t(l.verde)] = QRect(en, dibujo_luz_[0].size());
@@ -147,7 +147,9 @@ void EscenaCruce::paintEvent(QPaintEvent *e)
     for (int i : orden_luces_) {
         const QRect &r = rect_luz_[size_t(i)];
         if (luces_[size_t(i)] && sucio.intersects(r)) {
-            const int lampara = i == 0 || i == 5 || i == 11 || i == 8 ? 0 : i == 1 || i == 4 || i == 10 || i == 7 ? 1 : 2;
+            const int lampara = i == 0 || i == 5 || i == 11 || i == 8   ? 0
+                                : i == 1 || i == 4 || i == 10 || i == 7 ? 1
+                                                                        : 2;
             p.drawPixmap(r.topLeft(), dibujo_luz_[size_t(lampara)]);
         }
     }

@@ -9,17 +9,17 @@ namespace semaforos {
 
 // The panels of the explanation pages that hold text.
 enum class ExplanationPanel {
-    Introduction,     // page 1
-    BlockDiagram,     // page 2, above the diagram
-    InputVariables,   // page 3, "Variables de Entrada"
-    RuleSets,         // page 3, "Conjuntos de Reglas"
-    OutputVariables,  // page 3, "Variables de salida"
-    Specifications,   // page 4, above its tabs
-    Inputs,           // page 4, "Entradas"
-    StateMachine,     // page 4, "Máquina de Estados"
-    Controller,       // page 4, "FLC"
-    AdaptiveModule,   // page 4, "M. Adaptativo"
-    Results,          // page 4, "Resultados"
+    Introduction,    // page 1
+    BlockDiagram,    // page 2, above the diagram
+    InputVariables,  // page 3, "Variables de Entrada"
+    RuleSets,        // page 3, "Conjuntos de Reglas"
+    OutputVariables, // page 3, "Variables de salida"
+    Specifications,  // page 4, above its tabs
+    Inputs,          // page 4, "Entradas"
+    StateMachine,    // page 4, "Máquina de Estados"
+    Controller,      // page 4, "FLC"
+    AdaptiveModule,  // page 4, "M. Adaptativo"
+    Results,         // page 4, "Resultados"
 };
 
 struct ExplanationText {

@@ -101,8 +101,7 @@ QTabBar *tabStrip(QWidget *padre, const QStringList &titulos, double left, doubl
     t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
     for (const QString &s : titulos)
         t->addTab(s);
-    t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()),
-                   24);
+    t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()), 24);
     return t;
 }
 
@@ -144,8 +143,8 @@ const QString kAyudaSNC2 = QStringLiteral(
 Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     setFont(talvo::msSansSerif(8));
     setFixedSize(twipsToPixels(10215), twipsToPixels(7815));
     talvo::setBackColor(this, kFondo);
@@ -175,11 +174,11 @@ void Form3::construye_escena()
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
     talvo::placeTwips(panel, 1200, 1320, 7695, 5295);
-    tabstrip_[1] = tabStrip(panel,
-                            {QStringLiteral("Introducción"), QStringLiteral("Controlador Difuso de Tráfico"),
-                             QStringLiteral("Variables"), QStringLiteral("Especificaciones"),
-                             QStringLiteral("Simulación")},
-                            0, 0, 7695);
+    tabstrip_[1] =
+        tabStrip(panel,
+                 {QStringLiteral("Introducción"), QStringLiteral("Controlador Difuso de Tráfico"),
+                  QStringLiteral("Variables"), QStringLiteral("Especificaciones"), QStringLiteral("Simulación")},
+                 0, 0, 7695);
     frame1_[0] = borderlessFrame(this, 1320, 1680, 7455, 4815);
     construye_paginas();
 
@@ -275,8 +274,7 @@ void Form3::construye_paginas()
             frame4_[i] = borderlessFrame(f0, 120, 240, 6975, 3255);
         tabstrip_[4] = tabStrip(p,
                                 {QStringLiteral("Entradas"), QStringLiteral("Máquina de Estados"),
-                                 QStringLiteral("FLC"), QStringLiteral("M. Adaptativo"),
-                                 QStringLiteral("Resultados")},
+                                 QStringLiteral("FLC"), QStringLiteral("M. Adaptativo"), QStringLiteral("Resultados")},
                                 960, 720, 5415);
 
         QWidget *a = frame4_[1];

@@ -25,10 +25,10 @@ public:
         if (cc != CC_GroupBox || !g)
             return QProxyStyle::subControlRect(cc, o, sc, w);
         for (const Guardado &c : guardados_)
-            if (c.sc == sc && c.rect == g->rect && c.text == g->text && c.fm == g->fontMetrics &&
-                c.features == g->features && c.subControls == g->subControls &&
-                c.alignment == g->textAlignment && c.lineWidth == g->lineWidth &&
-                c.midLineWidth == g->midLineWidth && c.direction == g->direction && c.state == g->state)
+            if (c.sc == sc && c.rect == g->rect && c.text == g->text && c.fm == g->fontMetrics
+                && c.features == g->features && c.subControls == g->subControls && c.alignment == g->textAlignment
+                && c.lineWidth == g->lineWidth && c.midLineWidth == g->midLineWidth && c.direction == g->direction
+                && c.state == g->state)
                 return c.result;
         const QRect r = QProxyStyle::subControlRect(cc, o, sc, w);
         if (guardados_.size() >= 16)
@@ -38,8 +38,8 @@ public:
         return r;
     }
 
-    void drawItemText(QPainter *p, const QRect &rect, int flags, const QPalette &pal, bool enabled,
-                      const QString &text, QPalette::ColorRole role) const override
+    void drawItemText(QPainter *p, const QRect &rect, int flags, const QPalette &pal, bool enabled, const QString &text,
+                      QPalette::ColorRole role) const override
     {
         // Glyphs may reach a little beyond the caption's rectangle.
         if (sucio && !sucio->intersects(rect.adjusted(-8, -8, 8, 8)))

@@ -3,7 +3,6 @@
 #include "app/numeric.h"
 #include "app/texto_numero.h"
 
-
 namespace semaforos {
 
 namespace escena {
@@ -434,20 +433,16 @@ void SimulacionCruce::llega_coche(int c)
     Coche &n = coche[c][k];
     const Rect &road = escena::carretera(c);
     switch (c) {
-    case kArriba:
-        n.left = p.left < road.left ? f(double(p.left) - n.width) : f(double(road.left) - n.width);
-        break;
+    case kArriba: n.left = p.left < road.left ? f(double(p.left) - n.width) : f(double(road.left) - n.width); break;
     case kAbajo:
         n.left = f(double(p.left) + p.width) > f(double(road.left) + road.width) ? f(double(p.left) + n.width)
-                                                                                   : f(double(road.left) + road.width);
+                                                                                 : f(double(road.left) + road.width);
         break;
     case kDerecha:
         n.top = f(double(p.top) + p.height) > f(double(road.top) + road.height) ? f(double(p.top) + p.height)
-                                                                                  : f(double(road.top) + road.height);
+                                                                                : f(double(road.top) + road.height);
         break;
-    default:
-        n.top = p.top < road.top ? f(double(p.top) - n.height) : f(double(road.top) - n.height);
-        break;
+    default: n.top = p.top < road.top ? f(double(p.top) - n.height) : f(double(road.top) - n.height); break;
     }
     n.visible = true;
 }

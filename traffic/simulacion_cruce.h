@@ -41,10 +41,10 @@ struct Coche {
 // enabling it or setting its interval starts a full interval anew.
 struct Temporizador {
     bool enabled = false;
-    int interval = 0;       // real ms
+    int interval = 0;            // real ms
     std::uint64_t arranques = 0; // counts every restart (the window's Qt timer follows it)
-    std::int64_t vence = 0; // virtual time of the next tick
-    std::uint64_t orden = 0; // arming order, breaks ties between timers due together
+    std::int64_t vence = 0;      // virtual time of the next tick
+    std::uint64_t orden = 0;     // arming order, breaks ties between timers due together
 };
 
 // Design geometry of the scene, in twips.
@@ -53,10 +53,10 @@ constexpr Rect kCalleArriba{480, 600, 9135, 735};    // Label1(0)
 constexpr Rect kCalleDerecha{8880, 1200, 735, 6135}; // Label1(1)
 constexpr Rect kCalleAbajo{480, 6600, 9135, 735};    // Label1(4)
 constexpr Rect kCalleIzquierda{480, 600, 735, 6015}; // Label1(3)
-constexpr Rect kLabel2{8760, 600, 135, 735};  // stop line, top street
-constexpr Rect kLabel3{8880, 1320, 735, 135}; // stop line, right street
-constexpr Rect kLabel5{1200, 6600, 135, 735}; // stop line, bottom street
-constexpr Rect kLabel4{480, 6480, 735, 135};  // stop line, left street
+constexpr Rect kLabel2{8760, 600, 135, 735};         // stop line, top street
+constexpr Rect kLabel3{8880, 1320, 735, 135};        // stop line, right street
+constexpr Rect kLabel5{1200, 6600, 135, 735};        // stop line, bottom street
+constexpr Rect kLabel4{480, 6480, 735, 135};         // stop line, left street
 const Rect &carretera(int calle);
 int capacidad(int calle);
 } // namespace escena

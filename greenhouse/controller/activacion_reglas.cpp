@@ -48,21 +48,21 @@ double and_operador(operador_and op, double a, double b, double c, double d)
 
 using A = antecedente;
 const std::array<std::array<antecedente, 4>, kNumReglas> tabla_antecedentes = {{
-    {A::VVF, A::uno, A::uno, A::uno},  // 0
-    {A::VVM, A::DVL, A::uno, A::uno},  // 1
-    {A::VVM, A::DVP, A::uno, A::uno},  // 2
-    {A::RN, A::HMN, A::TBN, A::VVNF},  // 3
-    {A::RN, A::HMN, A::TAN, A::VVNF},  // 4
-    {A::RN, A::HBN, A::TBN, A::VVNF},  // 5
-    {A::RN, A::HBN, A::TAN, A::VVNF},  // 6
-    {A::RN, A::HAN, A::TBN, A::VVNF},  // 7
-    {A::RN, A::HAN, A::TAN, A::VVNF},  // 8
-    {A::RD, A::HBD, A::TBD, A::VVNF},  // 9
-    {A::RD, A::HBD, A::TAD, A::VVNF},  // 10
-    {A::RD, A::HAD, A::TBD, A::VVNF},  // 11
-    {A::RD, A::HAD, A::TAD, A::VVNF},  // 12
-    {A::RD, A::HBD, A::TM, A::VVNF},   // 13
-    {A::RD, A::HAD, A::TM, A::VVNF},   // 14
+    {A::VVF, A::uno, A::uno, A::uno}, // 0
+    {A::VVM, A::DVL, A::uno, A::uno}, // 1
+    {A::VVM, A::DVP, A::uno, A::uno}, // 2
+    {A::RN, A::HMN, A::TBN, A::VVNF}, // 3
+    {A::RN, A::HMN, A::TAN, A::VVNF}, // 4
+    {A::RN, A::HBN, A::TBN, A::VVNF}, // 5
+    {A::RN, A::HBN, A::TAN, A::VVNF}, // 6
+    {A::RN, A::HAN, A::TBN, A::VVNF}, // 7
+    {A::RN, A::HAN, A::TAN, A::VVNF}, // 8
+    {A::RD, A::HBD, A::TBD, A::VVNF}, // 9
+    {A::RD, A::HBD, A::TAD, A::VVNF}, // 10
+    {A::RD, A::HAD, A::TBD, A::VVNF}, // 11
+    {A::RD, A::HAD, A::TAD, A::VVNF}, // 12
+    {A::RD, A::HBD, A::TM, A::VVNF},  // 13
+    {A::RD, A::HAD, A::TM, A::VVNF},  // 14
 }};
 
 double valor_antecedente(const estado_invernadero &e, antecedente a)

@@ -29,7 +29,24 @@ double and_operador(operador_and op, double a, double b, double c, double d);
 // A position of an antecedent: one of the label degrees the rules use, the
 // derived degree NO FUERTE (1 - M_VVF), or the constant 1 of an empty position.
 enum class antecedente : int {
-    uno, RN, RD, TM, TBN, TAN, TBD, TAD, HMN, HBN, HAN, HBD, HAD, VVM, VVF, VVNF, DVL, DVP,
+    uno,
+    RN,
+    RD,
+    TM,
+    TBN,
+    TAN,
+    TBD,
+    TAD,
+    HMN,
+    HBN,
+    HAN,
+    HBD,
+    HAD,
+    VVM,
+    VVF,
+    VVNF,
+    DVL,
+    DVP,
 };
 
 // The four operand positions a, b, c, d of each rule, in the order they are
@@ -46,6 +63,9 @@ double valor_antecedente(const estado_invernadero &e, antecedente a);
 void calcula_grados_activacion(estado_invernadero &e, std::optional<operador_and> op);
 
 // A rule acts (shown green) when its stored degree is not 0.
-inline bool regla_activa(const estado_invernadero &e, int r) { return e.grado_activacion[r] != 0; }
+inline bool regla_activa(const estado_invernadero &e, int r)
+{
+    return e.grado_activacion[r] != 0;
+}
 
 } // namespace invernadero

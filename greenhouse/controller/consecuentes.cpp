@@ -9,21 +9,21 @@ constexpr T N = T::ninguno;
 
 const std::array<std::array<termino_salida, kNumSalidas>, kNumReglas> tabla_consecuentes = {{
     //  VCP      VCL      VLP      VLL      NEB     PAN
-    {T::p0, T::p0, T::p0, T::p0, N, N},                       // 0
-    {N, T::p0, N, N, N, N},                                   // 1
-    {T::p0, N, N, N, N, N},                                   // 2
-    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},             // 3
-    {T::p25, T::p25, T::p25, T::p25, T::on, T::off},          // 4
-    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},             // 5
-    {T::p25, T::p25, T::p50, T::p50, T::on, T::off},          // 6
-    {T::p50, T::p50, T::p50, T::p50, T::off, T::off},         // 7
-    {T::p100, T::p100, T::p100, T::p100, T::off, T::off},     // 8
-    {T::p0, T::p0, T::p0, T::p0, T::on, T::off},              // 9
-    {T::p85, T::p85, T::p50, T::p50, T::on, T::off},          // 10
-    {T::p50, T::p50, T::p100, T::p100, T::off, T::off},       // 11
-    {T::p100, T::p100, T::p100, T::p100, T::off, T::off},     // 12
-    {T::p0, T::p0, T::p0, T::p0, T::on, T::on},               // 13
-    {T::p15, T::p15, T::p75, T::p75, T::off, T::on},          // 14
+    {T::p0, T::p0, T::p0, T::p0, N, N},                   // 0
+    {N, T::p0, N, N, N, N},                               // 1
+    {T::p0, N, N, N, N, N},                               // 2
+    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},         // 3
+    {T::p25, T::p25, T::p25, T::p25, T::on, T::off},      // 4
+    {T::p0, T::p0, T::p0, T::p0, T::off, T::off},         // 5
+    {T::p25, T::p25, T::p50, T::p50, T::on, T::off},      // 6
+    {T::p50, T::p50, T::p50, T::p50, T::off, T::off},     // 7
+    {T::p100, T::p100, T::p100, T::p100, T::off, T::off}, // 8
+    {T::p0, T::p0, T::p0, T::p0, T::on, T::off},          // 9
+    {T::p85, T::p85, T::p50, T::p50, T::on, T::off},      // 10
+    {T::p50, T::p50, T::p100, T::p100, T::off, T::off},   // 11
+    {T::p100, T::p100, T::p100, T::p100, T::off, T::off}, // 12
+    {T::p0, T::p0, T::p0, T::p0, T::on, T::on},           // 13
+    {T::p15, T::p15, T::p75, T::p75, T::off, T::on},      // 14
 }};
 
 QString nombre_termino(termino_salida t)

@@ -9,8 +9,7 @@ namespace invernadero {
 
 namespace {
 
-template <typename F, typename... Args>
-void llama(const F &gancho, Args... args)
+template <typename F, typename... Args> void llama(const F &gancho, Args... args)
 {
     if (gancho)
         gancho(args...);
@@ -23,8 +22,7 @@ void fuzzifica(estado_invernadero &e, int p, const ganchos_invernadero &g)
     llama(g.muestra_grados_antecedentes, p);
 }
 
-void calcula_y_muestra_activacion(estado_invernadero &e, std::optional<operador_and> op,
-                                  const ganchos_invernadero &g)
+void calcula_y_muestra_activacion(estado_invernadero &e, std::optional<operador_and> op, const ganchos_invernadero &g)
 {
     calcula_grados_activacion(e, op);
     llama(g.muestra_grados_activacion);
@@ -81,8 +79,8 @@ void scrol_entrada_change(estado_invernadero &e, int i, int valor_barra, const g
 
 namespace {
 
-void asigna_aleatorio(estado_invernadero &e, int j, talvo::RandomSource &fuente,
-                      const ganchos_invernadero &g, bool en_carga)
+void asigna_aleatorio(estado_invernadero &e, int j, talvo::RandomSource &fuente, const ganchos_invernadero &g,
+                      bool en_carga)
 {
     const int valor = valor_aleatorio_barra(e, j, fuente);
     llama(g.asigna_barra, j, valor);
@@ -94,8 +92,8 @@ void asigna_aleatorio(estado_invernadero &e, int j, talvo::RandomSource &fuente,
 
 } // namespace
 
-void boton_aleatorio_click(estado_invernadero &e, int i, talvo::RandomSource &fuente,
-                           const ganchos_invernadero &g, bool en_carga)
+void boton_aleatorio_click(estado_invernadero &e, int i, talvo::RandomSource &fuente, const ganchos_invernadero &g,
+                           bool en_carga)
 {
     // The source is seeded from the clock once, when the program starts.
     llama(g.oculta_graficos_implicacion);
@@ -151,13 +149,10 @@ void picture2_mousedown(estado_invernadero &e, float x, float X1, float X2, cons
     llama(g.asigna_barra, m, valor_barra_clic(e, m, x, X1, X2));
 }
 
-void recalcula_pestana(estado_invernadero &e, int pestana, std::optional<operador_and> op,
-                       const ganchos_invernadero &g)
+void recalcula_pestana(estado_invernadero &e, int pestana, std::optional<operador_and> op, const ganchos_invernadero &g)
 {
     switch (pestana) {
-    case 2:
-        calcula_y_muestra_activacion(e, op, g);
-        break;
+    case 2: calcula_y_muestra_activacion(e, op, g); break;
     case 3:
         calcula_y_muestra_activacion(e, op, g);
         if (e.recalcular_regla)
@@ -169,8 +164,7 @@ void recalcula_pestana(estado_invernadero &e, int pestana, std::optional<operado
         llama(g.actualiza_salidas);
         llama(g.dibuja_invernadero);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

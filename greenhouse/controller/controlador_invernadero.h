@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
-namespace talvo { class RandomSource; }
+namespace talvo {
+class RandomSource;
+}
 
 namespace invernadero {
 
@@ -70,8 +72,8 @@ void scrol_entrada_change(estado_invernadero &e, int i, int valor_barra, const g
 // "ALEATORIO" of input i (0 to 4) or "TODAS LAS ENTRADAS ALEATORIAS" (5).
 // At the window's start-up (en_carga) every input ends holding its bar's
 // value even when a draw equals the bar's current value (no change runs then).
-void boton_aleatorio_click(estado_invernadero &e, int i, talvo::RandomSource &fuente,
-                           const ganchos_invernadero &g, bool en_carga = false);
+void boton_aleatorio_click(estado_invernadero &e, int i, talvo::RandomSource &fuente, const ganchos_invernadero &g,
+                           bool en_carga = false);
 
 // "-" and "+" of input i's sensor precision.
 void boton_mas_click(estado_invernadero &e, int i, const ganchos_invernadero &g);

@@ -28,8 +28,7 @@ float centredOn(const Segment &s, float w)
 
 std::array<Segment, 3> frameLines()
 {
-    return {Segment{10800, 3240, 1560, 3240}, Segment{1800, 720, 10800, 720},
-            Segment{1800, 360, 1800, 3360}};
+    return {Segment{10800, 3240, 1560, 3240}, Segment{1800, 720, 10800, 720}, Segment{1800, 360, 1800, 3360}};
 }
 
 InputAxis eje_entrada(int input)
@@ -57,32 +56,26 @@ std::vector<std::vector<Segment>> setPieces(const GraphFrame &f, int p)
                 {piece(f, p, 0, zero, 50, one), piece(f, p, 50, one, 1000, one)}};
     case 1:
         return {{piece(f, p, -2, one, 10, one), piece(f, p, 10, one, 15, zero)},
-                {piece(f, p, 10, zero, 15, one), piece(f, p, 15, one, 17, one),
-                 piece(f, p, 17, one, 19, zero)},
+                {piece(f, p, 10, zero, 15, one), piece(f, p, 15, one, 17, one), piece(f, p, 17, one, 19, zero)},
                 {piece(f, p, 17, zero, 19, one), piece(f, p, 19, one, 50, one)},
-                {piece(f, p, 12, zero, 17, one), piece(f, p, 17, flat, 23, flat),
-                 piece(f, p, 23, one, 27, zero)},
+                {piece(f, p, 12, zero, 17, one), piece(f, p, 17, flat, 23, flat), piece(f, p, 23, one, 27, zero)},
                 {piece(f, p, 23, zero, 27, one), piece(f, p, 27, flat, 50, flat)}};
     case 2:
         return {{piece(f, p, 20, one, 40, zero)},
-                {piece(f, p, 30, zero, 40, one), piece(f, p, 40, one, 70, one),
-                 piece(f, p, 70, one, 75, zero)},
+                {piece(f, p, 30, zero, 40, one), piece(f, p, 40, one, 70, one), piece(f, p, 70, one, 75, zero)},
                 {piece(f, p, 70, zero, 75, one), piece(f, p, 75, one, 95, one)},
                 {piece(f, p, 20, flat, 50, flat), piece(f, p, 50, one, 70, zero)},
                 {piece(f, p, 50, zero, 70, one), piece(f, p, 70, flat, 95, flat)}};
     case 3:
         return {{piece(f, p, 0, one, 11, one), piece(f, p, 11, one, 27, zero)},
-                {piece(f, p, 11, zero, 27, one), piece(f, p, 27, one, 40, one),
-                 piece(f, p, 40, one, 55, zero)},
+                {piece(f, p, 11, zero, 27, one), piece(f, p, 27, one, 40, one), piece(f, p, 40, one, 55, zero)},
                 {piece(f, p, 40, zero, 55, one), piece(f, p, 55, one, 70, one)}};
     default: {
         // The direction axis runs past both ends, where each label shows its
         // course across 0/360 up to the degree 20/90.
         const float end = float(double(zero) + 20.0 * (double(one) - double(zero)) / 90.0);
-        return {{piece(f, p, 180, zero, 270, one), piece(f, p, 270, one, 360, zero),
-                 piece(f, p, -20, end, 0, zero)},
-                {piece(f, p, 0, zero, 90, one), piece(f, p, 90, one, 180, zero),
-                 piece(f, p, 360, zero, 380, end)}};
+        return {{piece(f, p, 180, zero, 270, one), piece(f, p, 270, one, 360, zero), piece(f, p, -20, end, 0, zero)},
+                {piece(f, p, 0, zero, 90, one), piece(f, p, 90, one, 180, zero), piece(f, p, 360, zero, 380, end)}};
     }
     }
 }
@@ -99,9 +92,7 @@ QStringList slotNames(int input)
         return {QStringLiteral("HUMEDAD MÍNIMA NOCTURNA"), QStringLiteral("HUMEDAD BAJA NOCTURNA"),
                 QStringLiteral("HUMEDAD ALTA NOCTURNA"), QStringLiteral("HUMEDAD BAJA DIURNA"),
                 QStringLiteral("HUMEDAD ALTA DIURNA")};
-    case 3:
-        return {QStringLiteral("VIENTO LEVE"), QStringLiteral("VIENTO MODERADO"),
-                QStringLiteral("VIENTO FUERTE")};
+    case 3: return {QStringLiteral("VIENTO LEVE"), QStringLiteral("VIENTO MODERADO"), QStringLiteral("VIENTO FUERTE")};
     default: return {QStringLiteral("VIENTO DE PONIENTE"), QStringLiteral("VIENTO DE LEVANTE")};
     }
 }
@@ -184,8 +175,7 @@ TagPlace nameTagPlace(const GraphFrame &f, int p, int slot, float w, float h)
     const auto pieces = setPieces(f, p);
     const auto &s = pieces.at(size_t(slot));
     switch (p) {
-    case 0:
-        return {centredOn(s.at(slot == 0 ? 0 : 1), w), std::nullopt};
+    case 0: return {centredOn(s.at(slot == 0 ? 0 : 1), w), std::nullopt};
     case 1:
         switch (slot) {
         case 0: return {s[0].X1, std::nullopt};
@@ -208,8 +198,7 @@ TagPlace nameTagPlace(const GraphFrame &f, int p, int slot, float w, float h)
         case 1: return {centredOn(s[1], w), f.yTop - 2.5f * h};
         default: return {centredOn(s[0], w), std::nullopt};
         }
-    default:
-        return {s[0].X2 - w / 2, std::nullopt};
+    default: return {s[0].X2 - w / 2, std::nullopt};
     }
 }
 
@@ -225,8 +214,7 @@ std::array<Segment, 3> sensorTriangle(const GraphFrame &f, int input, double v, 
     const float xl = displayX(f, input, v - w);
     const float xm = displayX(f, input, v);
     const float xr = displayX(f, input, v + w);
-    return {Segment{xm, f.yTop, xm, f.yBot}, Segment{xl, f.yBot, xm, f.yTop},
-            Segment{xm, f.yTop, xr, f.yBot}};
+    return {Segment{xm, f.yTop, xm, f.yBot}, Segment{xl, f.yBot, xm, f.yTop}, Segment{xm, f.yTop, xr, f.yBot}};
 }
 
 Segment levelLine(const GraphFrame &f, double d)
@@ -270,22 +258,22 @@ ActuatorRest restFromDesign(const ActuatorDesign &d)
     return r;
 }
 
-GreenhousePose greenhousePose(const ActuatorRest &r, const Outputs &out,
-                              const ActuatorDesign &design, const BodyRect &body)
+GreenhousePose greenhousePose(const ActuatorRest &r, const Outputs &out, const ActuatorDesign &design,
+                              const BodyRect &body)
 {
     // Opening angle: 0.9 degree a percent, the product taken in integers.
     auto angle = [](int percent) { return double(percent * 90) / 100.0; };
     auto rad = [](double deg) { return deg * kPi / 180.0; };
     GreenhousePose pose;
 
-    {   // West roof vent: turns about its upper end (X2, Y2).
+    { // West roof vent: turns about its upper end (X2, Y2).
         const double hx = r.vcp_x2, hy = r.vcp_y2;
         const double L = std::sqrt(double(r.vcp_x2 - r.vcp_x1) * (r.vcp_x2 - r.vcp_x1)
                                    + double(r.vcp_y2 - r.vcp_y1) * (r.vcp_y2 - r.vcp_y1));
         const double t = rad(225 + angle(out.porcentaje_vcp));
         pose.ventana_vcp = {float(hx + L * std::sin(t)), float(hy - L * std::cos(t)), float(hx), float(hy)};
     }
-    {   // East roof vent: turns about its upper end (X1, Y1) of the design.
+    { // East roof vent: turns about its upper end (X1, Y1) of the design.
         const double hx = r.vcl_x1, hy = r.vcl_y1;
         const double L = std::sqrt(double(r.vcl_x2 - r.vcl_x1) * (r.vcl_x2 - r.vcl_x1)
                                    + double(r.vcl_y2 - r.vcl_y1) * (r.vcl_y2 - r.vcl_y1));
@@ -293,20 +281,19 @@ GreenhousePose greenhousePose(const ActuatorRest &r, const Outputs &out,
         pose.ventana_vcl = {float(hx + L * std::cos(t)), float(hy - L * std::sin(t)), float(hx), float(hy)};
     }
     const double d = double(r.vlp_y1 - r.vlp_y2);
-    {   // West side vent swings out to the left.
+    { // West side vent swings out to the left.
         const double hx = r.vlp_x2, hy = r.vlp_y2;
         const double t = rad(angle(out.porcentaje_vlp));
         pose.ventana_vlp = {float(hx - d * std::sin(t)), float(hy + d * std::cos(t)), float(hx), float(hy)};
     }
-    {   // East side vent swings out to the right.
+    { // East side vent swings out to the right.
         const double hx = r.vll_x2, hy = r.vll_y2;
         const double t = rad(angle(out.porcentaje_vll));
         pose.ventana_vll = {float(hx + d * std::sin(t)), float(hy + d * std::cos(t)), float(hx), float(hy)};
     }
     pose.pantalla_termica = design.pantalla_termica;
-    pose.pantalla_termica.X2 = out.pantalla_on
-        ? body.left + body.width - (float(r.pan_x1) - body.left)
-        : float(r.pan_x2);
+    pose.pantalla_termica.X2 =
+        out.pantalla_on ? body.left + body.width - (float(r.pan_x1) - body.left) : float(r.pan_x2);
     pose.dropsVisible = out.nebulizacion_on;
     pose.captions = {
         QStringLiteral("Ventilación Cenital de Poniente es %1%").arg(out.porcentaje_vcp),

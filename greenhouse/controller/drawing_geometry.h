@@ -15,10 +15,7 @@ namespace greenhouse_drawing {
 // A line control's ends, (X1, Y1)-(X2, Y2), in single-precision twips.
 struct Segment {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    bool operator==(const Segment &o) const
-    {
-        return X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2;
-    }
+    bool operator==(const Segment &o) const { return X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2; }
 };
 
 struct Point {
@@ -148,7 +145,6 @@ struct GreenhousePose {
     std::array<QString, 6> captions; // Label8(0..5)
 };
 GreenhousePose greenhousePose(const ActuatorRest &rest, const Outputs &out,
-                              const ActuatorDesign &design = ActuatorDesign(),
-                              const BodyRect &body = BodyRect());
+                              const ActuatorDesign &design = ActuatorDesign(), const BodyRect &body = BodyRect());
 
 } // namespace greenhouse_drawing

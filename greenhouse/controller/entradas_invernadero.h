@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 
-namespace talvo { class RandomSource; }
+namespace talvo {
+class RandomSource;
+}
 
 namespace invernadero {
 

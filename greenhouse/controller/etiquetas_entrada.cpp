@@ -326,21 +326,66 @@ double triangulo(double w, double x, double x0)
 }
 
 // Uniform signatures for the table: every label takes its probe by reference.
-grado noche(double &x) { return etiqueta_radiacion_noche(x); }
-grado dia(double &x) { return etiqueta_radiacion_dia(x); }
-grado tm(double &x) { return etiqueta_temperatura_minima(x); }
-grado tbn(double &x) { return etiqueta_temperatura_baja_nocturna(x); }
-grado tan_(double &x) { return etiqueta_temperatura_alta_nocturna(x); }
-grado tbd(double &x) { return etiqueta_temperatura_baja_diurna(x); }
-grado tad(double &x) { return etiqueta_temperatura_alta_diurna(x); }
-grado hmn(double &x) { return etiqueta_humedad_minima_nocturna(x); }
-grado hbn(double &x) { return etiqueta_humedad_baja_nocturna(x); }
-grado han(double &x) { return etiqueta_humedad_alta_nocturna(x); }
-grado hbd(double &x) { return etiqueta_humedad_baja_diurna(x); }
-grado had(double &x) { return etiqueta_humedad_alta_diurna(x); }
-grado vvl(double &x) { return etiqueta_viento_leve(x); }
-grado vvm(double &x) { return etiqueta_viento_moderado(x); }
-grado vvf(double &x) { return etiqueta_viento_fuerte(x); }
+grado noche(double &x)
+{
+    return etiqueta_radiacion_noche(x);
+}
+grado dia(double &x)
+{
+    return etiqueta_radiacion_dia(x);
+}
+grado tm(double &x)
+{
+    return etiqueta_temperatura_minima(x);
+}
+grado tbn(double &x)
+{
+    return etiqueta_temperatura_baja_nocturna(x);
+}
+grado tan_(double &x)
+{
+    return etiqueta_temperatura_alta_nocturna(x);
+}
+grado tbd(double &x)
+{
+    return etiqueta_temperatura_baja_diurna(x);
+}
+grado tad(double &x)
+{
+    return etiqueta_temperatura_alta_diurna(x);
+}
+grado hmn(double &x)
+{
+    return etiqueta_humedad_minima_nocturna(x);
+}
+grado hbn(double &x)
+{
+    return etiqueta_humedad_baja_nocturna(x);
+}
+grado han(double &x)
+{
+    return etiqueta_humedad_alta_nocturna(x);
+}
+grado hbd(double &x)
+{
+    return etiqueta_humedad_baja_diurna(x);
+}
+grado had(double &x)
+{
+    return etiqueta_humedad_alta_diurna(x);
+}
+grado vvl(double &x)
+{
+    return etiqueta_viento_leve(x);
+}
+grado vvm(double &x)
+{
+    return etiqueta_viento_moderado(x);
+}
+grado vvf(double &x)
+{
+    return etiqueta_viento_fuerte(x);
+}
 
 } // namespace
 
@@ -382,54 +427,42 @@ double conjunto_entrada(const estado_invernadero &e, int i, double x, double x0)
 }
 
 const etiqueta_entrada etiquetas_entrada[kNumEtiquetas] = {
-    {"RN", entrada_radiacion, 0, "NOCHE", "RADIACIÓN SOLAR ES NOCHE CON GRADO (M_RN)", "NOCHE",
-     noche, tramos::radiacion_noche, 0.01, &estado_invernadero::M_RN},
-    {"RD", entrada_radiacion, 1, "DIA", "RADIACIÓN SOLAR ES DIA CON GRADO (M_RD)", "DIA",
-     dia, tramos::radiacion_dia, 0.001, &estado_invernadero::M_RD},
-    {"TM", entrada_temperatura, 0, "TEMPERATURA MÍNIMA", "TEMPERATURA ES MINIMA CON GRADO (M_TM)",
-     "TEMPERATURA_MINIMA", tm, tramos::temperatura_minima, 0.001, &estado_invernadero::M_TM},
-    {"TBN", entrada_temperatura, 1, "TEMPERATURA BAJA NOCTURNA",
-     "TEMPERATURA ES BAJA NOCTURNA CON GRADO (M_TBN)", "TEMPERATURA_BAJA_NOCTURNA", tbn, tramos::temperatura_baja_nocturna, 0.001,
-     &estado_invernadero::M_TBN},
-    {"TAN", entrada_temperatura, 2, "TEMPERATURA ALTA NOCTURNA",
-     "TEMPERATURA ES ALTA NOCTURNA CON GRADO (M_TAN)", "TEMPERATURA_ALTA_NOCTURNA", tan_, tramos::temperatura_alta_nocturna, 0.001,
-     &estado_invernadero::M_TAN},
-    {"TBD", entrada_temperatura, 3, "TEMPERATURA BAJA DIURNA",
-     "TEMPERATURA ES BAJA DIURNA CON GRADO (M_TBD)", "TEMPERATURA_BAJA_DIURNA", tbd, tramos::temperatura_baja_diurna, 0.001,
-     &estado_invernadero::M_TBD},
-    {"TAD", entrada_temperatura, 4, "TEMPERATURA ALTA DIURNA",
-     "TEMPERATURA ES ALTA DIURNA CON GRADO (M_TAD)", "TEMPERATURA_ALTA_DIURNA", tad, tramos::temperatura_alta_diurna, 0.001,
-     &estado_invernadero::M_TAD},
-    {"HMN", entrada_humedad, 0, "HUMEDAD MÍNIMA NOCTURNA",
-     "HUMEDAD RELATIVA ES MINIMA NOCTURNA CON GRADO (M_HMN)", "HUMEDAD_MINIMA_NOCTURNA", hmn, tramos::humedad_minima_nocturna, 0.001,
-     &estado_invernadero::M_HMN},
-    {"HBN", entrada_humedad, 1, "HUMEDAD BAJA NOCTURNA",
-     "HUMEDAD RELATIVA ES BAJA NOCTURNA CON GRADO (M_HBN)", "HUMEDAD_BAJA_NOCTURNA", hbn, tramos::humedad_baja_nocturna, 0.001,
-     &estado_invernadero::M_HBN},
-    {"HAN", entrada_humedad, 2, "HUMEDAD ALTA NOCTURNA",
-     "HUMEDAD RELATIVA ES ALTA NOCTURNA CON GRADO (M_HAN)", "HUMEDAD_ALTA_NOCTURNA", han, tramos::humedad_alta_nocturna, 0.001,
-     &estado_invernadero::M_HAN},
-    {"HBD", entrada_humedad, 3, "HUMEDAD BAJA DIURNA",
-     "HUMEDAD RELATIVA ES BAJA DIURNA CON GRADO (M_HBD)", "HUMEDAD_BAJA_DIURNA", hbd, tramos::humedad_baja_diurna, 0.001,
-     &estado_invernadero::M_HBD},
-    {"HAD", entrada_humedad, 4, "HUMEDAD ALTA DIURNA",
-     "HUMEDAD RELATIVA ES ALTA DIURNA CON GRADO (M_HAD)", "HUMEDAD_ALTA_DIURNA", had, tramos::humedad_alta_diurna, 0.001,
-     &estado_invernadero::M_HAD},
-    {"VVL", entrada_velocidad_viento, 0, "VIENTO LEVE",
-     "VELOCIDAD DEL VIENTO ES LEVE CON GRADO (M_VVL)", "VELOCIDAD_VIENTO_LEVE", vvl, tramos::viento_leve, 0.001,
-     &estado_invernadero::M_VVL},
-    {"VVM", entrada_velocidad_viento, 1, "VIENTO MODERADO",
-     "VELOCIDAD DEL VIENTO ES MODERADA CON GRADO (M_VVM)", "VELOCIDAD_VIENTO_MODERADA", vvm, tramos::viento_moderado, 0.001,
-     &estado_invernadero::M_VVM},
-    {"VVF", entrada_velocidad_viento, 2, "VIENTO FUERTE",
-     "VELOCIDAD DEL VIENTO ES FUERTE  CON GRADO (M_VVF)", "VELOCIDAD_VIENTO_FUERTE", vvf, tramos::viento_fuerte, 0.001,
-     &estado_invernadero::M_VVF},
-    {"DVP", entrada_direccion_viento, 0, "VIENTO DE PONIENTE",
-     "DIRECCIÓN DEL VIENTO ES DE PONIENTE CON GRADO (M_DVP)", "DIRECCIÓN_VIENTO_PONIENTE",
-     etiqueta_direccion_poniente, tramos::direccion_poniente, 0.001, &estado_invernadero::M_DVP},
-    {"DVL", entrada_direccion_viento, 1, "VIENTO DE LEVANTE",
-     "DIRECCIÓN DEL VIENTO ES DE LEVANTE CON GRADO (M_DVL)", "DIRECCIÓN_VIENTO_LEVANTE",
-     etiqueta_direccion_levante, tramos::direccion_levante, 0.001, &estado_invernadero::M_DVL},
+    {"RN", entrada_radiacion, 0, "NOCHE", "RADIACIÓN SOLAR ES NOCHE CON GRADO (M_RN)", "NOCHE", noche,
+     tramos::radiacion_noche, 0.01, &estado_invernadero::M_RN},
+    {"RD", entrada_radiacion, 1, "DIA", "RADIACIÓN SOLAR ES DIA CON GRADO (M_RD)", "DIA", dia, tramos::radiacion_dia,
+     0.001, &estado_invernadero::M_RD},
+    {"TM", entrada_temperatura, 0, "TEMPERATURA MÍNIMA", "TEMPERATURA ES MINIMA CON GRADO (M_TM)", "TEMPERATURA_MINIMA",
+     tm, tramos::temperatura_minima, 0.001, &estado_invernadero::M_TM},
+    {"TBN", entrada_temperatura, 1, "TEMPERATURA BAJA NOCTURNA", "TEMPERATURA ES BAJA NOCTURNA CON GRADO (M_TBN)",
+     "TEMPERATURA_BAJA_NOCTURNA", tbn, tramos::temperatura_baja_nocturna, 0.001, &estado_invernadero::M_TBN},
+    {"TAN", entrada_temperatura, 2, "TEMPERATURA ALTA NOCTURNA", "TEMPERATURA ES ALTA NOCTURNA CON GRADO (M_TAN)",
+     "TEMPERATURA_ALTA_NOCTURNA", tan_, tramos::temperatura_alta_nocturna, 0.001, &estado_invernadero::M_TAN},
+    {"TBD", entrada_temperatura, 3, "TEMPERATURA BAJA DIURNA", "TEMPERATURA ES BAJA DIURNA CON GRADO (M_TBD)",
+     "TEMPERATURA_BAJA_DIURNA", tbd, tramos::temperatura_baja_diurna, 0.001, &estado_invernadero::M_TBD},
+    {"TAD", entrada_temperatura, 4, "TEMPERATURA ALTA DIURNA", "TEMPERATURA ES ALTA DIURNA CON GRADO (M_TAD)",
+     "TEMPERATURA_ALTA_DIURNA", tad, tramos::temperatura_alta_diurna, 0.001, &estado_invernadero::M_TAD},
+    {"HMN", entrada_humedad, 0, "HUMEDAD MÍNIMA NOCTURNA", "HUMEDAD RELATIVA ES MINIMA NOCTURNA CON GRADO (M_HMN)",
+     "HUMEDAD_MINIMA_NOCTURNA", hmn, tramos::humedad_minima_nocturna, 0.001, &estado_invernadero::M_HMN},
+    {"HBN", entrada_humedad, 1, "HUMEDAD BAJA NOCTURNA", "HUMEDAD RELATIVA ES BAJA NOCTURNA CON GRADO (M_HBN)",
+     "HUMEDAD_BAJA_NOCTURNA", hbn, tramos::humedad_baja_nocturna, 0.001, &estado_invernadero::M_HBN},
+    {"HAN", entrada_humedad, 2, "HUMEDAD ALTA NOCTURNA", "HUMEDAD RELATIVA ES ALTA NOCTURNA CON GRADO (M_HAN)",
+     "HUMEDAD_ALTA_NOCTURNA", han, tramos::humedad_alta_nocturna, 0.001, &estado_invernadero::M_HAN},
+    {"HBD", entrada_humedad, 3, "HUMEDAD BAJA DIURNA", "HUMEDAD RELATIVA ES BAJA DIURNA CON GRADO (M_HBD)",
+     "HUMEDAD_BAJA_DIURNA", hbd, tramos::humedad_baja_diurna, 0.001, &estado_invernadero::M_HBD},
+    {"HAD", entrada_humedad, 4, "HUMEDAD ALTA DIURNA", "HUMEDAD RELATIVA ES ALTA DIURNA CON GRADO (M_HAD)",
+     "HUMEDAD_ALTA_DIURNA", had, tramos::humedad_alta_diurna, 0.001, &estado_invernadero::M_HAD},
+    {"VVL", entrada_velocidad_viento, 0, "VIENTO LEVE", "VELOCIDAD DEL VIENTO ES LEVE CON GRADO (M_VVL)",
+     "VELOCIDAD_VIENTO_LEVE", vvl, tramos::viento_leve, 0.001, &estado_invernadero::M_VVL},
+    {"VVM", entrada_velocidad_viento, 1, "VIENTO MODERADO", "VELOCIDAD DEL VIENTO ES MODERADA CON GRADO (M_VVM)",
+     "VELOCIDAD_VIENTO_MODERADA", vvm, tramos::viento_moderado, 0.001, &estado_invernadero::M_VVM},
+    {"VVF", entrada_velocidad_viento, 2, "VIENTO FUERTE", "VELOCIDAD DEL VIENTO ES FUERTE  CON GRADO (M_VVF)",
+     "VELOCIDAD_VIENTO_FUERTE", vvf, tramos::viento_fuerte, 0.001, &estado_invernadero::M_VVF},
+    {"DVP", entrada_direccion_viento, 0, "VIENTO DE PONIENTE", "DIRECCIÓN DEL VIENTO ES DE PONIENTE CON GRADO (M_DVP)",
+     "DIRECCIÓN_VIENTO_PONIENTE", etiqueta_direccion_poniente, tramos::direccion_poniente, 0.001,
+     &estado_invernadero::M_DVP},
+    {"DVL", entrada_direccion_viento, 1, "VIENTO DE LEVANTE", "DIRECCIÓN DEL VIENTO ES DE LEVANTE CON GRADO (M_DVL)",
+     "DIRECCIÓN_VIENTO_LEVANTE", etiqueta_direccion_levante, tramos::direccion_levante, 0.001,
+     &estado_invernadero::M_DVL},
 };
 
 int primera_etiqueta(int entrada)

@@ -13,7 +13,10 @@ namespace invernadero {
 using grado = std::optional<double>;
 
 // The value of a degree with an empty one read as 0.
-inline double valor_grado(const grado &g) { return g.value_or(0.0); }
+inline double valor_grado(const grado &g)
+{
+    return g.value_or(0.0);
+}
 
 // Membership functions, x in the input's unit. Each breakpoint belongs to the
 // piece whose range includes it, as the ramps below are written.
@@ -61,7 +64,7 @@ struct etiqueta_entrada {
     // The same function, telling also the number of the piece x falls on;
     // on one piece the function never turns back.
     grado (*funcion_tramo)(double &x, int &tramo);
-    double paso_busqueda;        // step of the fuzzification search
+    double paso_busqueda;              // step of the fuzzification search
     double estado_invernadero::*campo; // degree field
 };
 

@@ -50,8 +50,8 @@ Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages
 {
     setObjectName(talvo::window::Form4);
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Invernadero"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setFont(talvo::condensedMsSansSerif());
     // A fixed border: the window takes the main window's width, and is as tall
     // as its pages need, and the user cannot stretch it into empty space.
@@ -64,8 +64,7 @@ Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages
     TabStrip1 = new QTabBar(s0);
     TabStrip1->setDrawBase(false);
     TabStrip1->setExpanding(false);
-    for (const char *t : {"ENTRADAS", "GRADO DE ACTIVACIÓN", "IMPLICACIÓN DIFUSA",
-                          "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
+    for (const char *t : {"ENTRADAS", "GRADO DE ACTIVACIÓN", "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
         TabStrip1->addTab(QString::fromUtf8(t));
     // The pages cover the strip's lower edge; only its tabs stay in view.
     placeTwips(TabStrip1, 1680, 3855, 8895, 345);
@@ -117,7 +116,10 @@ void Form4::connectHandlers()
         connect(BOTON_MAS[size_t(i)], &QPushButton::clicked, this, [this, i] { BOTON_MAS_Click(i); });
         connect(BOTON_MENOS[size_t(i)], &QPushButton::clicked, this, [this, i] { BOTON_MENOS_Click(i); });
         connect(Entrada[size_t(i)], &ClickLabel::clicked, this, [this, i] { Entrada_Click(i); });
-        connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) { if (on) Option1_Click(i); });
+        connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option1_Click(i);
+        });
     }
     for (int i = 0; i < 6; ++i)
         connect(BOTON_ALEATORIO[size_t(i)], &QPushButton::clicked, this, [this, i] { BOTON_ALEATORIO_Click(i); });
@@ -126,15 +128,29 @@ void Form4::connectHandlers()
     for (int i = 0; i < 7; ++i)
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     for (int i = 0; i < 3; ++i)
-        connect(Operador_And[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) { if (on) Operador_And_Click(i); });
+        connect(Operador_And[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Operador_And_Click(i);
+        });
     for (int i = 0; i < 2; ++i) {
-        connect(Implicacion[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) { if (on) Implicacion_Click(i); });
-        connect(opcion_concresion[size_t(i)], &QRadioButton::toggled, this,
-                [this, i](bool on) { if (on) opcion_concresion_Click(i); });
+        connect(Implicacion[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Implicacion_Click(i);
+        });
+        connect(opcion_concresion[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                opcion_concresion_Click(i);
+        });
     }
     for (int i = 0; i < 6; ++i) {
-        connect(opcion_salida[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) { if (on) opcion_salida_Click(i); });
-        connect(Option2[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) { if (on) Option2_Click(i); });
+        connect(opcion_salida[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                opcion_salida_Click(i);
+        });
+        connect(Option2[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option2_Click(i);
+        });
     }
     for (int r = 0; r < 15; ++r) {
         connect(label_regla[size_t(r)], &ClickLabel::clicked, this, [this, r] { label_regla_Click(r); });
@@ -169,7 +185,7 @@ void Form4::connectHandlers()
             talvo::setForeColor(label_regla[size_t(r)], c, kTextReach);
             talvo::setForeColor(label_regla1[size_t(r)], c, kTextReach);
             talvo::setForeColor(label_regla_implic[size_t(r)],
-                                 label_regla[size_t(r)]->palette().color(QPalette::WindowText), kTextReach);
+                                label_regla[size_t(r)]->palette().color(QPalette::WindowText), kTextReach);
         }
         for (int r = 0; r < 15; ++r)
             for (QLabel *c : cons_regla[size_t(r)])
@@ -270,7 +286,8 @@ void Form4::Form_Load()
     design.ventana_vcl = {ventana_vcl->X1(), ventana_vcl->Y1(), ventana_vcl->X2(), ventana_vcl->Y2()};
     design.ventana_vlp = {ventana_vlp->X1(), ventana_vlp->Y1(), ventana_vlp->X2(), ventana_vlp->Y2()};
     design.ventana_vll = {ventana_vll->X1(), ventana_vll->Y1(), ventana_vll->X2(), ventana_vll->Y2()};
-    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(), pantalla_termica->Y2()};
+    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(),
+                               pantalla_termica->Y2()};
     const gd::ActuatorRest rest = gd::restFromDesign(design);
     e.vcp_x1 = std::int16_t(rest.vcp_x1);
     e.vcp_x2 = std::int16_t(rest.vcp_x2);

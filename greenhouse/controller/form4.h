@@ -23,15 +23,16 @@ class QLineEdit;
 class QScrollBar;
 class QTabBar;
 class Form4;
-namespace invernadero { struct ganchos_invernadero; }
+namespace invernadero {
+struct ganchos_invernadero;
+}
 
 class Form4 : public QWidget, private Form4Controls {
     Q_OBJECT
 public:
     // The window works on `estado`, which outlives it, and runs `stages` for
     // the later steps of the inference.
-    Form4(std::shared_ptr<invernadero::estado_invernadero> estado, GreenhouseStages stages,
-          QWidget *parent = nullptr);
+    Form4(std::shared_ptr<invernadero::estado_invernadero> estado, GreenhouseStages stages, QWidget *parent = nullptr);
     ~Form4() override;
 
     const invernadero::estado_invernadero &estado() const { return *estado_; }

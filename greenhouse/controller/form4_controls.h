@@ -32,8 +32,25 @@ protected:
 
 // The eighteen antecedent degrees in the order the degree display writes them.
 enum GradoMostrado : int {
-    G_RN, G_RD, G_TM, G_TBN, G_TAN, G_TBD, G_TAD, G_HMN, G_HBN, G_HAN, G_HBD, G_HAD,
-    G_VVL, G_VVM, G_VVF, G_VVNF, G_DVL, G_DVP, kNumGradosMostrados
+    G_RN,
+    G_RD,
+    G_TM,
+    G_TBN,
+    G_TAN,
+    G_TBD,
+    G_TAD,
+    G_HMN,
+    G_HBN,
+    G_HAN,
+    G_HBD,
+    G_HAD,
+    G_VVL,
+    G_VVM,
+    G_VVF,
+    G_VVNF,
+    G_DVL,
+    G_DVP,
+    kNumGradosMostrados
 };
 
 struct Form4Controls {
@@ -94,8 +111,8 @@ struct Form4Controls {
     std::array<QRadioButton *, 6> Option2{};
     QLabel *LABEL_GDA1 = nullptr;
     std::array<QLabel *, 6> Label_GDA2{};
-    PictureBox *Picture3 = nullptr, *Picture4 = nullptr, *Picture5 = nullptr, *Picture6 = nullptr,
-               *Picture7 = nullptr, *Picture8 = nullptr;
+    PictureBox *Picture3 = nullptr, *Picture4 = nullptr, *Picture5 = nullptr, *Picture6 = nullptr, *Picture7 = nullptr,
+               *Picture8 = nullptr;
     // The plot of each output, in indice_salida order.
     std::array<PictureBox *, 6> plotOfOutput() const;
     std::array<QPushButton *, 15> Command_regla{};
@@ -131,8 +148,8 @@ struct Form4Controls {
 
     // SALIDAS
     PictureBox *Picture10 = nullptr;
-    LineItem *ventana_vcp = nullptr, *ventana_vcl = nullptr, *ventana_vlp = nullptr,
-             *ventana_vll = nullptr, *pantalla_termica = nullptr;
+    LineItem *ventana_vcp = nullptr, *ventana_vcl = nullptr, *ventana_vlp = nullptr, *ventana_vll = nullptr,
+             *pantalla_termica = nullptr;
     std::array<ShapeItem *, 12> Shape3{};
     std::array<ShapeItem *, 2> Shape2{};
     std::array<LabelItem *, 6> Label8{};

@@ -135,7 +135,8 @@ void Form4::dibuja_invernadero()
     body.width = Shape2[0]->width();
     body.height = Shape2[0]->height();
     gd::ActuatorDesign design;
-    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(), pantalla_termica->Y2()};
+    design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(),
+                               pantalla_termica->Y2()};
     const gd::GreenhousePose pose = gd::greenhousePose(rest, out, design, body);
     aplica(ventana_vcp, pose.ventana_vcp);
     aplica(ventana_vcl, pose.ventana_vcl);

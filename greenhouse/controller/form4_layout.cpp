@@ -48,7 +48,6 @@ void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
     }
 }
 
-
 // The font of the name tags on the input graph: bold 8.25 points, set as
 // narrow as the tags that share a row need to stand apart at their places.
 // The stand-in for the design's font runs wider, and the temperature tags,
@@ -76,17 +75,12 @@ QFont nameTagFont(const gd::GraphFrame &f, float minimumGap)
     return font;
 }
 
-
-
-QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width,
-                     float height)
+QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width, float height)
 {
     auto *g = new QGroupBox(title, parent);
     placeTwips(g, left, top, width, height);
     return g;
 }
-
-
 
 const GradoInfo kGrados[kNumGradosMostrados] = {
     {"RN", 0, 0, "Grado con que Radiación Solar es Noche", 8},
@@ -138,17 +132,26 @@ int gradoDeRanura(int m, int k)
 // Texts of the antecedents in the rule panels.
 const char *textoAntecedente(int g)
 {
-    static const char *t[kNumGradosMostrados] = {
-        "RADIACIÓN SOLAR ES NOCHE Y ", "RADIACIÓN SOLAR ES DIA Y ", "TEMP. ES MÍNIMA Y",
-        "TEMP. ES BAJA NOCTURNA Y", "TEMP. ES ALTA NOCTURNA Y", "TEMP. ES BAJA DIURNA Y",
-        "TEMP. ES ALTA DIURNA Y", "HUMEDAD ES MÍNIMA NOCTURNA Y", "HUMEDAD ES BAJA NOCTURNA Y",
-        "HUMEDAD ES ALTA NOCTURNA Y", "HUMEDAD ES BAJA DIURNA Y", "HUMEDAD ES ALTA DIURNA Y",
-        "", "VEL. DEL VIENTO ES MODERADA Y", "VEL. DEL VIENTO ES FUERTE",
-        "VEL. DEL VIENTO NO ES FUERTE", "DIR. DEL VIENTO ES DE LEVANTE",
-        "DIR. DEL VIENTO ES DE PONIETE"};
+    static const char *t[kNumGradosMostrados] = {"RADIACIÓN SOLAR ES NOCHE Y ",
+                                                 "RADIACIÓN SOLAR ES DIA Y ",
+                                                 "TEMP. ES MÍNIMA Y",
+                                                 "TEMP. ES BAJA NOCTURNA Y",
+                                                 "TEMP. ES ALTA NOCTURNA Y",
+                                                 "TEMP. ES BAJA DIURNA Y",
+                                                 "TEMP. ES ALTA DIURNA Y",
+                                                 "HUMEDAD ES MÍNIMA NOCTURNA Y",
+                                                 "HUMEDAD ES BAJA NOCTURNA Y",
+                                                 "HUMEDAD ES ALTA NOCTURNA Y",
+                                                 "HUMEDAD ES BAJA DIURNA Y",
+                                                 "HUMEDAD ES ALTA DIURNA Y",
+                                                 "",
+                                                 "VEL. DEL VIENTO ES MODERADA Y",
+                                                 "VEL. DEL VIENTO ES FUERTE",
+                                                 "VEL. DEL VIENTO NO ES FUERTE",
+                                                 "DIR. DEL VIENTO ES DE LEVANTE",
+                                                 "DIR. DEL VIENTO ES DE PONIETE"};
     return t[g];
 }
-
 
 // The antecedents of each rule's panel, top to bottom, with their member in
 // the degree's caption array.
@@ -178,7 +181,8 @@ QString textoConsecuente(int r, int salida, termino_salida t)
         const QString sep = (r == 0 && salida == 0) ? QStringLiteral("  ES ") : QStringLiteral(" ES ");
         return QString::fromUtf8(ventanas[salida]) + sep + nombre_termino(t);
     }
-    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES ")) + nombre_termino(t);
+    return (salida == 4 ? QStringLiteral("NEBULIZAICÓN ES ") : QStringLiteral("PANTALLA TÉRMICA ES "))
+           + nombre_termino(t);
 }
 
 // The member number of a consequent label in its rule's array.

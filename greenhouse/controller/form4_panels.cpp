@@ -47,22 +47,12 @@ void form4_parts::InputScrollBar::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        triggerAction(SliderSingleStepSub);
-        break;
+    case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        triggerAction(SliderSingleStepAdd);
-        break;
-    case Qt::Key_PageUp:
-        triggerAction(SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        triggerAction(SliderPageStepAdd);
-        break;
-    default:
-        QScrollBar::keyPressEvent(e);
-        return;
+    case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+    case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+    default: QScrollBar::keyPressEvent(e); return;
     }
     e->accept();
 }
@@ -75,9 +65,8 @@ void Form4::buildTopPanel()
     Label1[1] = make<QLabel>(Frame5, QStringLiteral("Precisión del Sensor"), 8280, 120, 1695, 255);
     autoSize(Label1[0]);
     autoSize(Label1[1]);
-    static const char *captions[5] = {"RADIACIÓN SOLAR (W/m2)", "TEMPERATURA (ºC)",
-                                      "HUMEDAD RELATIVA (%)", "VEL. DEL VIENTO(Km/h)",
-                                      "DIRECCIÓN DEL VIENTO(º)"};
+    static const char *captions[5] = {"RADIACIÓN SOLAR (W/m2)", "TEMPERATURA (ºC)", "HUMEDAD RELATIVA (%)",
+                                      "VEL. DEL VIENTO(Km/h)", "DIRECCIÓN DEL VIENTO(º)"};
     static const float tops[5] = {360, 720, 1440, 1080, 1800};
     for (int i = 0; i < 5; ++i) {
         const float top = tops[i];
@@ -114,19 +103,22 @@ void Form4::buildTopPanel()
     BOTON_ALEATORIO[5] = new talvo::WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
     placeTwips(BOTON_ALEATORIO[5], 9960, 840, 1170, 780);
 
-    Frame1[0] = makeFrame(Frame4, QStringLiteral("Operador And usado para cálculo del grado de activación de cada regla"),
-                          360, 2520, 6135, 615);
+    Frame1[0] =
+        makeFrame(Frame4, QStringLiteral("Operador And usado para cálculo del grado de activación de cada regla"), 360,
+                  2520, 6135, 615);
     static const char *ands[3] = {"Producto Algebráico", "Mínimo", "Producto de Einstein"};
     for (int i = 0; i < 3; ++i)
-        Operador_And[size_t(i)] = make<QRadioButton>(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
+        Operador_And[size_t(i)] =
+            make<QRadioButton>(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
     packRow({Operador_And[0], Operador_And[1], Operador_And[2]}, 240, 360);
     Frame8 = makeFrame(Frame4, QStringLiteral("Función de implicación"), 6600, 2520, 4815, 615);
     Implicacion[0] = make<QRadioButton>(Frame8, QStringLiteral("Mínimo"), 360, 270, 1575, 255);
     Implicacion[1] = make<QRadioButton>(Frame8, QStringLiteral("Producto Algebráico"), 2280, 270, 2295, 255);
     Frame3 = makeFrame(Frame4, QStringLiteral("Método de concresión"), 720, 3240, 8985, 615);
-    opcion_concresion[0] = make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
-    opcion_concresion[1] = make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio Ponderado por la Altura (Grupo B)"),
-                                      3720, 270, 5175, 255);
+    opcion_concresion[0] =
+        make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
+    opcion_concresion[1] = make<QRadioButton>(
+        Frame3, QStringLiteral("Punto de Máximo Criterio Ponderado por la Altura (Grupo B)"), 3720, 270, 5175, 255);
     packRow({opcion_concresion[0], opcion_concresion[1]}, 240, 360);
     Operador_And[0]->setChecked(true);
     Implicacion[0]->setChecked(true);
@@ -153,11 +145,12 @@ void Form4::buildInputsPage()
     Command2[1] = make<QPushButton>(page, QStringLiteral("Mostrar Resultados Numéricamente"), 480, 240, 2880, 285);
     Command2[1]->hide();
     Picture2->hide();
-    static const char *c1[7] = {"Ocultar", "Mostrar Conjuntos de Entrada", "Radiación Solar", "Temperatura",
-                                "Humedad Relativa", "Velocidad del Viento", "Dirección del Viento"};
+    static const char *c1[7] = {
+        "Ocultar",          "Mostrar Conjuntos de Entrada", "Radiación Solar",     "Temperatura",
+        "Humedad Relativa", "Velocidad del Viento",         "Dirección del Viento"};
     for (int i = 0; i < 7; ++i) {
         Command1[size_t(i)] = make<QPushButton>(i == 0 ? static_cast<QWidget *>(page) : Picture2,
-                                         QString::fromUtf8(c1[i]), 120, 120 + 360 * i, 1935, 375);
+                                                QString::fromUtf8(c1[i]), 120, 120 + 360 * i, 1935, 375);
         Command1[size_t(i)]->hide();
     }
 
@@ -205,7 +198,8 @@ void Form4::buildGraph()
     static const std::uint32_t slotColors[5] = {0x8080FF, 0xFF0000, 0x00C000, 0x00FFFF, 0x0080FF};
     for (int k = 0; k < 5; ++k)
         for (int j = 0; j < 6; ++j)
-            Linea_difSlot[size_t(k)][size_t(j)] = g->addLine(0, 0, 0, 0, colorFromBgr(slotColors[k]), 5, Qt::SolidLine, false);
+            Linea_difSlot[size_t(k)][size_t(j)] =
+                g->addLine(0, 0, 0, 0, colorFromBgr(slotColors[k]), 5, Qt::SolidLine, false);
     for (int p = 0; p < 5; ++p) {
         Linea_difTriangulo[size_t(p)][0] = g->addLine(0, 0, 0, 0, Qt::black, 1, Qt::DotLine, false);
         Linea_difTriangulo[size_t(p)][1] = g->addLine(0, 0, 0, 0, Qt::black, 3, Qt::SolidLine, false);
@@ -233,8 +227,8 @@ void Form4::buildGraph()
     Picture1 = new SelectorBox(g);
     placeTwips(Picture1, 45, 960, 1575, 2040);
     talvo::setOptionBackColor(Picture1, kEspacioTrabajo);
-    static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa",
-                                   "Velocidad del Viento", "Dirección del Viento"};
+    static const char *names[5] = {"Radiación Solar", "Temperatura", "Humedad Relativa", "Velocidad del Viento",
+                                   "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
         Option1[size_t(i)] = new talvo::WrapOption(QString::fromUtf8(names[i]), Picture1);
@@ -249,9 +243,8 @@ void Form4::buildActivationPage()
     QFrame *page = BASE[2];
     Frame1[1] = makeFrame(page, QStringLiteral("Grado de Activación de los Antecedentes"), 1920, 60, 9615, 1560);
     // Short captions and values of the eighteen degrees, six to a row.
-    static const int order[kNumGradosMostrados] = {G_RN, G_RD, G_TM, G_TBN, G_TAN, G_TBD,
-                                                   G_TAD, G_HMN, G_HBN, G_HAN, G_HBD, G_HAD,
-                                                   G_VVL, G_VVM, G_VVF, G_VVNF, G_DVL, G_DVP};
+    static const int order[kNumGradosMostrados] = {G_RN,  G_RD,  G_TM,  G_TBN, G_TAN, G_TBD, G_TAD,  G_HMN, G_HBN,
+                                                   G_HAN, G_HBD, G_HAD, G_VVL, G_VVM, G_VVF, G_VVNF, G_DVL, G_DVP};
     for (int j = 0; j < kNumGradosMostrados; ++j) {
         const int g = order[j];
         const float x = 150 + 1570 * float(j % 6);
@@ -290,7 +283,7 @@ void Form4::buildActivationPage()
         label_regla1[size_t(r)] = make<QLabel>(panel, nombreRegla(r), 120, 120, 1095, 255);
         label_regla1[size_t(r)]->setFont(talvo::condensedMsSansSerif(9.75, true));
         Label3[size_t(r)] = make<ClickLabel>(panel, QStringLiteral("GRADO DE ACTIVACIÓN DE REGLA %1 (M_%1):").arg(r),
-                                           2160, 120, 4000, 255);
+                                             2160, 120, 4000, 255);
         Label3[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
         talvo::setBackColor(Label3[size_t(r)], colorFromBgr(0xFF8080), kBackReach);
         talvo::setForeColor(Label3[size_t(r)], colorFromBgr(0x80FFFF), kTextReach);
@@ -348,8 +341,12 @@ void Form4::buildImplicationPage()
         label_regla_implic[size_t(r)]->setCursor(Qt::PointingHandCursor);
     }
     Frame7 = makeFrame(page, QStringLiteral("Seleccione la Salida Visualizar"), 1320, 1080, 3735, 2535);
-    static const char *o2[6] = {"Ventilación Cenital de Poniente", "Ventilación Cenital de Levante",
-                                "Ventilación Lateral de Poniente", "Option2", "Option2", "Option2"};
+    static const char *o2[6] = {"Ventilación Cenital de Poniente",
+                                "Ventilación Cenital de Levante",
+                                "Ventilación Lateral de Poniente",
+                                "Option2",
+                                "Option2",
+                                "Option2"};
     for (int k = 0; k < 6; ++k)
         Option2[size_t(k)] = make<QRadioButton>(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
     Option2[0]->setChecked(true);
@@ -361,7 +358,8 @@ void Form4::buildImplicationPage()
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
     for (int k = 0; k < 6; ++k) {
         const bool vent = k < 4;
-        Label_GDA2[size_t(k)] = make<QLabel>(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
+        Label_GDA2[size_t(k)] =
+            make<QLabel>(page, QStringLiteral("Label8"), vent ? 5160 : 6960, 840, vent ? 6255 : 3495, 255);
         // The free stand-in font runs taller than the design's: the banner's
         // font is eased down until its accented capitals, centred on the
         // line, fit the design height.
@@ -467,7 +465,7 @@ void Form4::buildImplicationPlots()
     // 3 pixels wide, and the degree line, 2 pixels wide.
     static const std::uint32_t colores_salida[6] = {0xFF0000, 0x00FFFF, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
     std::array<std::array<LineItem *, 3> *, 6> consequent = {&Linea_vcp2, &Linea_vcl2, &Linea_vlp2,
-                                                            &Linea_vll2, &Linea_NEB2, &Linea_PAN2};
+                                                             &Linea_vll2, &Linea_NEB2, &Linea_PAN2};
     for (int k = 0; k < 6; ++k) {
         PictureBox *p = plots[size_t(k)];
         const QColor c = colorFromBgr(colores_salida[k]);
@@ -489,7 +487,7 @@ void Form4::buildImplicationPlots()
     // The implied-set lines, black and 5 pixels wide, above everything else;
     // hidden until the rule view draws them.
     std::array<std::array<LineItem *, 3> *, 6> implied = {&Linea_vcp3, &Linea_vcl3, &Linea_vlp3,
-                                                         &Linea_vll3, &Linea_neb3, &Linea_pan3};
+                                                          &Linea_vll3, &Linea_neb3, &Linea_pan3};
     for (int k = 0; k < 6; ++k)
         for (LineItem *&l : *implied[size_t(k)])
             l = plots[size_t(k)]->addLine(0, 0, 0, 0, Qt::black, 5, Qt::SolidLine, false);
@@ -511,11 +509,15 @@ void Form4::buildOutputsPage()
 {
     QFrame *page = BASE[4];
     Frame2 = makeFrame(page, QStringLiteral("SALIDAS DEL SISTEMA"), 120, 120, 3375, 3735);
-    static const char *names[6] = {"Ventilación Cenital de Poniente", "Ventilación Cenital de Levante",
-                                   "Ventilación Lateral de Poniente", "Ventilación Lateral de Levante",
-                                   "Nebulización", "Pantalla Térmica"};
+    static const char *names[6] = {"Ventilación Cenital de Poniente",
+                                   "Ventilación Cenital de Levante",
+                                   "Ventilación Lateral de Poniente",
+                                   "Ventilación Lateral de Levante",
+                                   "Nebulización",
+                                   "Pantalla Térmica"};
     for (int k = 0; k < 6; ++k) {
-        opcion_salida[size_t(k)] = make<QRadioButton>(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
+        opcion_salida[size_t(k)] =
+            make<QRadioButton>(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
         Label_salida[size_t(k)] = make<QLabel>(Frame2, QStringLiteral("Label5"), 1080, 720 + 480 * float(k), 855, 255);
     }
     opcion_salida[0]->setChecked(true);
@@ -542,28 +544,30 @@ void Form4::buildGreenhouse()
         s->setBorderColor(kBordeInactivo);
     };
     // Back to front, as the design stacks them.
-    label5(240, 120, 10455, 2775, 0xFF0000);   // the sky
-    label5(240, 2880, 10455, 495, 0x80C0FF);   // the caption band
-    cloud(4440, 120, 1455, 615);               // Shape1(0)
-    cloud(7080, 480, 1455, 735);               // (3)
-    cloud(8040, 240, 1455, 615);               // (4)
-    cloud(8640, 600, 1455, 615);               // (5)
-    cloud(720, 480, 1455, 615);                // (7)
-    cloud(9120, 120, 1455, 615);               // (10)
+    label5(240, 120, 10455, 2775, 0xFF0000); // the sky
+    label5(240, 2880, 10455, 495, 0x80C0FF); // the caption band
+    cloud(4440, 120, 1455, 615);             // Shape1(0)
+    cloud(7080, 480, 1455, 735);             // (3)
+    cloud(8040, 240, 1455, 615);             // (4)
+    cloud(8640, 600, 1455, 615);             // (5)
+    cloud(720, 480, 1455, 615);              // (7)
+    cloud(9120, 120, 1455, 615);             // (10)
     {
         // The sun: a circle centred in its shape's rectangle.
         ShapeItem *sun = g->addShape(ShapeItem::Oval, 2040 + (1935 - 1335) / 2.0f, 120, 1335, 1335);
         sun->setFilled(true);
         sun->setFillColor(colorFromBgr(0x00FFFF));
     }
-    cloud(1320, 120, 1455, 615);               // (11)
+    cloud(1320, 120, 1455, 615); // (11)
     Shape2[0] = g->addShape(ShapeItem::Rectangle, 4080, 1320, 2295, 1575);
     Shape2[0]->setFilled(true);
     Shape2[0]->setFillColor(kBordeActivo);
     Shape2[0]->setBorderWidth(3);
     const gd::ActuatorDesign d;
-    ventana_vlp = g->addLine(d.ventana_vlp.X1, d.ventana_vlp.Y1, d.ventana_vlp.X2, d.ventana_vlp.Y2, colorFromBgr(0x0000FF), 3);
-    ventana_vll = g->addLine(d.ventana_vll.X1, d.ventana_vll.Y1, d.ventana_vll.X2, d.ventana_vll.Y2, colorFromBgr(0x0000FF), 3);
+    ventana_vlp =
+        g->addLine(d.ventana_vlp.X1, d.ventana_vlp.Y1, d.ventana_vlp.X2, d.ventana_vlp.Y2, colorFromBgr(0x0000FF), 3);
+    ventana_vll =
+        g->addLine(d.ventana_vll.X1, d.ventana_vll.Y1, d.ventana_vll.X2, d.ventana_vll.Y2, colorFromBgr(0x0000FF), 3);
     pantalla_termica = g->addLine(d.pantalla_termica.X1, d.pantalla_termica.Y1, d.pantalla_termica.X2,
                                   d.pantalla_termica.Y2, colorFromBgr(0x004000), 9);
     static const float drops[12][2] = {{4680, 2400}, {5040, 2160}, {4680, 1680}, {5040, 1800},
@@ -578,12 +582,12 @@ void Form4::buildGreenhouse()
         plant->setFilled(true);
         plant->setFillColor(colorFromBgr(0x004000));
     }
-    static const float captionPlaces[6][2] = {{360, 2880}, {6720, 2880}, {360, 3120},
+    static const float captionPlaces[6][2] = {{360, 2880},  {6720, 2880}, {360, 3120},
                                               {6720, 3120}, {4080, 2880}, {4080, 3120}};
     static const std::uint32_t captionColors[6] = {0xC00000, 0xC00000, 0x0000FF, 0x0000FF, 0xFF8080, 0x004000};
     for (int k = 0; k < 6; ++k) {
-        Label8[size_t(k)] = g->addLabel(QStringLiteral("Label8"), captionPlaces[k][0], captionPlaces[k][1],
-                                        600, 195, talvo::condensedMsSansSerif(8.25, true), true);
+        Label8[size_t(k)] = g->addLabel(QStringLiteral("Label8"), captionPlaces[k][0], captionPlaces[k][1], 600, 195,
+                                        talvo::condensedMsSansSerif(8.25, true), true);
         Label8[size_t(k)]->setBackColor(colorFromBgr(0x80C0FF));
         Label8[size_t(k)]->setForeColor(colorFromBgr(captionColors[k]));
     }
@@ -591,15 +595,17 @@ void Form4::buildGreenhouse()
     Shape2[1]->setFilled(true);
     Shape2[1]->setFillColor(kBordeActivo);
     Shape2[1]->setBordered(false);
-    g->addLine(4800, 600, 5640, 600, Qt::black, 3);                // Line3
-    cloud(6120, 720, 1095, 615);                                   // Shape1(2)
-    cloud(5760, 240, 1455, 855);                                   // (1)
-    g->addLine(5640, 600, 6360, 1320, Qt::black, 3);               // Line2
-    ventana_vcl = g->addLine(d.ventana_vcl.X1, d.ventana_vcl.Y1, d.ventana_vcl.X2, d.ventana_vcl.Y2, colorFromBgr(0xFF0000), 3);
-    cloud(2880, 720, 1455, 615);                                   // (12)
-    cloud(3120, 480, 1455, 615);                                   // (13)
-    cloud(3360, 240, 1455, 615, kFondoMenu);                       // (14)
-    g->addLine(4080, 1320, 4800, 600, Qt::black, 3);               // Line1
-    ventana_vcp = g->addLine(d.ventana_vcp.X1, d.ventana_vcp.Y1, d.ventana_vcp.X2, d.ventana_vcp.Y2, colorFromBgr(0xFF0000), 3);
-    cloud(2400, 120, 1455, 615);                                   // (9)
+    g->addLine(4800, 600, 5640, 600, Qt::black, 3);  // Line3
+    cloud(6120, 720, 1095, 615);                     // Shape1(2)
+    cloud(5760, 240, 1455, 855);                     // (1)
+    g->addLine(5640, 600, 6360, 1320, Qt::black, 3); // Line2
+    ventana_vcl =
+        g->addLine(d.ventana_vcl.X1, d.ventana_vcl.Y1, d.ventana_vcl.X2, d.ventana_vcl.Y2, colorFromBgr(0xFF0000), 3);
+    cloud(2880, 720, 1455, 615);                     // (12)
+    cloud(3120, 480, 1455, 615);                     // (13)
+    cloud(3360, 240, 1455, 615, kFondoMenu);         // (14)
+    g->addLine(4080, 1320, 4800, 600, Qt::black, 3); // Line1
+    ventana_vcp =
+        g->addLine(d.ventana_vcp.X1, d.ventana_vcp.Y1, d.ventana_vcp.X2, d.ventana_vcp.Y2, colorFromBgr(0xFF0000), 3);
+    cloud(2400, 120, 1455, 615); // (9)
 }

@@ -30,10 +30,8 @@ namespace gd = greenhouse_drawing;
 inline constexpr talvo::ColorReach kTextReach = talvo::ColorReach::WindowBoxesAndButtons;
 inline constexpr talvo::ColorReach kBackReach = talvo::ColorReach::WindowAndBoxes;
 
-
 // A captioned control of kind W placed in twips.
-template <class W>
-W *make(QWidget *parent, const QString &text, float left, float top, float width, float height)
+template <class W> W *make(QWidget *parent, const QString &text, float left, float top, float width, float height)
 {
     auto *w = new W(text, parent);
     talvo::placeTwips(w, left, top, width, height);
@@ -77,8 +75,7 @@ inline void autoSize(QLabel *l)
     l->adjustSize();
 }
 
-QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width,
-                     float height);
+QGroupBox *makeFrame(QWidget *parent, const QString &title, float left, float top, float width, float height);
 
 inline const QColor kVerde = talvo::colorFromBgr(0x00C000);
 inline const QColor kRojo = talvo::colorFromBgr(0x0000FF);

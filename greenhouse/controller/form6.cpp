@@ -39,28 +39,17 @@ struct HelpTextDesign {
 };
 
 const HelpTextDesign kHelpTexts[] = {
-    {1, 0, "label9_0", 240, 360, 9615, 1095, true},
-    {1, 1, "label9_1", 240, 1560, 9615, 615, true},
-    {1, 2, "label9_2", 120, 2280, 9615, 1095, true},
-    {1, 3, "label9_3", 120, 3480, 9615, 1815, true},
-    {1, 4, "label9_4", 120, 5280, 9615, 855, true},
-    {3, 0, "label11_0", 240, 360, 9615, 495, false},
-    {3, 1, "label11_1", 600, 840, 6375, 375, false},
-    {3, 2, "label11_2", 240, 1080, 9615, 1215, false},
-    {3, 4, "label11_4", 600, 2280, 6375, 375, false},
-    {3, 3, "label11_3", 240, 2520, 9615, 615, false},
-    {3, 5, "label11_5", 240, 3240, 9615, 615, false},
-    {4, 0, "label12_0", 240, 240, 9615, 495, false},
-    {4, 1, "label12_1", 240, 720, 9615, 255, false},
-    {4, 2, "label12_2", 240, 1080, 9615, 855, false},
-    {4, 3, "label12_3", 240, 1920, 9615, 1095, false},
-    {5, 0, "label13_0", 120, 240, 9735, 855, false},
-    {5, 1, "label13_1", 120, 1200, 9735, 615, false},
-    {5, 2, "label13_2", 120, 1920, 9735, 615, false},
-    {5, 3, "label13_3", 120, 2400, 9735, 1095, false},
-    {6, 0, "label14_0", 360, 360, 9495, 975, false},
-    {6, 2, "label14_2", 360, 1320, 9495, 975, false},
-    {6, 1, "label14_1", 360, 2520, 9495, 975, false},
+    {1, 0, "label9_0", 240, 360, 9615, 1095, true},    {1, 1, "label9_1", 240, 1560, 9615, 615, true},
+    {1, 2, "label9_2", 120, 2280, 9615, 1095, true},   {1, 3, "label9_3", 120, 3480, 9615, 1815, true},
+    {1, 4, "label9_4", 120, 5280, 9615, 855, true},    {3, 0, "label11_0", 240, 360, 9615, 495, false},
+    {3, 1, "label11_1", 600, 840, 6375, 375, false},   {3, 2, "label11_2", 240, 1080, 9615, 1215, false},
+    {3, 4, "label11_4", 600, 2280, 6375, 375, false},  {3, 3, "label11_3", 240, 2520, 9615, 615, false},
+    {3, 5, "label11_5", 240, 3240, 9615, 615, false},  {4, 0, "label12_0", 240, 240, 9615, 495, false},
+    {4, 1, "label12_1", 240, 720, 9615, 255, false},   {4, 2, "label12_2", 240, 1080, 9615, 855, false},
+    {4, 3, "label12_3", 240, 1920, 9615, 1095, false}, {5, 0, "label13_0", 120, 240, 9735, 855, false},
+    {5, 1, "label13_1", 120, 1200, 9735, 615, false},  {5, 2, "label13_2", 120, 1920, 9735, 615, false},
+    {5, 3, "label13_3", 120, 2400, 9735, 1095, false}, {6, 0, "label14_0", 360, 360, 9495, 975, false},
+    {6, 2, "label14_2", 360, 1320, 9495, 975, false},  {6, 1, "label14_1", 360, 2520, 9495, 975, false},
     {7, 0, "label15_0", 720, 600, 8895, 975, false},
 };
 
@@ -138,9 +127,8 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     // The pages' texts, laid out from the design's table; page 1 centres its
     // texts and sets them larger.
     for (const HelpTextDesign &d : kHelpTexts) {
-        QLabel *l = text(frame10[size_t(d.page)], helpText(QString::fromLatin1(d.name)), d.left, d.top,
-                         d.width, d.height,
-                         d.centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+        QLabel *l = text(frame10[size_t(d.page)], helpText(QString::fromLatin1(d.name)), d.left, d.top, d.width,
+                         d.height, d.centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
         textSlot(d.page, d.index) = l;
     }
     for (QLabel *l : Label9)

@@ -43,8 +43,8 @@ struct Form6Controls {
     QTabBar *TabStrip3 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QLabel *Label10 = nullptr;
-    PictureView *Picture12 = nullptr, *Picture13 = nullptr, *Picture14 = nullptr,
-                *Picture15 = nullptr, *Picture16 = nullptr;
+    PictureView *Picture12 = nullptr, *Picture13 = nullptr, *Picture14 = nullptr, *Picture15 = nullptr,
+                *Picture16 = nullptr;
     std::array<QLabel *, 5> Label9{};
     std::array<QLabel *, 6> Label11{};
     std::array<QLabel *, 4> Label12{};

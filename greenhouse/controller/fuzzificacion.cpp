@@ -14,8 +14,7 @@ namespace {
 // double precision as the search adds its step: d(0) = 0, d(n + 1) = d(n) + s.
 // Computed once, so that any pass can be looked at without the passes
 // before it. They cover the largest sensor precision, 10, with a margin.
-template <int N>
-struct distancias {
+template <int N> struct distancias {
     std::array<double, N> d{};
     explicit distancias(double s)
     {
@@ -70,8 +69,7 @@ class busqueda {
 public:
     busqueda(const estado_invernadero &e, const etiqueta_entrada &et, double x0, const double *d)
         : e_(e), et_(et), x0_(x0), d_(d)
-    {
-    }
+    {}
 
     sonda en(int n) const
     {

@@ -11,11 +11,11 @@ namespace invernadero {
 
 // How one label's search ended, for the display and for checking.
 struct busqueda_grado {
-    int pasadas = 0; // passes of the search loop
-    double d = 0;    // distance from the reading at the stop
-    double t = 0;    // triangle's height at the stop (empty read as 0)
-    grado a;         // label at the left probe at the stop
-    grado b;         // label at the right probe at the stop
+    int pasadas = 0;           // passes of the search loop
+    double d = 0;              // distance from the reading at the stop
+    double t = 0;              // triangle's height at the stop (empty read as 0)
+    grado a;                   // label at the left probe at the stop
+    grado b;                   // label at the right probe at the stop
     double grado_guardado = 0; // k / 1000, as stored in the label's field
 };
 

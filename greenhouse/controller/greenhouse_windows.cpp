@@ -6,8 +6,7 @@
 #include "app/window_names.h"
 #include "app/windows.h"
 
-void registerGreenhouseWindows(const GreenhouseStages &stages,
-                               std::shared_ptr<invernadero::estado_invernadero> estado)
+void registerGreenhouseWindows(const GreenhouseStages &stages, std::shared_ptr<invernadero::estado_invernadero> estado)
 {
     if (!estado)
         estado = std::make_shared<invernadero::estado_invernadero>();

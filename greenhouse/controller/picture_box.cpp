@@ -71,8 +71,7 @@ void ShapeItem::paint(QPainter &p) const
     p.setBrush(filled_ ? QBrush(fillColor_) : Qt::NoBrush);
     // The outline is drawn inside the shape's rectangle, as the toolkit does.
     const double inset = bordered_ ? borderWidth_ / 2.0 : 0.0;
-    const QRectF r(left_ * kPx + inset, top_ * kPx + inset, width_ * kPx - 2 * inset,
-                   height_ * kPx - 2 * inset);
+    const QRectF r(left_ * kPx + inset, top_ * kPx + inset, width_ * kPx - 2 * inset, height_ * kPx - 2 * inset);
     if (kind_ == Oval)
         p.drawEllipse(r);
     else
@@ -158,8 +157,8 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 
 PictureBox::~PictureBox() = default;
 
-LineItem *PictureBox::addLine(float x1, float y1, float x2, float y2, QColor color, int width,
-                              Qt::PenStyle style, bool visible)
+LineItem *PictureBox::addLine(float x1, float y1, float x2, float y2, QColor color, int width, Qt::PenStyle style,
+                              bool visible)
 {
     auto l = std::make_unique<LineItem>();
     l->set(x1, y1, x2, y2);
@@ -189,8 +188,8 @@ ShapeItem *PictureBox::addShape(ShapeItem::Kind kind, float left, float top, flo
     return raw;
 }
 
-LabelItem *PictureBox::addLabel(const QString &caption, float left, float top, float width,
-                                float height, const QFont &font, bool autoSize)
+LabelItem *PictureBox::addLabel(const QString &caption, float left, float top, float width, float height,
+                                const QFont &font, bool autoSize)
 {
     auto l = std::make_unique<LabelItem>();
     l->setLeft(left);
@@ -299,8 +298,8 @@ bool PictureBox::event(QEvent *e)
 {
     if (e->type() == QEvent::ToolTip) {
         auto *h = static_cast<QHelpEvent *>(e);
-        const LabelItem *l = labelAt(float(h->pos().x() * talvo::kTwipsPerPixel),
-                                     float(h->pos().y() * talvo::kTwipsPerPixel));
+        const LabelItem *l =
+            labelAt(float(h->pos().x() * talvo::kTwipsPerPixel), float(h->pos().y() * talvo::kTwipsPerPixel));
         if (l && !l->toolTip().isEmpty())
             QToolTip::showText(h->globalPos(), l->toolTip(), this);
         else
@@ -309,4 +308,3 @@ bool PictureBox::event(QEvent *e)
     }
     return QWidget::event(e);
 }
-

@@ -33,8 +33,7 @@ protected:
     virtual void paint(class QPainter &p) const = 0;
     void changed();
     // Gives `field` the value and repaints when it differs.
-    template <typename T, typename U>
-    void assign(T &field, const U &value)
+    template <typename T, typename U> void assign(T &field, const U &value)
     {
         if (field == value)
             return;
@@ -171,11 +170,11 @@ public:
     ~PictureBox() override;
 
     // New controls go on top of those already in the box.
-    LineItem *addLine(float x1, float y1, float x2, float y2, QColor color = Qt::black,
-                      int width = 1, Qt::PenStyle style = Qt::SolidLine, bool visible = true);
+    LineItem *addLine(float x1, float y1, float x2, float y2, QColor color = Qt::black, int width = 1,
+                      Qt::PenStyle style = Qt::SolidLine, bool visible = true);
     ShapeItem *addShape(ShapeItem::Kind kind, float left, float top, float width, float height);
-    LabelItem *addLabel(const QString &caption, float left, float top, float width, float height,
-                        const QFont &font, bool autoSize = false);
+    LabelItem *addLabel(const QString &caption, float left, float top, float width, float height, const QFont &font,
+                        bool autoSize = false);
 
     // The stacking order, back to front.
     int stackIndex(const BoxItem *item) const;
@@ -208,4 +207,3 @@ private:
     QColor back_ = Qt::white;
     bool bordered_ = true;
 };
-

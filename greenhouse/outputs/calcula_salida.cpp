@@ -30,16 +30,16 @@ constexpr forma_termino triangulo(double a, double b, double c, double subida, d
 
 // In the order of termino_salida; "no consequent" reads as the "0%" singleton.
 constexpr std::array<forma_termino, 10> formas = {
-    singleton(0),                              // ninguno
-    singleton(0),                              // p0
-    triangulo(0, 0.15, 0.25, 0.15, 0.1),       // p15
-    triangulo(0.15, 0.25, 0.5, 0.1, 0.25),     // p25
-    triangulo(0.25, 0.5, 0.75, 0.25, 0.25),    // p50
-    triangulo(0.5, 0.75, 0.85, 0.25, 0.1),     // p75
-    triangulo(0.75, 0.85, 1, 0.1, 0.15),       // p85
-    singleton(1),                              // p100
-    singleton(0),                              // off
-    singleton(1),                              // on
+    singleton(0),                           // ninguno
+    singleton(0),                           // p0
+    triangulo(0, 0.15, 0.25, 0.15, 0.1),    // p15
+    triangulo(0.15, 0.25, 0.5, 0.1, 0.25),  // p25
+    triangulo(0.25, 0.5, 0.75, 0.25, 0.25), // p50
+    triangulo(0.5, 0.75, 0.85, 0.25, 0.1),  // p75
+    triangulo(0.75, 0.85, 1, 0.1, 0.15),    // p85
+    singleton(1),                           // p100
+    singleton(0),                           // off
+    singleton(1),                           // on
 };
 
 } // namespace
@@ -87,9 +87,8 @@ std::vector<int> reglas_que_actuan(int salida)
 
 QString abreviatura_salida(int salida)
 {
-    static const QString nombres[kNumSalidas] = {QStringLiteral("VCP"), QStringLiteral("VCL"),
-                                                 QStringLiteral("VLP"), QStringLiteral("VLL"),
-                                                 QStringLiteral("NEB"), QStringLiteral("PAN")};
+    static const QString nombres[kNumSalidas] = {QStringLiteral("VCP"), QStringLiteral("VCL"), QStringLiteral("VLP"),
+                                                 QStringLiteral("VLL"), QStringLiteral("NEB"), QStringLiteral("PAN")};
     return nombres[salida];
 }
 
@@ -100,16 +99,20 @@ bool salida_todo_nada(int salida)
 
 const marcas_eje &marcas_salida(int salida)
 {
-    static const marcas_eje techo = {{QStringLiteral("0%"), 0},    {QStringLiteral("25%"), 0.25},
+    static const marcas_eje techo = {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25},
                                      {QStringLiteral("15%"), 0.15}, {QStringLiteral("50%"), 0.5},
                                      {QStringLiteral("85%"), 0.85}, {QStringLiteral("100%"), 1}};
-    static const marcas_eje lateral = {{QStringLiteral("0%"), 0},     {QStringLiteral("25%"), 0.25},
-                                       {QStringLiteral("50%"), 0.5},  {QStringLiteral("75%"), 0.75},
+    static const marcas_eje lateral = {{QStringLiteral("0%"), 0},
+                                       {QStringLiteral("25%"), 0.25},
+                                       {QStringLiteral("50%"), 0.5},
+                                       {QStringLiteral("75%"), 0.75},
                                        {QStringLiteral("100%"), 1}};
     // The on/off charts keep the percentage axis; their OFF and ON ticks
     // stand between the marks, not under the bars.
-    static const marcas_eje todo_nada = {{QStringLiteral("0%"), 0},    {QStringLiteral("OFF"), 0.25},
-                                         {QStringLiteral("50%"), 0.5}, {QStringLiteral("ON"), 0.75},
+    static const marcas_eje todo_nada = {{QStringLiteral("0%"), 0},
+                                         {QStringLiteral("OFF"), 0.25},
+                                         {QStringLiteral("50%"), 0.5},
+                                         {QStringLiteral("ON"), 0.75},
                                          {QStringLiteral("100%"), 1}};
     if (salida == salida_vcp || salida == salida_vcl)
         return techo;
@@ -139,8 +142,7 @@ struct ejes {
     float dx, dy; // formed in single precision
     explicit ejes(const marco_grafica &m)
         : X0(m.X0), X100(m.X100), Y0(m.Y0), Ytop(m.Ytop), dx(m.X100 - m.X0), dy(m.Ytop - m.Y0)
-    {
-    }
+    {}
     float x(double f) const { return float(double(X0) + f * double(dx)); }
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
@@ -264,8 +266,7 @@ meseta meseta_de(const forma_termino &f, double m, const ejes &e)
 
 // The chart of output k: ticks, the implied sets of the acting rules with
 // their tags, and their stacking by degree.
-void dibuja(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo,
-            grafica_salida &gr)
+void dibuja(int salida, const datos_salida &d, const plan_salida &plan, const ejes &e, bool minimo, grafica_salida &gr)
 {
     gr.vacia();
 
@@ -273,8 +274,7 @@ void dibuja(int salida, const datos_salida &d, const plan_salida &plan, const ej
     const marcas_eje &marcas = marcas_salida(salida);
     for (size_t k = 0; k < marcas.size(); ++k) {
         const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
-        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
-                             float(double(e.Y0) + 0.1 * t.height)});
+        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0), float(double(e.Y0) + 0.1 * t.height)});
     }
 
     // Implied sets, one line per segment in rule order, and the rule tags.
@@ -503,8 +503,8 @@ std::vector<marca_plot> marcas_plot(int salida)
         return {{2, QStringLiteral("0FF"), 0}, {3, QStringLiteral("ON"), 1}};
     if (salida == salida_pan)
         return {{2, QStringLiteral("OFF"), 0}, {3, QStringLiteral("ON"), 1}};
-    return {{2, QStringLiteral("0%"), 0},     {3, QStringLiteral("15%"), 0.15}, {4, QStringLiteral("25%"), 0.25},
-            {5, QStringLiteral("50%"), 0.5},  {6, QStringLiteral("75%"), 0.75}, {7, QStringLiteral("85%"), 0.85},
+    return {{2, QStringLiteral("0%"), 0},    {3, QStringLiteral("15%"), 0.15}, {4, QStringLiteral("25%"), 0.25},
+            {5, QStringLiteral("50%"), 0.5}, {6, QStringLiteral("75%"), 0.75}, {7, QStringLiteral("85%"), 0.85},
             {8, QStringLiteral("100%"), 1}};
 }
 

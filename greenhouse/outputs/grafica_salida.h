@@ -22,10 +22,10 @@ constexpr float kTopAbreviatura = 3360;
 
 // The chart frame, read from the reference lines Linea_agreg_ref(0..3).
 struct marco_grafica {
-    float X0 = 960;   // position of 0 on the output axis
+    float X0 = 960;    // position of 0 on the output axis
     float X100 = 7560; // position of 1
-    float Y0 = 3480;  // level of degree 0
-    float Ytop = 240; // level of degree 1
+    float Y0 = 3480;   // level of degree 0
+    float Ytop = 240;  // level of degree 1
 };
 
 struct medida {

@@ -15,8 +15,7 @@ namespace invernadero {
 // and going past one is a fault in the drawing that must stop the program,
 // not an allocation in every later run. Its size_t sizes also match the
 // arrays and vectors it is used with.
-template <typename T, std::size_t N>
-class lista_fija {
+template <typename T, std::size_t N> class lista_fija {
 public:
     lista_fija() = default;
     lista_fija(std::initializer_list<T> valores)

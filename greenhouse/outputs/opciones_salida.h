@@ -2,7 +2,6 @@
 // defuzzification method.
 #pragma once
 
-
 namespace invernadero {
 
 enum class funcion_implicacion { minimo, producto_algebraico };

@@ -23,7 +23,10 @@ public:
     ControlesSalidas c;
 };
 
-QColor gris() { return talvo::colorFromBgr(0xC0C0C0); }
+QColor gris()
+{
+    return talvo::colorFromBgr(0xC0C0C0);
+}
 
 // The plots' frames, term outlines and axis labels, as the window made them.
 void enlazaPlots(const Form4 &w, ControlesSalidas &c)
@@ -102,7 +105,7 @@ void calcula_salida(Form4 &w, int salida)
     datos_salida d;
     d.grados = w.estado().grado_activacion;
     d.implicacion = w.controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
-                                                   : funcion_implicacion::producto_algebraico;
+                                                             : funcion_implicacion::producto_algebraico;
     d.metodo = w.controls().opcion_concresion[1]->isChecked() ? metodo_concresion::grupo_b : metodo_concresion::grupo_a;
     d.marco = marcoDe(c);
     for (int r = 0; r < kNumReglas; ++r)

@@ -98,7 +98,7 @@ void dibuja_implicacion_regla(Form4 &f)
         for (LineItem *l : f.controls().implicationPlot(k).Linea3)
             l->hide();
     const funcion_implicacion fn = f.controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
-                                                                 : funcion_implicacion::producto_algebraico;
+                                                                            : funcion_implicacion::producto_algebraico;
     const estado_invernadero &e = f.estado();
     const int r = regla_mostrada(e);
     const double m = e.grado_activacion[size_t(r)];

@@ -6,8 +6,14 @@ namespace invernadero::implicacion {
 
 namespace {
 
-bool regla_valida(int r) { return r >= 0 && r < kNumReglas; }
-bool salida_valida(int k) { return k >= 0 && k < kNumSalidas; }
+bool regla_valida(int r)
+{
+    return r >= 0 && r < kNumReglas;
+}
+bool salida_valida(int k)
+{
+    return k >= 0 && k < kNumSalidas;
+}
 
 termino_salida consecuente_de(int r, int k)
 {
@@ -32,10 +38,12 @@ QString texto_opcion_salida(int r, int k)
     const termino_salida t = consecuente_de(r, k);
     if (t == termino_salida::ninguno)
         return {};
-    static const char *nombres[kNumSalidas] = {
-        "Ventilación Cenital de Poniente", "Ventilación Cenital de Levante",
-        "Ventilación Lateral de Poniente", "Ventilación Lateral de Levante",
-        "Nebulización",                    "Pantalla Térmica"};
+    static const char *nombres[kNumSalidas] = {"Ventilación Cenital de Poniente",
+                                               "Ventilación Cenital de Levante",
+                                               "Ventilación Lateral de Poniente",
+                                               "Ventilación Lateral de Levante",
+                                               "Nebulización",
+                                               "Pantalla Térmica"};
     return QString::fromUtf8(nombres[k]) + QStringLiteral(" es ") + nombre_termino(t);
 }
 
@@ -60,8 +68,8 @@ QString texto_banner_consecuente(int r, int k)
 
 QString texto_grado_implicacion(int n, double grado)
 {
-    return QString::fromUtf8("Grado de Implicación Difusa de la regla ") + QString::number(n) +
-           QStringLiteral(" es ") + texto_numero(grado);
+    return QString::fromUtf8("Grado de Implicación Difusa de la regla ") + QString::number(n) + QStringLiteral(" es ")
+           + texto_numero(grado);
 }
 
 QString texto_etiqueta_grado(int r)
@@ -100,8 +108,7 @@ lineas_grafico lineas_consecuente(const marco_grafico &m, termino_salida t, doub
     return l;
 }
 
-lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado,
-                                  funcion_implicacion f)
+lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado, funcion_implicacion f)
 {
     lineas_grafico l;
     if (t == termino_salida::ninguno)
@@ -138,14 +145,13 @@ std::optional<double> fraccion_etiqueta_grado(int r, int k)
         return 0.5;
     // The side of the tag is fixed per rule, not derived from its term: on
     // the side vents rule 10's 50 % puts it left, rules 6 and 7's right.
-    const bool izquierda = (k == salida_vcp || k == salida_vcl)
-                               ? (r == 8 || r == 10 || r == 12)
-                               : (r == 8 || r == 10 || r == 11 || r == 12 || r == 14);
+    const bool izquierda = (k == salida_vcp || k == salida_vcl) ? (r == 8 || r == 10 || r == 12)
+                                                                : (r == 8 || r == 10 || r == 11 || r == 12 || r == 14);
     return izquierda ? 0.15 : 0.85;
 }
 
-greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion,
-                                               float yLineaGrado, float ancho, float alto)
+greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho,
+                                               float alto)
 {
     return {x_grafico(m, fraccion) - ancho / 2, yLineaGrado - alto / 2};
 }

@@ -70,8 +70,7 @@ lineas_grafico lineas_consecuente(const marco_grafico &m, termino_salida t, doub
 // "Mínimo" (clipped at the degree) and a triangle of two lines under
 // "Producto Algebráico" (scaled by it). Each line starts where the one
 // before ends.
-lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado,
-                                  funcion_implicacion f);
+lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, double grado, funcion_implicacion f);
 
 // Where the degree tag of rule r stands on output k's axis (0.15, 0.5 or
 // 0.85 of it, fixed per rule); empty when the tag is hidden because the rule
@@ -79,8 +78,8 @@ lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, doub
 std::optional<double> fraccion_etiqueta_grado(int r, int k);
 
 // The tag's left and top: centred on x(fraccion) and on the degree line.
-greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion,
-                                               float yLineaGrado, float ancho, float alto);
+greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho,
+                                               float alto);
 
 // The member of an output's axis-label array that captions term t:
 // "0%" 2, "15%" 3, "25%" 4, "50%" 5, "75%" 6, "85%" 7, "100%" 8;

@@ -190,15 +190,24 @@ private slots:
     {
         QTest::addColumn<QString>("left");    // what lies at the lock's path
         QTest::addColumn<QString>("outcome"); // "ok" or a part of the message
-        QTest::newRow("dead copy of another account, lock 0644") << "dead-0644" << "ok";
-        QTest::newRow("dead copy of another account, lock 0600") << "dead-0600" << "ok";
-        QTest::newRow("empty lock file of another account") << "empty" << "ok";
-        QTest::newRow("unreadable lock file of another account") << "unreadable" << "ok";
-        QTest::newRow("garbage in the lock file") << "garbage" << "ok";
-        QTest::newRow("lock of a live copy of another account") << "live" << "Otro puesto de TALVO";
-        QTest::newRow("a folder named like the lock") << "folder" << "una carpeta";
-        QTest::newRow("a dangling symbolic link named like the lock") << "dangling" << "un enlace simbólico";
-        QTest::newRow("a symbolic link to a file named like the lock") << "link" << "un enlace simbólico";
+        QTest::newRow("dead copy of another account, lock 0644") << "dead-0644"
+                                                                 << "ok";
+        QTest::newRow("dead copy of another account, lock 0600") << "dead-0600"
+                                                                 << "ok";
+        QTest::newRow("empty lock file of another account") << "empty"
+                                                            << "ok";
+        QTest::newRow("unreadable lock file of another account") << "unreadable"
+                                                                 << "ok";
+        QTest::newRow("garbage in the lock file") << "garbage"
+                                                  << "ok";
+        QTest::newRow("lock of a live copy of another account") << "live"
+                                                                << "Otro puesto de TALVO";
+        QTest::newRow("a folder named like the lock") << "folder"
+                                                      << "una carpeta";
+        QTest::newRow("a dangling symbolic link named like the lock") << "dangling"
+                                                                      << "un enlace simbólico";
+        QTest::newRow("a symbolic link to a file named like the lock") << "link"
+                                                                       << "un enlace simbólico";
     }
     void leftLocks()
     {
@@ -237,8 +246,8 @@ private slots:
             t.write(QStringLiteral("destino"), "x", 0644);
             QVERIFY(::symlink("destino", lock.constData()) == 0);
         }
-        const test::WorkerRun r = runAs(kNobody, {"--wait-ms", "1500", "replace", kUsers, "ADMINISTRADOR", "NUEVA"},
-                                        t.dir.path());
+        const test::WorkerRun r =
+            runAs(kNobody, {"--wait-ms", "1500", "replace", kUsers, "ADMINISTRADOR", "NUEVA"}, t.dir.path());
         if (live) {
             live->closeWriteChannel();
             live->waitForFinished();
@@ -268,8 +277,7 @@ private slots:
     void killedWhileLocking()
     {
         SharedTree t;
-        const test::WorkerRun whole =
-            runAs(0, {"replace", kUsers, "ADMINISTRADOR", "A"}, t.dir.path());
+        const test::WorkerRun whole = runAs(0, {"replace", kUsers, "ADMINISTRADOR", "A"}, t.dir.path());
         QCOMPARE(whole.exitCode, 0);
         // The lock's own write is the first step of a change.
         const test::WorkerRun killed =
@@ -302,12 +310,17 @@ private slots:
         QTest::addColumn<bool>("taken");
         // Cloned computers share the machine and may share a process id that
         // lives here: only the host name tells them apart.
-        QTest::newRow("cloned computer, fresh lock, its pid alive here") << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 0 << false;
-        QTest::newRow("cloned computer, stale lock") << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 120 << true;
-        QTest::newRow("other computer, fresh lock, its pid dead here") << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 0 << false;
-        QTest::newRow("other computer, stale lock") << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 120 << true;
+        QTest::newRow("cloned computer, fresh lock, its pid alive here")
+            << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 0 << false;
+        QTest::newRow("cloned computer, stale lock")
+            << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 120 << true;
+        QTest::newRow("other computer, fresh lock, its pid dead here")
+            << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 0 << false;
+        QTest::newRow("other computer, stale lock")
+            << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 120 << true;
         QTest::newRow("this computer, holder alive") << QByteArray() << QByteArray() << QByteArray("1") << 120 << false;
-        QTest::newRow("this computer, holder dead") << QByteArray() << QByteArray() << QByteArray("999999999") << 0 << true;
+        QTest::newRow("this computer, holder dead")
+            << QByteArray() << QByteArray() << QByteArray("999999999") << 0 << true;
     }
     void locksOfOtherComputers()
     {
@@ -408,8 +421,8 @@ private slots:
         QFETCH(int, pauseAt);
         SharedTree t;
         // lock, write, sync, close, rename
-        const QStringList args{"--stale-ms", "400", "--pause-at", QString::number(pauseAt), "replace", kUsers,
-                               "ADMINISTRADOR", "VIEJA"};
+        const QStringList args{"--stale-ms", "400",  "--pause-at",    QString::number(pauseAt),
+                               "replace",    kUsers, "ADMINISTRADOR", "VIEJA"};
         QProcess *stalled = startAs(0, args, t.dir.path());
         QVERIFY(stalled->waitForStarted());
         // Wait until it has stopped itself.
@@ -425,9 +438,9 @@ private slots:
         QVERIFY(stopped);
         // On this computer the stopped process is alive and keeps its lock;
         // seen from another computer, only its refreshes keep it.
-        const test::WorkerRun other = runAs(0, {"--stale-ms", "400", "replace", kUsers, "ADMINISTRADOR", "NUEVA"},
-                                            t.dir.path(),
-                                            {"unshare", "--uts", "sh", "-c", "hostname aula-2 && exec \"$0\" \"$@\""});
+        const test::WorkerRun other =
+            runAs(0, {"--stale-ms", "400", "replace", kUsers, "ADMINISTRADOR", "NUEVA"}, t.dir.path(),
+                  {"unshare", "--uts", "sh", "-c", "hostname aula-2 && exec \"$0\" \"$@\""});
         ::kill(pid_t(stalled->processId()), SIGCONT);
         const test::WorkerRun late = test::finishWorker(stalled, 60000);
         delete stalled;

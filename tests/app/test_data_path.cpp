@@ -16,12 +16,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("backslashes") << "usuarios\\RUIZ ANA.dat" << "usuarios/RUIZ ANA.dat";
-        QTest::newRow("deeper") << "Herramientas\\test\\tema3.txt" << "Herramientas/test/tema3.txt";
+        QTest::newRow("backslashes") << "usuarios\\RUIZ ANA.dat"
+                                     << "usuarios/RUIZ ANA.dat";
+        QTest::newRow("deeper") << "Herramientas\\test\\tema3.txt"
+                                << "Herramientas/test/tema3.txt";
         QTest::newRow("trailing blank") << "imagenes\\intensificacion representacion2.bmp "
                                         << "imagenes/intensificacion representacion2.bmp";
-        QTest::newRow("already slashes") << "textos/titulos.txt" << "textos/titulos.txt";
-        QTest::newRow("bare name") << "Rutas.txt" << "Rutas.txt";
+        QTest::newRow("already slashes") << "textos/titulos.txt"
+                                         << "textos/titulos.txt";
+        QTest::newRow("bare name") << "Rutas.txt"
+                                   << "Rutas.txt";
     }
     void shownAsTheSystemWritesPaths()
     {
@@ -34,19 +38,28 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected"); // relative to the folder; "" = unresolved
-        QTest::newRow("backslash") << "imagenes\\fig1.bmp" << "imagenes/fig1.bmp";
-        QTest::newRow("slash") << "imagenes/fig1.bmp" << "imagenes/fig1.bmp";
+        QTest::newRow("backslash") << "imagenes\\fig1.bmp"
+                                   << "imagenes/fig1.bmp";
+        QTest::newRow("slash") << "imagenes/fig1.bmp"
+                               << "imagenes/fig1.bmp";
         QTest::newRow("trailing blank") << "imagenes\\intensificacion representacion2.bmp "
                                         << "imagenes/intensificacion representacion2.bmp";
-        QTest::newRow("case per component") << "IMAGENES\\FIG1.BMP" << "imagenes/fig1.bmp";
+        QTest::newRow("case per component") << "IMAGENES\\FIG1.BMP"
+                                            << "imagenes/fig1.bmp";
         QTest::newRow("mixed case folder") << "herramientas\\glosario\\termino_ÁREA.txt"
                                            << "Herramientas/glosario/Termino_ÁREA.txt";
-        QTest::newRow("doubled separators") << "imagenes\\\\fig1.bmp" << "imagenes/fig1.bmp";
-        QTest::newRow("missing") << "imagenes\\fig2.bmp" << "";
-        QTest::newRow("climbing out") << "imagenes\\..\\..\\etc\\passwd" << "";
-        QTest::newRow("dotdot in middle") << "imagenes/../imagenes/fig1.bmp" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("doubled separators") << "imagenes\\\\fig1.bmp"
+                                            << "imagenes/fig1.bmp";
+        QTest::newRow("missing") << "imagenes\\fig2.bmp"
+                                 << "";
+        QTest::newRow("climbing out") << "imagenes\\..\\..\\etc\\passwd"
+                                      << "";
+        QTest::newRow("dotdot in middle") << "imagenes/../imagenes/fig1.bmp"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "   "
+                               << "";
     }
     void resolvesNamesAsTheProgramWritesThem()
     {

@@ -60,8 +60,8 @@ QStringList filesIn(const QString &folder)
 int stepsOf(const TempWorkDir &dir, const Change &c)
 {
     dir.write("usuarios/registro.dat", kOld);
-    const auto run = test::runWorker(test::workerPath("file_worker"), QStringList{c.command, kUsers} + c.texts,
-                                     dir.path());
+    const auto run =
+        test::runWorker(test::workerPath("file_worker"), QStringList{c.command, kUsers} + c.texts, dir.path());
     return run.exitCode == 0 ? run.steps : -1;
 }
 
@@ -96,7 +96,10 @@ private slots:
         dir.write("usuarios/registro.dat", kOld);
         // The steps on the file itself; the folder lock's own write is
         // tried in test_data_lock.
-        DiskSteps::setHook([&](DiskStep s) { steps += s != DiskStep::Lock; return true; });
+        DiskSteps::setHook([&](DiskStep s) {
+            steps += s != DiskStep::Lock;
+            return true;
+        });
         QVERIFY(runInProcess(c, nullptr));
         QVERIFY(steps >= 1);
         for (int n = 1; n <= steps; ++n) {
@@ -106,7 +109,8 @@ private slots:
             QString error;
             const bool ok = runInProcess(c, &error);
             DiskSteps::setHook({});
-            QVERIFY2(!ok, qPrintable(QStringLiteral("step %1 of %2 failed but success was reported").arg(n).arg(steps)));
+            QVERIFY2(!ok,
+                     qPrintable(QStringLiteral("step %1 of %2 failed but success was reported").arg(n).arg(steps)));
             QVERIFY(error.contains("registro.dat"));
             QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
@@ -152,15 +156,16 @@ private slots:
         for (int n = 1; n <= steps; ++n) {
             QDir(dir.file("usuarios")).removeRecursively();
             dir.write("usuarios/registro.dat", kOld);
-            const auto run = test::runWorker(test::workerPath("file_worker"),
-                                             QStringList{"--stop-at", QString::number(n), c.command, kUsers} + c.texts,
-                                             dir.path());
+            const auto run =
+                test::runWorker(test::workerPath("file_worker"),
+                                QStringList{"--stop-at", QString::number(n), c.command, kUsers} + c.texts, dir.path());
             QVERIFY2(run.killed, run.err.constData());
             const bool present = QFileInfo::exists(dir.file("usuarios/registro.dat"));
             const QByteArray now = dir.read("usuarios/registro.dat");
             const bool isOld = present && now == kOld;
             const bool isNew = c.removes ? !present : now == c.newContent;
-            QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("stopped before step %1: %2").arg(n).arg(QString::fromLatin1(now))));
+            QVERIFY2(isOld || isNew,
+                     qPrintable(QStringLiteral("stopped before step %1: %2").arg(n).arg(QString::fromLatin1(now))));
             sawNew += isNew;
             // A later change goes through, at its first look with no wait
             // allowed when the dead process had written its lock: that lock

@@ -127,8 +127,8 @@ private:
 struct GifSpec {
     int width = 24, height = 16; // the screen
     QRect frame;                 // the first image; the whole screen when null
-    int globalColors = 4;       // 0: none
-    int localColors = 0;        // 0: none
+    int globalColors = 4;        // 0: none
+    int localColors = 0;         // 0: none
     bool interlaced = false;
     int transparent = -1;
     int disposal = DISPOSAL_UNSPECIFIED;
@@ -492,7 +492,8 @@ private slots:
         s.extensions = true;
         QTest::newRow("empty application block")
             << replaced(writeGif(s), QByteArray::fromHex("21FF0B"), QByteArray::fromHex("21FF00")) << false;
-        QTest::newRow("empty screen") << replaced(whole, QByteArray::fromHex("18001000"), QByteArray::fromHex("00000000"))
+        QTest::newRow("empty screen") << replaced(whole, QByteArray::fromHex("18001000"),
+                                                  QByteArray::fromHex("00000000"))
                                       << false;
     }
     void loadsAsQtDoes()

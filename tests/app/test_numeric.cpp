@@ -50,7 +50,7 @@ private slots:
 
     void convertsBgrColors()
     {
-        QCOMPARE(colorFromBgr(0x800000), QColor(0, 0, 128));      // navy
+        QCOMPARE(colorFromBgr(0x800000), QColor(0, 0, 128));       // navy
         QCOMPARE(colorFromBgr(0x0080C0FF), QColor(255, 192, 128)); // light orange
         QCOMPARE(colorFromBgr(0xFF), QColor(255, 0, 0));
         QCOMPARE(bgrFromColor(QColor(255, 192, 128)), std::uint32_t(0x0080C0FF));

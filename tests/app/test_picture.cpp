@@ -143,17 +143,28 @@ QByteArray gifWithHugeScreen(quint16 width, quint16 height)
     QByteArray size(4, '\0');
     qToLittleEndian(width, size.data());
     qToLittleEndian(height, size.data() + 2);
-    gif += size + QByteArray::fromHex("80" "00" "00"); // a 2-color table
-    gif += QByteArray::fromHex("000000" "FFFFFF");
-    gif += QByteArray::fromHex("2C" "00000000" "01000100" "00"); // a 1 x 1 frame at 0,0
-    gif += QByteArray::fromHex("02" "02" "4C01" "00" "3B");    // its pixel, the end
+    gif += size
+           + QByteArray::fromHex("80"
+                                 "00"
+                                 "00"); // a 2-color table
+    gif += QByteArray::fromHex("000000"
+                               "FFFFFF");
+    gif += QByteArray::fromHex("2C"
+                               "00000000"
+                               "01000100"
+                               "00"); // a 1 x 1 frame at 0,0
+    gif += QByteArray::fromHex("02"
+                               "02"
+                               "4C01"
+                               "00"
+                               "3B"); // its pixel, the end
     return gif;
 }
 
 bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -167,17 +178,32 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("tolerance");
-        QTest::newRow("gif") << "gif" << "textos/8_1.gif" << "textos\\8_1.gif" << 0;
-        QTest::newRow("jpeg") << "jpg" << "imagenes/emblema 1.jpg" << "imagenes\\emblema 1.jpg" << 40;
-        QTest::newRow("bmp") << "bmp" << "imagenes/fig.bmp" << "imagenes/fig.bmp" << 0;
-        QTest::newRow("wmf") << "wmf" << "textos/0_2.wmf" << "textos\\0_2.wmf" << 0;
-        QTest::newRow("other letter case") << "bmp" << "imagenes/Fig Dos.BMP" << "IMAGENES\\fig dos.bmp" << 0;
-        QTest::newRow("trailing blank") << "bmp" << "imagenes/intensificacion representacion2.bmp"
+        QTest::newRow("gif") << "gif"
+                             << "textos/8_1.gif"
+                             << "textos\\8_1.gif" << 0;
+        QTest::newRow("jpeg") << "jpg"
+                              << "imagenes/emblema 1.jpg"
+                              << "imagenes\\emblema 1.jpg" << 40;
+        QTest::newRow("bmp") << "bmp"
+                             << "imagenes/fig.bmp"
+                             << "imagenes/fig.bmp" << 0;
+        QTest::newRow("wmf") << "wmf"
+                             << "textos/0_2.wmf"
+                             << "textos\\0_2.wmf" << 0;
+        QTest::newRow("other letter case") << "bmp"
+                                           << "imagenes/Fig Dos.BMP"
+                                           << "IMAGENES\\fig dos.bmp" << 0;
+        QTest::newRow("trailing blank") << "bmp"
+                                        << "imagenes/intensificacion representacion2.bmp"
                                         << "imagenes\\intensificacion representacion2.bmp " << 0;
-        QTest::newRow("accented, case and blank") << "gif" << "imagenes/función.gif"
+        QTest::newRow("accented, case and blank") << "gif"
+                                                  << "imagenes/función.gif"
                                                   << "imagenes\\FUNCIÓN.GIF " << 0;
-        QTest::newRow("metafile with capital extension") << "wmf" << "textos/0_2.WMF" << "Textos\\0_2.wmf" << 0;
-        QTest::newRow("content decides over extension") << "wmf" << "imagenes/dibujo.bmp"
+        QTest::newRow("metafile with capital extension") << "wmf"
+                                                         << "textos/0_2.WMF"
+                                                         << "Textos\\0_2.wmf" << 0;
+        QTest::newRow("content decides over extension") << "wmf"
+                                                        << "imagenes/dibujo.bmp"
                                                         << "imagenes\\dibujo.bmp" << 0;
     }
     void loadsEachFormatByItsDataName()
@@ -208,18 +234,20 @@ private slots:
         const QByteArray none;
         QTest::newRow("missing file") << "" << none << "imagenes\\nada.gif "
                                       << "No se encuentra la imagen imagenes/nada.gif.";
-        QTest::newRow("missing folder") << "" << none << "otra\\fig.gif" << "No se encuentra la imagen otra/fig.gif.";
+        QTest::newRow("missing folder") << "" << none << "otra\\fig.gif"
+                                        << "No se encuentra la imagen otra/fig.gif.";
         QTest::newRow("a folder") << "imagenes/fig.gif" << QByteArray("x") << "imagenes"
                                   << "No se encuentra la imagen imagenes.";
-        QTest::newRow("no name") << "" << none << "" << "No se encuentra la imagen .";
+        QTest::newRow("no name") << "" << none << ""
+                                 << "No se encuentra la imagen .";
         QTest::newRow("empty file") << "imagenes/vacia.gif" << QByteArray("") << "imagenes\\vacia.gif"
                                     << "La imagen imagenes/vacia.gif no se puede mostrar";
         QTest::newRow("not a picture") << "imagenes/texto.jpg" << QByteArray("esto no es una imagen")
-                                       << "imagenes\\texto.jpg" << "La imagen imagenes/texto.jpg no se puede mostrar";
+                                       << "imagenes\\texto.jpg"
+                                       << "La imagen imagenes/texto.jpg no se puede mostrar";
         QTest::newRow("damaged metafile") << "textos/0_2.wmf" << metafile().left(60) << "textos\\0_2.wmf"
                                           << "La imagen textos/0_2.wmf no se puede mostrar (metarchivo truncado).";
-        QTest::newRow("metafile name, other content") << "textos/0_2.wmf" << QByteArray("GIF89a")
-                                                      << "textos\\0_2.wmf"
+        QTest::newRow("metafile name, other content") << "textos/0_2.wmf" << QByteArray("GIF89a") << "textos\\0_2.wmf"
                                                       << "La imagen textos/0_2.wmf no se puede mostrar (no es";
         QTest::newRow("absurd size") << "imagenes/enorme.bmp" << absurdBmp() << "imagenes\\enorme.bmp"
                                      << "La imagen imagenes/enorme.bmp no se puede mostrar";
@@ -247,17 +275,22 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("jpeg of thousands of scans") << "imagenes/foto.jpg" << jpegWithThousandsOfScans()
-                                                    << "La imagen imagenes/foto.jpg no se puede mostrar (imagen demasiado grande).";
-        QTest::newRow("drawing named gif") << "textos/8_1.gif" << svgOfAMillionRectangles()
-                                           << "La imagen textos/8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
-        QTest::newRow("gif of 30 million pixels") << "textos/8_2.gif" << gifWithHugeScreen(6000, 5000)
-                                                  << "La imagen textos/8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+        QTest::newRow("jpeg of thousands of scans")
+            << "imagenes/foto.jpg" << jpegWithThousandsOfScans()
+            << "La imagen imagenes/foto.jpg no se puede mostrar (imagen demasiado grande).";
+        QTest::newRow("drawing named gif")
+            << "textos/8_1.gif" << svgOfAMillionRectangles()
+            << "La imagen textos/8_1.gif no se puede mostrar (formato no reconocido o archivo dañado).";
+        QTest::newRow("gif of 30 million pixels")
+            << "textos/8_2.gif" << gifWithHugeScreen(6000, 5000)
+            << "La imagen textos/8_2.gif no se puede mostrar (formato no reconocido o archivo dañado).";
         // Its header gives the size of the frame, within bounds; the screen is decoded whole.
-        QTest::newRow("gif of 19 million pixels") << "textos/8_3.gif" << gifWithHugeScreen(4400, 4400)
-                                                  << "La imagen textos/8_3.gif no se puede mostrar (imagen demasiado grande).";
-        QTest::newRow("file of 40 megabytes") << "imagenes/grande.bmp" << QByteArray(40 << 20, 'B')
-                                              << "La imagen imagenes/grande.bmp no se puede mostrar (archivo demasiado grande).";
+        QTest::newRow("gif of 19 million pixels")
+            << "textos/8_3.gif" << gifWithHugeScreen(4400, 4400)
+            << "La imagen textos/8_3.gif no se puede mostrar (imagen demasiado grande).";
+        QTest::newRow("file of 40 megabytes")
+            << "imagenes/grande.bmp" << QByteArray(40 << 20, 'B')
+            << "La imagen imagenes/grande.bmp no se puede mostrar (archivo demasiado grande).";
     }
     void costlyPictureIsRefusedQuickly()
     {

@@ -75,13 +75,18 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("fromPage");
         QTest::addColumn<int>("toPage");
-        QTest::newRow("the cover alone") << "0" << "0" << 0 << 0;
-        QTest::newRow("the cover and the first contents") << "0" << "1" << 0 << 1;
-        QTest::newRow("the last page") << "150" << "150" << 150 << 150;
+        QTest::newRow("the cover alone") << "0"
+                                         << "0" << 0 << 0;
+        QTest::newRow("the cover and the first contents") << "0"
+                                                          << "1" << 0 << 1;
+        QTest::newRow("the last page") << "150"
+                                       << "150" << 150 << 150;
         // A number past the last page means the last page, not the digits
         // the box happened to keep.
-        QTest::newRow("beyond the last page") << "149" << "151" << 149 << 150;
-        QTest::newRow("both far beyond") << "200" << "1000" << 150 << 150;
+        QTest::newRow("beyond the last page") << "149"
+                                              << "151" << 149 << 150;
+        QTest::newRow("both far beyond") << "200"
+                                         << "1000" << 150 << 150;
     }
     void aRangeAsTyped()
     {

@@ -39,15 +39,16 @@ private slots:
         bin_ = r.filePath(QStringLiteral("talvo-bin"));
         for (const char *d : {"casa/carpeta", "talvo/usuarios", "talvo-bin", "talvo2"})
             QVERIFY(r.mkpath(QString::fromLatin1(d)));
-        for (const QString &f : {program_ + QStringLiteral("/usuarios/registro.dat"),
-                                 program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"),
-                                 home_ + QStringLiteral("/viejo.pdf")}) {
+        for (const QString &f :
+             {program_ + QStringLiteral("/usuarios/registro.dat"),
+              program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), home_ + QStringLiteral("/viejo.pdf")}) {
             QFile file(f);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("contenido");
         }
         QVERIFY(QFile::link(program_, home_ + QStringLiteral("/aprograma")));
-        QVERIFY(QFile::link(program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), home_ + QStringLiteral("/manual.pdf")));
+        QVERIFY(QFile::link(program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"),
+                            home_ + QStringLiteral("/manual.pdf")));
         QVERIFY(QFile::link(program_ + QStringLiteral("/nuevo.pdf"), home_ + QStringLiteral("/nuevo_enlace.pdf")));
         // Names without a folder must not land here, where the program runs.
         QVERIFY(QDir::setCurrent(program_));
@@ -56,33 +57,56 @@ private slots:
     void whereItGoes_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("answer"); // -1: no question expected; else the MessageAnswer given
-        QTest::addColumn<QString>("path"); // what is to be written; empty: nothing
+        QTest::addColumn<int>("answer");    // -1: no question expected; else the MessageAnswer given
+        QTest::addColumn<QString>("path");  // what is to be written; empty: nothing
         QTest::addColumn<QString>("title"); // the box shown; empty: none
         QTest::addColumn<QString>("says");
 
         const int none = -1, ok = int(MessageAnswer::Ok), cancel = int(MessageAnswer::Cancel);
         const QString inProgram = QStringLiteral("carpeta del programa");
-        QTest::newRow("a new file in the home") << "talvo.pdf" << none << "{H}/talvo.pdf" << "" << "";
-        QTest::newRow("the manual's name, bare") << "talvo_manual_de_usuario.PDF" << none
-                                                 << "{H}/talvo_manual_de_usuario.PDF" << "" << "";
-        QTest::newRow("a full path elsewhere") << "{R}/talvo2/hoja.pdf" << none << "{R}/talvo2/hoja.pdf" << "" << "";
-        QTest::newRow("the users file") << "{P}/usuarios/registro.dat" << none << "" << "Error" << inProgram;
-        QTest::newRow("the manual, full path") << "{P}/talvo_manual_de_usuario.PDF" << none << "" << "Error" << inProgram;
-        QTest::newRow("a new file in the program's folder") << "{P}/nuevo.pdf" << none << "" << "Error" << inProgram;
-        QTest::newRow("the program's folder itself") << "{P}" << none << "" << "Error" << inProgram;
-        QTest::newRow("up and across") << "../talvo/usuarios/registro.dat" << none << "" << "Error" << inProgram;
-        QTest::newRow("through a linked folder") << "aprograma/usuarios/registro.dat" << none << "" << "Error" << inProgram;
-        QTest::newRow("a link to the manual") << "manual.pdf" << none << "" << "Error" << inProgram;
-        QTest::newRow("a link to a file not yet made there") << "nuevo_enlace.pdf" << none << "" << "Error" << inProgram;
-        QTest::newRow("the executable's folder") << "{B}/hoja.pdf" << none << "" << "Error" << inProgram;
-        QTest::newRow("an existing file, kept") << "viejo.pdf" << cancel << "" << "Aviso" << "¿Desea reemplazarlo?";
-        QTest::newRow("an existing file, replaced") << "viejo.pdf" << ok << "{H}/viejo.pdf" << "Aviso"
+        QTest::newRow("a new file in the home") << "talvo.pdf" << none << "{H}/talvo.pdf"
+                                                << ""
+                                                << "";
+        QTest::newRow("the manual's name, bare")
+            << "talvo_manual_de_usuario.PDF" << none << "{H}/talvo_manual_de_usuario.PDF"
+            << ""
+            << "";
+        QTest::newRow("a full path elsewhere") << "{R}/talvo2/hoja.pdf" << none << "{R}/talvo2/hoja.pdf"
+                                               << ""
+                                               << "";
+        QTest::newRow("the users file") << "{P}/usuarios/registro.dat" << none << ""
+                                        << "Error" << inProgram;
+        QTest::newRow("the manual, full path") << "{P}/talvo_manual_de_usuario.PDF" << none << ""
+                                               << "Error" << inProgram;
+        QTest::newRow("a new file in the program's folder") << "{P}/nuevo.pdf" << none << ""
+                                                            << "Error" << inProgram;
+        QTest::newRow("the program's folder itself") << "{P}" << none << ""
+                                                     << "Error" << inProgram;
+        QTest::newRow("up and across") << "../talvo/usuarios/registro.dat" << none << ""
+                                       << "Error" << inProgram;
+        QTest::newRow("through a linked folder") << "aprograma/usuarios/registro.dat" << none << ""
+                                                 << "Error" << inProgram;
+        QTest::newRow("a link to the manual") << "manual.pdf" << none << ""
+                                              << "Error" << inProgram;
+        QTest::newRow("a link to a file not yet made there") << "nuevo_enlace.pdf" << none << ""
+                                                             << "Error" << inProgram;
+        QTest::newRow("the executable's folder") << "{B}/hoja.pdf" << none << ""
+                                                 << "Error" << inProgram;
+        QTest::newRow("an existing file, kept") << "viejo.pdf" << cancel << ""
+                                                << "Aviso"
+                                                << "¿Desea reemplazarlo?";
+        QTest::newRow("an existing file, replaced") << "viejo.pdf" << ok << "{H}/viejo.pdf"
+                                                    << "Aviso"
                                                     << "¿Desea reemplazarlo?";
-        QTest::newRow("a folder that does not exist") << "no existe/hoja.pdf" << none << "" << "Error"
+        QTest::newRow("a folder that does not exist") << "no existe/hoja.pdf" << none << ""
+                                                      << "Error"
                                                       << "no existe la carpeta";
-        QTest::newRow("a folder") << "carpeta" << none << "" << "Error" << "no es un archivo";
-        QTest::newRow("a device") << "/dev/full" << none << "" << "Error" << "no es un archivo";
+        QTest::newRow("a folder") << "carpeta" << none << ""
+                                  << "Error"
+                                  << "no es un archivo";
+        QTest::newRow("a device") << "/dev/full" << none << ""
+                                  << "Error"
+                                  << "no es un archivo";
     }
     void whereItGoes()
     {
@@ -100,9 +124,9 @@ private slots:
         const QString got = talvo::archivoImpresion(expand(typed), home_, {program_, bin_});
         // Compared as the file system spells it, whatever links lead to the test folder.
         const QFileInfo expected(expand(path));
-        QCOMPARE(got, path.isEmpty() ? QString()
-                                     : QDir(QFileInfo(expected.absolutePath()).canonicalFilePath())
-                                           .filePath(expected.fileName()));
+        QCOMPARE(got, path.isEmpty()
+                          ? QString()
+                          : QDir(QFileInfo(expected.absolutePath()).canonicalFilePath()).filePath(expected.fileName()));
         QCOMPARE(dialogs->pending(), 0);
         if (title.isEmpty()) {
             QVERIFY(dialogs->boxes().isEmpty());
@@ -111,8 +135,8 @@ private slots:
             QCOMPARE(dialogs->last().title, title);
             QVERIFY2(dialogs->last().text.contains(says), qPrintable(dialogs->last().text));
             // The box names the file the user typed, as a full path.
-            QVERIFY2(dialogs->last().text.contains(QDir::toNativeSeparators(
-                         QDir::cleanPath(QDir(home_).absoluteFilePath(expand(typed))))),
+            QVERIFY2(dialogs->last().text.contains(
+                         QDir::toNativeSeparators(QDir::cleanPath(QDir(home_).absoluteFilePath(expand(typed))))),
                      qPrintable(dialogs->last().text));
         }
         // Deciding writes nothing.

@@ -35,14 +35,16 @@ private slots:
         QTest::newRow("short") << QStringLiteral("ANA RUIZ");
         QTest::newRow("255 letters, no blank") << QString(255, QLatin1Char('M'));
         QTest::newRow("accented, no blank") << QString(127, QChar(0x00C1)) + QString(128, QLatin1Char('W'));
-        QTest::newRow("words of 40 letters") << (QString(40, QLatin1Char('B')) + QLatin1Char(' ')).repeated(6)
-                                                    + QString(9, QLatin1Char('B'));
+        QTest::newRow("words of 40 letters")
+            << (QString(40, QLatin1Char('B')) + QLatin1Char(' ')).repeated(6) + QString(9, QLatin1Char('B'));
     }
     void messageBox_wholeTextInside()
     {
         QFETCH(QString, name);
-        const QString text = QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: %1\nRecuerde su contraseña").arg(name);
-        const auto box = talvo::buildMessageBox(text, QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
+        const QString text =
+            QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: %1\nRecuerde su contraseña").arg(name);
+        const auto box =
+            talvo::buildMessageBox(text, QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -50,14 +52,18 @@ private slots:
         // The same letters are shown, only with room to break.
         QCOMPARE(QString(label->text()).remove(QChar(0x200B)), text);
         const QRect room = label->contentsRect();
-        const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, room.width(), 100000),
-                                                                      Qt::TextWordWrap | label->alignment(), label->text());
-        QVERIFY2(needed.width() <= room.width(), qPrintable(QStringLiteral("%1 > %2").arg(needed.width()).arg(room.width())));
-        QVERIFY2(needed.height() <= room.height(), qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | label->alignment(), label->text());
+        QVERIFY2(needed.width() <= room.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.width()).arg(room.width())));
+        QVERIFY2(needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
         QVERIFY(QRect(QPoint(0, 0), box->size()).contains(label->geometry()));
         QVERIFY(box->screen()->availableGeometry().width() >= box->frameGeometry().width());
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
-            QVERIFY(box->grab().save(shots + QStringLiteral("/registro_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+            QVERIFY(box->grab().save(
+                shots + QStringLiteral("/registro_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
     }
 
     // The modification date of each entry in Spanish (day before month),

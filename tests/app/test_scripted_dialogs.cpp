@@ -27,8 +27,7 @@ private slots:
         QCOMPARE(d->pending(), 5);
 
         // Through the program's entry point, not the double itself.
-        QCOMPARE(dialogs().message("¿Desea salir?", "¡¡¡ATENCIÓN!!!", MessageButtons::OkCancel,
-                                   MessageIcon::Question),
+        QCOMPARE(dialogs().message("¿Desea salir?", "¡¡¡ATENCIÓN!!!", MessageButtons::OkCancel, MessageIcon::Question),
                  MessageAnswer::Cancel);
         QCOMPARE(dialogs().input("Nombre:", "Registro", "ANA"), std::optional<QString>("JUAN"));
         QCOMPARE(dialogs().message("Hecho", "Información", MessageButtons::Ok, MessageIcon::Information),
@@ -89,8 +88,7 @@ private slots:
             d->answerPrint(std::nullopt);
             QVERIFY(!dialogs().print(1, 2, PrintRequest()));
             break;
-        case ScriptedDialogs::Kind::Message:
-            break;
+        case ScriptedDialogs::Kind::Message: break;
         }
         QCOMPARE(d->pending(), 0);
         QCOMPARE(d->boxes().size(), 1);
@@ -112,7 +110,7 @@ private slots:
         QEXPECT_FAIL("", "a box nobody scripted must fail the running test", Continue);
         QCOMPARE(dialogs().message("¿Seguro?", "Aviso", MessageButtons::OkCancel, MessageIcon::Exclamation),
                  MessageAnswer::Cancel); // the failure comes from the double, before this compare
-        QCOMPARE(d->boxes().size(), 1); // still recorded
+        QCOMPARE(d->boxes().size(), 1);  // still recorded
         QCOMPARE(d->last().title, QStringLiteral("Aviso"));
     }
 

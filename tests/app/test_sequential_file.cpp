@@ -41,8 +41,8 @@ private slots:
         QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("leading blanks") << QByteArray("  \"a\"\r\n   7  \r\n") << QStringList{"a", "7"};
-        QTest::newRow("line break inside quotes")
-            << QByteArray("\"ZADEH, L. A.\r\nFuzzy sets\"\r\n\"x\"\r\n") << QStringList{"ZADEH, L. A.\r\nFuzzy sets", "x"};
+        QTest::newRow("line break inside quotes") << QByteArray("\"ZADEH, L. A.\r\nFuzzy sets\"\r\n\"x\"\r\n")
+                                                  << QStringList{"ZADEH, L. A.\r\nFuzzy sets", "x"};
         QTest::newRow("trailing blank kept in quotes") << QByteArray("\"\xCDNDICE \"\r\n") << QStringList{"ÍNDICE "};
         QTest::newRow("unterminated quote") << QByteArray("\"abc") << QStringList{"abc"};
     }
@@ -92,8 +92,12 @@ private slots:
     void roundTripsEveryLetterTheDataUses()
     {
         TempWorkDir dir;
-        const QStringList texts{"ñÑáéíóúÁÉÍÓÚüÜ", "¡Hola! ¿Qué tal?", "Precio: 5 €", "«µ» ° ± ² ³ ·",
-                                "‘’ “” – — … • ™ Œ œ Š š Ž ž Ÿ ƒ ˆ ˜ † ‡ ‰ ‹ ›", "ÍNDICE "};
+        const QStringList texts{"ñÑáéíóúÁÉÍÓÚüÜ",
+                                "¡Hola! ¿Qué tal?",
+                                "Precio: 5 €",
+                                "«µ» ° ± ² ³ ·",
+                                "‘’ “” – — … • ™ Œ œ Š š Ž ž Ÿ ƒ ˆ ˜ † ‡ ‰ ‹ ›",
+                                "ÍNDICE "};
         QVERIFY(copia_auxiliar("t.txt", texts));
         const QByteArray bytes = dir.read("t.txt");
         // One byte a letter in Windows-1252, CR LF after every field.
@@ -185,8 +189,9 @@ private slots:
         QVERIFY2(error.contains("usuarios\\registro.dat") && error.contains("3") && error.contains("U+200B"),
                  qPrintable(error));
         QCOMPARE(dir.read("usuarios/registro.dat"), QByteArray("\"A\"\r\n"));
-        QCOMPARE(textFieldProblem(QStringLiteral("\u0141")),
-                 QStringLiteral("El texto contiene el car\u00E1cter \u00AB\u0141\u00BB (U+0141), que no se puede guardar."));
+        QCOMPARE(
+            textFieldProblem(QStringLiteral("\u0141")),
+            QStringLiteral("El texto contiene el car\u00E1cter \u00AB\u0141\u00BB (U+0141), que no se puede guardar."));
     }
 
     // An append onto a file that reads well but ends badly: kept only when
@@ -198,15 +203,15 @@ private slots:
         QTest::addColumn<bool>("appends");
         QTest::newRow("Ctrl-Z") << QByteArray("\"A\"\r\n\"B\"\r\n\x1A") << QStringList{"A", "B"} << true;
         QTest::newRow("Ctrl-Z, no line end") << QByteArray("\"A\"\r\n\"B\"\x1A\x1A") << QStringList{"A", "B"} << true;
-        QTest::newRow("Ctrl-Z, then a line end") << QByteArray("\"A\"\r\n\"B\"\r\n\x1A\r\n") << QStringList{"A", "B"}
-                                                  << true;
+        QTest::newRow("Ctrl-Z, then a line end")
+            << QByteArray("\"A\"\r\n\"B\"\r\n\x1A\r\n") << QStringList{"A", "B"} << true;
         QTest::newRow("LF only") << QByteArray("\"A\"\n\"B\"\n") << QStringList{"A", "B"} << true;
         QTest::newRow("no final line end") << QByteArray("\"A\"\r\n\"B\"") << QStringList{"A", "B"} << true;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\"A\"\r\n\"B\"\r\n") << QStringList{"A", "B"}
                                          << true;
         QTest::newRow("cut inside quotes") << QByteArray("\"A\"\r\n\"B") << QStringList{"A", "B"} << false;
-        QTest::newRow("cut inside quotes after a line end") << QByteArray("\"A\"\r\n\"B\r\n") << QStringList{"A", "B\r\n"}
-                                                            << false;
+        QTest::newRow("cut inside quotes after a line end")
+            << QByteArray("\"A\"\r\n\"B\r\n") << QStringList{"A", "B\r\n"} << false;
         QTest::newRow("cut after a comma") << QByteArray("\"A\"\r\n\"B\",") << QStringList{"A", "B"} << false;
     }
     void appendAfterEveryEnding()
@@ -306,7 +311,8 @@ private slots:
         QStringList left = QDir(dir.file("usuarios")).entryList(QDir::Files | QDir::Hidden | QDir::System);
         left.removeAll(".talvo.lock");
         left.sort();
-        QCOMPARE(left, (QStringList{"cadena.dat", "enlace.dat", "nuevo.dat", "pendiente.dat", "real.dat", "registro.dat"}));
+        QCOMPARE(left,
+                 (QStringList{"cadena.dat", "enlace.dat", "nuevo.dat", "pendiente.dat", "real.dat", "registro.dat"}));
     }
 
     void refusesTextItCannotStore_data()
@@ -343,7 +349,9 @@ private slots:
         QVERIFY(appendTexts("usuarios/REGISTRO.dat", {"PÉREZ ANA", "K"}));
         QCOMPARE(dir.read("usuarios/registro.dat"),
                  QByteArray("\"ADMINISTRADOR\"\r\n\"H\"\r\n\"P\xC9REZ ANA\"\r\n\"K\"\r\n"));
-        QVERIFY(!QFileInfo::exists(dir.file("usuarios/REGISTRO.dat")) || QFileInfo(dir.file("usuarios/REGISTRO.dat")).canonicalFilePath() == QFileInfo(dir.file("usuarios/registro.dat")).canonicalFilePath());
+        QVERIFY(!QFileInfo::exists(dir.file("usuarios/REGISTRO.dat"))
+                || QFileInfo(dir.file("usuarios/REGISTRO.dat")).canonicalFilePath()
+                       == QFileInfo(dir.file("usuarios/registro.dat")).canonicalFilePath());
     }
 
     void bareValuesAreWrittenPlain()

@@ -28,44 +28,125 @@ QByteArray handBuilt()
 {
     return QByteArray::fromHex(
         // placeable header: key, handle, box 0,0-400,100, 192 units per inch, reserved, checksum
-        "D7CDC69A" "0000" "0000" "0000" "9001" "6400" "C000" "00000000" "2556"
+        "D7CDC69A"
+        "0000"
+        "0000"
+        "0000"
+        "9001"
+        "6400"
+        "C000"
+        "00000000"
+        "2556"
         // metafile header: in memory, 9 words, version 3, 127 words, 2 objects, largest record 46 words
-        "0100" "0900" "0003" "7F000000" "0200" "2E000000" "0000"
+        "0100"
+        "0900"
+        "0003"
+        "7F000000"
+        "0200"
+        "2E000000"
+        "0000"
         // @40 SetWindowOrg y=0 x=0
-        "05000000" "0B02" "0000" "0000"
+        "05000000"
+        "0B02"
+        "0000"
+        "0000"
         // @50 SetWindowExt y=200 x=800
-        "05000000" "0C02" "C800" "2003"
+        "05000000"
+        "0C02"
+        "C800"
+        "2003"
         // @60 CreateBrushIndirect solid #123456 -> slot 0
-        "07000000" "FC02" "0000" "12345600" "0000"
+        "07000000"
+        "FC02"
+        "0000"
+        "12345600"
+        "0000"
         // @74 SelectObject 0
-        "04000000" "2D01" "0000"
+        "04000000"
+        "2D01"
+        "0000"
         // @82 CreatePenIndirect null -> slot 1
-        "08000000" "FA02" "0500" "0000" "0000" "00000000"
+        "08000000"
+        "FA02"
+        "0500"
+        "0000"
+        "0000"
+        "00000000"
         // @98 SelectObject 1
-        "04000000" "2D01" "0100"
+        "04000000"
+        "2D01"
+        "0100"
         // @106 Rectangle bottom=120 right=200 top=40 left=40: pixels 10,10-50,30
-        "07000000" "1B04" "7800" "C800" "2800" "2800"
+        "07000000"
+        "1B04"
+        "7800"
+        "C800"
+        "2800"
+        "2800"
         // @120 StretchDIB: copy, RGB colors, source 2x2 at 0,0, destination 200x200 at x=200 y=0
-        "2E000000" "430F" "2000CC00" "0000" "0200" "0200" "0000" "0000" "C800" "C800" "0000" "C800"
+        "2E000000"
+        "430F"
+        "2000CC00"
+        "0000"
+        "0200"
+        "0200"
+        "0000"
+        "0000"
+        "C800"
+        "C800"
+        "0000"
+        "C800"
         // @148 BITMAPINFOHEADER: 2 x 2, bottom-up, 8 bits, uncompressed, 4 colors
-        "28000000" "02000000" "02000000" "0100" "0800" "00000000" "08000000" "00000000" "00000000"
-        "04000000" "00000000"
+        "28000000"
+        "02000000"
+        "02000000"
+        "0100"
+        "0800"
+        "00000000"
+        "08000000"
+        "00000000"
+        "00000000"
+        "04000000"
+        "00000000"
         // @188 palette (blue, green, red, 0): red, green, blue, white
-        "0000FF00" "00FF0000" "FF000000" "FFFFFF00"
+        "0000FF00"
+        "00FF0000"
+        "FF000000"
+        "FFFFFF00"
         // @204 bits, bottom row first: blue white / red green
-        "02030000" "00010000"
+        "02030000"
+        "00010000"
         // @212 DeleteObject 0
-        "04000000" "F001" "0000"
+        "04000000"
+        "F001"
+        "0000"
         // @220 CreateBrushIndirect solid #ABCDEF: the lowest free slot is 0
-        "07000000" "FC02" "0000" "ABCDEF00" "0000"
+        "07000000"
+        "FC02"
+        "0000"
+        "ABCDEF00"
+        "0000"
         // @234 SelectObject 0
-        "04000000" "2D01" "0000"
+        "04000000"
+        "2D01"
+        "0000"
         // @242 Rectangle bottom=200 right=40 top=160 left=0: pixels 0,40-10,50
-        "07000000" "1B04" "C800" "2800" "A000" "0000"
+        "07000000"
+        "1B04"
+        "C800"
+        "2800"
+        "A000"
+        "0000"
         // @256 TextOut "--" at y=0 x=480 (pixel 120,0), default opaque white background
-        "07000000" "2105" "0200" "2D2D" "0000" "E001"
+        "07000000"
+        "2105"
+        "0200"
+        "2D2D"
+        "0000"
+        "E001"
         // @270 EOF
-        "03000000" "0000");
+        "03000000"
+        "0000");
 }
 
 // Changes bytes: "offset:HEX" overwrites, "offset+HEX" inserts; several
@@ -119,17 +200,17 @@ QByteArray fixture()
     w.rectangle(150, 150, 750, 600); // 10,10 - 50,40
     const int green = w.createBrush(0, qRgb(0, 160, 0));
     w.selectObject(green);
-    w.ellipse(900, 150, 1500, 750); // 60,10 - 100,50
+    w.ellipse(900, 150, 1500, 750);                       // 60,10 - 100,50
     const int blue = w.createPen(0, 45, qRgb(0, 0, 255)); // 3 pixels wide
     w.selectObject(blue);
     w.moveTo(0, 1350);
-    w.lineTo(2880, 1350); // y = 90
+    w.lineTo(2880, 1350);                                // y = 90
     w.polyline({{1650, 150}, {2700, 150}, {2700, 600}}); // 110,10 -> 180,10 -> 180,40
     const int magenta = w.createBrush(0, qRgb(255, 0, 255));
     w.selectObject(nullPen);
     w.selectObject(magenta);
     w.polygon({{1650, 300}, {2550, 300}, {1650, 1200}}); // 110,20 170,20 110,80
-    w.stretchDib(150, 750, 600, 300, rgbImage());      // 10,50 - 50,70: 10 x 10 a pixel
+    w.stretchDib(150, 750, 600, 300, rgbImage());        // 10,50 - 50,70: 10 x 10 a pixel
     w.dibStretchBlt(900, 900, 300, 300, indexedImage()); // 60,60 - 80,80
     const int font = w.createFont(-300, 700, false, QStringLiteral("Arial"));
     w.selectObject(font);
@@ -282,7 +363,8 @@ private slots:
         const QImage indexed = indexedImage();
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
-                QTest::addRow("8-bit bitmap %d,%d", x, y) << QPoint(65 + 10 * x, 65 + 10 * y) << indexed.pixelColor(x, y);
+                QTest::addRow("8-bit bitmap %d,%d", x, y)
+                    << QPoint(65 + 10 * x, 65 + 10 * y) << indexed.pixelColor(x, y);
         QTest::newRow("above text") << QPoint(12, 106) << kTransparent;
     }
     void writtenPictureReadsBack()
@@ -552,7 +634,7 @@ private slots:
         QFETCH(bool, transparent);
         QFETCH(QString, text);
         const QColor blue(0, 0, 255), yellow(255, 255, 0);
-        WmfWriter w(1800, 600, 1440); // 120 x 40 pixels
+        WmfWriter w(1800, 600, 1440);                                            // 120 x 40 pixels
         w.selectObject(w.createFont(-300, 400, false, QStringLiteral("Arial"))); // 20 pixels
         w.setTextColor(blue.rgb());
         w.setBkColor(yellow.rgb());
@@ -582,8 +664,14 @@ private slots:
         QVERIFY2(std::abs(got.left() - want.left()) <= 1 && std::abs(got.right() - want.right()) <= 1
                      && std::abs(got.top() - want.top()) <= 1 && std::abs(got.bottom() - want.bottom()) <= 1,
                  qPrintable(QStringLiteral("%1,%2 %3x%4 instead of %5,%6 %7x%8")
-                                .arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())
-                                .arg(want.x()).arg(want.y()).arg(want.width()).arg(want.height())));
+                                .arg(got.x())
+                                .arg(got.y())
+                                .arg(got.width())
+                                .arg(got.height())
+                                .arg(want.x())
+                                .arg(want.y())
+                                .arg(want.width())
+                                .arg(want.height())));
         // The leading blank shows the background, or nothing.
         QCOMPARE(at(image, 11, 12), transparent ? kTransparent : yellow);
     }

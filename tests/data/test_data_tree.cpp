@@ -38,7 +38,6 @@ QStringList fields(const QString &relative, bool *ok = nullptr)
     return f.value_or(QStringList());
 }
 
-
 } // namespace
 
 class TestDataTree : public QObject {
@@ -109,21 +108,33 @@ void TestDataTree::frameFamilies_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("frames");
-    const struct { int page; const char *family; int frames; } rows[] = {
-        {19, "imagenes\\triangular representacion{}.gif", 5}, {19, "imagenes\\triangular representacion{}.bmp", 5},
-        {20, "imagenes\\gamma representacion{}.gif", 3},      {20, "imagenes\\gamma representacion{}.bmp", 3},
-        {21, "imagenes\\funcionS representacion{}.gif", 5},   {21, "imagenes\\funcionS representacion{}.bmp", 5},
-        {22, "imagenes\\gausiana representacion{}.gif", 2},   {22, "imagenes\\gausiana representacion{}.bmp", 2},
-        {23, "imagenes\\pseudo representacion{}.gif", 2},     {23, "imagenes\\pseudo representacion{}.bmp", 2},
-        {24, "imagenes\\trapezoidal representacion{}.gif", 5}, {24, "imagenes\\trapezoidal representacion{}.bmp", 5},
+    const struct {
+        int page;
+        const char *family;
+        int frames;
+    } rows[] = {
+        {19, "imagenes\\triangular representacion{}.gif", 5},
+        {19, "imagenes\\triangular representacion{}.bmp", 5},
+        {20, "imagenes\\gamma representacion{}.gif", 3},
+        {20, "imagenes\\gamma representacion{}.bmp", 3},
+        {21, "imagenes\\funcionS representacion{}.gif", 5},
+        {21, "imagenes\\funcionS representacion{}.bmp", 5},
+        {22, "imagenes\\gausiana representacion{}.gif", 2},
+        {22, "imagenes\\gausiana representacion{}.bmp", 2},
+        {23, "imagenes\\pseudo representacion{}.gif", 2},
+        {23, "imagenes\\pseudo representacion{}.bmp", 2},
+        {24, "imagenes\\trapezoidal representacion{}.gif", 5},
+        {24, "imagenes\\trapezoidal representacion{}.bmp", 5},
         {46, "imagenes\\normalizacion representacion{}.bmp", 4},
         {47, "imagenes\\concentracion representacion{}.bmp", 2},
         {48, "imagenes\\dilatacion representacion{}.bmp", 2},
         {49, "imagenes\\intensificacion representacion{}.bmp", 2},
         {50, "imagenes\\difuminacion representacion{}.bmp", 2},
         {53, "imagenes\\minmax representacion{}.bmp", 14},
-        {61, "imagenes\\posibilidad{}.bmp", 3}, {61, "imagenes\\necesidad{}.bmp", 4},
-        {62, "imagenes\\compatibilidad{}.bmp", 12}, {62, "imagenes\\compatibi{}.bmp", 9},
+        {61, "imagenes\\posibilidad{}.bmp", 3},
+        {61, "imagenes\\necesidad{}.bmp", 4},
+        {62, "imagenes\\compatibilidad{}.bmp", 12},
+        {62, "imagenes\\compatibi{}.bmp", 9},
         {124, "imagenes\\ejemplo inferencia{}.bmp", 6},
     };
     for (const auto &r : rows)
@@ -145,8 +156,9 @@ void TestDataTree::frameFamilies()
         QVERIFY2(named.contains(name), qPrintable(name));
         QVERIFY2(!DataPath::resolve(name).isEmpty(), qPrintable(name + QStringLiteral(" not installed")));
         // Frames are shown in the place of the page's picture: all of one size.
-        QCOMPARE(QImageReader(DataPath::resolve(name)).size(),
-                 QImageReader(DataPath::resolve(QString(family).replace(QStringLiteral("{}"), QStringLiteral("1")))).size());
+        QCOMPARE(
+            QImageReader(DataPath::resolve(name)).size(),
+            QImageReader(DataPath::resolve(QString(family).replace(QStringLiteral("{}"), QStringLiteral("1")))).size());
     }
     QVERIFY(!named.contains(QString(family).replace(QStringLiteral("{}"), QString::number(frames + 1))));
 }
@@ -175,7 +187,10 @@ void TestDataTree::everyNamedPictureIsInstalled()
             const QImage image = reader.read();
             QVERIFY2(!image.isNull(), qPrintable(name + QStringLiteral(": ") + reader.errorString()));
             QVERIFY2(image.width() <= kPageWidth && image.height() <= kPageHeight,
-                     qPrintable(QStringLiteral("%1 is %2 x %3, larger than the page area").arg(name).arg(image.width()).arg(image.height())));
+                     qPrintable(QStringLiteral("%1 is %2 x %3, larger than the page area")
+                                    .arg(name)
+                                    .arg(image.width())
+                                    .arg(image.height())));
             if (e.kind != ManifestEntry::Kind::Text)
                 QCOMPARE(image.size(), e.size);
         }
@@ -203,13 +218,14 @@ void TestDataTree::noPageShowsADraft()
     for (const auto &e : courseManifest().entries) {
         for (const QString &name : e.fileNames()) {
             const QString rel = datagen::installedPath(name);
-            const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/")
-                                   + QFileInfo(rel).completeBaseName() + QStringLiteral(".html");
+            const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/") + QFileInfo(rel).completeBaseName()
+                                   + QStringLiteral(".html");
             const QString drawing = QStringLiteral(TALVO_DATA_SOURCE_DIR "/imagenes/") + QFileInfo(rel).fileName();
             const bool real = drawers.contains(rel.toLower())
                               || (e.kind == ManifestEntry::Kind::Text && QFile::exists(source))
                               || (e.kind != ManifestEntry::Kind::Text
-                                  && (QFile::exists(drawing + QStringLiteral(".html")) || QFile::exists(drawing + QStringLiteral(".svg"))));
+                                  && (QFile::exists(drawing + QStringLiteral(".html"))
+                                      || QFile::exists(drawing + QStringLiteral(".svg"))));
             QVERIFY2(real, qPrintable(QStringLiteral("page %1: %2 is only a draft").arg(e.page).arg(name)));
         }
     }
@@ -240,13 +256,15 @@ void TestDataTree::lastFrameIsThePagePicture()
     QCOMPARE(lastFormula.convertToFormat(QImage::Format_RGB32), formula.convertToFormat(QImage::Format_RGB32));
     // The plot is a JPEG, its frames BMP: the same drawing up to compression.
     const QImage plot = QImage(base + QStringLiteral(".jpg")).convertToFormat(QImage::Format_RGB32);
-    const QImage lastPlot = QImage(base + QStringLiteral(" representacion%1.bmp").arg(frames)).convertToFormat(QImage::Format_RGB32);
+    const QImage lastPlot =
+        QImage(base + QStringLiteral(" representacion%1.bmp").arg(frames)).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(lastPlot.size(), plot.size());
     double diff = 0;
     for (int y = 0; y < plot.height(); ++y)
         for (int x = 0; x < plot.width(); ++x)
             diff += qAbs(qGray(plot.pixel(x, y)) - qGray(lastPlot.pixel(x, y)));
-    QVERIFY2(diff / (plot.width() * plot.height()) < 2.0, qPrintable(QString::number(diff / (plot.width() * plot.height()))));
+    QVERIFY2(diff / (plot.width() * plot.height()) < 2.0,
+             qPrintable(QString::number(diff / (plot.width() * plot.height()))));
     // An earlier frame is a different picture.
     const QImage first(base + QStringLiteral(" representacion1.bmp"));
     QVERIFY(first.convertToFormat(QImage::Format_RGB32) != lastPlot);
@@ -260,16 +278,19 @@ void TestDataTree::titles()
     QCOMPARE(t.size(), 151);
     for (int p = 0; p < t.size(); ++p) {
         QVERIFY2(!t[p].trimmed().isEmpty(), qPrintable(QStringLiteral("page %1 has no title").arg(p)));
-        QVERIFY2(!t[p].contains(QLatin1String("(borrador)")),
-                 qPrintable(QStringLiteral("page %1 has only a draft title: data/textos/titulos.txt is missing").arg(p)));
+        QVERIFY2(
+            !t[p].contains(QLatin1String("(borrador)")),
+            qPrintable(QStringLiteral("page %1 has only a draft title: data/textos/titulos.txt is missing").arg(p)));
     }
 }
 
 void TestDataTree::listsOfEveryPage()
 {
     for (int p = 0; p <= 150; ++p) {
-        QVERIFY2(QFile::exists(QStringLiteral("Herramientas/glosario/terminos_pagina_%1.txt").arg(p)), qPrintable(QString::number(p)));
-        QVERIFY2(QFile::exists(QStringLiteral("Herramientas/bibliografia/biblio_pagina_%1.txt").arg(p)), qPrintable(QString::number(p)));
+        QVERIFY2(QFile::exists(QStringLiteral("Herramientas/glosario/terminos_pagina_%1.txt").arg(p)),
+                 qPrintable(QString::number(p)));
+        QVERIFY2(QFile::exists(QStringLiteral("Herramientas/bibliografia/biblio_pagina_%1.txt").arg(p)),
+                 qPrintable(QString::number(p)));
     }
 }
 
@@ -307,7 +328,8 @@ void TestDataTree::everyListedReferenceHasItsText()
     }
     for (int p = 0; p <= 150; ++p)
         for (const QString &r : fields(QStringLiteral("Herramientas/bibliografia/biblio_pagina_%1.txt").arg(p)))
-            QVERIFY2(refs.contains(r), qPrintable(QStringLiteral("page %1 lists the unknown reference %2").arg(p).arg(r)));
+            QVERIFY2(refs.contains(r),
+                     qPrintable(QStringLiteral("page %1 lists the unknown reference %2").arg(p).arg(r)));
 }
 
 void TestDataTree::questionBanks()
@@ -318,7 +340,8 @@ void TestDataTree::questionBanks()
         const QStringList q = fields(QStringLiteral("Herramientas/test/tema%1.txt").arg(t), &ok);
         QVERIFY2(ok, qPrintable(QStringLiteral("tema%1.txt is missing").arg(t)));
         QCOMPARE(q.size() % 4, 0);
-        QVERIFY2(q.size() / 4 >= 10, qPrintable(QStringLiteral("topic %1 has %2 questions, a test draws 10").arg(t).arg(q.size() / 4)));
+        QVERIFY2(q.size() / 4 >= 10,
+                 qPrintable(QStringLiteral("topic %1 has %2 questions, a test draws 10").arg(t).arg(q.size() / 4)));
         for (const QString &f : q)
             QVERIFY(!f.isEmpty() && f.size() <= 250);
         all << q;
@@ -361,9 +384,9 @@ void TestDataTree::degreesUseTheDegreeSign()
 {
     static const QRegularExpression ordinalAsDegree(QStringLiteral("[0-9(](?:\\s|&nbsp;)*º|º\\s*[CF/)]"));
     QStringList found;
-    QDirIterator it(QStringLiteral(TALVO_DATA_SOURCE_DIR), {QStringLiteral("*.html"), QStringLiteral("*.txt"),
-                                                            QStringLiteral("*.svg")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(TALVO_DATA_SOURCE_DIR),
+                    {QStringLiteral("*.html"), QStringLiteral("*.txt"), QStringLiteral("*.svg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
         QFile f(it.next());
@@ -372,8 +395,9 @@ void TestDataTree::degreesUseTheDegreeSign()
         const QString text = QString::fromUtf8(f.readAll());
         for (auto m = ordinalAsDegree.globalMatch(text); m.hasNext();) {
             const auto hit = m.next();
-            found << QStringLiteral("%1: %2").arg(QDir(QStringLiteral(TALVO_DATA_SOURCE_DIR)).relativeFilePath(f.fileName()),
-                                                   text.mid(std::max<qsizetype>(0, hit.capturedStart() - 12), 24));
+            found << QStringLiteral("%1: %2").arg(
+                QDir(QStringLiteral(TALVO_DATA_SOURCE_DIR)).relativeFilePath(f.fileName()),
+                text.mid(std::max<qsizetype>(0, hit.capturedStart() - 12), 24));
         }
     }
     QVERIFY(files > 150);

@@ -48,9 +48,10 @@ private slots:
 void TestDatagen::glossaryParses()
 {
     QStringList errors;
-    const auto terms = parseGlossary(QStringLiteral("\ufeffconjunto difuso\nUn conjunto con grados.\npáginas: 0, 15, 16\n\n\n"
-                                                    "Soporte\nLos elementos con grado positivo.\npaginas:\n"),
-                                     QStringLiteral("g.txt"), &errors);
+    const auto terms =
+        parseGlossary(QStringLiteral("\ufeffconjunto difuso\nUn conjunto con grados.\npáginas: 0, 15, 16\n\n\n"
+                                     "Soporte\nLos elementos con grado positivo.\npaginas:\n"),
+                      QStringLiteral("g.txt"), &errors);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QCOMPARE(terms.size(), 2);
     QCOMPARE(terms[0].term, QStringLiteral("CONJUNTO DIFUSO"));
@@ -65,18 +66,41 @@ void TestDatagen::badSources_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected"); // part of the message
-    QTest::newRow("term with a slash") << "glosario" << "A/B\ndef\npáginas: 1" << "g.txt:1: term \"A/B\" cannot be part of a file name";
-    QTest::newRow("term ..") << "glosario" << "..\ndef\npáginas: 1" << "cannot be part of a file name";
-    QTest::newRow("page 151") << "glosario" << "A\ndef\npáginas: 3, 151" << "g.txt:3: \"151\" is not a page";
-    QTest::newRow("no pages line") << "glosario" << "A\ndef\notra línea" << "expected \"páginas";
-    QTest::newRow("two-line term") << "glosario" << "A\npáginas: 1" << "a term is three lines";
-    QTest::newRow("quote in definition") << "glosario" << "A\nun \"entre comillas\"\npáginas: 1" << "comillas";
-    QTest::newRow("not Windows-1252") << "glosario" << "A\nμ(x)\npáginas: 1" << "no se puede guardar";
-    QTest::newRow("same term twice") << "glosario" << "a\nx\npáginas: 1\n\nA\ny\npáginas: 2" << "given twice";
-    QTest::newRow("reference with colon") << "biblio" << "ZADEH: 1965\nFuzzy sets.\npáginas: 8" << "cannot be part of a file name";
-    QTest::newRow("reference without citation") << "biblio" << "ZADEH\npáginas: 8" << "a reference is a name";
-    QTest::newRow("three-line question") << "test" << "¿P?\nsí\nno" << "a question is four lines";
-    QTest::newRow("long answer") << "test" << QStringLiteral("¿P?\n%1\nno\nquizá").arg(QString(251, 'x')) << "longer than 250";
+    QTest::newRow("term with a slash") << "glosario"
+                                       << "A/B\ndef\npáginas: 1"
+                                       << "g.txt:1: term \"A/B\" cannot be part of a file name";
+    QTest::newRow("term ..") << "glosario"
+                             << "..\ndef\npáginas: 1"
+                             << "cannot be part of a file name";
+    QTest::newRow("page 151") << "glosario"
+                              << "A\ndef\npáginas: 3, 151"
+                              << "g.txt:3: \"151\" is not a page";
+    QTest::newRow("no pages line") << "glosario"
+                                   << "A\ndef\notra línea"
+                                   << "expected \"páginas";
+    QTest::newRow("two-line term") << "glosario"
+                                   << "A\npáginas: 1"
+                                   << "a term is three lines";
+    QTest::newRow("quote in definition") << "glosario"
+                                         << "A\nun \"entre comillas\"\npáginas: 1"
+                                         << "comillas";
+    QTest::newRow("not Windows-1252") << "glosario"
+                                      << "A\nμ(x)\npáginas: 1"
+                                      << "no se puede guardar";
+    QTest::newRow("same term twice") << "glosario"
+                                     << "a\nx\npáginas: 1\n\nA\ny\npáginas: 2"
+                                     << "given twice";
+    QTest::newRow("reference with colon") << "biblio"
+                                          << "ZADEH: 1965\nFuzzy sets.\npáginas: 8"
+                                          << "cannot be part of a file name";
+    QTest::newRow("reference without citation") << "biblio"
+                                                << "ZADEH\npáginas: 8"
+                                                << "a reference is a name";
+    QTest::newRow("three-line question") << "test"
+                                         << "¿P?\nsí\nno"
+                                         << "a question is four lines";
+    QTest::newRow("long answer") << "test" << QStringLiteral("¿P?\n%1\nno\nquizá").arg(QString(251, 'x'))
+                                 << "longer than 250";
 }
 
 void TestDatagen::badSources()
@@ -112,9 +136,12 @@ void TestDatagen::titleText_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("section") << "3.1.7.-Alfa-corte y teorema" << "Alfa-corte y teorema";
-    QTest::newRow("blank after dash") << "1- Introducción" << "Introducción";
-    QTest::newRow("no section") << "TALVO" << "TALVO";
+    QTest::newRow("section") << "3.1.7.-Alfa-corte y teorema"
+                             << "Alfa-corte y teorema";
+    QTest::newRow("blank after dash") << "1- Introducción"
+                                      << "Introducción";
+    QTest::newRow("no section") << "TALVO"
+                                << "TALVO";
 }
 
 void TestDatagen::titleText()
@@ -179,7 +206,8 @@ void TestDatagen::gifKeepsTransparency()
 
 void TestDatagen::htmlRendersAtItsWidth()
 {
-    const QString para = QStringLiteral("<p>Un conjunto difuso asigna a cada elemento un grado de pertenencia entre 0 y 1.</p>");
+    const QString para =
+        QStringLiteral("<p>Un conjunto difuso asigna a cada elemento un grado de pertenencia entre 0 y 1.</p>");
     const QImage one = renderHtml(para, 640);
     const QImage four = renderHtml(para + para + para + para, 640);
     const QImage narrow = renderHtml(para, 200);
@@ -201,9 +229,8 @@ void TestDatagen::htmlRendersAtItsWidth()
 void TestDatagen::svgIsDrawnAtTheListedSize()
 {
     test::TempWorkDir dir;
-    dir.write(QStringLiteral("a.svg"),
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\">"
-              "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/></svg>");
+    dir.write(QStringLiteral("a.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\">"
+                                       "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/></svg>");
     QString error;
     const QImage image = renderSvg(dir.file(QStringLiteral("a.svg")), QSize(200, 100), &error);
     QVERIFY2(!image.isNull(), qPrintable(error));
@@ -242,7 +269,8 @@ void TestDatagen::glossaryFilesAsTheProgramReadsThem()
     QVERIFY(errors.isEmpty());
     // Windows-1252, one quoted field a line, CR LF.
     QCOMPARE(dir.read(QStringLiteral("Herramientas/glosario/glosario.txt")),
-             QByteArray("\"\xD1" "AND\xDA\"\r\n\"ALFA-CORTE\"\r\n"));
+             QByteArray("\"\xD1"
+                        "AND\xDA\"\r\n\"ALFA-CORTE\"\r\n"));
     QCOMPARE(dir.read(QStringLiteral("Herramientas/glosario/Termino_\u00d1AND\u00da.txt")),
              QByteArray("\"Ave corredora.\"\r\n"));
     QCOMPARE(*readAllFields(QStringLiteral("Herramientas/glosario/terminos_pagina_150.txt")),
@@ -255,13 +283,17 @@ void TestDatagen::referenceKeepsItsLines()
 {
     test::TempWorkDir dir;
     QStringList errors;
-    QVERIFY(writeReferences({{QStringLiteral("ZADEH"), {QStringLiteral("L. A. Zadeh, Fuzzy sets."), QStringLiteral("Information and Control, 1965.")}, {8}}},
-                            &errors));
+    QVERIFY(writeReferences(
+        {{QStringLiteral("ZADEH"),
+          {QStringLiteral("L. A. Zadeh, Fuzzy sets."), QStringLiteral("Information and Control, 1965.")},
+          {8}}},
+        &errors));
     const auto text = readAllFields(QStringLiteral("Herramientas/bibliografia/Biblio_ZADEH.txt"));
     QVERIFY(text);
     QCOMPARE(text->size(), 1);
     QCOMPARE(text->first(), QStringLiteral("L. A. Zadeh, Fuzzy sets.\r\nInformation and Control, 1965."));
-    QCOMPARE(*readAllFields(QStringLiteral("Herramientas/bibliografia/biblio_pagina_8.txt")), QStringList{QStringLiteral("ZADEH")});
+    QCOMPARE(*readAllFields(QStringLiteral("Herramientas/bibliografia/biblio_pagina_8.txt")),
+             QStringList{QStringLiteral("ZADEH")});
 }
 
 void TestDatagen::generalPoolHoldsEveryTopic()
@@ -269,7 +301,8 @@ void TestDatagen::generalPoolHoldsEveryTopic()
     test::TempWorkDir dir;
     QList<QList<Question>> topics;
     for (int t = 1; t <= 7; ++t)
-        topics << QList<Question>{{QStringLiteral("P%1a").arg(t), "b", "c", "d"}, {QStringLiteral("P%1b").arg(t), "b", "c", "d"}};
+        topics << QList<Question>{{QStringLiteral("P%1a").arg(t), "b", "c", "d"},
+                                  {QStringLiteral("P%1b").arg(t), "b", "c", "d"}};
     QStringList errors;
     QVERIFY(writeQuestions(topics, &errors));
     QStringList all;
@@ -287,7 +320,8 @@ void TestDatagen::manifestLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("ok");
     QTest::newRow("text") << "12  texto  \"textos\\12_1.gif\"  640x200" << true;
-    QTest::newRow("illustration with blank") << "70 imagen \"imagenes\\proyeccion1.gif \" 420x80 \"Expresiones\"" << true;
+    QTest::newRow("illustration with blank")
+        << "70 imagen \"imagenes\\proyeccion1.gif \" 420x80 \"Expresiones\"" << true;
     QTest::newRow("page 151") << "151 texto \"textos\\151_1.gif\" 640x200" << false;
     QTest::newRow("no size") << "12 texto \"textos\\12_1.gif\"" << false;
     QTest::newRow("text in imagenes") << "12 texto \"imagenes\\12_1.gif\" 640x200" << false;
@@ -312,9 +346,10 @@ void TestDatagen::manifestFrames()
     PageManifest m;
     QString error;
     QVERIFY(m.parse(QStringLiteral("61 fotogramas \"imagenes\\necesidad{1-4}.bmp\" 320x140 \"Necesidad\""), &error));
-    QCOMPARE(m.entries.first().fileNames(),
-             (QStringList{"imagenes\\necesidad1.bmp", "imagenes\\necesidad2.bmp", "imagenes\\necesidad3.bmp", "imagenes\\necesidad4.bmp"}));
-    QCOMPARE(installedPath(QStringLiteral("imagenes\\principio de extensiÓn.gif ")), QStringLiteral("imagenes/principio de extensiÓn.gif"));
+    QCOMPARE(m.entries.first().fileNames(), (QStringList{"imagenes\\necesidad1.bmp", "imagenes\\necesidad2.bmp",
+                                                         "imagenes\\necesidad3.bmp", "imagenes\\necesidad4.bmp"}));
+    QCOMPARE(installedPath(QStringLiteral("imagenes\\principio de extensiÓn.gif ")),
+             QStringLiteral("imagenes/principio de extensiÓn.gif"));
 }
 
 void TestDatagen::membershipFunctions_data()

@@ -41,7 +41,6 @@ QString key(const QString &name)
     return datagen::installedPath(name).toLower();
 }
 
-
 } // namespace
 
 class TestPageFit : public QObject {
@@ -83,7 +82,8 @@ void TestPageFit::page()
     for (const QString &n : opened)
         QVERIFY2(listed.contains(n), qPrintable(n + QStringLiteral(" is shown but not in the page list")));
     for (const QString &n : listed.keys())
-        QVERIFY2(opened.contains(n), qPrintable(n + QStringLiteral(" is in the page list but the page does not show it")));
+        QVERIFY2(opened.contains(n),
+                 qPrintable(n + QStringLiteral(" is in the page list but the page does not show it")));
 
     auto check = [&](const pages::Element &e, const QString &what) {
         if (!e.visible)
@@ -94,9 +94,14 @@ void TestPageFit::page()
                      && e.top + e.height <= area.scaleHeight + tol,
                  qPrintable(QStringLiteral("%1 (%2) at %3,%4 size %5 x %6 px leaves the %7 x %8 px page")
                                 .arg(what, e.picture)
-                                .arg(e.left / 15).arg(e.top / 15).arg(e.width / 15).arg(e.height / 15)
-                                .arg(area.scaleWidth / 15).arg(area.scaleHeight / 15)));
-        if (!e.picture.isEmpty() && listed.contains(key(e.picture)) && e.picture.startsWith(QLatin1String("imagenes"))) {
+                                .arg(e.left / 15)
+                                .arg(e.top / 15)
+                                .arg(e.width / 15)
+                                .arg(e.height / 15)
+                                .arg(area.scaleWidth / 15)
+                                .arg(area.scaleHeight / 15)));
+        if (!e.picture.isEmpty() && listed.contains(key(e.picture))
+            && e.picture.startsWith(QLatin1String("imagenes"))) {
             QCOMPARE(e.tooltip, listed.value(key(e.picture)).caption);
         }
     };

@@ -225,11 +225,11 @@ int main(int argc, char **argv)
         const int count = args[1].toInt();
         for (int n = 0; ok && n < count; ++n) {
             const QString name = QStringLiteral("%1 %2").arg(args[0]).arg(n);
-            ok = editor::glosario().anade(name, QStringLiteral("Definición de %1").arg(name), {"3", "7"}, &error)
-                && editor::ArchivoPreguntas(1).anade(
-                       questionOf({QStringLiteral("¿%1?").arg(name), QStringLiteral("Sí"), QStringLiteral("No"),
-                                   QStringLiteral("Tal vez")}),
-                       &error);
+            ok =
+                editor::glosario().anade(name, QStringLiteral("Definición de %1").arg(name), {"3", "7"}, &error)
+                && editor::ArchivoPreguntas(1).anade(questionOf({QStringLiteral("¿%1?").arg(name), QStringLiteral("Sí"),
+                                                                 QStringLiteral("No"), QStringLiteral("Tal vez")}),
+                                                     &error);
             QThread::msleep(5);
         }
     } else if ((op == QLatin1String("add-question-loop") && args.size() == 3)
@@ -240,12 +240,12 @@ int main(int argc, char **argv)
         for (int n = 0; n < count; ++n) {
             const QString name = adding ? QStringLiteral("¿%1 %2?").arg(args[1]).arg(n) : QString::number(n);
             QString why;
-            const bool done = adding ? file.anade(questionOf({name, QStringLiteral("Sí"), QStringLiteral("No"),
-                                                              QStringLiteral("Tal vez")}),
-                                                  &why)
-                                     : deleteFirst(file, &why);
-            const QByteArray line = done ? "ok " + name.toUtf8() + '\n'
-                                         : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
+            const bool done =
+                adding ? file.anade(
+                    questionOf({name, QStringLiteral("Sí"), QStringLiteral("No"), QStringLiteral("Tal vez")}), &why)
+                       : deleteFirst(file, &why);
+            const QByteArray line =
+                done ? "ok " + name.toUtf8() + '\n' : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
             std::fputs(line.constData(), stdout);
             std::fflush(stdout);
         }

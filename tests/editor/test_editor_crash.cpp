@@ -91,13 +91,15 @@ private slots:
                                      << "Primera letra." << kGlos + "Termino_ALFA.txt" << kGlos + "Termino_ALEF.txt"
                                      << "Letra hebrea.";
         QTest::newRow("modify term") << QStringList{"modify-term", "BETA", "BETA", "Otra.", "2,10"} << "Segunda letra."
-                                     << kGlos + "Termino_BETA.txt" << kGlos + "Termino_BETA.txt" << "Otra.";
+                                     << kGlos + "Termino_BETA.txt" << kGlos + "Termino_BETA.txt"
+                                     << "Otra.";
         QTest::newRow("delete term") << QStringList{"delete-term", "ALFA"} << none << none << none << none;
-        QTest::newRow("add reference") << QStringList{"add-ref", "KLIR", "Fuzzy logic.\r\n1995.", "2,3"} << none
-                                       << none << none << none;
+        QTest::newRow("add reference") << QStringList{"add-ref", "KLIR", "Fuzzy logic.\r\n1995.", "2,3"} << none << none
+                                       << none << none;
         QTest::newRow("rename reference")
             << QStringList{"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "3"} << "Fuzzy sets.\r\n1965."
-            << kBib + "biblio_ZADEH.txt" << kBib + "biblio_ZADEH 1965.txt" << "Fuzzy sets.";
+            << kBib + "biblio_ZADEH.txt" << kBib + "biblio_ZADEH 1965.txt"
+            << "Fuzzy sets.";
         QTest::newRow("delete reference") << QStringList{"delete-ref", "ZADEH"} << none << none << none << none;
         QTest::newRow("add question") << QStringList{"add-question", "1", "P3", "C3", "I3a", "I3b"} << none << none
                                       << none << none;

@@ -38,13 +38,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("plain") << "abc" << "abc" << "abc";
-        QTest::newRow("lf from a text box") << "uno\ndos" << "uno" << "uno";
-        QTest::newRow("cr lf") << "uno\r\ndos\r\n" << "uno" << "uno";
-        QTest::newRow("quotes and blanks") << "  \"con\" comillas  " << "  \"con\" comillas  " << "con comillas";
-        QTest::newRow("quotes only") << " \"\" " << " \"\" " << "";
-        QTest::newRow("break first") << "\nsegunda" << "" << "";
-        QTest::newRow("tab kept inside") << "a\tb " << "a\tb " << "a\tb";
+        QTest::newRow("plain") << "abc"
+                               << "abc"
+                               << "abc";
+        QTest::newRow("lf from a text box") << "uno\ndos"
+                                            << "uno"
+                                            << "uno";
+        QTest::newRow("cr lf") << "uno\r\ndos\r\n"
+                               << "uno"
+                               << "uno";
+        QTest::newRow("quotes and blanks") << "  \"con\" comillas  "
+                                           << "  \"con\" comillas  "
+                                           << "con comillas";
+        QTest::newRow("quotes only") << " \"\" "
+                                     << " \"\" "
+                                     << "";
+        QTest::newRow("break first") << "\nsegunda"
+                                     << ""
+                                     << "";
+        QTest::newRow("tab kept inside") << "a\tb "
+                                         << "a\tb "
+                                         << "a\tb";
     }
     void cleaning()
     {
@@ -118,25 +132,33 @@ private slots:
         QTest::addColumn<QString>("list"); // the list file; "": the references' own
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("page list") << "" << "PAGINA_10" << false;
-        QTest::newRow("cover list") << "" << "pagina_0" << false;
-        QTest::newRow("zeros first") << "" << "PAGINA_007" << false;
-        QTest::newRow("blank, not a page") << "" << "PAGINA 10" << true;
-        QTest::newRow("letters after") << "" << "PAGINA_10B" << true;
-        QTest::newRow("no number") << "" << "PAGINA_" << true;
+        QTest::newRow("page list") << ""
+                                   << "PAGINA_10" << false;
+        QTest::newRow("cover list") << ""
+                                    << "pagina_0" << false;
+        QTest::newRow("zeros first") << ""
+                                     << "PAGINA_007" << false;
+        QTest::newRow("blank, not a page") << ""
+                                           << "PAGINA 10" << true;
+        QTest::newRow("letters after") << ""
+                                       << "PAGINA_10B" << true;
+        QTest::newRow("no number") << ""
+                                   << "PAGINA_" << true;
         // A list named so that a text file could be it.
-        QTest::newRow("the list") << "biblio_LISTA.txt" << "lista" << false;
-        QTest::newRow("not the work file") << "bibliografia.txt" << "AUXILIAR" << true;
+        QTest::newRow("the list") << "biblio_LISTA.txt"
+                                  << "lista" << false;
+        QTest::newRow("not the work file") << "bibliografia.txt"
+                                           << "AUXILIAR" << true;
     }
     void namesWhoseFileIsAnotherFile()
     {
         QFETCH(QString, list);
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        const editor::ListaNombrada files(
-            {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
-             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
-             QStringLiteral("%1 ha cambiado.")});
+        const editor::ListaNombrada files({QStringLiteral("Herramientas\\bibliografia\\"),
+                                           list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
+                                           QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"),
+                                           QStringLiteral("Ya existe %1."), QStringLiteral("%1 ha cambiado.")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -178,13 +200,20 @@ private slots:
     {
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("plain") << "BORROSO" << "B";
-        QTest::newRow("acute A") << "ÁRBOL" << "A";
-        QTest::newRow("acute U") << "ÚLTIMO" << "U";
-        QTest::newRow("eñe") << "ÑANDÚ" << "Ñ";
-        QTest::newRow("digit") << "3D" << "";
-        QTest::newRow("dieresis") << "ÜBER" << "U";
-        QTest::newRow("small letter") << "alfa" << "";
+        QTest::newRow("plain") << "BORROSO"
+                               << "B";
+        QTest::newRow("acute A") << "ÁRBOL"
+                                 << "A";
+        QTest::newRow("acute U") << "ÚLTIMO"
+                                 << "U";
+        QTest::newRow("eñe") << "ÑANDÚ"
+                             << "Ñ";
+        QTest::newRow("digit") << "3D"
+                               << "";
+        QTest::newRow("dieresis") << "ÜBER"
+                                  << "U";
+        QTest::newRow("small letter") << "alfa"
+                                      << "";
     }
     void letters()
     {
@@ -211,7 +240,8 @@ private slots:
         QString error;
         QVERIFY2(editor::glosario().anade("ÑANDÚ", "Ave corredora, de América", {"10", "3"}, &error),
                  qPrintable(error));
-        QCOMPARE(read(kGlos + "glosario.txt"), QByteArray("\"ALFA\"\r\n\"BETA\"\r\n\"\xD1" "AND\xDA\"\r\n"));
+        QCOMPARE(read(kGlos + "glosario.txt"), QByteArray("\"ALFA\"\r\n\"BETA\"\r\n\"\xD1"
+                                                          "AND\xDA\"\r\n"));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"BETA", "ÑANDÚ"}));
         QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"ÑANDÚ"}));
         QCOMPARE(read(kGlos + "Termino_ÑANDÚ.txt"), QByteArray("\"Ave corredora, de Am\xE9rica\"\r\n"));
@@ -473,8 +503,8 @@ private slots:
             {"cut inside quotes", "-3", false},
             {"cut after a comma", ",", false},
         };
-        for (const char *kind : {"question file", "glossary list", "glossary page list", "reference list",
-                                 "reference page list"}) {
+        for (const char *kind :
+             {"question file", "glossary list", "glossary page list", "reference list", "reference page list"}) {
             for (const auto &[name, ending, stored] : endings)
                 QTest::addRow("%s, %s", kind, name) << QString::fromLatin1(kind) << ending << stored;
         }
@@ -512,7 +542,8 @@ private slots:
             added = {"P3", "C3", "I3a", "I3b"};
             ok = editor::ArchivoPreguntas(1).anade({{added[0], added[1], added[2], added[3]}}, &error);
         } else {
-            const editor::ListaNombrada files = kind.startsWith("glossary") ? editor::glosario() : editor::bibliografia();
+            const editor::ListaNombrada files =
+                kind.startsWith("glossary") ? editor::glosario() : editor::bibliografia();
             added = {"GAMMA"};
             ok = files.anade("GAMMA", "Tercera.", {"3"}, &error);
         }

@@ -23,8 +23,7 @@ namespace {
 
 int roundsToRun()
 {
-    return qEnvironmentVariableIsSet("TALVO_EDITOR_ROUNDS") ? qEnvironmentVariableIntValue("TALVO_EDITOR_ROUNDS")
-                                                            : 200;
+    return qEnvironmentVariableIsSet("TALVO_EDITOR_ROUNDS") ? qEnvironmentVariableIntValue("TALVO_EDITOR_ROUNDS") : 200;
 }
 
 // Question k of the fixture.
@@ -46,7 +45,9 @@ QStringList questions(std::initializer_list<int> ks)
 QStringList linesOf(const QByteArray &out)
 {
     QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("steps ")) || l.startsWith(QLatin1String("reads ")); });
+    lines.removeIf([](const QString &l) {
+        return l.startsWith(QLatin1String("steps ")) || l.startsWith(QLatin1String("reads "));
+    });
     return lines;
 }
 
@@ -204,8 +205,9 @@ private slots:
             << QStringList{"modify-ref", "ZADEH", "ZADEH", "Por B.", "3"} << true << kBib + "biblio_ZADEH.txt"
             << "Por B.";
         QTest::newRow("reference deleted after its pages changed")
-            << QStringList{"seat-delete-ref", "ZADEH"} << QStringList{"modify-ref", "ZADEH", "ZADEH", "Fuzzy sets.", "4"}
-            << true << kBib + "biblio_ZADEH.txt" << "Fuzzy sets.";
+            << QStringList{"seat-delete-ref", "ZADEH"}
+            << QStringList{"modify-ref", "ZADEH", "ZADEH", "Fuzzy sets.", "4"} << true << kBib + "biblio_ZADEH.txt"
+            << "Fuzzy sets.";
     }
     void staleSeatOnANamedList()
     {

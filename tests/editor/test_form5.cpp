@@ -175,14 +175,15 @@ class TestForm5 : public QObject {
 
         dir_->write(kBib + "bibliografia.txt", quoted({"ZADEH 1965", "KLIR Y YUAN"}));
         dir_->write(kBib + "Biblio_ZADEH 1965.txt", quoted({"Fuzzy sets."}));
-        dir_->write(kBib + "biblio_KLIR Y YUAN.txt", QByteArray("\"Fuzzy sets and fuzzy logic.\r\nPrentice Hall.\"\r\n"));
+        dir_->write(kBib + "biblio_KLIR Y YUAN.txt",
+                    QByteArray("\"Fuzzy sets and fuzzy logic.\r\nPrentice Hall.\"\r\n"));
         dir_->write(kBib + "biblio_pagina_2.txt", quoted({"KLIR Y YUAN"}));
         dir_->write(kBib + "biblio_pagina_100.txt", quoted({"ZADEH 1965", "KLIR Y YUAN"}));
         dir_->write(kBib + "biblio_pagina_10.txt", quoted({"KLIR Y YUAN"}));
         dir_->write(kBib + "biblio_pagina_0.txt", quoted({"KLIR Y YUAN"}));
 
-        dir_->write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b", "P3, con coma",
-                                                  "C3", "I3a", "I3b"}));
+        dir_->write(kTest + "tema1.txt",
+                    quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b", "P3, con coma", "C3", "I3a", "I3b"}));
         dir_->write(kTest + "tema2.txt", QByteArray());
         for (int n = 3; n <= 7; ++n)
             dir_->write(kTest + QStringLiteral("tema%1.txt").arg(n), quoted({"Q", "A", "B", "C"}));
@@ -306,8 +307,9 @@ private slots:
         QCOMPARE(f->Text1(3)->toPlainText(), QStringLiteral("I1b"));
 
         // The 27 initials, "Ñ" between "N" and "O"; "A" lists "Á" too.
-        QCOMPARE(entries(f->Combo2(0)), (QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
-                                                     "Ñ", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"}));
+        QCOMPARE(entries(f->Combo2(0)),
+                 (QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
+                              "Ñ", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"}));
         QCOMPARE(f->Combo2(0)->currentText(), QStringLiteral("A"));
         QCOMPARE(entries(f->List1(0)), (QStringList{"AGREGACIÓN", "ALFA-CORTE", "ÁRBOL DE DECISIÓN"}));
         QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
@@ -629,10 +631,14 @@ private slots:
         const QStringList p1{"P1", "C1", "I1a", "I1b"};
         const QStringList p2{"P2", "C2", "I2a", "I2b"};
         const QStringList p3{"P3, con coma", "C3", "I3a", "I3b"};
-        QTest::newRow("modify after 1 deleted") << 0 << "1" << p2 + p3 << "Pregunta 1/2" << "P2";
-        QTest::newRow("delete after 1 deleted") << 6 << "1" << p2 + p3 << "Pregunta 1/2" << "P2";
-        QTest::newRow("modify after 2 deleted") << 0 << "2" << p1 + p3 << "Pregunta 2/2" << "P3, con coma";
-        QTest::newRow("delete after 2 deleted") << 6 << "2" << p1 + p3 << "Pregunta 2/2" << "P3, con coma";
+        QTest::newRow("modify after 1 deleted") << 0 << "1" << p2 + p3 << "Pregunta 1/2"
+                                                << "P2";
+        QTest::newRow("delete after 1 deleted") << 6 << "1" << p2 + p3 << "Pregunta 1/2"
+                                                << "P2";
+        QTest::newRow("modify after 2 deleted") << 0 << "2" << p1 + p3 << "Pregunta 2/2"
+                                                << "P3, con coma";
+        QTest::newRow("delete after 2 deleted") << 6 << "2" << p1 + p3 << "Pregunta 2/2"
+                                                << "P3, con coma";
     }
     void questionChangedByAnotherSeat()
     {
@@ -884,9 +890,12 @@ private slots:
         QTest::newRow("path") << "../../usuarios/registro"
                               << "El nombre «../../USUARIOS/REGISTRO» no se puede usar: no puede ser «.» ni «..» "
                                  "ni contener los caracteres \\ / : * ? < > | ni caracteres de control.";
-        QTest::newRow("existing") << "borroso" << "Ya existe el término BORROSO.";
-        QTest::newRow("digit") << "3 reglas" << "El término debe empezar por una letra de la A a la Z, la Ñ o una vocal con tilde.";
-        QTest::newRow("not storable") << "łódź" << "El texto contiene el carácter «Ł» (U+0141), que no se puede guardar.";
+        QTest::newRow("existing") << "borroso"
+                                  << "Ya existe el término BORROSO.";
+        QTest::newRow("digit") << "3 reglas"
+                               << "El término debe empezar por una letra de la A a la Z, la Ñ o una vocal con tilde.";
+        QTest::newRow("not storable") << "łódź"
+                                      << "El texto contiene el carácter «Ł» (U+0141), que no se puede guardar.";
     }
     void unsafeOrDuplicateTermNamesAreRefused()
     {
@@ -1179,8 +1188,9 @@ private slots:
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command3(3));
         QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
-        QVERIFY2(dialogs_->last().text.startsWith(QStringLiteral("El nombre «%1» no se puede usar").arg(typed.toUpper())),
-                 qPrintable(dialogs_->last().text));
+        QVERIFY2(
+            dialogs_->last().text.startsWith(QStringLiteral("El nombre «%1» no se puede usar").arg(typed.toUpper())),
+            qPrintable(dialogs_->last().text));
         QCOMPARE(talvo::test::snapshot(dir_->path()), before);
         QVERIFY(offered(f->Command3(3)));
     }

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     const fuzz::InWorkFolder here;
     QDir().mkpath(QStringLiteral("arbol"));
     base = QDir(QStringLiteral("arbol")).absolutePath();
-    for (const char *file : {"arbol/a.txt", "arbol/B.TXT", "arbol/b.txt", "arbol/imagenes/fig 1.bmp",
-                             "arbol/imagenes/Función.GIF", "arbol/Textos/Sub/x.dat", "arbol/usuarios/JUAN.dat",
-                             "arbol/.oculto", "fuera.txt"})
+    for (const char *file :
+         {"arbol/a.txt", "arbol/B.TXT", "arbol/b.txt", "arbol/imagenes/fig 1.bmp", "arbol/imagenes/Función.GIF",
+          "arbol/Textos/Sub/x.dat", "arbol/usuarios/JUAN.dat", "arbol/.oculto", "fuera.txt"})
         fuzz::writeFile(QString::fromUtf8(file), "x");
     QDir().mkpath(QStringLiteral("arbol/vacia"));
     return 0;

@@ -86,9 +86,24 @@ QByteArray encoded(const QImage &image, const char *format, bool progressive = f
 // does not write it): clear code, pixel 1, end code in 3-bit codes.
 QByteArray gif()
 {
-    return QByteArray::fromHex("474946383961" "0100" "0100" "80" "00" "00" "FF0000" "0000FF"
-                               "2C" "00000000" "0100" "0100" "00"
-                               "02" "02" "4C01" "00" "3B");
+    return QByteArray::fromHex("474946383961"
+                               "0100"
+                               "0100"
+                               "80"
+                               "00"
+                               "00"
+                               "FF0000"
+                               "0000FF"
+                               "2C"
+                               "00000000"
+                               "0100"
+                               "0100"
+                               "00"
+                               "02"
+                               "02"
+                               "4C01"
+                               "00"
+                               "3B");
 }
 
 // A small GIF of `width` x `height` pixels, each one a clear code and the
@@ -98,11 +113,15 @@ QByteArray gif()
 QByteArray smallGif(int width, int height, uchar imageFlags, bool local, int transparent)
 {
     QByteArray out("GIF89a");
-    auto put16 = [&](int v) { out += char(v & 0xFF); out += char(v >> 8); };
+    auto put16 = [&](int v) {
+        out += char(v & 0xFF);
+        out += char(v >> 8);
+    };
     put16(width);
     put16(height);
     out += QByteArray::fromHex(local ? "000000" : "800000");
-    const QByteArray colors = QByteArray::fromHex("FF8000" "0040C0");
+    const QByteArray colors = QByteArray::fromHex("FF8000"
+                                                  "0040C0");
     if (!local)
         out += colors;
     if (transparent >= 0)
@@ -164,16 +183,17 @@ int main(int argc, char **argv)
     }
     corpus = QString::fromLocal8Bit(argv[1]);
 
-    const QByteArray users = fields({QStringLiteral("ADMINISTRADOR"),
-                                     QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"),
-                                     QStringLiteral("JUAN"), QStringLiteral("CLAVE")});
-    const QByteArray marks = fields({QStringLiteral("vacio"), QStringLiteral("vacio")},
-                                    {"7,5", "10", "0", "3.25", "vacio", "5"});
-    const QByteArray questions = fields({QStringLiteral("¿Qué es un conjunto difuso?"), QStringLiteral("Uno con grados"),
-                                         QStringLiteral("Uno vacío"), QStringLiteral("Ninguno"),
-                                         QStringLiteral("¿Qué es μ?"), QStringLiteral("El grado"), QStringLiteral("Una regla"),
-                                         QStringLiteral("Un número, \"real\"")});
-    const QByteArray terms = fields({QStringLiteral("CONJUNTO DIFUSO"), QStringLiteral("ÑANDÚ"), QStringLiteral("Álgebra")});
+    const QByteArray users =
+        fields({QStringLiteral("ADMINISTRADOR"), QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"),
+                QStringLiteral("JUAN"), QStringLiteral("CLAVE")});
+    const QByteArray marks =
+        fields({QStringLiteral("vacio"), QStringLiteral("vacio")}, {"7,5", "10", "0", "3.25", "vacio", "5"});
+    const QByteArray questions =
+        fields({QStringLiteral("¿Qué es un conjunto difuso?"), QStringLiteral("Uno con grados"),
+                QStringLiteral("Uno vacío"), QStringLiteral("Ninguno"), QStringLiteral("¿Qué es μ?"),
+                QStringLiteral("El grado"), QStringLiteral("Una regla"), QStringLiteral("Un número, \"real\"")});
+    const QByteArray terms =
+        fields({QStringLiteral("CONJUNTO DIFUSO"), QStringLiteral("ÑANDÚ"), QStringLiteral("Álgebra")});
     for (const QString &target : {QStringLiteral("fuzz_sequential_fields"), QStringLiteral("fuzz_user_files"),
                                   QStringLiteral("fuzz_question_files"), QStringLiteral("fuzz_named_lists")}) {
         seed(target, QStringLiteral("users"), users);
@@ -222,7 +242,8 @@ int main(int argc, char **argv)
         copyFromTree(tree + QStringLiteral("/usuarios"), QStringLiteral("fuzz_user_files"), QStringLiteral("*.dat"), 3);
         copyFromTree(tree + QStringLiteral("/Herramientas/test"), QStringLiteral("fuzz_question_files"),
                      QStringLiteral("tema*.txt"), 3);
-        copyFromTree(tree + QStringLiteral("/Herramientas"), QStringLiteral("fuzz_named_lists"), QStringLiteral("*.txt"), 6);
+        copyFromTree(tree + QStringLiteral("/Herramientas"), QStringLiteral("fuzz_named_lists"),
+                     QStringLiteral("*.txt"), 6);
         copyFromTree(tree + QStringLiteral("/Herramientas"), QStringLiteral("fuzz_sequential_fields"),
                      QStringLiteral("*.txt"), 6);
         copyFromTree(tree, QStringLiteral("fuzz_gif"), QStringLiteral("*.gif"), 8);

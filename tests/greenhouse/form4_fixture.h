@@ -44,8 +44,8 @@ inline void clickTab(Form4 *w, int k)
 // shown window: the click goes to whatever widget is really there.
 inline QWidget *click(QWidget *control, Qt::MouseButton button = Qt::LeftButton)
 {
-    if (!QTest::qVerify(control->isVisible(), "control->isVisible()", "a click needs the control on show",
-                        __FILE__, __LINE__))
+    if (!QTest::qVerify(control->isVisible(), "control->isVisible()", "a click needs the control on show", __FILE__,
+                        __LINE__))
         return nullptr;
     return talvo::test::clickOn(control, QPoint(-1, -1), button);
 }
@@ -53,8 +53,8 @@ inline QWidget *click(QWidget *control, Qt::MouseButton button = Qt::LeftButton)
 // Selects an option button with a click on its round indicator.
 inline QWidget *clickOption(QRadioButton *option)
 {
-    if (!QTest::qVerify(option->isVisible(), "option->isVisible()", "a click needs the option on show",
-                        __FILE__, __LINE__))
+    if (!QTest::qVerify(option->isVisible(), "option->isVisible()", "a click needs the option on show", __FILE__,
+                        __LINE__))
         return nullptr;
     QStyleOptionButton o;
     o.initFrom(option);

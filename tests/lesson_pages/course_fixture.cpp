@@ -92,8 +92,8 @@ const QList<QPair<QString, QByteArray>> &pictureFiles()
             // Stored in lower case: the builders' names reach them whatever their case.
             QString rel = name.trimmed().toLower();
             rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            out.append({rel, rel.endsWith(QLatin1String(".wmf")) ? coverMetafile()
-                                                                  : encoded(name, fixturePictureSize(name))});
+            out.append(
+                {rel, rel.endsWith(QLatin1String(".wmf")) ? coverMetafile() : encoded(name, fixturePictureSize(name))});
         }
         return out;
     }();

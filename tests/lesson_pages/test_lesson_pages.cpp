@@ -43,7 +43,12 @@ void buildAll(PageHostDouble &host, QStringList *outside)
         auto check = [&](const Element &e, const QString &what) {
             if (e.visible && !inside(a, e.left, e.top, e.width, e.height))
                 *outside << QStringLiteral("page %1 %2 (%3, %4, %5 x %6)")
-                                .arg(p).arg(what).arg(e.left).arg(e.top).arg(e.width).arg(e.height);
+                                .arg(p)
+                                .arg(what)
+                                .arg(e.left)
+                                .arg(e.top)
+                                .arg(e.width)
+                                .arg(e.height);
         };
         for (int k = 1; k <= 8; ++k)
             check(a.texto1[k], QStringLiteral("texto1(%1)").arg(k));
@@ -75,10 +80,7 @@ class TestLessonPages : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        talvo::installFontSubstitutions();
-    }
+    void initTestCase() { talvo::installFontSubstitutions(); }
 
     void init()
     {

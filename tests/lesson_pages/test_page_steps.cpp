@@ -10,7 +10,7 @@ using talvo::test::PageHostDouble;
 namespace {
 // The page area is 705 × 457 pixels: 10575 × 6855 twips.
 const float kSw = 10575;
-}
+} // namespace
 
 class TestPageSteps : public QObject {
     Q_OBJECT
@@ -100,8 +100,9 @@ private slots:
         PageHostDouble host;
         host.sizes.insert(QStringLiteral("a"), QSizeF(wa, 100));
         host.sizes.insert(QStringLiteral("b"), QSizeF(wb, 300));
-        runSteps(host.area, host, {pic(Slot::I1, QStringLiteral("a")).atTop(), pic(Slot::I2, QStringLiteral("b")).atTop(),
-                                   pair(Slot::I1, Slot::I2)});
+        runSteps(host.area, host,
+                 {pic(Slot::I1, QStringLiteral("a")).atTop(), pic(Slot::I2, QStringLiteral("b")).atTop(),
+                  pair(Slot::I1, Slot::I2)});
         const Element &a = host.area.Imagen[1], &b = host.area.Imagen[2];
         const float gap = (kSw - wa - wb) / 3;
         QCOMPARE(float(host.area.separacion), gap);
@@ -116,8 +117,9 @@ private slots:
         PageHostDouble host;
         host.sizes.insert(QStringLiteral("a"), QSizeF(1000, 500));
         host.sizes.insert(QStringLiteral("b"), QSizeF(1000, 700));
-        runSteps(host.area, host, {pic(Slot::T1, QStringLiteral("a")).atTop(), pic(Slot::I1, QStringLiteral("b")).below(Slot::T1),
-                                   pic(Slot::T1).below(Slot::I1)});
+        runSteps(host.area, host,
+                 {pic(Slot::T1, QStringLiteral("a")).atTop(), pic(Slot::I1, QStringLiteral("b")).below(Slot::T1),
+                  pic(Slot::T1).below(Slot::I1)});
         QCOMPARE(host.area.Imagen[1].top, 500.f);
         QCOMPARE(host.area.texto1[1].top, 1200.f);
     }

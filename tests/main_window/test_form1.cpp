@@ -38,9 +38,6 @@
 using talvo::test::clickAt;
 using talvo::test::clickOn;
 using talvo::test::moveAt;
-using talvo::test::ScriptedDialogs;
-using talvo::test::TempWorkDir;
-using talvo::test::widgetAt;
 
 namespace {
 
@@ -100,7 +97,7 @@ class TestForm1 : public QObject, private talvo::test::Form1Harness {
             return;
         auto *f2 = talvo::windows().find<Form2>(talvo::window::Form2);
         QCOMPARE(clickOn(f2->Command4[0]), static_cast<QWidget *>(f2->Command4[0])); // "Iniciar Sesión"
-        QTRY_VERIFY(!talvo::windows().find(talvo::window::Form2)); // unloaded at login
+        QTRY_VERIFY(!talvo::windows().find(talvo::window::Form2));                   // unloaded at login
         QVERIFY(shown(form_));
     }
 
@@ -297,8 +294,8 @@ private slots:
 
         QLabel *panel = f->statusPanel(3);
         QVERIFY(shown(panel));
-        const QRect textRect = panel->style()->itemTextRect(panel->fontMetrics(), panel->contentsRect(),
-                                                            panel->alignment(), true, name);
+        const QRect textRect =
+            panel->style()->itemTextRect(panel->fontMetrics(), panel->contentsRect(), panel->alignment(), true, name);
         const QRect inWindow(panel->mapTo(f->centralWidget(), textRect.topLeft()), textRect.size());
         QVERIFY2(panel->contentsRect().contains(textRect), "the name is wider than its panel");
         QVERIFY(f->centralWidget()->rect().contains(inWindow));
@@ -569,8 +566,8 @@ private slots:
     {
         Form1 *f = start();
         auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
-        for (const char *n : {"menuarchivo", "menualumnos", "menuArchAcrobat", "menusalir", "menuayuda",
-                              "menuacercade", "menumanualdeusuario", "menuglosariopdf"})
+        for (const char *n : {"menuarchivo", "menualumnos", "menuArchAcrobat", "menusalir", "menuayuda", "menuacercade",
+                              "menumanualdeusuario", "menuglosariopdf"})
             QVERIFY2(enabled(item(n)), n);
         for (const char *n : {"menuimprimir", "menuherramientas", "menuejemplos", "menueditor"})
             QVERIFY2(!enabled(item(n)), n);
@@ -598,7 +595,8 @@ private slots:
     {
         registerStudentsWindows(); // the real user and test windows
         writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
-        dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
+        dir_->write(QStringLiteral("usuarios/JUAN.dat"),
+                    QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
         Form1 *f = start();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         auto item = [f](const char *n, int i = -1) { return f->menuItem(QString::fromLatin1(n), i); };
@@ -663,7 +661,7 @@ private slots:
         dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok); // sure? / done
         QCOMPARE(clickOn(f2->Command4[1]), static_cast<QWidget *>(f2->Command4[1])); // delete my account
         QVERIFY(!QFileInfo::exists(dir_->file(QStringLiteral("usuarios/JUAN.dat"))));
-        QVERIFY(shown(f2->Frame2)); // back on the login page
+        QVERIFY(shown(f2->Frame2));                                                  // back on the login page
         QCOMPARE(clickOn(f2->Command1[2]), static_cast<QWidget *>(f2->Command1[2])); // "Salir"
         QVERIFY(shown(f));
         QCOMPARE(f->usuario(), QString());
@@ -760,7 +758,8 @@ private slots:
         for (int i = 0; i < 16; ++i) {
             QLabel *l = f7->Label1(i);
             QVERIFY2(shown(l), qPrintable(QString::number(i)));
-            QCOMPARE(l->palette().color(QPalette::WindowText), talvo::colorFromBgr(blue.contains(i) ? 0xFF0000 : 0x0080FF));
+            QCOMPARE(l->palette().color(QPalette::WindowText),
+                     talvo::colorFromBgr(blue.contains(i) ? 0xFF0000 : 0x0080FF));
             const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
             const QRect text = QFontMetrics(l->font()).boundingRect(l->rect(), flags, l->text()).translated(l->pos());
             QVERIFY2(l->geometry().contains(text), qPrintable(l->text()));
@@ -892,7 +891,8 @@ private slots:
         f->menuItem(QStringLiteral("menuglosariopdf"))->trigger();
         QCOMPARE(launcher->starts.size(), 1);
         QCOMPARE(launcher->starts[0].program, reader);
-        QCOMPARE(launcher->starts[0].document, QDir::toNativeSeparators(dir_->file(QStringLiteral("talvo_glosario.PDF"))));
+        QCOMPARE(launcher->starts[0].document,
+                 QDir::toNativeSeparators(dir_->file(QStringLiteral("talvo_glosario.PDF"))));
         login();
         QTest::keyClick(f, Qt::Key_Return);
         QCOMPARE(launcher->starts.size(), 2);

@@ -29,8 +29,6 @@
 #include <QTextEdit>
 
 using talvo::twipsToPixels;
-using talvo::test::ScriptedDialogs;
-using talvo::test::TempWorkDir;
 
 namespace {
 
@@ -111,17 +109,14 @@ class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
         QCOMPARE(form_->Text1()->geometry(), twips(1440, text1Top, C::kTextWidth, C::kText1Height));
         QCOMPARE(form_->Text2()->geometry(), twips(1440, text1Top - C::kText2Height, C::kTextWidth, C::kText2Height));
         QCOMPARE(form_->Command7()->geometry(),
-                 twips(1440 + (C::kTextWidth - C::kCommand7Width) / 2, text1Top + C::kText1Height - 1.5f * C::kCommand7Height,
-                       C::kCommand7Width, C::kCommand7Height));
+                 twips(1440 + (C::kTextWidth - C::kCommand7Width) / 2,
+                       text1Top + C::kText1Height - 1.5f * C::kCommand7Height, C::kCommand7Width, C::kCommand7Height));
         // The button lies inside the lower part of the text box.
         QVERIFY(form_->Text1()->geometry().contains(form_->Command7()->geometry()));
     }
 
     // A click on a shown control, which must be the one really at its place.
-    void press(QWidget *w)
-    {
-        QCOMPARE(talvo::test::clickOn(w), w);
-    }
+    void press(QWidget *w) { QCOMPARE(talvo::test::clickOn(w), w); }
     // A click on an entry of a shown list.
     void pick(QListWidget *list, const QString &entry)
     {
@@ -195,10 +190,14 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("C") << "menuglosarioC0" << 2 << "CONJUNTO" << "Colección de elementos.";
-        QTest::newRow("V") << "menuglosarioV0" << 1 << "VALOR" << "Número que toma una variable.";
-        QTest::newRow("Ñ") << "menuglosarioÑ0" << 1 << "ÑANDÚ" << "Ave corredora.";
-        QTest::newRow("reference") << "menubiblio" << 2 << "ZADEH 1965" << "L. A. Zadeh.\nFuzzy sets.\n1965.";
+        QTest::newRow("C") << "menuglosarioC0" << 2 << "CONJUNTO"
+                           << "Colección de elementos.";
+        QTest::newRow("V") << "menuglosarioV0" << 1 << "VALOR"
+                           << "Número que toma una variable.";
+        QTest::newRow("Ñ") << "menuglosarioÑ0" << 1 << "ÑANDÚ"
+                           << "Ave corredora.";
+        QTest::newRow("reference") << "menubiblio" << 2 << "ZADEH 1965"
+                                   << "L. A. Zadeh.\nFuzzy sets.\n1965.";
     }
     void menuPick_opensTheBoxCentredOnThePage()
     {
@@ -308,12 +307,24 @@ private slots:
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("neighbour"); // a plain term of the letter, sorted after it
-        QTest::newRow("Á") << "ÁRBOL DE DECISIÓN" << "A" << "ARCO";
-        QTest::newRow("É") << "ÉXITO" << "E" << "EXTREMO";
-        QTest::newRow("Í") << "ÍNDICE" << "I" << "INFERENCIA";
-        QTest::newRow("Ó") << "ÓPTIMO" << "O" << "OPUESTO";
-        QTest::newRow("Ú") << "ÚLTIMO" << "U" << "UNIÓN";
-        QTest::newRow("Ü") << "ÜBER" << "U" << "UNIVERSO";
+        QTest::newRow("Á") << "ÁRBOL DE DECISIÓN"
+                           << "A"
+                           << "ARCO";
+        QTest::newRow("É") << "ÉXITO"
+                           << "E"
+                           << "EXTREMO";
+        QTest::newRow("Í") << "ÍNDICE"
+                           << "I"
+                           << "INFERENCIA";
+        QTest::newRow("Ó") << "ÓPTIMO"
+                           << "O"
+                           << "OPUESTO";
+        QTest::newRow("Ú") << "ÚLTIMO"
+                           << "U"
+                           << "UNIÓN";
+        QTest::newRow("Ü") << "ÜBER"
+                           << "U"
+                           << "UNIVERSO";
     }
     void accentedInitial_underItsPlainLetter()
     {

@@ -56,8 +56,8 @@ public:
         bool button = false;
         for (int i = 0; i < 6; ++i)
             button = button || shown(form->Command1(i));
-        states.append({form->imprimiendo(), form->statusPanelText(1).isEmpty() ? false : true,
-                       shown(form->Picture2()), shown(form->tituloaux()), button, form->cursor().shape()});
+        states.append({form->imprimiendo(), form->statusPanelText(1).isEmpty() ? false : true, shown(form->Picture2()),
+                       shown(form->tituloaux()), button, form->cursor().shape()});
         RecordingPageOutput::drawText(left, top, text, font);
     }
 };
@@ -291,10 +291,12 @@ private slots:
             // Back to front as the screen stacks them.
             for (int k = 1; k <= 5; ++k)
                 if (a.Imagen[k].visible)
-                    expected << QRectF(750 + a.Imagen[k].left, y0 + a.Imagen[k].top, a.Imagen[k].width, a.Imagen[k].height);
+                    expected << QRectF(750 + a.Imagen[k].left, y0 + a.Imagen[k].top, a.Imagen[k].width,
+                                       a.Imagen[k].height);
             for (int k = 8; k >= 1; --k)
                 if (a.texto1[k].visible)
-                    expected << QRectF(750 + a.texto1[k].left, y0 + a.texto1[k].top, a.texto1[k].width, a.texto1[k].height);
+                    expected << QRectF(750 + a.texto1[k].left, y0 + a.texto1[k].top, a.texto1[k].width,
+                                       a.texto1[k].height);
             QVERIFY(!expected.isEmpty());
             QList<QRectF> got;
             QString title;
@@ -430,7 +432,8 @@ private slots:
         QVERIFY(QFile::link(dir_->path(), home.file(QStringLiteral("enlace"))));
         auto out = probe();
         PrintRequest r{false, 13, 14, 1};
-        r.outputFile = QString(typed).replace(QStringLiteral("{P}"), dir_->path()).replace(QStringLiteral("{H}"), home.path());
+        r.outputFile =
+            QString(typed).replace(QStringLiteral("{P}"), dir_->path()).replace(QStringLiteral("{H}"), home.path());
         dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
         form_->menuimprimir_Click();
         QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
@@ -480,8 +483,9 @@ private slots:
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("existing");
-        for (const auto &[name, st] : {std::pair{"write", talvo::DiskStep::Write}, std::pair{"sync", talvo::DiskStep::Sync},
-                                       std::pair{"close", talvo::DiskStep::Close}, std::pair{"rename", talvo::DiskStep::Rename}}) {
+        for (const auto &[name, st] :
+             {std::pair{"write", talvo::DiskStep::Write}, std::pair{"sync", talvo::DiskStep::Sync},
+              std::pair{"close", talvo::DiskStep::Close}, std::pair{"rename", talvo::DiskStep::Rename}}) {
             QTest::addRow("%s, new file", name) << int(st) << false;
             QTest::addRow("%s, old file", name) << int(st) << true;
         }
@@ -559,7 +563,8 @@ private slots:
             screen.save(shots + QStringLiteral("/portada_pantalla.png"));
         }
         const double share = differingShare(printed, screen.copy(title));
-        QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the title differs from the screen").arg(share * 100)));
+        QVERIFY2(share < 0.01,
+                 qPrintable(QStringLiteral("%1 % of the title differs from the screen").arg(share * 100)));
         QVERIFY(!form_->imprimiendo());
         QCOMPARE(form_->pagina(), 0);
     }

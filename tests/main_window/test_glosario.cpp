@@ -69,25 +69,24 @@ private slots:
         QTest::newRow("es_ES") << QLocale(QLocale::Spanish, QLocale::Spain) << spanish;
         QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
                                << QStringList{QStringLiteral("ÁREA"), QStringLiteral("BORROSO"),
-                                              QStringLiteral("ÑANDÚ"), QStringLiteral("NUDO"),
-                                              QStringLiteral("OCASO")};
+                                              QStringLiteral("ÑANDÚ"), QStringLiteral("NUDO"), QStringLiteral("OCASO")};
     }
     void ordenAlfabetico_accentsStandWithTheirLetters()
     {
         QFETCH(QLocale, locale);
         QFETCH(QStringList, expected);
         QLocale::setDefault(locale);
-        const QStringList got = g::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"),
-                                                    QStringLiteral("BORROSO"), QStringLiteral("NUDO"),
-                                                    QStringLiteral("ÁREA")});
+        const QStringList got =
+            g::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"), QStringLiteral("BORROSO"),
+                                QStringLiteral("NUDO"), QStringLiteral("ÁREA")});
         QCOMPARE(got, expected);
     }
 
     void porLetra_keepsTheOrderAndDropsOthers()
     {
-        const QStringList sorted = g::ordenAlfabetico({QStringLiteral("CONJUNTO"), QStringLiteral("BORROSO"),
-                                                       QStringLiteral("ÁREA"), QStringLiteral("CAMPO"),
-                                                       QStringLiteral("VALOR"), QStringLiteral("alfa")});
+        const QStringList sorted =
+            g::ordenAlfabetico({QStringLiteral("CONJUNTO"), QStringLiteral("BORROSO"), QStringLiteral("ÁREA"),
+                                QStringLiteral("CAMPO"), QStringLiteral("VALOR"), QStringLiteral("alfa")});
         const auto grupos = g::porLetra(sorted);
         QCOMPARE(grupos[1], QStringList{QStringLiteral("BORROSO")});
         QCOMPARE(grupos[2], (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));

@@ -42,12 +42,12 @@ class TestLectorPdf : public QObject {
     }
     void setRutas(const QByteArray &bytes) { dir_->write(QStringLiteral("mi talvo/Rutas.txt"), bytes); }
     QByteArray rutas() const { return dir_->read(QStringLiteral("mi talvo/Rutas.txt")); }
-    QString manualPath() const { return QDir::toNativeSeparators(folder_ + QStringLiteral("/talvo_manual_de_usuario.PDF")); }
-
-    void expectAsk(MessageAnswer a)
+    QString manualPath() const
     {
-        dialogs_->answer(a);
+        return QDir::toNativeSeparators(folder_ + QStringLiteral("/talvo_manual_de_usuario.PDF"));
     }
+
+    void expectAsk(MessageAnswer a) { dialogs_->answer(a); }
 
 private slots:
     void init()
@@ -91,9 +91,13 @@ private slots:
         QFETCH(QString, which);
         QFETCH(bool, usable);
         QFETCH(bool, accepted);
-        const QMap<QString, QString> paths{{"acrobat", acrobat_}, {"otro", otro_}, {"nativo", nativo_},
-                                           {"mayusculas", mayusculas_}, {"noEjecutable", noEjecutable_},
-                                           {"missing", folder_ + "/Acrobat/AcroRd64.exe"}, {"", ""},
+        const QMap<QString, QString> paths{{"acrobat", acrobat_},
+                                           {"otro", otro_},
+                                           {"nativo", nativo_},
+                                           {"mayusculas", mayusculas_},
+                                           {"noEjecutable", noEjecutable_},
+                                           {"missing", folder_ + "/Acrobat/AcroRd64.exe"},
+                                           {"", ""},
                                            {"folder", folder_ + "/Acrobat"}};
         QCOMPARE(LectorPdf::rutaUtilizable(paths[which]), usable);
         QCOMPARE(LectorPdf::rutaAceptada(paths[which]), accepted);
@@ -121,8 +125,9 @@ private slots:
         QCOMPARE(dialogs_->boxes().size(), 2);
         const auto &ask = dialogs_->boxes()[0];
         QCOMPARE(ask.title, QStringLiteral("No se encuentra archivo"));
-        QVERIFY(ask.text.startsWith(QStringLiteral("Por favor, indique la ruta del archivo de ejecución de ACROBAT READER. \n"
-                                                   "Si tiene el programa instalado pulse Aceptar\n")));
+        QVERIFY(ask.text.startsWith(
+            QStringLiteral("Por favor, indique la ruta del archivo de ejecución de ACROBAT READER. \n"
+                           "Si tiene el programa instalado pulse Aceptar\n")));
         QCOMPARE(ask.buttons, talvo::MessageButtons::OkCancel);
         QCOMPARE(ask.icon, talvo::MessageIcon::Question);
         const auto &open = dialogs_->boxes()[1];

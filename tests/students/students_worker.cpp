@@ -36,8 +36,8 @@ namespace {
 
 void report(bool ok, const QString &name, const QString &why)
 {
-    const QByteArray line = ok ? "ok " + name.toUtf8() + '\n'
-                               : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
+    const QByteArray line =
+        ok ? "ok " + name.toUtf8() + '\n' : "fail " + name.toUtf8() + '\t' + why.simplified().toUtf8() + '\n';
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
 }
@@ -98,10 +98,10 @@ int main(int argc, char **argv)
         ok = rebuildGeneralPool(&why).has_value();
     } else if (op == QLatin1String("add-question") && args.size() == 3) {
         // As the tools editor appends a question to a topic file.
-        ok = appendTexts(questionFilePath(args[1].toInt()),
-                         {args[2], QStringLiteral("Correcta"), QStringLiteral("Incorrecta A"),
-                          QStringLiteral("Incorrecta B")},
-                         &why);
+        ok = appendTexts(
+            questionFilePath(args[1].toInt()),
+            {args[2], QStringLiteral("Correcta"), QStringLiteral("Incorrecta A"), QStringLiteral("Incorrecta B")},
+            &why);
     } else if (op.endsWith(QLatin1String("-loop")) && args.size() >= 3) {
         const int count = args[2].toInt();
         for (int i = 0; i < count; ++i) {

@@ -22,20 +22,33 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<uint>("color");
         QTest::addColumn<int>("whole");
-        QTest::newRow("vacio") << "vacio" << "No Evaluado" << 0x8000000Bu << -1;
-        QTest::newRow("4 fails") << "4" << "4" << 0xFFu << 4;
-        QTest::newRow("5 passes") << "5" << "5" << 0xC000u << 5;
-        QTest::newRow("0") << "0" << "0" << 0xFFu << 0;
-        QTest::newRow("4,5 counts 4") << "4,5" << "4,5" << 0xFFu << 4;
-        QTest::newRow("5,5 counts 6") << "5,5" << "5,5" << 0xC000u << 6;
-        QTest::newRow("7,5 counts 8") << "7,5" << "7,5" << 0xC000u << 8;
-        QTest::newRow("6,5 counts 6") << "6,5" << "6,5" << 0xC000u << 6;
-        QTest::newRow("7.5 from a point file") << "7.5" << "7.5" << 0xC000u << 8;
+        QTest::newRow("vacio") << "vacio"
+                               << "No Evaluado" << 0x8000000Bu << -1;
+        QTest::newRow("4 fails") << "4"
+                                 << "4" << 0xFFu << 4;
+        QTest::newRow("5 passes") << "5"
+                                  << "5" << 0xC000u << 5;
+        QTest::newRow("0") << "0"
+                           << "0" << 0xFFu << 0;
+        QTest::newRow("4,5 counts 4") << "4,5"
+                                      << "4,5" << 0xFFu << 4;
+        QTest::newRow("5,5 counts 6") << "5,5"
+                                      << "5,5" << 0xC000u << 6;
+        QTest::newRow("7,5 counts 8") << "7,5"
+                                      << "7,5" << 0xC000u << 8;
+        QTest::newRow("6,5 counts 6") << "6,5"
+                                      << "6,5" << 0xC000u << 6;
+        QTest::newRow("7.5 from a point file") << "7.5"
+                                               << "7.5" << 0xC000u << 8;
         // What is not a mark of the scale is shown as stored and counts as none.
-        QTest::newRow("14e11 edited in") << "14e11" << "14e11" << 0xFFu << -1;
-        QTest::newRow("above ten") << "10,5" << "10,5" << 0xFFu << -1;
-        QTest::newRow("below zero") << "-1" << "-1" << 0xFFu << -1;
-        QTest::newRow("a word") << "bien" << "bien" << 0xFFu << -1;
+        QTest::newRow("14e11 edited in") << "14e11"
+                                         << "14e11" << 0xFFu << -1;
+        QTest::newRow("above ten") << "10,5"
+                                   << "10,5" << 0xFFu << -1;
+        QTest::newRow("below zero") << "-1"
+                                    << "-1" << 0xFFu << -1;
+        QTest::newRow("a word") << "bien"
+                                << "bien" << 0xFFu << -1;
     }
 
     void oneMark()
@@ -62,12 +75,18 @@ private slots:
         QTest::newRow("general 6,5 counts 6") << QStringList{"6,5", "0", "0", "0", "0", "0", "0", "0"} << "3" << 0xFFu;
         QTest::newRow("just under 5") << QStringList{"4", "6", "6", "6", "6", "6", "6", "5"} << "4,93" << 0xFFu;
         QTest::newRow("exactly 5") << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"} << "5" << 0xC000u;
-        QTest::newRow("general not taken") << QStringList{"vacio", "9", "9", "9", "9", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
-        QTest::newRow("one topic not taken") << QStringList{"9", "9", "9", "9", "vacio", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("general not taken")
+            << QStringList{"vacio", "9", "9", "9", "9", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("one topic not taken")
+            << QStringList{"9", "9", "9", "9", "vacio", "9", "9", "9"} << "No Evaluado" << 0x8000000Bu;
         // Numbers edited in by hand: no final mark is made of them.
-        QTest::newRow("one topic at 14e11") << QStringList{"5", "5", "14e11", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
-        QTest::newRow("every topic at 14e11") << QStringList{"5", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11"} << "No Evaluado" << 0x8000000Bu;
-        QTest::newRow("general test at 14e11") << QStringList{"14e11", "5", "5", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("one topic at 14e11")
+            << QStringList{"5", "5", "14e11", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
+        QTest::newRow("every topic at 14e11")
+            << QStringList{"5", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11", "14e11"} << "No Evaluado"
+            << 0x8000000Bu;
+        QTest::newRow("general test at 14e11")
+            << QStringList{"14e11", "5", "5", "5", "5", "5", "5", "5"} << "No Evaluado" << 0x8000000Bu;
     }
 
     void finalMark()

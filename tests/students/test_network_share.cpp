@@ -118,13 +118,14 @@ public:
         port_ = freeLoopbackPort();
         QFile cfg(ssh + QStringLiteral("/sshd_config"));
         cfg.open(QIODevice::WriteOnly);
-        cfg.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
-                                 "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
-                                 "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
-                                 "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
-                      .arg(port_)
-                      .arg(ssh)
-                      .toUtf8());
+        cfg.write(
+            QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
+                           "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
+                           "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
+                           "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
+                .arg(port_)
+                .arg(ssh)
+                .toUtf8());
         cfg.close();
         sshd_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", cfg.fileName()});
         for (int i = 0; i < 400 && !accepts(port_); ++i)
@@ -133,8 +134,8 @@ public:
             return fail("sshd does not listen: " + sshd_.readAllStandardError());
         for (int k = 0; k < 2; ++k) {
             sshfs_[k].start(QStringLiteral("sshfs"),
-                            {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port_),
-                             "-o",
+                            {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p",
+                             QString::number(port_), "-o",
                              QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
                                             "null,BatchMode=yes,LogLevel=ERROR,%2")
                                  .arg(ssh, kMountOptions)});
@@ -326,9 +327,10 @@ private slots:
             results.insert(records.last().first, fixtures::vacios());
         }
         workerfx::writeTree(root(), records, results);
-        const auto [a, b] = both(
-            share_->start(0, Seat::Here, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "1"}),
-            share_->start(1, Seat::OtherComputer, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "2"}));
+        const auto [a, b] =
+            both(share_->start(0, Seat::Here, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "1"}),
+                 share_->start(1, Seat::OtherComputer, "students_worker",
+                               {"store-loop", "ALUMNO", QString::number(n), "2"}));
         const Lines la = linesOf(a), lb = linesOf(b);
         checkNoFalseLockError(la, lb);
         QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
@@ -350,9 +352,10 @@ private slots:
     {
         const int n = rounds();
         workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
-        auto [a, b] = both(
-            share_->start(0, Seat::Here, "students_worker", {"register-loop", "NUEVO", QString::number(n)}),
-            share_->start(1, Seat::ClonedComputer, "students_worker", {"chpass-loop", "ADMINISTRADOR", QString::number(n)}));
+        auto [a, b] =
+            both(share_->start(0, Seat::Here, "students_worker", {"register-loop", "NUEVO", QString::number(n)}),
+                 share_->start(1, Seat::ClonedComputer, "students_worker",
+                               {"chpass-loop", "ADMINISTRADOR", QString::number(n)}));
         Lines la = linesOf(a), lb = linesOf(b);
         checkNoFalseLockError(la, lb);
         QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
@@ -393,9 +396,9 @@ private slots:
         const int n = rounds();
         const QString glos = root() + QStringLiteral("/Herramientas/glosario/");
         QDir().mkpath(glos);
-        for (const auto &[file, text] : {std::pair{"glosario.txt", "\"ALFA\"\r\n"},
-                                         std::pair{"Termino_ALFA.txt", "\"Primera.\"\r\n"},
-                                         std::pair{"terminos_pagina_3.txt", "\"ALFA\"\r\n"}}) {
+        for (const auto &[file, text] :
+             {std::pair{"glosario.txt", "\"ALFA\"\r\n"}, std::pair{"Termino_ALFA.txt", "\"Primera.\"\r\n"},
+              std::pair{"terminos_pagina_3.txt", "\"ALFA\"\r\n"}}) {
             QFile f(glos + QLatin1String(file));
             f.open(QIODevice::WriteOnly);
             f.write(text);
@@ -408,8 +411,9 @@ private slots:
             initial << QStringLiteral("INICIAL %1").arg(i);
         writeQuestions(tema2, initial);
 
-        auto [a, b] = both(share_->start(0, Seat::Here, "editor_worker", {"rounds", "UNO", QString::number(n)}),
-                           share_->start(1, Seat::OtherComputer, "editor_worker", {"rounds", "DOS", QString::number(n)}));
+        auto [a, b] =
+            both(share_->start(0, Seat::Here, "editor_worker", {"rounds", "UNO", QString::number(n)}),
+                 share_->start(1, Seat::OtherComputer, "editor_worker", {"rounds", "DOS", QString::number(n)}));
         QVERIFY2(a.exitCode == 0 && !a.err.contains("No se puede bloquear"), a.err.constData());
         QVERIFY2(b.exitCode == 0, b.err.constData());
         const QStringList terms = fieldsOf(glos + QStringLiteral("glosario.txt"));
@@ -436,8 +440,8 @@ private slots:
             added << QStringLiteral("¿NUEVA %1?").arg(i);
         QStringList now = stemsOf(tema2);
         const int extraDeleted = n - int(std::count_if(now.begin(), now.end(), [](const QString &s) {
-                                         return s.startsWith(QLatin1String("INICIAL"));
-                                     }));
+                                     return s.startsWith(QLatin1String("INICIAL"));
+                                 }));
         QCOMPARE(extraDeleted, n); // every initial question went
         qInfo("editor on two computers: %d rounds per seat, %d terms, %d questions left", n, int(terms.size()),
               int(now.size()));
@@ -464,9 +468,9 @@ private slots:
         const int n = std::max(5, rounds() / 3);
         workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
         const QStringList stale{"--stale-ms", "1500"};
-        QProcess *stalled = share_->start(1, Seat(seat), "students_worker",
-                                          stale + QStringList{"--pause-at", QString::number(pauseAt), "chpass",
-                                                              "ADMINISTRADOR", "VIEJA"});
+        QProcess *stalled = share_->start(
+            1, Seat(seat), "students_worker",
+            stale + QStringList{"--pause-at", QString::number(pauseAt), "chpass", "ADMINISTRADOR", "VIEJA"});
         QVERIFY(stalled->waitForStarted());
         QVERIFY2(waitStopped(stalled->processId()), stalled->readAllStandardError().constData());
         QProcess *live = share_->start(0, Seat::Here, "students_worker",

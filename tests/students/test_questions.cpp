@@ -34,8 +34,7 @@ private slots:
         QString error;
         QVERIFY(!readQuestions(2, &error));
         QVERIFY2(error.contains(QStringLiteral("Herramientas/test/tema2.txt")), qPrintable(error));
-        dir.write(QStringLiteral("Herramientas/test/tema2.txt"),
-                  fixtures::lines({"P", "C", "I1", "I2", "P2", "C2"}));
+        dir.write(QStringLiteral("Herramientas/test/tema2.txt"), fixtures::lines({"P", "C", "I1", "I2", "P2", "C2"}));
         QVERIFY(!readQuestions(2, &error));
         QVERIFY2(error.contains(QStringLiteral("tema2.txt")) && error.contains(QStringLiteral("dañado")),
                  qPrintable(error));

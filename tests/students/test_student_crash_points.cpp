@@ -34,10 +34,10 @@ void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
     QStringList marks = fixtures::vacios();
     marks[1] = QStringLiteral("7");
     marks[3] = QStringLiteral("4");
-    workerfx::writeTree(root,
-                        {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", hashPassword("A").value()},
-                         {"SOTO EVA", hashPassword("E").value()}},
-                        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}});
+    workerfx::writeTree(
+        root,
+        {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", hashPassword("A").value()}, {"SOTO EVA", hashPassword("E").value()}},
+        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}});
     if (usersFileWithoutLineEnd) {
         QFile f(root + QStringLiteral("/usuarios/registro.dat"));
         f.open(QIODevice::ReadWrite);
@@ -159,8 +159,8 @@ private slots:
                 const QByteArray where = QByteArray(fault) + ' ' + QByteArray::number(n);
                 QTemporaryDir copy;
                 writeFixture(copy.path(), noLineEnd);
-                const WorkerRun r = runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n),
-                                              copy.path());
+                const WorkerRun r =
+                    runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n), copy.path());
                 ++pointsTried_;
                 const auto got = workerfx::snapshot(copy.path(), kPasswords);
                 if (kill) {
@@ -209,8 +209,8 @@ private slots:
                 QTemporaryDir copy;
                 writeFixture(copy.path(), noLineEnd);
                 const auto before = workerfx::snapshot(copy.path(), kPasswords);
-                const WorkerRun r = runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n),
-                                              copy.path());
+                const WorkerRun r =
+                    runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n), copy.path());
                 ++readPointsTried_;
                 QVERIFY2(!r.killed && r.exitCode == 1, where.constData());
                 QVERIFY2(r.err.contains("No se puede leer el archivo"), (where + ": " + r.err).constData());
@@ -251,9 +251,9 @@ private slots:
         QTemporaryDir copy;
         writeFixture(copy.path(), false);
         const auto before = workerfx::snapshot(copy.path(), kPasswords);
-        const WorkerRun r = runWorker(workerPath(QStringLiteral("students_worker")),
-                                      QStringList(args) << QStringLiteral("--fsize") << QStringLiteral("20"),
-                                      copy.path());
+        const WorkerRun r =
+            runWorker(workerPath(QStringLiteral("students_worker")),
+                      QStringList(args) << QStringLiteral("--fsize") << QStringLiteral("20"), copy.path());
         QVERIFY(!r.killed);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(why), r.err.constData());

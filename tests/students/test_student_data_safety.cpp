@@ -97,9 +97,8 @@ constexpr int kReadsShort = -2;
 void failReads(bool shortFirst)
 {
     auto count = std::make_shared<int>(0);
-    DiskSteps::setReadHook([count, shortFirst](qint64 wanted) -> qint64 {
-        return shortFirst && ++*count == 1 ? wanted / 2 : -1;
-    });
+    DiskSteps::setReadHook(
+        [count, shortFirst](qint64 wanted) -> qint64 { return shortFirst && ++*count == 1 ? wanted / 2 : -1; });
 }
 
 QStringList titles(const ScriptedDialogs &d)
@@ -209,9 +208,9 @@ private slots:
 
         QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
         QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
-        QVERIFY2(fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat")
-                                                              : QStringLiteral("memoria")),
-                 qPrintable(fx.dialogs->last().text));
+        QVERIFY2(
+            fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat") : QStringLiteral("memoria")),
+            qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
         QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
         // The password change page stays.
@@ -227,8 +226,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("unlisted");
         QTest::addColumn<QString>("why");
-        QTest::newRow("users file refused") << int(DiskStep::Write) << false
-                                            << "No se ha podido guardar el archivo registro.dat";
+        QTest::newRow("users file refused")
+            << int(DiskStep::Write) << false << "No se ha podido guardar el archivo registro.dat";
         QTest::newRow("result file kept") << int(DiskStep::Remove) << true
                                           << "El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su "
                                              "archivo de resultados usuarios\\SOTO EVA.dat no se ha podido borrar";
@@ -454,7 +453,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
-        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
+        QVERIFY(fx.dialogs->last().text.startsWith(
+            QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
     }
 
     void generalPoolThatCannotBeRebuilt()
@@ -537,7 +537,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command2[0]);
         QString changeError;
-        const bool changed = UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+        const bool changed =
+            UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
         DataLock::setWaitLimit(waitLimit);
         setPasswordHashCost(PasswordHashCost::minimal());
         QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
@@ -576,7 +577,8 @@ private slots:
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QVERIFY(!f->Frame1->isHidden());
         QCOMPARE(f->preguntas_por_tema[8], 22);
-        const QStringList pool = parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"))));
+        const QStringList pool =
+            parseFields(Cp1252::decode(fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"))));
         QCOMPARE(pool.size(), 22 * 4);
         QCOMPARE(pool[12], QStringLiteral("Pregunta nueva")); // the fourth question of topic 1
     }

@@ -26,7 +26,8 @@ const QStringList kAllTopics{"vacio", "5", "6", "7", "8", "9", "10", "4"};
 
 QString chapterText(int topic, const QString &mark)
 {
-    return QStringLiteral("Aquí termina el TEMA %1, su evaluación actual para este tema es: %2. ¿Desea realizar el test?")
+    return QStringLiteral(
+               "Aquí termina el TEMA %1, su evaluación actual para este tema es: %2. ¿Desea realizar el test?")
         .arg(topic)
         .arg(mark);
 }
@@ -64,13 +65,13 @@ private slots:
         QTest::addColumn<bool>("started");
         QTest::addColumn<int>("tema");
         const QStringList none = fixtures::vacios();
-        QTest::newRow("page 13, no marks, accepted") << 13 << none << QList<int>{1}
-                                                     << QStringList{chapterText(1, "NO EVALUADO")} << true << 1;
-        QTest::newRow("page 13, no marks, declined") << 13 << none << QList<int>{0}
-                                                     << QStringList{chapterText(1, "NO EVALUADO")} << false << 1;
+        QTest::newRow("page 13, no marks, accepted")
+            << 13 << none << QList<int>{1} << QStringList{chapterText(1, "NO EVALUADO")} << true << 1;
+        QTest::newRow("page 13, no marks, declined")
+            << 13 << none << QList<int>{0} << QStringList{chapterText(1, "NO EVALUADO")} << false << 1;
         QTest::newRow("page 85, all topics, both declined")
-            << 85 << kAllTopics << QList<int>{0, 0}
-            << QStringList{chapterText(5, "9"), generalText("NO EVALUADO")} << false << 5;
+            << 85 << kAllTopics << QList<int>{0, 0} << QStringList{chapterText(5, "9"), generalText("NO EVALUADO")}
+            << false << 5;
         QTest::newRow("page 150, all topics, general accepted")
             << 150 << QStringList{"6,5", "5", "6", "7", "8", "9", "10", "4"} << QList<int>{0, 1}
             << QStringList{chapterText(7, "4"), generalText("6,5")} << true << 8;
@@ -156,7 +157,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Cancel);
         talvo::menutest_Click(*fx.main, 3);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("TEST TEMA 3"));
-        QCOMPARE(fx.dialogs->last().text, QStringLiteral("Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"));
         QCOMPARE(fx.main->tema(), 6);
         QVERIFY(!testWindowOpen());
 

@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<uint>("color");
         QTest::newRow("topic 1, 2 right") << 1 << 2 << "Muy Mal. Por favor, estudie el contenido del temario." << 0xFFu;
         QTest::newRow("topic 3, 7 right") << 3 << 7 << "Bien. Ha captado la base de la materia." << 0xFFFF00u;
-        QTest::newRow("topic 7, 10 right") << 7 << 10 << "Muy Bien. Ha demostrado altos conocimientos del temario." << 0xFF00u;
+        QTest::newRow("topic 7, 10 right")
+            << 7 << 10 << "Muy Bien. Ha demostrado altos conocimientos del temario." << 0xFF00u;
     }
 
     void topicTest()
@@ -130,7 +131,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
-        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
+        QVERIFY(fx.dialogs->last().text.startsWith(
+            QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
         WindowFixture::flush();
         QVERIFY(!windows().find(talvo::window::Form8));
         QVERIFY(fx.main->isVisible());
@@ -175,12 +177,12 @@ private slots:
         QTest::addColumn<int>("tema");
         QTest::addColumn<int>("perTopic");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nine in topic 2") << 2 << 9
-                                         << "El numero de preguntas referentes al tema 2 es insuficiente para realizar un test.";
-        QTest::newRow("empty topic 5") << 5 << 0
-                                       << "El numero de preguntas referentes al tema 5 es insuficiente para realizar un test.";
-        QTest::newRow("general pool of 14") << 8 << 2
-                                            << "El numero de preguntas del test general es insuficiente para realizar un test.";
+        QTest::newRow("nine in topic 2")
+            << 2 << 9 << "El numero de preguntas referentes al tema 2 es insuficiente para realizar un test.";
+        QTest::newRow("empty topic 5")
+            << 5 << 0 << "El numero de preguntas referentes al tema 5 es insuficiente para realizar un test.";
+        QTest::newRow("general pool of 14")
+            << 8 << 2 << "El numero de preguntas del test general es insuficiente para realizar un test.";
     }
 
     void tooFewQuestions()
@@ -240,9 +242,10 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
-        QCOMPARE(fx.dialogs->last().text,
-                 QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
-                                "hasta el momento no serán registrados"));
+        QCOMPARE(
+            fx.dialogs->last().text,
+            QStringLiteral("Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
+                           "hasta el momento no serán registrados"));
         QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
         QCOMPARE(f->pregunta_actual, 2);
         fx.dialogs->answer(MessageAnswer::Ok);
@@ -328,8 +331,8 @@ private slots:
         QVERIFY(f->Command10[2]->isEnabled());
         QVERIFY(f->Command10[3]->isHidden());
         QVERIFY(f->Command10[5]->isHidden());
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio",
-                                                                       "vacio", "vacio"}));
+        QCOMPARE(fixtures::readResults(fx.dir, kStudent),
+                 QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio", "vacio", "vacio"}));
     }
 };
 

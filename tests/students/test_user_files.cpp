@@ -78,7 +78,8 @@ private slots:
         QVERIFY(verifyPassword(fields[1], QStringLiteral("SECRETO")));
         QCOMPARE(added.count("\r\n"), 2);
 
-        QCOMPARE(dir.read(QStringLiteral("usuarios/P\u00C9REZ G\u00D3MEZ \u00D1O\u00D1O.dat")), QByteArray("\"vacio\"\r\n").repeated(8));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/P\u00C9REZ G\u00D3MEZ \u00D1O\u00D1O.dat")),
+                 QByteArray("\"vacio\"\r\n").repeated(8));
         const auto records = UsersFile::read();
         QCOMPARE(records->size(), 2);
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("PÉREZ GÓMEZ ÑOÑO"), QStringLiteral("Secreto")));
@@ -101,7 +102,7 @@ private slots:
         const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
         QCOMPARE(after, fixtures::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
         QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
-                                                    QStringLiteral("registro.dat")}));
+                                                              QStringLiteral("registro.dat")}));
     }
 
     void passwordChangeAltersOnlyThatRecordsPasswordLine()
@@ -203,7 +204,7 @@ private slots:
             done = UsersFile::deleteUser(target);
         else
             done = UsersFile::upgradePassword(target, action == QLatin1String("login") ? QStringLiteral("clave7")
-                                                                                        : QStringLiteral("clave8"));
+                                                                                       : QStringLiteral("clave8"));
         QVERIFY(done);
         const QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
         QStringList expected = fields;
@@ -211,8 +212,8 @@ private slots:
             expected.remove(at, 2);
         } else if (action != QLatin1String("wrong")) {
             QVERIFY(isPasswordHash(after.value(at + 1)));
-            QVERIFY(verifyPassword(after[at + 1],
-                                   action == QLatin1String("change") ? QStringLiteral("NUEVA") : QStringLiteral("CLAVE7")));
+            QVERIFY(verifyPassword(after[at + 1], action == QLatin1String("change") ? QStringLiteral("NUEVA")
+                                                                                    : QStringLiteral("CLAVE7")));
             expected[at + 1] = after[at + 1];
         }
         // Every other record as it was, byte for byte: no other hash was made.
@@ -234,8 +235,8 @@ private slots:
         TempWorkDir dir;
         // The refused change and registration hash first; their cost is not what is checked here.
         setPasswordHashCost(PasswordHashCost::minimal());
-        const QByteArray damaged = fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"),
-                                                    QStringLiteral("UNO X")});
+        const QByteArray damaged =
+            fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"), QStringLiteral("UNO X")});
         dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
         QString error;
         QVERIFY(!UsersFile::read(&error));
@@ -314,10 +315,11 @@ private slots:
         fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
                                    {QStringLiteral("UNO X"), QStringLiteral("B")}});
         fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
-        const QByteArray record = '"' + name + "\"\r\n\"" + hashPassword(QStringLiteral("E")).value().toLatin1() + "\"\r\n";
-        dir.write(QStringLiteral("usuarios/registro.dat"),
-                  (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + dir.read(QStringLiteral("usuarios/registro.dat"))
-                      + record);
+        const QByteArray record =
+            '"' + name + "\"\r\n\"" + hashPassword(QStringLiteral("E")).value().toLatin1() + "\"\r\n";
+        dir.write(QStringLiteral("usuarios/registro.dat"), (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray())
+                                                               + dir.read(QStringLiteral("usuarios/registro.dat"))
+                                                               + record);
         const QString shown = UsersFile::names(UsersFile::read().value()).value(2);
 
         QString error;
@@ -343,11 +345,13 @@ private slots:
         dir.write(QStringLiteral("compartido/registro.dat"), dir.read(QStringLiteral("usuarios/registro.dat")));
         const QByteArray shared = dir.read(QStringLiteral("compartido/registro.dat"));
         QVERIFY(QFile::remove(dir.file(QStringLiteral("usuarios/registro.dat"))));
-        QVERIFY(QFile::link(dir.file(QStringLiteral("compartido/registro.dat")), dir.file(QStringLiteral("usuarios/registro.dat"))));
+        QVERIFY(QFile::link(dir.file(QStringLiteral("compartido/registro.dat")),
+                            dir.file(QStringLiteral("usuarios/registro.dat"))));
         QVERIFY(UsersFile::read().has_value());
         QString error;
         QVERIFY(!UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA"), &error));
-        QVERIFY2(error.contains(QStringLiteral("registro.dat")) && error.contains(QStringLiteral("enlace")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("registro.dat")) && error.contains(QStringLiteral("enlace")),
+                 qPrintable(error));
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/registro.dat"))).isSymLink());
         QCOMPARE(dir.read(QStringLiteral("compartido/registro.dat")), shared);
@@ -451,18 +455,15 @@ private slots:
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("seven fields") << fixtures::lines(QStringList(7, QStringLiteral("vacio")));
         QTest::newRow("nine fields") << fixtures::lines(QStringList(9, QStringLiteral("vacio")));
-        QTest::newRow("not a mark") << fixtures::lines({QStringLiteral("vacio"), QStringLiteral("bien"),
-                                                        QStringLiteral("vacio"), QStringLiteral("vacio"),
-                                                        QStringLiteral("vacio"), QStringLiteral("vacio"),
-                                                        QStringLiteral("vacio"), QStringLiteral("vacio")});
-        QTest::newRow("above ten") << fixtures::lines({QStringLiteral("11"), QStringLiteral("vacio"),
-                                                       QStringLiteral("vacio"), QStringLiteral("vacio"),
-                                                       QStringLiteral("vacio"), QStringLiteral("vacio"),
-                                                       QStringLiteral("vacio"), QStringLiteral("vacio")});
-        QTest::newRow("a number edited in") << fixtures::lines({QStringLiteral("5"), QStringLiteral("14e11"),
-                                                                QStringLiteral("5"), QStringLiteral("5"),
-                                                                QStringLiteral("5"), QStringLiteral("5"),
-                                                                QStringLiteral("5"), QStringLiteral("5")});
+        QTest::newRow("not a mark") << fixtures::lines(
+            {QStringLiteral("vacio"), QStringLiteral("bien"), QStringLiteral("vacio"), QStringLiteral("vacio"),
+             QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
+        QTest::newRow("above ten") << fixtures::lines(
+            {QStringLiteral("11"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"),
+             QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
+        QTest::newRow("a number edited in")
+            << fixtures::lines({QStringLiteral("5"), QStringLiteral("14e11"), QStringLiteral("5"), QStringLiteral("5"),
+                                QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
     void brokenResultFilesAreNamedAndKept()
@@ -530,7 +531,8 @@ private slots:
         bool taken = false;
         QVERIFY(!UsersFile::registerUser(QStringLiteral("Ruiz Ana"), QStringLiteral("X"), &error, &taken));
         QVERIFY(taken);
-        QCOMPARE(error, QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
+        QCOMPARE(error,
+                 QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
         QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
 
@@ -572,7 +574,8 @@ private slots:
         QTest::newRow("255 bytes") << a + QStringLiteral(" ANA") + QLatin1Char('B') << true;
         QTest::newRow("256 bytes") << a + QStringLiteral(" ANA") + QStringLiteral("BC") << false;
         QTest::newRow("255 bytes, with Ñ") << enye + QStringLiteral(" ANA") + QStringLiteral("BCD") << true;
-        QTest::newRow("256 bytes, with Ñ") << enye + QChar(0xD1) + QStringLiteral(" ANA") + QStringLiteral("BC") << false;
+        QTest::newRow("256 bytes, with Ñ")
+            << enye + QChar(0xD1) + QStringLiteral(" ANA") + QStringLiteral("BC") << false;
     }
 
     void longestNames()
@@ -632,8 +635,10 @@ private slots:
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         setPasswordHashCost({PasswordHashCost::interactive().operations, std::size_t(1) << 42});
         QString registerError, changeError;
-        const bool registered = UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("r"), &registerError);
-        const bool changed = UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+        const bool registered =
+            UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("r"), &registerError);
+        const bool changed =
+            UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
         setPasswordHashCost(PasswordHashCost::interactive());
         QVERIFY(!registered);
         QVERIFY(!changed);

@@ -21,7 +21,6 @@
 #include <QTest>
 
 using namespace talvo;
-using talvo::test::ScriptedDialogs;
 
 namespace {
 
@@ -130,8 +129,8 @@ private slots:
         WindowFixture fx;
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
-        typeRegistration(f, QStringLiteral("  maría josé "), QStringLiteral(" garcía  lópez"), QStringLiteral("mi clave"),
-                         QStringLiteral("Mi Clave"));
+        typeRegistration(f, QStringLiteral("  maría josé "), QStringLiteral(" garcía  lópez"),
+                         QStringLiteral("mi clave"), QStringLiteral("Mi Clave"));
         QVERIFY(!f->Frame1->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command2[0]);
@@ -151,7 +150,8 @@ private slots:
         QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ")), fixtures::vacios());
         const auto records = UsersFile::read();
         QCOMPARE(records->size(), 2);
-        QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ"), QStringLiteral("MI CLAVE")));
+        QVERIFY(
+            UsersFile::checkPassword(*records, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ"), QStringLiteral("MI CLAVE")));
         QCOMPARE(fx.main->usuario(), QString());
         fx.shot(f, QStringLiteral("form2_login"), f->Frame2, kWindowBack);
     }
@@ -168,16 +168,16 @@ private slots:
         const QString control = "El nombre no puede contener un carácter de control, vuelva a introducir los datos.";
         const QString pathChars = "El nombre no puede contener ninguno de los caracteres \\ / : * ? < > |, vuelva a "
                                   "introducir los datos.";
-        QTest::newRow("blank after trimming") << QStringList{" ana ", "   ", "x", "x"} << blank
-                                              << QStringList{"ana", "", "x", "x"};
-        QTest::newRow("passwords differ") << QStringList{"ana", "ruiz", "uno", "dos"} << mismatch
-                                          << QStringList{"ANA", "RUIZ", "", ""};
-        QTest::newRow("name taken, other case") << QStringList{" Luis", "blanco ", "z", "Z"} << taken
-                                                << QStringList{"", "", "", ""};
-        QTest::newRow("double quote in name") << QStringList{"ana", "o\"neil", "x", "x"} << quote
-                                              << QStringList{"ANA", "O\"NEIL", "X", "X"};
-        QTest::newRow("control character in name") << QStringList{"ana", "ru\tiz", "x", "x"} << control
-                                                    << QStringList{"ANA", "RU\tIZ", "X", "X"};
+        QTest::newRow("blank after trimming")
+            << QStringList{" ana ", "   ", "x", "x"} << blank << QStringList{"ana", "", "x", "x"};
+        QTest::newRow("passwords differ")
+            << QStringList{"ana", "ruiz", "uno", "dos"} << mismatch << QStringList{"ANA", "RUIZ", "", ""};
+        QTest::newRow("name taken, other case")
+            << QStringList{" Luis", "blanco ", "z", "Z"} << taken << QStringList{"", "", "", ""};
+        QTest::newRow("double quote in name")
+            << QStringList{"ana", "o\"neil", "x", "x"} << quote << QStringList{"ANA", "O\"NEIL", "X", "X"};
+        QTest::newRow("control character in name")
+            << QStringList{"ana", "ru\tiz", "x", "x"} << control << QStringList{"ANA", "RU\tIZ", "X", "X"};
         QTest::newRow("path in name") << QStringList{"ana", "../../x", "x", "x"} << pathChars
                                       << QStringList{"ANA", "../../X", "X", "X"};
         QTest::newRow("not Windows-1252 in name")
@@ -270,7 +270,8 @@ private slots:
             QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
             QCOMPARE(f->Label1[0]->text(), QString());
         } else {
-            QCOMPARE(fx.dialogs->last().text, QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+            QCOMPARE(fx.dialogs->last().text,
+                     QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
             QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
             QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
             QVERIFY(f->Text2->text().isEmpty());
@@ -283,16 +284,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("shown"); // the nine marks, the final one last
-        QTest::addColumn<QString>("colors");   // of each: G green, R red, N "No Evaluado"
+        QTest::addColumn<QString>("colors");    // of each: G green, R red, N "No Evaluado"
         QTest::addColumn<bool>("testGeneral");
         const QString ne = QStringLiteral("No Evaluado");
         QTest::newRow("new student") << fixtures::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
         QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"}
                                     << QStringList{"8", "7", "8", "6", "9", "5", "7", "8", "7,57"} << "GGGGGGGGG"
                                     << true;
-        QTest::newRow("general not taken") << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"}
-                                           << QStringList{ne, "7", "8", "6", "9", "5", "7", "8", ne} << "NGGGGGGGN"
-                                           << true;
+        QTest::newRow("general not taken")
+            << QStringList{"vacio", "7", "8", "6", "9", "5", "7", "8"}
+            << QStringList{ne, "7", "8", "6", "9", "5", "7", "8", ne} << "NGGGGGGGN" << true;
         // 4,5 counts 4, even: red.
         QTest::newRow("topic 4 missing") << QStringList{"4,5", "7", "8", "6", "vacio", "5", "7", "8"}
                                          << QStringList{"4,5", "7", "8", "6", ne, "5", "7", "8", ne} << "RGGGNGGGN"
@@ -319,7 +320,9 @@ private slots:
         for (int k = 0; k < 9; ++k) {
             QCOMPARE(f->Label4[k]->text(), shown[k]);
             const QChar c = colors[k];
-            QCOMPARE(foreOf(f->Label4[k]), c == 'G' ? colorFromBgr(0xC000) : c == 'R' ? colorFromBgr(0xFF) : notEvaluated);
+            QCOMPARE(foreOf(f->Label4[k]), c == 'G'   ? colorFromBgr(0xC000)
+                                           : c == 'R' ? colorFromBgr(0xFF)
+                                                      : notEvaluated);
         }
         QCOMPARE(f->Command4[1]->text(), QStringLiteral("Eliminar Usuario"));
         for (int i = 0; i <= 3; ++i)
@@ -403,7 +406,8 @@ private slots:
         QVERIFY(f->Frame4[0]->isHidden());
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command4[1]);
-        QCOMPARE(fx.dialogs->last().text, QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?"));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡ATENCIÓN!!!"));
         QCOMPARE(fx.dialogs->last().buttons, MessageButtons::OkCancel);
         QVERIFY(!f->Frame4[0]->isHidden());
@@ -427,7 +431,9 @@ private slots:
             QCOMPARE(stored[0], QStringLiteral("RUIZ ANA"));
             QCOMPARE(stored[2], QStringLiteral("ADMINISTRADOR"));
             QVERIFY(verifyPassword(stored[3], QStringLiteral("NUEVA")));
-            QCOMPARE(fixtures::lines(stored.mid(0, 2)), fx.dir.read(QStringLiteral("usuarios/registro.dat")).left(fixtures::lines(stored.mid(0, 2)).size()));
+            QCOMPARE(
+                fixtures::lines(stored.mid(0, 2)),
+                fx.dir.read(QStringLiteral("usuarios/registro.dat")).left(fixtures::lines(stored.mid(0, 2)).size()));
         } else {
             QCOMPARE(fx.dialogs->last().text, refusal);
             QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
@@ -628,7 +634,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command4[3]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¿Como se Calcula?"));
-        QVERIFY(fx.dialogs->last().text.startsWith(QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10)")));
+        QVERIFY(fx.dialogs->last().text.startsWith(
+            QStringLiteral("En esta pantalla se muestra la puntuación (entre 0 y 10)")));
         QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("cada uno de los siete temas.")));
         // A click on a caption puts the user's name back in the heading.
         f->Label3[0]->setText(QString());

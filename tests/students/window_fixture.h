@@ -160,7 +160,9 @@ struct WindowFixture {
                         const auto *l = qobject_cast<QLabel *>(x);
                         const auto *b = qobject_cast<QAbstractButton *>(x);
                         return QString::fromLatin1(x->metaObject()->className()) + QLatin1Char(' ')
-                            + (l ? l->text() : b ? b->text() : x->objectName());
+                               + (l   ? l->text()
+                                  : b ? b->text()
+                                      : x->objectName());
                     };
                     QFAIL(qPrintable(what(shown[i]) + QStringLiteral(" lies over ") + what(shown[j])));
                 }

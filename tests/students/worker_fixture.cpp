@@ -84,7 +84,8 @@ QMap<QString, QByteArray> snapshot(const QString &root, const QStringList &passw
                     break;
                 }
             }
-            out += text.mid(from, match.capturedStart() - from) + QStringLiteral("<hash of ") + which + QLatin1Char('>');
+            out +=
+                text.mid(from, match.capturedStart() - from) + QStringLiteral("<hash of ") + which + QLatin1Char('>');
             from = match.capturedEnd();
         }
         out += text.mid(from);
@@ -135,7 +136,8 @@ QStringList orphanResultFiles(const QString &root)
 {
     const QStringList names = listedNames(root);
     QStringList orphans;
-    const QStringList files = QDir(root + QStringLiteral("/usuarios")).entryList({QStringLiteral("*.dat")}, QDir::Files);
+    const QStringList files =
+        QDir(root + QStringLiteral("/usuarios")).entryList({QStringLiteral("*.dat")}, QDir::Files);
     for (const QString &f : files) {
         if (f == QLatin1String("registro.dat"))
             continue;

@@ -17,11 +17,20 @@ void *reserva(std::size_t n)
 } // namespace
 
 namespace talvo::test {
-std::uint64_t allocations() { return contador.load(std::memory_order_relaxed); }
+std::uint64_t allocations()
+{
+    return contador.load(std::memory_order_relaxed);
+}
 } // namespace talvo::test
 
-void *operator new(std::size_t n) { return reserva(n); }
-void *operator new[](std::size_t n) { return reserva(n); }
+void *operator new(std::size_t n)
+{
+    return reserva(n);
+}
+void *operator new[](std::size_t n)
+{
+    return reserva(n);
+}
 void *operator new(std::size_t n, const std::nothrow_t &) noexcept
 {
     try {
@@ -30,8 +39,23 @@ void *operator new(std::size_t n, const std::nothrow_t &) noexcept
         return nullptr;
     }
 }
-void *operator new[](std::size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void *operator new[](std::size_t n, const std::nothrow_t &t) noexcept
+{
+    return operator new(n, t);
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}

@@ -59,8 +59,7 @@ struct WorkerRun {
 // The path of a worker built next to the test executables.
 QString workerPath(const QString &name);
 // Runs `program` with `args` in `workDir` and waits (at most `timeoutMs`).
-WorkerRun runWorker(const QString &program, const QStringList &args, const QString &workDir,
-                    int timeoutMs = 60000);
+WorkerRun runWorker(const QString &program, const QStringList &args, const QString &workDir, int timeoutMs = 60000);
 // Starts it without waiting (for two processes at once).
 QProcess *startWorker(const QString &program, const QStringList &args, const QString &workDir,
                       QObject *parent = nullptr);

@@ -13,12 +13,12 @@ class RecordingPageOutput : public PageOutput {
 public:
     static std::shared_ptr<RecordingPageOutput> install();
     struct Item {
-        QString kind; // "begin", "text", "picture", "line", "newPage", "end"
+        QString kind;                                    // "begin", "text", "picture", "line", "newPage", "end"
         double left = 0, top = 0, width = 0, height = 0; // a line: from left, top
         QString text;
         int copies = 0;
-        double fontSize = 0;     // text: the font's point size
-        double x2 = 0, y2 = 0;   // line: where it ends
+        double fontSize = 0;   // text: the font's point size
+        double x2 = 0, y2 = 0; // line: where it ends
     };
     bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
     void drawText(double left, double top, const QString &text, const QFont &font) override;
@@ -29,8 +29,8 @@ public:
     bool end(QString *error = nullptr) override;
     QList<Item> items;
     QSizeF pageSize{11520, 15840}; // the printable area reported, twips
-    QString printerName;            // the printer the last begin() asked for
-    int pages() const; // pages begun, counting the first
+    QString printerName;           // the printer the last begin() asked for
+    int pages() const;             // pages begun, counting the first
 };
 
 } // namespace talvo::test

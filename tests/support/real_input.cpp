@@ -36,18 +36,10 @@ QWidget *send(QWidget *from, QPoint pos, Action action, Qt::MouseButton button, 
     if (local.isNull())
         local = QPoint(1, 0);
     switch (action) {
-    case Action::Press:
-        QTest::mousePress(target, button, modifiers, local);
-        break;
-    case Action::Release:
-        QTest::mouseRelease(target, button, modifiers, local);
-        break;
-    case Action::Click:
-        QTest::mouseClick(target, button, modifiers, local);
-        break;
-    case Action::Move:
-        QTest::mouseMove(target, local);
-        break;
+    case Action::Press: QTest::mousePress(target, button, modifiers, local); break;
+    case Action::Release: QTest::mouseRelease(target, button, modifiers, local); break;
+    case Action::Click: QTest::mouseClick(target, button, modifiers, local); break;
+    case Action::Move: QTest::mouseMove(target, local); break;
     }
     return target;
 }
@@ -154,8 +146,8 @@ bool chooseInCombo(QComboBox *combo, int index)
     // point farthest from that click where the entry is really seen.
     const auto far = [&](QPoint q) { return (viewport->mapToGlobal(q) - opened).manhattanLength(); };
     QPoint at(-1, -1);
-    for (const QPoint p : {seen.center(), QPoint(seen.left() + 3, seen.center().y()),
-                           QPoint(seen.right() - 3, seen.center().y())}) {
+    for (const QPoint p :
+         {seen.center(), QPoint(seen.left() + 3, seen.center().y()), QPoint(seen.right() - 3, seen.center().y())}) {
         if (seen.contains(p) && widgetAt(viewport, p) == viewport && (at.x() < 0 || far(p) > far(at)))
             at = p;
     }

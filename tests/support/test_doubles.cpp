@@ -84,10 +84,12 @@ std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QStri
     return std::get<std::optional<QString>>(a);
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
+std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QString &filter,
+                                                 const QString &initialName)
 {
     Answer a;
-    if (!take(Kind::OpenFile, {Kind::OpenFile, filter, title, MessageButtons::OkCancel, MessageIcon::None, initialName}, &a))
+    if (!take(Kind::OpenFile, {Kind::OpenFile, filter, title, MessageButtons::OkCancel, MessageIcon::None, initialName},
+              &a))
         return std::nullopt;
     return std::get<std::optional<QString>>(a);
 }

@@ -23,7 +23,7 @@ public:
     enum class Kind { Message, Input, OpenFile, Print };
     struct Box {
         Kind kind;
-        QString text;  // message text or prompt (filter for an open-file dialog)
+        QString text; // message text or prompt (filter for an open-file dialog)
         QString title;
         MessageButtons buttons = MessageButtons::Ok;
         MessageIcon icon = MessageIcon::None;
@@ -42,10 +42,13 @@ public:
     const QList<Box> &boxes() const { return boxes_; }
     const Box &last() const { return boxes_.last(); }
     int pending() const { return int(script_.size()); }
-    void clear() { boxes_.clear(); script_.clear(); }
+    void clear()
+    {
+        boxes_.clear();
+        script_.clear();
+    }
 
-    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons,
-                          MessageIcon icon) override;
+    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
     std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;

@@ -65,8 +65,8 @@ QWidget *realmenteEn(QWidget *control, QPoint punto)
     const QPoint global = control->mapToGlobal(punto);
     QWidget *w = talvo::test::widgetAt(control, punto);
     if (w != control) {
-        qWarning("%s at %d,%d of the screen: the pointer lies over %s", qPrintable(nombreDe(control)),
-                 global.x(), global.y(), qPrintable(nombreDe(w)));
+        qWarning("%s at %d,%d of the screen: the pointer lies over %s", qPrintable(nombreDe(control)), global.x(),
+                 global.y(), qPrintable(nombreDe(w)));
         return nullptr;
     }
     return w;
@@ -90,7 +90,8 @@ bool clicPestana(QTabBar *t, int indice)
 // A step click on the right (mas) or left arrow of a scroll bar.
 bool clicFlecha(QScrollBar *sb, bool mas)
 {
-    return clic(sb, talvo::test::scrollBarPart(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
+    return clic(
+        sb, talvo::test::scrollBarPart(sb, mas ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
 }
 
 // Plays `ms` of time over the window's own Qt timers without waiting for
@@ -413,7 +414,8 @@ private slots:
             for (int y = 0; y < entera.height(); ++y)
                 for (int x = 0; x < entera.width(); ++x)
                     if (enPantalla.pixel(x, y) != entera.pixel(x, y))
-                        QFAIL(qPrintable(QStringLiteral("after %1 ms the screen differs at %2,%3").arg(paso * 35).arg(x).arg(y)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("after %1 ms the screen differs at %2,%3").arg(paso * 35).arg(x).arg(y)));
             ++comparados;
             for (int c = 1; c <= kCalles; ++c)
                 for (int k = 1; k <= kSlots; ++k) {
@@ -429,8 +431,9 @@ private slots:
                     QImage esperado(r.size(), QImage::Format_RGB32);
                     esperado.fill(gris);
                     QPainter(&esperado).drawImage(0, 0, dibujos::coche(c, k));
-                    QVERIFY2(entera.copy(r) == esperado,
-                             qPrintable(QStringLiteral("car %1 of street %2 at %3,%4").arg(k).arg(c).arg(r.x()).arg(r.y())));
+                    QVERIFY2(
+                        entera.copy(r) == esperado,
+                        qPrintable(QStringLiteral("car %1 of street %2 at %3,%4").arg(k).arg(c).arg(r.x()).arg(r.y())));
                     ++cochesVistos;
                 }
         }
@@ -460,8 +463,7 @@ private slots:
         }
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (const QString &t : {QStringLiteral("1"), QStringLiteral("0:00:17"), QStringLiteral("123,45"),
-                                 QString()}) {
+        for (const QString &t : {QStringLiteral("1"), QStringLiteral("0:00:17"), QStringLiteral("123,45"), QString()}) {
             for (QLineEdit *c : cajas)
                 c->setText(t);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -547,7 +549,7 @@ private slots:
         QTest::addColumn<int>("indice");
         QTest::addColumn<QSize>("tamano");
         const QSize entrada(234, 126); // 3510 × 1890 twips
-        const QSize salida(479, 132); // 7185 × 1980 twips
+        const QSize salida(479, 132);  // 7185 × 1980 twips
         for (int v = 0; v < 4; ++v)
             QTest::addRow("entrada %d", v) << true << v << entrada;
         for (int pcs = 0; pcs < 4; ++pcs)
@@ -588,8 +590,7 @@ private slots:
         for (int y = caja.top(); y <= caja.bottom(); ++y)
             for (int x = caja.left(); x <= caja.right(); ++x) {
                 const QColor c = img.pixelColor(x, y);
-                QVERIFY2(c.saturation() < 60,
-                         qPrintable(QStringLiteral("set color at %1,%2").arg(x).arg(y)));
+                QVERIFY2(c.saturation() < 60, qPrintable(QStringLiteral("set color at %1,%2").arg(x).arg(y)));
             }
     }
 
@@ -762,8 +763,8 @@ private slots:
         const auto entero = [](QLabel *l, int derecha = -1) {
             if (derecha < 0)
                 derecha = l->width() - 1;
-            for (const QPoint &esquina : {QPoint(0, 0), QPoint(derecha, 0), QPoint(0, l->height() - 1),
-                                          QPoint(derecha, l->height() - 1)})
+            for (const QPoint &esquina :
+                 {QPoint(0, 0), QPoint(derecha, 0), QPoint(0, l->height() - 1), QPoint(derecha, l->height() - 1)})
                 if (!realmenteEn(l, esquina))
                     return false;
             return true;
@@ -819,9 +820,9 @@ private slots:
             for (int x : {r.left() + 2, r.left() + 3, r.right() - 3, r.right() - 2})
                 for (int y = r.top() + 3; y <= r.bottom() - 3; ++y) {
                     const QColor c = img.pixelColor(x, y);
-                    QVERIFY2(qAbs(c.red() - fondo.red()) + qAbs(c.green() - fondo.green()) +
-                                     qAbs(c.blue() - fondo.blue()) <
-                                 24,
+                    QVERIFY2(qAbs(c.red() - fondo.red()) + qAbs(c.green() - fondo.green())
+                                     + qAbs(c.blue() - fondo.blue())
+                                 < 24,
                              qPrintable(QStringLiteral("%1: ink at %2,%3").arg(b.texto).arg(x).arg(y)));
                 }
         }

@@ -85,7 +85,11 @@ public:
                 r.parado_desde_verde = false;
         foto_ = m_;
     }
-    void tras_parada() { inicio_ciclo_ = -1; foto_ = m_; }
+    void tras_parada()
+    {
+        inicio_ciclo_ = -1;
+        foto_ = m_;
+    }
     void tras_arranque()
     {
         ultimo_segundo_ = m_.ahora();
@@ -164,8 +168,8 @@ private:
         const bool primera[3] = {estado == 0, estado == 1, estado >= 2};
         const bool segunda[3] = {estado == 2, estado == 3, estado <= 1};
         for (int j = 0; j < 3; ++j)
-            if (m_.Picture3[size_t(fotos[size_t(j)])] != primera[j] ||
-                m_.Picture3[size_t(fotos[size_t(j + 3)])] != segunda[j])
+            if (m_.Picture3[size_t(fotos[size_t(j)])] != primera[j]
+                || m_.Picture3[size_t(fotos[size_t(j + 3)])] != segunda[j])
                 return QStringLiteral("%1 lights wrong in state %2").arg(quien).arg(estado);
         return {};
     }
@@ -236,7 +240,10 @@ private:
             if (l == 1 && foto_.coches[cs] >= 2 && d(c, foto_.coche[cs][1]) < 0 && d(c, foto_.coche[cs][2]) < 0)
                 ++dos_sobre_la_linea[cs];
             if (se_van < 0 || se_van > 1)
-                return QStringLiteral("street %1 went from %2 to %3 cars").arg(c).arg(foto_.coches[cs]).arg(m_.coches[cs]);
+                return QStringLiteral("street %1 went from %2 to %3 cars")
+                    .arg(c)
+                    .arg(foto_.coches[cs])
+                    .arg(m_.coches[cs]);
             if (se_van == 1) {
                 if (l == 2)
                     return QStringLiteral("a car of street %1 left on red").arg(c);
@@ -277,7 +284,11 @@ private:
         pico_h_ = std::max<int>(pico_h_, m_.coches[kArriba]);
         pico_v_ = std::max<int>(pico_v_, m_.coches[kDerecha]);
         if (m_.cola_h != pico_h_ || m_.cola_v != pico_v_)
-            return QStringLiteral("peaks %1 and %2, seen %3 and %4").arg(m_.cola_h).arg(m_.cola_v).arg(pico_h_).arg(pico_v_);
+            return QStringLiteral("peaks %1 and %2, seen %3 and %4")
+                .arg(m_.cola_h)
+                .arg(m_.cola_v)
+                .arg(pico_h_)
+                .arg(pico_v_);
         return {};
     }
 
@@ -321,8 +332,8 @@ private:
             }
             ++ciclos_;
         } else if (e == 3) {
-            const int verde = 27 + 5 * (categoria_ritmo(m_.HScroll1) - categoria_ritmo(m_.HScroll2)) +
-                              m_.HScroll3 * (categoria_cola(pico_h_, false) - categoria_cola(pico_v_, true));
+            const int verde = 27 + 5 * (categoria_ritmo(m_.HScroll1) - categoria_ritmo(m_.HScroll2))
+                              + m_.HScroll3 * (categoria_cola(pico_h_, false) - categoria_cola(pico_v_, true));
             if (m_.textocolah != QString::number(pico_h_) || m_.textocolav != QString::number(pico_v_))
                 return QStringLiteral("queues shown %1 and %2, seen %3 and %4")
                     .arg(m_.textocolah, m_.textocolav)
@@ -359,8 +370,8 @@ private:
                     return QStringLiteral("cars %1 and %2 of street %3 overlap").arg(k - 1).arg(k).arg(c);
             }
             // The totals the statistics divide agree with the tally.
-            if (m_.espera_milesimas[cs] != espera_[cs] || m_.coches_parados[cs] != paradas_[cs] ||
-                m_.coches_pasados[cs] != cruzados_[cs] || m_.coches_sin_parar[cs] != sin_parar_[cs])
+            if (m_.espera_milesimas[cs] != espera_[cs] || m_.coches_parados[cs] != paradas_[cs]
+                || m_.coches_pasados[cs] != cruzados_[cs] || m_.coches_sin_parar[cs] != sin_parar_[cs])
                 return QStringLiteral("street %1 totals %2 / %3 / %4 / %5, the tally %6 / %7 / %8 / %9")
                     .arg(c)
                     .arg(m_.espera_milesimas[cs])
@@ -376,8 +387,8 @@ private:
     }
 
     SimulacionCruce &m_;
-    SimulacionCruce foto_; // the model as it was after the previous event
-    std::array<std::deque<Reg>, kCalles + 1> regs_; // the cars of each street, front first
+    SimulacionCruce foto_;                           // the model as it was after the previous event
+    std::array<std::deque<Reg>, kCalles + 1> regs_;  // the cars of each street, front first
     std::array<std::int64_t, kCalles + 1> espera_{}; // thousandths of a simulated second
     std::array<int, kCalles + 1> paradas_{}, cruzados_{}, sin_parar_{};
     int ciclos_ = 0;
@@ -810,7 +821,7 @@ private slots:
     void primerCocheDeLasOtrasCalles_data()
     {
         QTest::addColumn<int>("calle");
-        QTest::addColumn<float>("parada"); // the moved coordinate where it stops
+        QTest::addColumn<float>("parada");                  // the moved coordinate where it stops
         QTest::newRow("right") << int(kDerecha) << 1535.f;  // front 80 below 1455
         QTest::newRow("bottom") << int(kAbajo) << 1415.f;   // front 80 right of 1335
         QTest::newRow("left") << int(kIzquierda) << 5815.f; // front 80 above 6480
@@ -983,8 +994,7 @@ private slots:
         QTest::newRow("top") << int(kArriba) << 0 << 1 << QList<float>{8710, 8140, 7470} << QList<float>{8440, 7670};
         QTest::newRow("right") << int(kDerecha) << 2 << 3 << QList<float>{970, 1555, 2240}
                                << QList<float>{1455, 2040}; // car 2 has d = 0 and stays
-        QTest::newRow("bottom") << int(kAbajo) << 0 << 1 << QList<float>{800, 1370, 2040}
-                                << QList<float>{1070, 1840};
+        QTest::newRow("bottom") << int(kAbajo) << 0 << 1 << QList<float>{800, 1370, 2040} << QList<float>{1070, 1840};
         QTest::newRow("left") << int(kIzquierda) << 2 << 3 << QList<float>{6430, 5845, 5160}
                               << QList<float>{6145, 5360};
     }
@@ -1138,11 +1148,11 @@ private slots:
         // closes up the second car takes slot 1 and must not be counted again
         // before its next green, nor pass as a car that never stopped.
         SimulacionCruce m = conLuces(1, 0);
-        ponCoche(m, kArriba, 8600);         // front over the line
-        ponCoche(m, kArriba, 8100 - 570);   // will stop short of the line behind it
-        m.coche[kArriba][2].left = 8110;    // d = 80: stays and is counted
-        m.coche[kArriba][1].left = 8690;    // keep the gap: first is over the line
-        m.Timer1_Timer();                   // first: 8890 > 8760, leaves
+        ponCoche(m, kArriba, 8600);       // front over the line
+        ponCoche(m, kArriba, 8100 - 570); // will stop short of the line behind it
+        m.coche[kArriba][2].left = 8110;  // d = 80: stays and is counted
+        m.coche[kArriba][1].left = 8690;  // keep the gap: first is over the line
+        m.Timer1_Timer();                 // first: 8890 > 8760, leaves
         QCOMPARE(m.coches_pasados[kArriba], 1.0);
         QCOMPARE(m.coches_sin_parar[kArriba], 1.0);
         QCOMPARE(m.coches_parados[kArriba], 1.0);
@@ -1216,10 +1226,17 @@ private slots:
         QTest::addColumn<QString>("tmc");
         QTest::addColumn<QString>("mcc");
         QTest::addColumn<QString>("cnp");
-        QTest::newRow("worked example") << 6.3 << 3.0 << 2.0 << 1.0 << 1.0 << "2.1" << "2" << "1";
-        QTest::newRow("stopped, not crossed") << 6.3 << 3.0 << 5.0 << 0.0 << 1.0 << "2.1" << "5" << "0";
-        QTest::newRow("nobody crossed") << 4.2 << 0.0 << 2.0 << 0.0 << 2.0 << "0" << "1" << "0";
-        QTest::newRow("thirds") << 1.0 << 3.0 << 1.0 << 2.0 << 3.0 << "0.333333333333333" << "0.333333333333333"
+        QTest::newRow("worked example") << 6.3 << 3.0 << 2.0 << 1.0 << 1.0 << "2.1"
+                                        << "2"
+                                        << "1";
+        QTest::newRow("stopped, not crossed") << 6.3 << 3.0 << 5.0 << 0.0 << 1.0 << "2.1"
+                                              << "5"
+                                              << "0";
+        QTest::newRow("nobody crossed") << 4.2 << 0.0 << 2.0 << 0.0 << 2.0 << "0"
+                                        << "1"
+                                        << "0";
+        QTest::newRow("thirds") << 1.0 << 3.0 << 1.0 << 2.0 << 3.0 << "0.333333333333333"
+                                << "0.333333333333333"
                                 << "0.666666666666667";
     }
     void estadisticas()
@@ -1317,8 +1334,8 @@ private slots:
         struct Ajuste {
             int h, v, pcs;
         };
-        const Ajuste ajustes[] = {{6, 2, 2}, {12, 10, 3}, {0, 10, 1}, {12, 0, 3}, {3, 3, 0}, {9, 7, 2},
-                                  {1, 9, 1}, {10, 4, 3}, {12, 10, 0}, {5, 0, 2}, {8, 8, 1}, {2, 6, 3}};
+        const Ajuste ajustes[] = {{6, 2, 2}, {12, 10, 3}, {0, 10, 1},  {12, 0, 3}, {3, 3, 0}, {9, 7, 2},
+                                  {1, 9, 1}, {10, 4, 3},  {12, 10, 0}, {5, 0, 2},  {8, 8, 1}, {2, 6, 3}};
         const std::int64_t tramo = 20 * 60 * 1000 / 6; // twenty simulated minutes
         m.Command3_Click();
         testigo.tras_arranque();

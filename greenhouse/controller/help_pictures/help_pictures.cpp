@@ -25,12 +25,12 @@ namespace {
 
 // The help boxes show a picture at its own size, clipped: each picture is made
 // to fit its box.
-const QSize kBoxSub(601, 201);     // Picture11
-const QSize kBoxPage3(537, 169);   // Picture12
-const QSize kBoxPage4(593, 201);   // Picture13
-const QSize kBoxPage5(633, 177);   // Picture14
-const QSize kBoxPage6(537, 185);   // Picture15
-const QSize kBoxPage7(625, 169);   // Picture16
+const QSize kBoxSub(601, 201);   // Picture11
+const QSize kBoxPage3(537, 169); // Picture12
+const QSize kBoxPage4(593, 201); // Picture13
+const QSize kBoxPage5(633, 177); // Picture14
+const QSize kBoxPage6(537, 185); // Picture15
+const QSize kBoxPage7(625, 169); // Picture16
 
 QImage fit(const QImage &image, const QSize &box)
 {

@@ -21,13 +21,15 @@ private slots:
         QTest::addColumn<double>("einstein");
         QTest::newRow("one operand") << 0.5 << 1.0 << 1.0 << 1.0 << 0.5 << 0.5 << 0.5;
         QTest::newRow("two operands") << 0.4 << 0.5 << 1.0 << 1.0 << 0.2 << 0.4 << 0.2 / 1.3;
-        QTest::newRow("four operands") << 1.0 << 0.5 << 0.8 << 0.75 << 0.3 << 0.5
+        QTest::newRow("four operands") << 1.0 << 0.5 << 0.8 << 0.75 << 0.3
+                                       << 0.5
                                        // E(0.5, 0.8) = 0.4 / 1.1 = 4/11; E(4/11, 3/4) = (3/11) / (51/44)
                                        << 4.0 / 17;
         QTest::newRow("all one") << 1.0 << 1.0 << 1.0 << 1.0 << 1.0 << 1.0 << 1.0;
         QTest::newRow("a zero") << 0.0 << 1.0 << 1.0 << 1.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("last zero") << 0.9 << 0.8 << 0.7 << 0.0 << 0.0 << 0.0 << 0.0;
-        QTest::newRow("minimum not first") << 0.9 << 0.3 << 0.6 << 0.3 << 0.9 * 0.3 * 0.6 * 0.3 << 0.3
+        QTest::newRow("minimum not first") << 0.9 << 0.3 << 0.6 << 0.3 << 0.9 * 0.3 * 0.6 * 0.3
+                                           << 0.3
                                            // 27/107, then 81/695, then 243/11248
                                            << 243.0 / 11248;
     }
@@ -76,7 +78,8 @@ private slots:
         // Rule 3 reads NO FUERTE = 1 - M_VVF; with M_VVF 0.25 that is 0.75.
         QTest::newRow("rule 3 product") << operador_and::producto_algebraico << 3 << 0.3;
         QTest::newRow("rule 3 minimum") << operador_and::minimo << 3 << 0.5;
-        QTest::newRow("rule 3 Einstein") << operador_and::producto_einstein << 3
+        QTest::newRow("rule 3 Einstein") << operador_and::producto_einstein
+                                         << 3
                                          // 1, 0.5, 0.8, 0.75 fold to 4/17 = 0.235294...
                                          << 0.2353;
     }
@@ -129,7 +132,10 @@ private slots:
         e.M_RN = e.M_RD = e.M_TM = e.M_TBN = e.M_TAN = e.M_TBD = e.M_TAD = 0.5;
         e.M_HMN = e.M_HBN = e.M_HAN = e.M_HBD = e.M_HAD = 0.5;
         e.M_VVL = e.M_VVM = e.M_VVF = e.M_DVL = e.M_DVP = 0.5;
-        struct Caso { double estado_invernadero::*campo; QList<int> reglas; };
+        struct Caso {
+            double estado_invernadero::*campo;
+            QList<int> reglas;
+        };
         const Caso casos[] = {
             {&estado_invernadero::M_RN, {3, 4, 5, 6, 7, 8}},
             {&estado_invernadero::M_RD, {9, 10, 11, 12, 13, 14}},
@@ -158,8 +164,8 @@ private slots:
         }
         // M_VVF enters rule 0 directly and rules 3 to 14 as NO FUERTE.
         e.M_VVF = 1;
-        for (operador_and op : {operador_and::producto_algebraico, operador_and::minimo,
-                                operador_and::producto_einstein}) {
+        for (operador_and op :
+             {operador_and::producto_algebraico, operador_and::minimo, operador_and::producto_einstein}) {
             calcula_grados_activacion(e, op);
             QCOMPARE(e.grado_activacion[0], 1.0);
             for (int r = 3; r < kNumReglas; ++r)
@@ -180,8 +186,8 @@ private slots:
 
     void todosUnoOCero()
     {
-        for (operador_and op : {operador_and::producto_algebraico, operador_and::minimo,
-                                operador_and::producto_einstein}) {
+        for (operador_and op :
+             {operador_and::producto_algebraico, operador_and::minimo, operador_and::producto_einstein}) {
             QCOMPARE(and_operador(op, 1, 1, 1, 1), 1.0);
             QCOMPARE(and_operador(op, 1, 1, 0, 1), 0.0);
         }

@@ -142,8 +142,7 @@ private slots:
         QCOMPARE(v.cuenta("regla 4"), 1);
         QVERIFY(v.log.indexOf("regla 4") > v.log.indexOf("change 4"));
         QCOMPARE(v.cuenta("tab"), 6);
-        QCOMPARE(v.log.mid(v.log.indexOf("regla 4")),
-                 (QStringList{"regla 4", "tab", "activacion", "consecuentes"}));
+        QCOMPARE(v.log.mid(v.log.indexOf("regla 4")), (QStringList{"regla 4", "tab", "activacion", "consecuentes"}));
         QVERIFY(e.recalcular_regla);
         for (int i = 0; i < kNumEntradas; ++i) {
             QCOMPARE(e.valor_entrada[i], valor_desde_barra(e, i, v.barras[i]));
@@ -160,8 +159,8 @@ private slots:
         v.pestana = 3;
         e.regla_seleccionada = 2;
         boton_aleatorio_click(e, 1, talvo::RandomSource::instance(), v.g);
-        QCOMPARE(v.log, (QStringList{"oculta", "change 1", "valor 1", "grados 1", "consecuentes", "tab",
-                                     "activacion", "regla 2", "consecuentes"}));
+        QCOMPARE(v.log, (QStringList{"oculta", "change 1", "valor 1", "grados 1", "consecuentes", "tab", "activacion",
+                                     "regla 2", "consecuentes"}));
         QVERIFY(e.recalcular_regla);
     }
 
@@ -241,8 +240,8 @@ private slots:
         v.op = operador_and::minimo;
         e.recalcular_regla = true;
         operador_and_click(e, operador_and::minimo, true, v.g);
-        QCOMPARE(v.log, (QStringList{"activacion", "implicacion", "salidas", "invernadero", "tab",
-                                     "activacion", "regla 0"}));
+        QCOMPARE(v.log,
+                 (QStringList{"activacion", "implicacion", "salidas", "invernadero", "tab", "activacion", "regla 0"}));
 
         v.log.clear();
         implicacion_click(v.g);
@@ -304,9 +303,9 @@ private slots:
         carga_entradas(e, v.barras, v.g);
         QCOMPARE(e.valor_entrada[2], 20.0);
         QCOMPARE(e.M_HMN, 1.0);
-        QCOMPARE(v.log, (QStringList{"valor 0", "precision 0", "valor 1", "precision 1", "valor 2",
-                                     "precision 2", "valor 3", "precision 3", "valor 4", "precision 4",
-                                     "grados 0", "grados 1", "grados 2", "grados 3", "grados 4"}));
+        QCOMPARE(v.log, (QStringList{"valor 0", "precision 0", "valor 1", "precision 1", "valor 2", "precision 2",
+                                     "valor 3", "precision 3", "valor 4", "precision 4", "grados 0", "grados 1",
+                                     "grados 2", "grados 3", "grados 4"}));
     }
 
     // On reopening, a random draw that equals the bar's value runs no change:

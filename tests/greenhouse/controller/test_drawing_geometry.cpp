@@ -49,8 +49,7 @@ private slots:
         QFETCH(double, y2);
         const auto all = setPieces(kFrame, input);
         const Segment s = all.at(size_t(slot)).at(size_t(piece));
-        QVERIFY2(qAbs(s.X1 - x1) < 0.01 && qAbs(s.Y1 - y1) < 0.01 && qAbs(s.X2 - x2) < 0.01
-                     && qAbs(s.Y2 - y2) < 0.01,
+        QVERIFY2(qAbs(s.X1 - x1) < 0.01 && qAbs(s.Y1 - y1) < 0.01 && qAbs(s.X2 - x2) < 0.01 && qAbs(s.Y2 - y2) < 0.01,
                  qPrintable(QStringLiteral("(%1, %2)-(%3, %4)").arg(s.X1).arg(s.Y1).arg(s.X2).arg(s.Y2)));
     }
 

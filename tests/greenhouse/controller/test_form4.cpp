@@ -99,10 +99,7 @@ private slots:
         registerGreenhouseWindows(stages, estado_);
         talvo::RandomSource::instance().seed(11);
     }
-    void cleanup()
-    {
-        talvo::windows().unloadAll();
-    }
+    void cleanup() { talvo::windows().unloadAll(); }
 
     // The window as it opens: tab 1 with the numeric display, random inputs
     // that agree with their bars, the design precisions, panel 0 alone.
@@ -142,7 +139,8 @@ private slots:
         QVERIFY(e.recalcular_regla);
         QCOMPARE(e.vcp_x1, std::int16_t(4200));
         QCOMPARE(e.pan_x2, std::int16_t(4200));
-        QCOMPARE(w->controls().label_grado[G_RN][3]->toolTip(), QStringLiteral("Grado con que Radiación Solar es Noche"));
+        QCOMPARE(w->controls().label_grado[G_RN][3]->toolTip(),
+                 QStringLiteral("Grado con que Radiación Solar es Noche"));
     }
 
     // A bar change on tab 1 leaves the rule degrees alone; the tab that shows
@@ -195,10 +193,15 @@ private slots:
         QCOMPARE(e.M_VVM, 0.562);
         QCOMPARE(e.M_DVL, 0.5);
 
-        struct Case { int button; double expected; };
-        const Case cases[] = {{1, 0.5}, {0, 0.281},
+        struct Case {
+            int button;
+            double expected;
+        };
+        const Case cases[] = {{1, 0.5},
+                              {0, 0.281},
                               // Einstein: 0.281 / (2 − (1.062 − 0.281)) = 0.281 / 1.219
-                              {2, 0.2305168}, {1, 0.5}};
+                              {2, 0.2305168},
+                              {1, 0.5}};
         for (const Case &c : cases) {
             clickOption(w->controls().Operador_And[size_t(c.button)]);
             QVERIFY(w->controls().Operador_And[size_t(c.button)]->isChecked());
@@ -255,7 +258,8 @@ private slots:
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(3));
         QVERIFY(!tri[0]->visible());
         QVERIFY(qAbs(tri[0]->X1() - 5261.54f) < 0.01f);
-        QVERIFY(!w->controls().Label6[7]->visible() && !w->controls().Label7[3]->visible() && !w->controls().Linea_difSlot[4][0]->visible());
+        QVERIFY(!w->controls().Label6[7]->visible() && !w->controls().Label7[3]->visible()
+                && !w->controls().Linea_difSlot[4][0]->visible());
         QVERIFY(!w->controls().Linea_act[3]->visible() && !w->controls().Linea_act[4]->visible());
     }
 
@@ -294,9 +298,10 @@ private slots:
         click(w->controls().Command2[0]);
         clickOption(w->controls().Option1[size_t(input)]);
         QCOMPARE(w->estado().entrada_mostrada, std::int16_t(input));
-        const std::array<int, 5> before = {w->controls().SCROL_ENTRADA[0]->value(), w->controls().SCROL_ENTRADA[1]->value(),
-                                           w->controls().SCROL_ENTRADA[2]->value(), w->controls().SCROL_ENTRADA[3]->value(),
-                                           w->controls().SCROL_ENTRADA[4]->value()};
+        const std::array<int, 5> before = {
+            w->controls().SCROL_ENTRADA[0]->value(), w->controls().SCROL_ENTRADA[1]->value(),
+            w->controls().SCROL_ENTRADA[2]->value(), w->controls().SCROL_ENTRADA[3]->value(),
+            w->controls().SCROL_ENTRADA[4]->value()};
         const QPoint at = talvo::test::inWindow(w->controls().Picture2, QPoint(px(xTwips), px(yTwips)));
         const bool onSelector = bar < 0;
         QWidget *hit = widgetAt(w, at);
@@ -311,7 +316,8 @@ private slots:
             if (i != input)
                 QCOMPARE(w->controls().SCROL_ENTRADA[size_t(i)]->value(), before[size_t(i)]);
         // A press on the selector chooses at most the option under it.
-        QCOMPARE(w->estado().entrada_mostrada, std::int16_t(onSelector && button == Qt::LeftButton ? int(yTwips - 960) / 408 : input));
+        QCOMPARE(w->estado().entrada_mostrada,
+                 std::int16_t(onSelector && button == Qt::LeftButton ? int(yTwips - 960) / 408 : input));
     }
 
     // The selector's options, its box and the strip left of the axis wear
@@ -328,7 +334,9 @@ private slots:
             const QPoint at = talvo::test::inWindow(o, QPoint(o->width() - 2, 1));
             QCOMPARE(shot.pixelColor(at), graph);
         }
-        QCOMPARE(shot.pixelColor(talvo::test::inWindow(w->controls().Picture1, QPoint(w->controls().Picture1->width() - 2, 1))), graph);
+        QCOMPARE(shot.pixelColor(
+                     talvo::test::inWindow(w->controls().Picture1, QPoint(w->controls().Picture1->width() - 2, 1))),
+                 graph);
     }
 
     // Tab 5 poses the greenhouse from the outputs.
@@ -341,8 +349,10 @@ private slots:
         e.pantalla_on = true;
         clickTab(w, 5);
         QVERIFY(!w->controls().BASE[5]->isHidden());
-        QVERIFY(qAbs(w->controls().ventana_vcp->X1() - 4200) < 0.5 && qAbs(w->controls().ventana_vcp->Y1() - 480) < 0.5);
-        QVERIFY(qAbs(w->controls().ventana_vll->X1() - 6960) < 0.5 && qAbs(w->controls().ventana_vll->Y1() - 1680) < 0.5);
+        QVERIFY(qAbs(w->controls().ventana_vcp->X1() - 4200) < 0.5
+                && qAbs(w->controls().ventana_vcp->Y1() - 480) < 0.5);
+        QVERIFY(qAbs(w->controls().ventana_vll->X1() - 6960) < 0.5
+                && qAbs(w->controls().ventana_vll->Y1() - 1680) < 0.5);
         QCOMPARE(w->controls().pantalla_termica->X2(), 6135.0f);
         for (ShapeItem *drop : w->controls().Shape3)
             QVERIFY(!drop->visible());
@@ -418,7 +428,8 @@ private slots:
         QVERIFY(!w->controls().BASE_REGLA[14]->isHidden());
         QVERIFY(w->controls().BASE_REGLA[3]->isHidden());
         clickTab(w, 3);
-        QCOMPARE(click(w->controls().label_regla_implic[14]), static_cast<QWidget *>(w->controls().label_regla_implic[14]));
+        QCOMPARE(click(w->controls().label_regla_implic[14]),
+                 static_cast<QWidget *>(w->controls().label_regla_implic[14]));
         QCOMPARE(w->estado().regla_seleccionada, std::int16_t(14));
     }
 
@@ -427,10 +438,12 @@ private slots:
     void controlPanelTakesItsClicks()
     {
         Form4 *w = openForm4();
-        std::vector<QWidget *> controls{w->controls().Command3, w->controls().Command5, w->controls().BOTON_ALEATORIO[5]};
+        std::vector<QWidget *> controls{w->controls().Command3, w->controls().Command5,
+                                        w->controls().BOTON_ALEATORIO[5]};
         for (int i = 0; i < 5; ++i)
-            for (QWidget *c : std::initializer_list<QWidget *>{w->controls().SCROL_ENTRADA[size_t(i)], w->controls().BOTON_ALEATORIO[size_t(i)],
-                                                              w->controls().BOTON_MAS[size_t(i)], w->controls().BOTON_MENOS[size_t(i)]})
+            for (QWidget *c : std::initializer_list<QWidget *>{
+                     w->controls().SCROL_ENTRADA[size_t(i)], w->controls().BOTON_ALEATORIO[size_t(i)],
+                     w->controls().BOTON_MAS[size_t(i)], w->controls().BOTON_MENOS[size_t(i)]})
                 controls.push_back(c);
         for (QRadioButton *o : w->controls().Operador_And)
             controls.push_back(o);
@@ -483,7 +496,8 @@ private slots:
             const float r = float(draws.next());
             expected[size_t(i)] = bar->minimum() + int(std::floor(r * float(bar->maximum() - bar->minimum())));
         }
-        QCOMPARE(click(w->controls().BOTON_ALEATORIO[size_t(button)]), static_cast<QWidget *>(w->controls().BOTON_ALEATORIO[size_t(button)]));
+        QCOMPARE(click(w->controls().BOTON_ALEATORIO[size_t(button)]),
+                 static_cast<QWidget *>(w->controls().BOTON_ALEATORIO[size_t(button)]));
         const estado_invernadero &e = w->estado();
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(w->controls().SCROL_ENTRADA[size_t(i)]->value(), expected[size_t(i)]);

@@ -50,7 +50,6 @@ void clickSubPage(Form6 *w, int j)
     QCOMPARE(w->controls().TabStrip3->currentIndex(), j - 1);
 }
 
-
 // A help text as the window sets it: its label, its box in twips, and the
 // words it must show, either the whole text or its opening.
 struct HelpText {
@@ -62,52 +61,71 @@ struct HelpText {
 };
 
 const HelpText kHelpTexts[] = {
-        {"Label9", 0, 240, 360, 9615, 1095, false,
-         "Simulación del Control Difuso de un Invernadero es una aplicación desarrollada dentro de TALVO"},
-        {"Label9", 1, 240, 1560, 9615, 615, true,
-         "Dentro de esta aplicación existen dos partes claramente identificables: Variables del Controlador y Desarrollo de los Cálculos."},
-        {"Label9", 2, 120, 2280, 9615, 1095, false,
-         "Dentro de la Opción Variables del Controlador se han incluido una serie de variables que van a influir en la salida"},
-        {"Label9", 3, 120, 3480, 9615, 1815, false,
-         "Mientras tanto en la parte Desarrollo de los Cálculos se puede observar los pasos seguidos por el controlador"},
-        {"Label9", 4, 120, 5280, 9615, 855, true,
-         "Todos y cada uno de estos apartados se explican de forma más detallada  pinchando sobre las pestañas de la parte superior de esta  pantalla."},
-        {"Label11", 0, 240, 360, 9615, 495, true,
-         "En esta parte de la simulación será en la que se mostrará como se difuminan los valores crisp de entrada en función de la precisión de los sensores instalados para la obtención de los distintos conjuntos difusos de entrada. Este apartado se divide en dos:"},
-        {"Label11", 1, 600, 840, 6375, 375, true,
-         "1.- MOSTRAR RESULTADOS NUMÉRICAMENTE."},
-        {"Label11", 2, 240, 1080, 9615, 1215, false,
-         "Esta es la ventana que se muestra por defecto al pulsar la pestaña entradas, en ella se muestran todos los valores obtenidos tras la difuminación de los valores crisp de entrada con las etiquetas lingüísticas de entrada para obtener los conjuntos difusos que podrán activar los antecedentes de las reglas."},
-        {"Label11", 4, 600, 2280, 6375, 375, true,
-         "2.- MOSTRAR RESULTADOS GRÁFICAMENTE."},
-        {"Label11", 3, 240, 2520, 9615, 615, false,
-         "En esta ventana se puede observar de un modo sencillo como se difuminan los valores  crisp de entrada"},
-        {"Label11", 5, 240, 3240, 9615, 615, false,
-         "En la siguiente ventana se pueden observar ambos modos para el caso de la Humedad Relativa."},
-        {"Label12", 0, 240, 240, 9615, 495, true,
-         "Al pulsar sobre la pestaña GRADO DE ACTIVACIÓN  se mostrará una ventana similar a la existente en la parte inferior de esta presentación. De un modo funcional se puede decir que esta pantalla está dividida en 3 partes: "},
-        {"Label12", 1, 240, 720, 9615, 255, true,
-         "1.- La parte superior derecha de la misma muestra el valor de todos los antecedentes obtenidos en la pestaña ENTRADAS."},
-        {"Label12", 2, 240, 1080, 9615, 855, false,
-         "2.- En la parte lateral izquierda se pueden observar una serie de etiquetas que van desde REGLA O hasta REGLA 14, que pueden ser de dos colores distintos, rojo o verde, que significa si está o no activada la regla en cuestión."},
-        {"Label12", 3, 240, 1920, 9615, 1095, false,
-         "3.- Al pulsar sobre las etiquetas cambian los valores mostrados en la parte inferior derecha de la ventana"},
-        {"Label13", 0, 120, 240, 9735, 855, false,
-         "Al pulsar sobre la pestaña IMPLICACIÓN DIFUSA nos encontraremos con una ventana similar a la existente en la parte inferior de esta presentación."},
-        {"Label13", 1, 120, 1200, 9735, 615, false,
-         "1.- En la parte de la izquierda, como en el caso del grado de activación encontramos una columna con las etiquetas correspondientes a cada una de las reglas, que estará coloreada de color verde siempre y cuando el grado de activación de dicha regla sea distinto de 0."},
-        {"Label13", 2, 120, 1920, 9735, 615, true,
-         "2.- En la parte central encontramos los consecuentes que se activan con la regla seleccionada en cada momento en modo de botón de opción, para poder visualizar así cada consecuente por separado."},
-        {"Label13", 3, 120, 2400, 9735, 1095, false,
-         "3.- Es en la parte de la derecha donde se muestra para la regla y el consecuente seleccionado el cálculo del conjunto difuso en función de la función de implicación elegida"},
-        {"Label14", 0, 360, 360, 9495, 975, false,
-         " Al pulsar sobre la pestaña AGREGACIÓN/CONCRESIÓN nos encontramos con una ventana igual a la existente en la parte inferior de la pantalla"},
-        {"Label14", 2, 360, 1320, 9495, 975, false,
-         "1.- En la parte izquierda se muestran las diferentes variables de salida existentes junto con el valor activado para cada una en cada momento."},
-        {"Label14", 1, 360, 2520, 9495, 975, false,
-         "2.- En La parte derecha de la ventana se muestran los conjuntos difusos de salida activados para la salida elegida, además se muestra el valor crisp de salida obtenido tras aplicar el método de concresión elegido."},
-        {"Label15", 0, 720, 600, 8895, 975, false,
-         "Por último, al pulsar sobre la pestaña SALIDAS, podemos observar de un modo gráfico sencillo el estado del invernadero en cada momento."},
+    {"Label9", 0, 240, 360, 9615, 1095, false,
+     "Simulación del Control Difuso de un Invernadero es una aplicación desarrollada dentro de TALVO"},
+    {"Label9", 1, 240, 1560, 9615, 615, true,
+     "Dentro de esta aplicación existen dos partes claramente identificables: Variables del Controlador y Desarrollo "
+     "de los Cálculos."},
+    {"Label9", 2, 120, 2280, 9615, 1095, false,
+     "Dentro de la Opción Variables del Controlador se han incluido una serie de variables que van a influir en la "
+     "salida"},
+    {"Label9", 3, 120, 3480, 9615, 1815, false,
+     "Mientras tanto en la parte Desarrollo de los Cálculos se puede observar los pasos seguidos por el controlador"},
+    {"Label9", 4, 120, 5280, 9615, 855, true,
+     "Todos y cada uno de estos apartados se explican de forma más detallada  pinchando sobre las pestañas de la parte "
+     "superior de esta  pantalla."},
+    {"Label11", 0, 240, 360, 9615, 495, true,
+     "En esta parte de la simulación será en la que se mostrará como se difuminan los valores crisp de entrada en "
+     "función de la precisión de los sensores instalados para la obtención de los distintos conjuntos difusos de "
+     "entrada. Este apartado se divide en dos:"},
+    {"Label11", 1, 600, 840, 6375, 375, true, "1.- MOSTRAR RESULTADOS NUMÉRICAMENTE."},
+    {"Label11", 2, 240, 1080, 9615, 1215, false,
+     "Esta es la ventana que se muestra por defecto al pulsar la pestaña entradas, en ella se muestran todos los "
+     "valores obtenidos tras la difuminación de los valores crisp de entrada con las etiquetas lingüísticas de entrada "
+     "para obtener los conjuntos difusos que podrán activar los antecedentes de las reglas."},
+    {"Label11", 4, 600, 2280, 6375, 375, true, "2.- MOSTRAR RESULTADOS GRÁFICAMENTE."},
+    {"Label11", 3, 240, 2520, 9615, 615, false,
+     "En esta ventana se puede observar de un modo sencillo como se difuminan los valores  crisp de entrada"},
+    {"Label11", 5, 240, 3240, 9615, 615, false,
+     "En la siguiente ventana se pueden observar ambos modos para el caso de la Humedad Relativa."},
+    {"Label12", 0, 240, 240, 9615, 495, true,
+     "Al pulsar sobre la pestaña GRADO DE ACTIVACIÓN  se mostrará una ventana similar a la existente en la parte "
+     "inferior de esta presentación. De un modo funcional se puede decir que esta pantalla está dividida en 3 "
+     "partes: "},
+    {"Label12", 1, 240, 720, 9615, 255, true,
+     "1.- La parte superior derecha de la misma muestra el valor de todos los antecedentes obtenidos en la pestaña "
+     "ENTRADAS."},
+    {"Label12", 2, 240, 1080, 9615, 855, false,
+     "2.- En la parte lateral izquierda se pueden observar una serie de etiquetas que van desde REGLA O hasta REGLA "
+     "14, que pueden ser de dos colores distintos, rojo o verde, que significa si está o no activada la regla en "
+     "cuestión."},
+    {"Label12", 3, 240, 1920, 9615, 1095, false,
+     "3.- Al pulsar sobre las etiquetas cambian los valores mostrados en la parte inferior derecha de la ventana"},
+    {"Label13", 0, 120, 240, 9735, 855, false,
+     "Al pulsar sobre la pestaña IMPLICACIÓN DIFUSA nos encontraremos con una ventana similar a la existente en la "
+     "parte inferior de esta presentación."},
+    {"Label13", 1, 120, 1200, 9735, 615, false,
+     "1.- En la parte de la izquierda, como en el caso del grado de activación encontramos una columna con las "
+     "etiquetas correspondientes a cada una de las reglas, que estará coloreada de color verde siempre y cuando el "
+     "grado de activación de dicha regla sea distinto de 0."},
+    {"Label13", 2, 120, 1920, 9735, 615, true,
+     "2.- En la parte central encontramos los consecuentes que se activan con la regla seleccionada en cada momento en "
+     "modo de botón de opción, para poder visualizar así cada consecuente por separado."},
+    {"Label13", 3, 120, 2400, 9735, 1095, false,
+     "3.- Es en la parte de la derecha donde se muestra para la regla y el consecuente seleccionado el cálculo del "
+     "conjunto difuso en función de la función de implicación elegida"},
+    {"Label14", 0, 360, 360, 9495, 975, false,
+     " Al pulsar sobre la pestaña AGREGACIÓN/CONCRESIÓN nos encontramos con una ventana igual a la existente en la "
+     "parte inferior de la pantalla"},
+    {"Label14", 2, 360, 1320, 9495, 975, false,
+     "1.- En la parte izquierda se muestran las diferentes variables de salida existentes junto con el valor activado "
+     "para cada una en cada momento."},
+    {"Label14", 1, 360, 2520, 9495, 975, false,
+     "2.- En La parte derecha de la ventana se muestran los conjuntos difusos de salida activados para la salida "
+     "elegida, además se muestra el valor crisp de salida obtenido tras aplicar el método de concresión elegido."},
+    {"Label15", 0, 720, 600, 8895, 975, false,
+     "Por último, al pulsar sobre la pestaña SALIDAS, podemos observar de un modo gráfico sencillo el estado del "
+     "invernadero en cada momento."},
 };
 
 // The page (1 to 7) whose frame holds a text of that label array.
@@ -144,11 +162,22 @@ struct SubPageText {
 };
 
 const SubPageText kSubPageTexts[] = {
-        {1, "GENERAL", "Las variables que pueden afectar a un controlador son varias, en nuestro ejemplo se han desarrollado las siguientes: Variables de entrada (Sensores), Operador And usado para el Cálculo del grado de activación de cada regla, Función de Implicación y Método de concresión."},
-        {2, "SENSORES", "Nuestro sistema consta de cinco variables de entrada: Radiación Solar, Temperatura, Humedad Relativa, Dirección del Viento y Velocidad del viento."},
-        {3, "OPERADOR AND", "En este ejemplo se puede optar entre tres T-Normas para que sean el operador And usado en el cálculo del grado de activación."},
-        {4, "FUNCIÓN DE IMPLICACIÓN", "En el caso de la función de implicación difusa también se puede optar entre dos T-Normas distintas."},
-        {5, "MÉTODO DE CONCRESIÓN", "De igual modo se puede elegir entre dos métodos distintos de concresión bien diferenciados, el PUNTO DE MÁXIMO CRITÉRIO y el PUNTO DE MÁXIMO CRITERIO PONDERADO POR LA ALTURA, aunque a simple vista puedan parecer iguales son dos métodos bien diferenciados ya que uno es del grupo A y el otro del grupo B."},
+    {1, "GENERAL",
+     "Las variables que pueden afectar a un controlador son varias, en nuestro ejemplo se han desarrollado las "
+     "siguientes: Variables de entrada (Sensores), Operador And usado para el Cálculo del grado de activación de cada "
+     "regla, Función de Implicación y Método de concresión."},
+    {2, "SENSORES",
+     "Nuestro sistema consta de cinco variables de entrada: Radiación Solar, Temperatura, Humedad Relativa, Dirección "
+     "del Viento y Velocidad del viento."},
+    {3, "OPERADOR AND",
+     "En este ejemplo se puede optar entre tres T-Normas para que sean el operador And usado en el cálculo del grado "
+     "de activación."},
+    {4, "FUNCIÓN DE IMPLICACIÓN",
+     "En el caso de la función de implicación difusa también se puede optar entre dos T-Normas distintas."},
+    {5, "MÉTODO DE CONCRESIÓN",
+     "De igual modo se puede elegir entre dos métodos distintos de concresión bien diferenciados, el PUNTO DE MÁXIMO "
+     "CRITÉRIO y el PUNTO DE MÁXIMO CRITERIO PONDERADO POR LA ALTURA, aunque a simple vista puedan parecer iguales son "
+     "dos métodos bien diferenciados ya que uno es del grupo A y el otro del grupo B."},
 };
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -184,10 +213,7 @@ private:
     std::unique_ptr<talvo::test::TempWorkDir> dir_;
     std::shared_ptr<talvo::test::ScriptedDialogs> dialogs_;
 
-    Form6 *open()
-    {
-        return qobject_cast<Form6 *>(talvo::windows().show(talvo::window::Form6));
-    }
+    Form6 *open() { return qobject_cast<Form6 *>(talvo::windows().show(talvo::window::Form6)); }
 
 private slots:
     void initTestCase()
@@ -226,8 +252,9 @@ private slots:
         for (int k = 3; k <= 7; ++k)
             QCOMPARE(shownPicture(w->controls().slideBox(k)), 0);
         QCOMPARE(shownPicture(w->controls().Picture11), 0);
-        QCOMPARE(w->controls().Label9[1]->text(), QStringLiteral("Dentro de esta aplicación existen dos partes claramente "
-                                                      "identificables: Variables del Controlador y Desarrollo de los Cálculos."));
+        QCOMPARE(w->controls().Label9[1]->text(),
+                 QStringLiteral("Dentro de esta aplicación existen dos partes claramente "
+                                "identificables: Variables del Controlador y Desarrollo de los Cálculos."));
     }
 
     // Every quoted help text stands in its box as designed, and all its
@@ -324,9 +351,12 @@ private slots:
     {
         Form6 *w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
-        const QStringList tabs = {QStringLiteral("GENERAL"), QStringLiteral("VARIABLES DEL CONTROLADOR"),
-                                  QStringLiteral("ENTRADAS"), QStringLiteral("GRADO DE ACTIVACIÓN"),
-                                  QStringLiteral("IMPLICACIÓN DIFUSA"), QStringLiteral("AGREGACIÓN/CONCRESIÓN"),
+        const QStringList tabs = {QStringLiteral("GENERAL"),
+                                  QStringLiteral("VARIABLES DEL CONTROLADOR"),
+                                  QStringLiteral("ENTRADAS"),
+                                  QStringLiteral("GRADO DE ACTIVACIÓN"),
+                                  QStringLiteral("IMPLICACIÓN DIFUSA"),
+                                  QStringLiteral("AGREGACIÓN/CONCRESIÓN"),
                                   QStringLiteral("SALIDAS")};
         QTabBar *strip = w->controls().TabStrip2;
         QCOMPARE(strip->count(), tabs.size());
@@ -396,12 +426,14 @@ private slots:
         Form6 *w = open();
         clickPage(w, 2);
         QCOMPARE(w->controls().TabStrip3->geometry(), QRect(talvo::twipsToPixels(480), talvo::twipsToPixels(3600),
-                                                 talvo::twipsToPixels(9255), talvo::twipsToPixels(495)));
+                                                            talvo::twipsToPixels(9255), talvo::twipsToPixels(495)));
         QCOMPARE(shownPicture(w->controls().Picture11), 1);
-        QVERIFY(w->controls().Label10->text().startsWith(QStringLiteral("Las variables que pueden afectar a un controlador")));
+        QVERIFY(w->controls().Label10->text().startsWith(
+            QStringLiteral("Las variables que pueden afectar a un controlador")));
         clickSubPage(w, 3);
         QCOMPARE(shownPicture(w->controls().Picture11), 3);
-        QVERIFY(w->controls().Label10->text().startsWith(QStringLiteral("En este ejemplo se puede optar entre tres T-Normas")));
+        QVERIFY(w->controls().Label10->text().startsWith(
+            QStringLiteral("En este ejemplo se puede optar entre tres T-Normas")));
         QVERIFY(!w->controls().Timer1->isActive());
         clickPage(w, 4);
         clickPage(w, 2);

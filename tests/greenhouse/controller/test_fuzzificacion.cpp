@@ -19,36 +19,64 @@ private slots:
         QTest::addColumn<double>("precision");
         QTest::addColumn<QString>("etiqueta");
         QTest::addColumn<double>("esperado");
-        struct Caso { int p; double x0; double w; const char *e; double g; };
+        struct Caso {
+            int p;
+            double x0;
+            double w;
+            const char *e;
+            double g;
+        };
         const Caso casos[] = {
             // 18 ºC at precision 1: the triangle meets both night edges at 2/3.
-            {1, 18, 1, "TM", 0}, {1, 18, 1, "TBN", 0.667}, {1, 18, 1, "TAN", 0.667},
-            {1, 18, 1, "TBD", 1}, {1, 18, 1, "TAD", 0},
+            {1, 18, 1, "TM", 0},
+            {1, 18, 1, "TBN", 0.667},
+            {1, 18, 1, "TAN", 0.667},
+            {1, 18, 1, "TBD", 1},
+            {1, 18, 1, "TAD", 0},
             // Precision 0: the labels' values at the reading.
-            {1, 18, 0, "TM", 0}, {1, 18, 0, "TBN", 0.5}, {1, 18, 0, "TAN", 0.5},
-            {1, 18, 0, "TBD", 1}, {1, 18, 0, "TAD", 0},
-            {1, 12.5, 0, "TBN", 0.5}, {1, 25, 0, "TAD", 0.5},
+            {1, 18, 0, "TM", 0},
+            {1, 18, 0, "TBN", 0.5},
+            {1, 18, 0, "TAN", 0.5},
+            {1, 18, 0, "TBD", 1},
+            {1, 18, 0, "TAD", 0},
+            {1, 12.5, 0, "TBN", 0.5},
+            {1, 25, 0, "TAD", 0.5},
             // Radiation: NOCHE searches with a coarser step than DIA.
-            {0, 10, 5, "RN", 0.818}, {0, 10, 5, "RD", 0.273},
-            {0, 3, 5, "RN", 0.946}, {0, 3, 5, "RD", 0.145},
-            {0, -20, 5, "RN", 1}, {0, -20, 5, "RD", 0},
-            {0, -3, 5, "RD", 0.036}, {0, 100, 10, "RN", 0}, {0, 100, 10, "RD", 1},
+            {0, 10, 5, "RN", 0.818},
+            {0, 10, 5, "RD", 0.273},
+            {0, 3, 5, "RN", 0.946},
+            {0, 3, 5, "RD", 0.145},
+            {0, -20, 5, "RN", 1},
+            {0, -20, 5, "RD", 0},
+            {0, -3, 5, "RD", 0.036},
+            {0, 100, 10, "RN", 0},
+            {0, 100, 10, "RD", 1},
             // Humidity and wind speed: complementary edges meet the triangle
             // at the same height.
-            {2, 60, 1, "HBD", 0.524}, {2, 60, 1, "HAD", 0.524}, {2, 60, 1, "HBN", 1},
-            {3, 19, 4, "VVL", 0.6}, {3, 19, 4, "VVM", 0.6}, {3, 19, 4, "VVF", 0},
+            {2, 60, 1, "HBD", 0.524},
+            {2, 60, 1, "HAD", 0.524},
+            {2, 60, 1, "HBN", 1},
+            {3, 19, 4, "VVL", 0.6},
+            {3, 19, 4, "VVM", 0.6},
+            {3, 19, 4, "VVF", 0},
             // Wind direction wraps round the compass.
-            {4, 0, 2, "DVP", 0.022}, {4, 0, 2, "DVL", 0.022},
-            {4, 360, 2, "DVP", 0.022}, {4, 360, 2, "DVL", 0.022},
-            {4, 5, 2, "DVP", 0}, {4, 5, 2, "DVL", 0.076},
-            {4, 355, 2, "DVP", 0.076}, {4, 355, 2, "DVL", 0},
+            {4, 0, 2, "DVP", 0.022},
+            {4, 0, 2, "DVL", 0.022},
+            {4, 360, 2, "DVP", 0.022},
+            {4, 360, 2, "DVL", 0.022},
+            {4, 5, 2, "DVP", 0},
+            {4, 5, 2, "DVL", 0.076},
+            {4, 355, 2, "DVP", 0.076},
+            {4, 355, 2, "DVL", 0},
             {4, 3, 10, "DVP", 0.07},
-            {4, 270, 0, "DVP", 1}, {4, 90, 0, "DVL", 1},
+            {4, 270, 0, "DVP", 1},
+            {4, 90, 0, "DVL", 1},
             // An empty degree at the reading counts as 0.
             {0, -20, 0, "RD", 0},
             // Exact halves of a thousandth go to the even neighbour:
             // 0.0625 is 62.5 thousandths, 0.1875 is 187.5.
-            {1, 23.25, 0, "TAD", 0.062}, {1, 23.75, 0, "TAD", 0.188},
+            {1, 23.25, 0, "TAD", 0.062},
+            {1, 23.75, 0, "TAD", 0.188},
         };
         for (const Caso &c : casos)
             QTest::addRow("%s at %g precision %g", c.e, c.x0, c.w)
@@ -148,9 +176,10 @@ private slots:
                 }
                 const double tolerancia = et.paso_busqueda / precision + et.paso_busqueda / 2 + 0.0006;
                 const double guardado = e.*(et.campo);
-                QVERIFY2(std::abs(guardado - exacto) <= tolerancia,
-                         qPrintable(QStringLiteral("%1 at %2: %3 vs %4").arg(et.abreviatura).arg(x0)
-                                        .arg(guardado).arg(exacto)));
+                QVERIFY2(
+                    std::abs(guardado - exacto) <= tolerancia,
+                    qPrintable(
+                        QStringLiteral("%1 at %2: %3 vs %4").arg(et.abreviatura).arg(x0).arg(guardado).arg(exacto)));
             }
         }
     }

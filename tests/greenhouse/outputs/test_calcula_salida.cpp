@@ -126,7 +126,8 @@ private slots:
         QTest::addColumn<bool>("linea");
 
         // Roof vents.
-        QTest::newRow("VCP A tie keeps the lower rule") << 0 << PROD << A << "4=0.6 10=0.6 7=0.3" << 0.25f << "25%" << true;
+        QTest::newRow("VCP A tie keeps the lower rule")
+            << 0 << PROD << A << "4=0.6 10=0.6 7=0.3" << 0.25f << "25%" << true;
         QTest::newRow("VCP A 0% rule above a 100% rule") << 0 << PROD << A << "3=0.7 8=0.4" << 0.0f << "0%" << true;
         QTest::newRow("VCP A plateau centre") << 0 << MIN << A << "4=0.6" << 0.28f << "28%" << true;
         QTest::newRow("VCP B 62.5 to even") << 0 << PROD << B << "4=0.5 8=0.5" << 0.625f << "62%" << true;
@@ -158,7 +159,8 @@ private slots:
         QTest::newRow("NEB A tie ON first") << 4 << MIN << A << "4=0.6 5=0.6" << 1.0f << "ON" << true;
         QTest::newRow("NEB B half is ON") << 4 << MIN << B << "4=0.3 5=0.3" << 0.5f << "ON" << true;
         QTest::newRow("NEB A best rule ON") << 4 << MIN << A << "4=0.3 3=0.2 5=0.2" << 1.0f << "ON" << true;
-        QTest::newRow("NEB B below half") << 4 << MIN << B << "4=0.3 3=0.2 5=0.2" << float(0.3f / 0.7f) << "OFF" << true;
+        QTest::newRow("NEB B below half")
+            << 4 << MIN << B << "4=0.3 3=0.2 5=0.2" << float(0.3f / 0.7f) << "OFF" << true;
         QTest::newRow("NEB B just below half") << 4 << MIN << B << "4=0.4999 5=0.5001" << 0.4999f << "OFF" << true;
         QTest::newRow("NEB B just above half") << 4 << PROD << B << "6=0.5001 7=0.4999" << 0.5001f << "ON" << true;
         QTest::newRow("NEB B only OFF rules") << 4 << PROD << B << "7=0.4 14=0.9" << 0.0f << "OFF" << true;
@@ -170,7 +172,8 @@ private slots:
         QTest::newRow("PAN A 12 and 13 tied") << 5 << MIN << A << "12=0.5 13=0.5" << 0.0f << "OFF" << true;
         QTest::newRow("PAN A 13 and 14 tied") << 5 << MIN << A << "13=0.5 14=0.5" << 1.0f << "ON" << true;
         QTest::newRow("PAN B half") << 5 << MIN << B << "13=0.3 3=0.3" << 0.5f << "ON" << true;
-        QTest::newRow("PAN B below half") << 5 << MIN << B << "13=0.3 3=0.2 4=0.2" << float(0.3f / 0.7f) << "OFF" << true;
+        QTest::newRow("PAN B below half")
+            << 5 << MIN << B << "13=0.3 3=0.2 4=0.2" << float(0.3f / 0.7f) << "OFF" << true;
         QTest::newRow("PAN B just below half") << 5 << MIN << B << "14=0.4999 12=0.5001" << 0.4999f << "OFF" << true;
         QTest::newRow("PAN B quarter and quarter") << 5 << MIN << B << "13=0.25 14=0.25 5=0.5" << 0.5f << "ON" << true;
     }
@@ -213,13 +216,20 @@ private slots:
         QTest::addColumn<int>("salida");
         QTest::addColumn<QString>("g");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("VCP all zero") << 0 << "" << "0%";
-        QTest::newRow("VCP only rule 1") << 0 << "1=0.7" << "0%";
-        QTest::newRow("VCL only rule 2") << 1 << "2=0.7" << "0%";
-        QTest::newRow("VLP only rules 1 and 2") << 2 << "1=0.7 2=0.4" << "0%";
-        QTest::newRow("VLL all zero") << 3 << "" << "0%";
-        QTest::newRow("NEB strong wind") << 4 << "0=1" << "OFF";
-        QTest::newRow("PAN strong wind") << 5 << "0=1" << "OFF";
+        QTest::newRow("VCP all zero") << 0 << ""
+                                      << "0%";
+        QTest::newRow("VCP only rule 1") << 0 << "1=0.7"
+                                         << "0%";
+        QTest::newRow("VCL only rule 2") << 1 << "2=0.7"
+                                         << "0%";
+        QTest::newRow("VLP only rules 1 and 2") << 2 << "1=0.7 2=0.4"
+                                                << "0%";
+        QTest::newRow("VLL all zero") << 3 << ""
+                                      << "0%";
+        QTest::newRow("NEB strong wind") << 4 << "0=1"
+                                         << "OFF";
+        QTest::newRow("PAN strong wind") << 5 << "0=1"
+                                         << "OFF";
     }
     void restStateWhenNothingFires()
     {

@@ -121,8 +121,7 @@ struct ejes {
     float dx, dy;
     explicit ejes(const marco_grafica &m)
         : X0(m.X0), X100(m.X100), Y0(m.Y0), Ytop(m.Ytop), dx(m.X100 - m.X0), dy(m.Ytop - m.Y0)
-    {
-    }
+    {}
     float x(double f) const { return float(double(X0) + f * double(dx)); }
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
@@ -137,8 +136,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
     const marcas_eje &marcas = marcas_salida(salida);
     for (size_t k = 0; k < marcas.size(); ++k) {
         const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
-        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0),
-                             float(double(e.Y0) + 0.1 * t.height)});
+        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0), float(double(e.Y0) + 0.1 * t.height)});
     }
 
     for (int r : actuan) {
@@ -163,8 +161,8 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
             const float xa = e.x(f.a);
             const linea_grafica subida =
                 segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
-            const linea_grafica meseta = segmento(
-                subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
+            const linea_grafica meseta =
+                segmento(subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
             et.pos.top = float(double(ym) - tag.height);
             et.pos.left = meseta.X1;
             segmento(meseta.X2, ym, e.x(f.c), e.Y0);
@@ -287,11 +285,7 @@ int casos(int n)
 const std::vector<double> &quiebros(int p)
 {
     static const std::vector<double> q[kNumEntradas] = {
-        {0, 50},
-        {10, 12, 15, 17, 19, 23, 27},
-        {20, 30, 40, 50, 70, 75},
-        {11, 27, 40, 55},
-        {0, 90, 180, 270, 360},
+        {0, 50}, {10, 12, 15, 17, 19, 23, 27}, {20, 30, 40, 50, 70, 75}, {11, 27, 40, 55}, {0, 90, 180, 270, 360},
     };
     return q[p];
 }
@@ -304,10 +298,8 @@ double lectura(std::mt19937_64 &azar, const estado_invernadero &e, int p)
     const int lo = minimo_barra(e, p), hi = maximo_barra(e, p);
     const double min = valor_desde_barra(e, p, lo), max = valor_desde_barra(e, p, hi);
     switch (std::uniform_int_distribution<int>(0, 2)(azar)) {
-    case 0:
-        return valor_desde_barra(e, p, std::uniform_int_distribution<int>(lo, hi)(azar));
-    case 1:
-        return std::uniform_real_distribution<double>(min, max)(azar);
+    case 0: return valor_desde_barra(e, p, std::uniform_int_distribution<int>(lo, hi)(azar));
+    case 1: return std::uniform_real_distribution<double>(min, max)(azar);
     default: {
         const std::vector<double> &q = quiebros(p);
         const double b = q[std::uniform_int_distribution<size_t>(0, q.size() - 1)(azar)];
@@ -323,19 +315,15 @@ double lectura(std::mt19937_64 &azar, const estado_invernadero &e, int p)
 double grado_regla(std::mt19937_64 &azar)
 {
     switch (std::uniform_int_distribution<int>(0, 5)(azar)) {
-    case 0:
-        return 0;
+    case 0: return 0;
     case 1:
-    case 2:
-        return std::uniform_int_distribution<int>(0, 10000)(azar) / 10000.0;
-    case 3:
-        return std::uniform_int_distribution<int>(0, 1000)(azar) / 1000.0;
+    case 2: return std::uniform_int_distribution<int>(0, 10000)(azar) / 10000.0;
+    case 3: return std::uniform_int_distribution<int>(0, 1000)(azar) / 1000.0;
     case 4: {
         const double t = std::uniform_int_distribution<int>(0, 1000)(azar) / 1000.0;
         return std::nextafter(t, std::uniform_int_distribution<int>(0, 1)(azar) ? 2.0 : -1.0);
     }
-    default:
-        return std::uniform_real_distribution<double>(0, 1)(azar);
+    default: return std::uniform_real_distribution<double>(0, 1)(azar);
     }
 }
 
@@ -349,10 +337,10 @@ datos_salida datosDe(int salida)
     return d;
 }
 
-#define IGUALES(a, b, que)                                                                         \
-    do {                                                                                           \
-        if ((a) != (b))                                                                            \
-            QFAIL(qPrintable(que));                                                                \
+#define IGUALES(a, b, que)                                                                                             \
+    do {                                                                                                               \
+        if ((a) != (b))                                                                                                \
+            QFAIL(qPrintable(que));                                                                                    \
     } while (false)
 
 void comparaResultado(int salida, const resultado_salida &r, const resultado_salida &rr, const QString &caso)
@@ -366,8 +354,8 @@ void comparaResultado(int salida, const resultado_salida &r, const resultado_sal
 }
 
 // The chart and the result of one output, field by field.
-void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g,
-                   const resultado_salida &rr, const referencia::grafica &gr, const QString &caso)
+void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g, const resultado_salida &rr,
+                   const referencia::grafica &gr, const QString &caso)
 {
     comparaResultado(salida, r, rr, caso);
     if (QTest::currentTestFailed())
@@ -491,9 +479,9 @@ private slots:
             }
             const auto op = operador_and(std::uniform_int_distribution<int>(0, 2)(azar));
             const auto imp = std::uniform_int_distribution<int>(0, 1)(azar) ? funcion_implicacion::minimo
-                                                                             : funcion_implicacion::producto_algebraico;
+                                                                            : funcion_implicacion::producto_algebraico;
             const auto met = std::uniform_int_distribution<int>(0, 1)(azar) ? metodo_concresion::grupo_a
-                                                                             : metodo_concresion::grupo_b;
+                                                                            : metodo_concresion::grupo_b;
             viejo = nuevo;
             for (int p = 0; p < kNumEntradas; ++p) {
                 calcula_grados_antecedentes(nuevo, p);

@@ -51,8 +51,9 @@ std::array<resultado_salida, kNumSalidas> expected(Form4 *w)
         datos_salida d;
         d.grados = w->estado().grado_activacion;
         d.implicacion = w->controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
-                                                        : funcion_implicacion::producto_algebraico;
-        d.metodo = w->controls().opcion_concresion[0]->isChecked() ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
+                                                                  : funcion_implicacion::producto_algebraico;
+        d.metodo =
+            w->controls().opcion_concresion[0]->isChecked() ? metodo_concresion::grupo_a : metodo_concresion::grupo_b;
         d.tam_etiquetas = tam_etiquetas_diseno();
         out[size_t(k)] = calcula_salida(k, d);
     }
@@ -80,10 +81,10 @@ void verifyDrawing(Form4 *w)
              QStringLiteral("Ventilación Cenital de Poniente es %1%").arg(e.porcentaje_vcp));
     QCOMPARE(w->controls().Label8[3]->caption(),
              QStringLiteral("Ventilación Lateral de Levante es %1%").arg(e.porcentaje_vll));
-    QCOMPARE(w->controls().Label8[4]->caption(), e.nebulizacion_on ? QStringLiteral("Nebulización es ON")
-                                                         : QStringLiteral("Nebulización es OFF"));
-    QCOMPARE(w->controls().Label8[5]->caption(), e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON")
-                                                     : QStringLiteral("Pantalla Térmica es OFF"));
+    QCOMPARE(w->controls().Label8[4]->caption(),
+             e.nebulizacion_on ? QStringLiteral("Nebulización es ON") : QStringLiteral("Nebulización es OFF"));
+    QCOMPARE(w->controls().Label8[5]->caption(),
+             e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON") : QStringLiteral("Pantalla Térmica es OFF"));
     {
         namespace gd = greenhouse_drawing;
         gd::Outputs out;
@@ -106,7 +107,6 @@ void verifyDrawing(Form4 *w)
 class TestSalidasVentana : public QObject {
     Q_OBJECT
 private:
-
 private slots:
     void initTestCase()
     {
@@ -232,15 +232,15 @@ private slots:
     // abbreviation lies on top of everything.
     void aggregationStacking_data()
     {
-        QTest::addColumn<QList<double>>("degrees");   // rules 0 to 14
+        QTest::addColumn<QList<double>>("degrees");  // rules 0 to 14
         QTest::addColumn<QList<int>>("bottomToTop"); // the segment lines shown, as stacked
         //                       0    1  2  3  4    5  6       7    8
         QTest::newRow("by degree") << QList<double>{0.9, 0, 0, 0, 0.8, 0, 0, 0.3, 0.5, 0, 0, 0, 0, 0, 0}
                                    << QList<int>{0, 3, 4, 5, 13, 10, 11, 12};
         QTest::newRow("one thousandth apart") << QList<double>{0, 0, 0, 0, 0.5004, 0, 0.5009, 0, 0.6, 0, 0, 0, 0, 0, 0}
                                               << QList<int>{13, 3, 4, 5, 7, 8, 9};
-        QTest::newRow("half and a hair above") << QList<double>{0, 0, 0, 0, 0.5, 0, 0.5001, 0, 0, 0, 0, 0, 0, 0, 0}
-                                               << QList<int>{7, 8, 9, 3, 4, 5};
+        QTest::newRow("half and a hair above")
+            << QList<double>{0, 0, 0, 0, 0.5, 0, 0.5001, 0, 0, 0, 0, 0, 0, 0, 0} << QList<int>{7, 8, 9, 3, 4, 5};
     }
     void aggregationStacking()
     {

@@ -1,7 +1,7 @@
 // The IMPLICACIÓN DIFUSA page of the greenhouse window with the rule views
-// and the output stage plugged in, as the program runs it: selecting a rule shows its consequents, banners, tooltips and
-// plots; the output selector follows the rule; a new implication function or
-// AND operator redraws the implied sets with the degree they use.
+// and the output stage plugged in, as the program runs it: selecting a rule shows its consequents, banners, tooltips
+// and plots; the output selector follows the rule; a new implication function or AND operator redraws the implied sets
+// with the degree they use.
 #include "app/window_names.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 #include "greenhouse/outputs/outputs_stages.h"
@@ -39,7 +39,7 @@ QString shown(const std::array<LineItem *, 3> &lines)
     QStringList parts;
     for (const LineItem *l : lines)
         parts << (l->visible() ? QStringLiteral("(%1,%2)-(%3,%4)").arg(l->X1()).arg(l->Y1()).arg(l->X2()).arg(l->Y2())
-                             : QStringLiteral("hidden"));
+                               : QStringLiteral("hidden"));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -89,8 +89,8 @@ int chosenOption(Form4 *w)
 void setLabelDegrees(Form4 *w, double d, int andButton)
 {
     estado_invernadero &e = w->estado();
-    for (double *m : {&e.M_RN, &e.M_RD, &e.M_TM, &e.M_TBN, &e.M_TAN, &e.M_TBD, &e.M_TAD, &e.M_HMN, &e.M_HBN,
-                      &e.M_HAN, &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
+    for (double *m : {&e.M_RN, &e.M_RD, &e.M_TM, &e.M_TBN, &e.M_TAN, &e.M_TBD, &e.M_TAD, &e.M_HMN, &e.M_HBN, &e.M_HAN,
+                      &e.M_HBD, &e.M_HAD, &e.M_VVL, &e.M_VVM, &e.M_VVF, &e.M_DVL, &e.M_DVP})
         *m = d;
     if (w->controls().Operador_And[size_t(andButton)]->isChecked())
         w->Operador_And_Click(andButton);
@@ -129,7 +129,7 @@ private:
             QCOMPARE(t != termino_salida::ninguno, acts);
             QCOMPARE(shown(p.Linea2), expected(lineas_consecuente(frameOf(w, k), t, m)));
             const auto fn = w->controls().Implicacion[0]->isChecked() ? funcion_implicacion::minimo
-                                                           : funcion_implicacion::producto_algebraico;
+                                                                      : funcion_implicacion::producto_algebraico;
             QCOMPARE(shown(p.Linea3), expected(lineas_implicacion(frameOf(w, k), t, m, fn)));
             QCOMPARE(p.Label->visible(), acts);
             if (acts) {
@@ -148,8 +148,8 @@ private:
                 if (marked) {
                     // The caption marked is the one the output's term wears.
                     QVERIFY(p.Label1[i]->visible());
-                    const QString name = k == salida_neb && t == termino_salida::off ? QStringLiteral("0FF")
-                                                                                      : nombre_termino(t);
+                    const QString name =
+                        k == salida_neb && t == termino_salida::off ? QStringLiteral("0FF") : nombre_termino(t);
                     QCOMPARE(p.Label1[i]->caption(), name);
                 }
                 QCOMPARE(p.Label1[i]->foreColor(), marked ? color : w->controls().Label_vcp1[1]->foreColor());
@@ -175,15 +175,13 @@ private slots:
         addOutputStages(stages);
         stages.crea_controles.push_back([](Form4 &f) {
             for (int k = 0; k < 6; ++k)
-                g_addedLine[size_t(k)] = f.controls().plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
+                g_addedLine[size_t(k)] =
+                    f.controls().plotOfOutput()[size_t(k)]->addLine(0, 0, 100, 100, Qt::black, 1, Qt::SolidLine, false);
         });
         registerGreenhouseWindows(stages);
         talvo::RandomSource::instance().seed(7);
     }
-    void cleanup()
-    {
-        talvo::windows().unloadAll();
-    }
+    void cleanup() { talvo::windows().unloadAll(); }
 
     // At opening rule 0 is selected: the four vents, VCP on show.
     void openingSelectsRuleZero()
@@ -298,8 +296,8 @@ private slots:
         w->estado().regla_seleccionada = 99;
         w->dibuja_consecuentes_regla();
         const double m = w->estado().grado_activacion[0];
-        QCOMPARE(shown(w->controls().Linea_vlp3), expected(lineas_implicacion(frameOf(w, 2), termino_salida::p0, m,
-                                                                   funcion_implicacion::minimo)));
+        QCOMPARE(shown(w->controls().Linea_vlp3),
+                 expected(lineas_implicacion(frameOf(w, 2), termino_salida::p0, m, funcion_implicacion::minimo)));
         QCOMPARE(shown(w->controls().Linea_NEB2), QStringLiteral("hidden hidden hidden"));
     }
 
@@ -334,7 +332,8 @@ private slots:
                  QStringLiteral("(1188,2160)-(1464,1200) (1464,1200)-(2430,1200) (2430,1200)-(3120,2160)"));
         clickOption(w->controls().Implicacion[1]);
         QVERIFY(w->controls().Implicacion[1]->isChecked());
-        QCOMPARE(shown(w->controls().Linea_vcp3), QStringLiteral("(1188,2160)-(1740,1200) (1740,1200)-(3120,2160) hidden"));
+        QCOMPARE(shown(w->controls().Linea_vcp3),
+                 QStringLiteral("(1188,2160)-(1740,1200) (1740,1200)-(3120,2160) hidden"));
         QCOMPARE(shown(w->controls().Linea_neb3), QStringLiteral("(3000,2160)-(3000,1200) hidden hidden"));
         clickOption(w->controls().Implicacion[0]);
         QVERIFY(w->controls().Implicacion[0]->isChecked());
@@ -365,8 +364,8 @@ private slots:
         const float y = y_grafico({}, product);
         QCOMPARE(w->controls().Linea_vcp3[1]->Y1(), y);
         QCOMPARE(w->controls().Linea_vcp3[0]->Y2(), y);
-        QCOMPARE(shown(w->controls().Linea_vlp3),
-                 expected(lineas_implicacion(frameOf(w, 2), termino_salida::p50, product, funcion_implicacion::minimo)));
+        QCOMPARE(shown(w->controls().Linea_vlp3), expected(lineas_implicacion(frameOf(w, 2), termino_salida::p50,
+                                                                              product, funcion_implicacion::minimo)));
         if (tab == 3)
             checkRuleShown(w, 7);
     }
@@ -428,9 +427,17 @@ private slots:
         w->resize(Form4::designMinimumSize());
         clickTab(w, 3);
         setLabelDegrees(w, 0.6, 1);
-        struct Shot { int rule; int output; bool minimum; const char *name; };
-        const Shot shots[] = {{14, 0, true, "rule14_vcp_min"}, {14, 2, false, "rule14_vlp_product"},
-                              {13, 4, true, "rule13_neb"}, {11, 3, true, "rule11_vll"}, {1, 1, true, "rule1"}};
+        struct Shot {
+            int rule;
+            int output;
+            bool minimum;
+            const char *name;
+        };
+        const Shot shots[] = {{14, 0, true, "rule14_vcp_min"},
+                              {14, 2, false, "rule14_vlp_product"},
+                              {13, 4, true, "rule13_neb"},
+                              {11, 3, true, "rule11_vll"},
+                              {1, 1, true, "rule1"}};
         const QString dir = qEnvironmentVariable("TALVO_SHOT_DIR");
         for (const Shot &s : shots) {
             clickOption(w->controls().Implicacion[s.minimum ? 0 : 1]);

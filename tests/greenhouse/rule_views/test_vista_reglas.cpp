@@ -99,21 +99,36 @@ private slots:
         QTest::addColumn<int>("output");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("banner");
-        QTest::newRow("0 VCP") << 0 << 0 << "Ventilación Cenital de Poniente es 0%" << "VENTILACIÓN CENITAL DE PONIENTE 0%";
-        QTest::newRow("0 NEB none") << 0 << 4 << "" << "";
-        QTest::newRow("1 VCL") << 1 << 1 << "Ventilación Cenital de Levante es 0%" << "VENTILACIÓN CENITAL DE LEVANTE 0%";
-        QTest::newRow("1 VCP none") << 1 << 0 << "" << "";
-        QTest::newRow("3 NEB") << 3 << 4 << "Nebulización es OFF" << "NEBULIZACIÓN 0FF";
-        QTest::newRow("3 PAN") << 3 << 5 << "Pantalla Térmica es OFF" << "PANTALLA TERMICA OFF";
-        QTest::newRow("4 NEB") << 4 << 4 << "Nebulización es ON" << "NEBULIZACIÓN 0N";
-        QTest::newRow("6 VLP") << 6 << 2 << "Ventilación Lateral de Poniente es 50%" << "VENTILACIÓN LATERAL DE PONIENTE 50%";
-        QTest::newRow("7 NEB") << 7 << 4 << "Nebulización es OFF" << "NEBULIZACIÓN OFF";
-        QTest::newRow("10 VCL") << 10 << 1 << "Ventilación Cenital de Levante es 85%" << "VENTILACIÓN CENITAL DE LEVANTE 85%";
-        QTest::newRow("11 VLL") << 11 << 3 << "Ventilación Lateral de Levante es 100%" << "VENTILACIÓN LATERAL DE LEVANTE 100%";
-        QTest::newRow("13 PAN") << 13 << 5 << "Pantalla Térmica es ON" << "PANTALLA TERMICA ON";
-        QTest::newRow("14 VCP") << 14 << 0 << "Ventilación Cenital de Poniente es 15%" << "VENTILACIÓN CENITAL DE PONIENTE 15%";
-        QTest::newRow("14 VLL") << 14 << 3 << "Ventilación Lateral de Levante es 75%" << "VENTILACIÓN LATERAL DE LEVANTE 75%";
-        QTest::newRow("14 NEB") << 14 << 4 << "Nebulización es OFF" << "NEBULIZACIÓN 0FF";
+        QTest::newRow("0 VCP") << 0 << 0 << "Ventilación Cenital de Poniente es 0%"
+                               << "VENTILACIÓN CENITAL DE PONIENTE 0%";
+        QTest::newRow("0 NEB none") << 0 << 4 << ""
+                                    << "";
+        QTest::newRow("1 VCL") << 1 << 1 << "Ventilación Cenital de Levante es 0%"
+                               << "VENTILACIÓN CENITAL DE LEVANTE 0%";
+        QTest::newRow("1 VCP none") << 1 << 0 << ""
+                                    << "";
+        QTest::newRow("3 NEB") << 3 << 4 << "Nebulización es OFF"
+                               << "NEBULIZACIÓN 0FF";
+        QTest::newRow("3 PAN") << 3 << 5 << "Pantalla Térmica es OFF"
+                               << "PANTALLA TERMICA OFF";
+        QTest::newRow("4 NEB") << 4 << 4 << "Nebulización es ON"
+                               << "NEBULIZACIÓN 0N";
+        QTest::newRow("6 VLP") << 6 << 2 << "Ventilación Lateral de Poniente es 50%"
+                               << "VENTILACIÓN LATERAL DE PONIENTE 50%";
+        QTest::newRow("7 NEB") << 7 << 4 << "Nebulización es OFF"
+                               << "NEBULIZACIÓN OFF";
+        QTest::newRow("10 VCL") << 10 << 1 << "Ventilación Cenital de Levante es 85%"
+                                << "VENTILACIÓN CENITAL DE LEVANTE 85%";
+        QTest::newRow("11 VLL") << 11 << 3 << "Ventilación Lateral de Levante es 100%"
+                                << "VENTILACIÓN LATERAL DE LEVANTE 100%";
+        QTest::newRow("13 PAN") << 13 << 5 << "Pantalla Térmica es ON"
+                                << "PANTALLA TERMICA ON";
+        QTest::newRow("14 VCP") << 14 << 0 << "Ventilación Cenital de Poniente es 15%"
+                                << "VENTILACIÓN CENITAL DE PONIENTE 15%";
+        QTest::newRow("14 VLL") << 14 << 3 << "Ventilación Lateral de Levante es 75%"
+                                << "VENTILACIÓN LATERAL DE LEVANTE 75%";
+        QTest::newRow("14 NEB") << 14 << 4 << "Nebulización es OFF"
+                                << "NEBULIZACIÓN 0FF";
     }
     void selectorAndBannerTexts()
     {
@@ -142,11 +157,13 @@ private slots:
     {
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-        QCOMPARE(texto_grado_implicacion(4, 0.5), QString::fromUtf8("Grado de Implicación Difusa de la regla 4 es 0,5"));
+        QCOMPARE(texto_grado_implicacion(4, 0.5),
+                 QString::fromUtf8("Grado de Implicación Difusa de la regla 4 es 0,5"));
         QCOMPARE(texto_grado_implicacion(12, 0), QString::fromUtf8("Grado de Implicación Difusa de la regla 12 es 0"));
         QCOMPARE(texto_grado_implicacion(0, 1), QString::fromUtf8("Grado de Implicación Difusa de la regla 0 es 1"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(texto_grado_implicacion(3, 0.1234), QString::fromUtf8("Grado de Implicación Difusa de la regla 3 es 0.1234"));
+        QCOMPARE(texto_grado_implicacion(3, 0.1234),
+                 QString::fromUtf8("Grado de Implicación Difusa de la regla 3 es 0.1234"));
         QLocale::setDefault(saved);
         QCOMPARE(texto_etiqueta_grado(7), QStringLiteral("M_7 "));
         QCOMPARE(texto_etiqueta_grado(12), QStringLiteral("M_12 "));
@@ -160,12 +177,12 @@ private slots:
         QTest::addColumn<lineas_grafico>("expected");
         using L = lineas_grafico;
         QTest::newRow("rule 1 VCP: nothing") << 1 << 0 << 0.5 << L{};
-        QTest::newRow("rule 1 VCL: bar at 0%") << 1 << 1 << 0.5
-                                               << L{seg(360, 2160, 360, 240), std::nullopt, seg(360, 1200, 5880, 1200)};
-        QTest::newRow("rule 11 VCP: 50% triangle") << 11 << 0 << 1.0
-                                                   << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 4500, 2160), seg(360, 240, 5880, 240)};
-        QTest::newRow("rule 11 VLP: bar at 100%") << 11 << 2 << 0.0
-                                                  << L{seg(5880, 2160, 5880, 240), std::nullopt, seg(360, 2160, 5880, 2160)};
+        QTest::newRow("rule 1 VCL: bar at 0%")
+            << 1 << 1 << 0.5 << L{seg(360, 2160, 360, 240), std::nullopt, seg(360, 1200, 5880, 1200)};
+        QTest::newRow("rule 11 VCP: 50% triangle")
+            << 11 << 0 << 1.0 << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 4500, 2160), seg(360, 240, 5880, 240)};
+        QTest::newRow("rule 11 VLP: bar at 100%")
+            << 11 << 2 << 0.0 << L{seg(5880, 2160, 5880, 240), std::nullopt, seg(360, 2160, 5880, 2160)};
         QTest::newRow("rule 0 NEB: nothing") << 0 << 4 << 1.0 << L{};
     }
     void consequentLayer()
@@ -220,30 +237,35 @@ private slots:
         const auto no = std::nullopt;
         // Minimum clips a triangle into a trapezoid; the product scales it.
         QTest::newRow("14 VCP min") << 14 << 0 << 0.5 << true
-                                    << L{seg(360, 2160, 774, 1200), seg(774, 1200, 1464, 1200), seg(1464, 1200, 1740, 2160)};
+                                    << L{seg(360, 2160, 774, 1200), seg(774, 1200, 1464, 1200),
+                                         seg(1464, 1200, 1740, 2160)};
         QTest::newRow("14 VCP product") << 14 << 0 << 0.5 << false
                                         << L{seg(360, 2160, 1188, 1200), seg(1188, 1200, 1740, 2160), no};
         QTest::newRow("14 VLP min") << 14 << 2 << 0.5 << true
-                                    << L{seg(3120, 2160, 3810, 1200), seg(3810, 1200, 4776, 1200), seg(4776, 1200, 5052, 2160)};
+                                    << L{seg(3120, 2160, 3810, 1200), seg(3810, 1200, 4776, 1200),
+                                         seg(4776, 1200, 5052, 2160)};
         QTest::newRow("4 VCP product") << 4 << 0 << 0.5 << false
                                        << L{seg(1188, 2160, 1740, 1200), seg(1740, 1200, 3120, 2160), no};
         QTest::newRow("4 VCP min 0.25") << 4 << 0 << 0.25 << true
-                                        << L{seg(1188, 2160, 1326, 1680), seg(1326, 1680, 2775, 1680), seg(2775, 1680, 3120, 2160)};
+                                        << L{seg(1188, 2160, 1326, 1680), seg(1326, 1680, 2775, 1680),
+                                             seg(2775, 1680, 3120, 2160)};
         // Singletons become bars of the degree's height under either function.
         QTest::newRow("0 VCL min bar") << 0 << 1 << 0.75 << true << L{seg(360, 2160, 360, 720), no, no};
         QTest::newRow("8 VLL product bar") << 8 << 3 << 0.75 << false << L{seg(5880, 2160, 5880, 720), no, no};
         QTest::newRow("1 VCP none") << 1 << 0 << 0.75 << true << L{};
         // Degree 0: every line still set, lying on the axis.
-        QTest::newRow("7 VCP min degree 0") << 7 << 0 << 0.0 << true
-                                            << L{seg(1740, 2160, 1740, 2160), seg(1740, 2160, 4500, 2160), seg(4500, 2160, 4500, 2160)};
-        QTest::newRow("7 VCP product degree 0") << 7 << 0 << 0.0 << false
-                                                << L{seg(1740, 2160, 3120, 2160), seg(3120, 2160, 4500, 2160), no};
+        QTest::newRow("7 VCP min degree 0")
+            << 7 << 0 << 0.0 << true
+            << L{seg(1740, 2160, 1740, 2160), seg(1740, 2160, 4500, 2160), seg(4500, 2160, 4500, 2160)};
+        QTest::newRow("7 VCP product degree 0")
+            << 7 << 0 << 0.0 << false << L{seg(1740, 2160, 3120, 2160), seg(3120, 2160, 4500, 2160), no};
         QTest::newRow("9 VCP bar degree 0") << 9 << 0 << 0.0 << false << L{seg(360, 2160, 360, 2160), no, no};
         // Degree 1: the set is the term; the plateau shrinks to the peak.
-        QTest::newRow("7 VCP min degree 1") << 7 << 0 << 1.0 << true
-                                            << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 3120, 240), seg(3120, 240, 4500, 2160)};
-        QTest::newRow("7 VCP product degree 1") << 7 << 0 << 1.0 << false
-                                                << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 4500, 2160), no};
+        QTest::newRow("7 VCP min degree 1")
+            << 7 << 0 << 1.0 << true
+            << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 3120, 240), seg(3120, 240, 4500, 2160)};
+        QTest::newRow("7 VCP product degree 1")
+            << 7 << 0 << 1.0 << false << L{seg(1740, 2160, 3120, 240), seg(3120, 240, 4500, 2160), no};
     }
     void impliedSet()
     {
@@ -262,8 +284,8 @@ private slots:
     // each corner lies on the triangle's sides at the degree's height.
     void clippedCornersLieOnTheTerm()
     {
-        for (termino_salida t : {termino_salida::p15, termino_salida::p25, termino_salida::p50,
-                                 termino_salida::p75, termino_salida::p85}) {
+        for (termino_salida t : {termino_salida::p15, termino_salida::p25, termino_salida::p50, termino_salida::p75,
+                                 termino_salida::p85}) {
             const forma_termino s = terminos_salida(t);
             for (double m : {0.1, 0.3333, 0.5, 0.9}) {
                 const lineas_grafico l = lineas_implicacion(kVent, t, m, funcion_implicacion::minimo);
@@ -292,7 +314,8 @@ private slots:
             QCOMPARE(texto(lineas_implicacion(kScreen, tabla_consecuentes[14][salida_pan], 0.5, fn)),
                      texto(L{seg(3000, 2160, 3000, 1200), no, no}));
             for (int r = 3; r <= 12; ++r)
-                QCOMPARE(lineas_implicacion(kScreen, tabla_consecuentes[size_t(r)][salida_pan], 0.5, fn)[0]->X1, 600.0f);
+                QCOMPARE(lineas_implicacion(kScreen, tabla_consecuentes[size_t(r)][salida_pan], 0.5, fn)[0]->X1,
+                         600.0f);
         }
     }
 
@@ -352,9 +375,10 @@ private slots:
     void axisCaptionMembers()
     {
         using T = termino_salida;
-        const QList<int> got = {miembro_etiqueta_eje(T::p0), miembro_etiqueta_eje(T::p15), miembro_etiqueta_eje(T::p25),
-                                miembro_etiqueta_eje(T::p50), miembro_etiqueta_eje(T::p75), miembro_etiqueta_eje(T::p85),
-                                miembro_etiqueta_eje(T::p100), miembro_etiqueta_eje(T::off), miembro_etiqueta_eje(T::on)};
+        const QList<int> got = {
+            miembro_etiqueta_eje(T::p0),   miembro_etiqueta_eje(T::p15), miembro_etiqueta_eje(T::p25),
+            miembro_etiqueta_eje(T::p50),  miembro_etiqueta_eje(T::p75), miembro_etiqueta_eje(T::p85),
+            miembro_etiqueta_eje(T::p100), miembro_etiqueta_eje(T::off), miembro_etiqueta_eje(T::on)};
         QCOMPARE(got, (QList<int>{2, 3, 4, 5, 6, 7, 8, 2, 3}));
     }
 };
