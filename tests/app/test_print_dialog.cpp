@@ -1,7 +1,7 @@
 // The print dialog the program shows, driven through its widgets: it opens
 // on all pages 0 to 150, any range of course pages can be chosen, the cover
 // (page 0) included, and nothing outside 0..150; and the file dialogs give
-// the kind of each entry in Spanish.
+// the kind and the date of each entry in Spanish.
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
@@ -10,7 +10,9 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,29 @@ using talvo::PrintRequest;
 using talvo::test::clickOn;
 
 namespace {
+
+// A file dialog as the program shows it, open on `folder`; its list of entries.
+QTreeView *showSpanishFileDialog(QFileDialog &d, const QString &folder)
+{
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setDirectory(folder);
+    talvo::hazEspanol(d);
+    d.show();
+    if (!QTest::qWaitForWindowExposed(&d))
+        return nullptr;
+    return d.findChild<QTreeView *>(QStringLiteral("treeView"));
+}
+
+// What the list shows in `column` for the entry `name` (empty when absent).
+QString columnOf(QTreeView *view, const QString &name, int column)
+{
+    const QAbstractItemModel *model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < model->rowCount(root); ++r)
+        if (model->index(r, 0, root).data().toString() == name)
+            return model->index(r, column, root).data().toString();
+    return QString();
+}
 
 // Types a number into a spin box as a user does: click, select all, type, Tab.
 void typeInto(QSpinBox *box, const QString &digits)
@@ -196,27 +221,31 @@ private slots:
         talvo::test::TempWorkDir dir;
         dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
         QFileDialog d(nullptr, QStringLiteral("Abrir"));
-        d.setFileMode(QFileDialog::ExistingFile);
-        d.setDirectory(dir.path());
-        talvo::hazEspanol(d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
         QVERIFY(view);
-        QAbstractItemModel *model = view->model();
-        auto kindOf = [&](const QString &name) {
-            const QModelIndex root = view->rootIndex();
-            for (int r = 0; r < model->rowCount(root); ++r)
-                if (model->index(r, 0, root).data().toString() == name)
-                    return model->index(r, 2, root).data().toString();
-            return QString();
-        };
+        const auto kindOf = [&](const QString &name) { return columnOf(view, name, 2); };
         QTRY_COMPARE(kindOf(QStringLiteral("Acrobat")), QStringLiteral("Carpeta"));
         d.setDirectory(dir.file(QStringLiteral("Acrobat")));
         QTRY_COMPARE(kindOf(QStringLiteral("AcroRd32.exe")), QStringLiteral("Archivo EXE"));
         QCOMPARE(d.labelText(QFileDialog::Reject), QStringLiteral("Cancelar"));
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo.png")));
+    }
+
+    // The modification date of each entry in Spanish (day before month),
+    // whatever the system's language.
+    void fileDialog_datesInSpanish()
+    {
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("lector.exe"), "#!/bin/sh\n");
+        QFile file(dir.file(QStringLiteral("lector.exe")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2025, 3, 24), QTime(17, 5)), QFileDevice::FileModificationTime));
+        file.close();
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
+        QVERIFY(view);
+        QTRY_COMPARE(columnOf(view, QStringLiteral("lector.exe"), 3), QStringLiteral("24/3/25 17:05"));
     }
 };
 

@@ -1,22 +1,15 @@
 // Qt's dialogs as the program shows them, built and looked at without being
-// run: a message box keeps every letter of a long text inside it, and the
-// file dialog writes its dates in Spanish.
+// run: a message box keeps every letter of a long text inside it.
 #include "test_doubles.h"
 
-#include "app/print_dialog.h"
 #include "app/qt_dialogs.h"
 #include "app/startup.h"
 
-#include <QAbstractItemModel>
-#include <QDateTime>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
-#include <QTreeView>
 
 using talvo::MessageButtons;
 using talvo::MessageIcon;
@@ -64,35 +57,6 @@ private slots:
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(box->grab().save(
                 shots + QStringLiteral("/registro_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
-    }
-
-    // The modification date of each entry in Spanish (day before month),
-    // whatever the system's language.
-    void fileDialog_datesInSpanish()
-    {
-        talvo::test::TempWorkDir dir;
-        dir.write(QStringLiteral("lector.exe"), "#!/bin/sh\n");
-        QFile file(dir.file(QStringLiteral("lector.exe")));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2025, 3, 24), QTime(17, 5)), QFileDevice::FileModificationTime));
-        file.close();
-        QFileDialog d(nullptr, QStringLiteral("Abrir"));
-        d.setFileMode(QFileDialog::ExistingFile);
-        d.setDirectory(dir.path());
-        talvo::hazEspanol(d);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
-        QVERIFY(view);
-        QAbstractItemModel *model = view->model();
-        auto dateOf = [&](const QString &name) {
-            const QModelIndex root = view->rootIndex();
-            for (int r = 0; r < model->rowCount(root); ++r)
-                if (model->index(r, 0, root).data().toString() == name)
-                    return model->index(r, 3, root).data().toString();
-            return QString();
-        };
-        QTRY_COMPARE(dateOf(QStringLiteral("lector.exe")), QStringLiteral("24/3/25 17:05"));
     }
 };
 
