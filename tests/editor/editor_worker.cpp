@@ -146,6 +146,20 @@ int usage()
 
 } // namespace
 
+// What a seat shows of `name` (its own reads, not the change's), then, for a
+// seat, the wait for its turn to act on it.
+editor::ListaNombrada::Mostrado shownNamed(const editor::ListaNombrada &files, const QString &name, bool seat)
+{
+    editor::ListaNombrada::Mostrado shown;
+    {
+        const talvo::test::UncountedReads display;
+        shown = files.mostrado(name);
+    }
+    if (seat)
+        waitForTurn();
+    return shown;
+}
+
 // Deletes the question that stands first now, as a seat that has just shown it would.
 bool deleteFirst(const editor::ArchivoPreguntas &file, QString *error)
 {
@@ -178,22 +192,12 @@ int main(int argc, char **argv)
     if ((op == QLatin1String("add-term") || op == QLatin1String("add-ref")) && args.size() == 3) {
         ok = files.anade(args[0], args[1], pagesOf(args[2]), &error);
     } else if ((op == QLatin1String("modify-term") || op == QLatin1String("modify-ref")) && args.size() == 4) {
-        const auto shown = [&] {
-            const talvo::test::UncountedReads display;
-            return files.mostrado(args[0]);
-        }();
-        if (seat)
-            waitForTurn();
+        const auto shown = shownNamed(files, args[0], seat);
         bool stale = false;
         ok = files.modifica(shown, args[1], args[2], pagesOf(args[3]), &error, &stale);
         reportStale(stale);
     } else if ((op == QLatin1String("delete-term") || op == QLatin1String("delete-ref")) && args.size() == 1) {
-        const auto shown = [&] {
-            const talvo::test::UncountedReads display;
-            return files.mostrado(args[0]);
-        }();
-        if (seat)
-            waitForTurn();
+        const auto shown = shownNamed(files, args[0], seat);
         bool stale = false;
         ok = files.elimina(shown, &error, &stale);
         reportStale(stale);
