@@ -252,7 +252,7 @@ bool deleteUser(const QString &name, QString *error)
     if (!removeDataFile(ResultFile::path(name), &why)) {
         setError(error, QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
                                        "resultados %2 no se ha podido borrar: %3")
-                            .arg(name, ResultFile::path(name), why));
+                            .arg(name, DataPath::shown(ResultFile::path(name)), why));
         return false;
     }
     return true;

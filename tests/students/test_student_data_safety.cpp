@@ -230,7 +230,7 @@ private slots:
             << int(DiskStep::Write) << false << "No se ha podido guardar el archivo registro.dat";
         QTest::newRow("result file kept") << int(DiskStep::Remove) << true
                                           << "El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su "
-                                             "archivo de resultados usuarios\\SOTO EVA.dat no se ha podido borrar";
+                                             "archivo de resultados usuarios/SOTO EVA.dat no se ha podido borrar";
         // A network share or a bad sector: the users file is not taken for
         // an empty or shorter one and rewritten from it.
         QTest::newRow("users file unreadable") << kReadsFail << false << "No se puede leer el archivo registro.dat";
@@ -304,7 +304,7 @@ private slots:
         if (unlisted) {
             QVERIFY2(fx.dialogs->last().text.contains(
                          QStringLiteral("El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su archivo "
-                                        "de resultados usuarios\\SOTO EVA.dat no se ha podido borrar")),
+                                        "de resultados usuarios/SOTO EVA.dat no se ha podido borrar")),
                      qPrintable(fx.dialogs->last().text));
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
             QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
