@@ -227,12 +227,21 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
     return true;
 }
 
+namespace {
+// The users file's records, read while `lock` (of the users folder) is
+// held; empty optional (with `error`) when the lock or the read fails.
+std::optional<QList<UserRecord>> readLocked(DataLock &lock, QString *error)
+{
+    if (!lock.acquire(error))
+        return std::nullopt;
+    return read(error);
+}
+} // namespace
+
 bool deleteUser(const QString &name, QString *error)
 {
     DataLock lock(path());
-    if (!lock.acquire(error))
-        return false;
-    const auto records = read(error);
+    const auto records = readLocked(lock, error);
     if (!records)
         return false;
     QList<UserRecord> kept;
@@ -264,9 +273,7 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
     if (!hash)
         return false;
     DataLock lock(path());
-    if (!lock.acquire(error))
-        return false;
-    auto records = read(error);
+    auto records = readLocked(lock, error);
     if (!records)
         return false;
     bool found = false;
@@ -296,9 +303,7 @@ bool upgradePassword(const QString &name, const QString &typedPassword, QString 
     if (!hash)
         return false;
     DataLock lock(path());
-    if (!lock.acquire(error))
-        return false;
-    auto records = read(error);
+    auto records = readLocked(lock, error);
     if (!records)
         return false;
     // Only the record that holds the password, and only while it still holds

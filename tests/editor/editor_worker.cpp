@@ -68,16 +68,6 @@ editor::Pregunta questionOf(const QStringList &fields)
     return q;
 }
 
-// The question a seat shows at `position` (empty fields when there is none).
-editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int position)
-{
-    const talvo::test::UncountedReads shown;
-    const auto all = file.lee();
-    if (!all || position < 1 || position > int(all->size()))
-        return editor::Pregunta();
-    return all->at(size_t(position - 1));
-}
-
 void say(const QString &line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -146,6 +136,22 @@ int usage()
 
 } // namespace
 
+// The question a seat shows at `position` (empty fields when there is none;
+// its own reads, not the change's), then, for a seat, the wait for its turn.
+editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int position, bool seat)
+{
+    editor::Pregunta shown;
+    {
+        const talvo::test::UncountedReads display;
+        const auto all = file.lee();
+        if (all && position >= 1 && position <= int(all->size()))
+            shown = all->at(size_t(position - 1));
+    }
+    if (seat)
+        waitForTurn();
+    return shown;
+}
+
 // What a seat shows of `name` (its own reads, not the change's), then, for a
 // seat, the wait for its turn to act on it.
 editor::ListaNombrada::Mostrado shownNamed(const editor::ListaNombrada &files, const QString &name, bool seat)
@@ -206,18 +212,14 @@ int main(int argc, char **argv)
     } else if ((op == QLatin1String("change-question") || op == QLatin1String("seat-change")) && args.size() == 6) {
         const editor::ArchivoPreguntas file(args[0].toInt());
         const int position = args[1].toInt();
-        const editor::Pregunta loaded = shownQuestion(file, position);
-        if (op.startsWith(QLatin1String("seat-")))
-            waitForTurn();
+        const editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
         bool stale = false;
         ok = file.cambia(position, loaded, questionOf(args.mid(2)), &error, &stale);
         reportStale(stale);
     } else if ((op == QLatin1String("delete-question") || op == QLatin1String("seat-delete")) && args.size() == 2) {
         const editor::ArchivoPreguntas file(args[0].toInt());
         const int position = args[1].toInt();
-        const editor::Pregunta loaded = shownQuestion(file, position);
-        if (op.startsWith(QLatin1String("seat-")))
-            waitForTurn();
+        const editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
         bool stale = false;
         ok = file.elimina(position, loaded, &error, &stale);
         reportStale(stale);

@@ -56,6 +56,39 @@ QStringList linesOf(const QByteArray &out)
 class TestEditorTwoSeats : public QObject {
     Q_OBJECT
 
+private:
+    // Seat A loads what it shows and waits; seat B makes its whole change;
+    // then A's administrator accepts. `afterB`, when given, is the folder as
+    // B left it.
+    void runSeats(const QString &dir, const QStringList &seatA, const QStringList &seatB, talvo::test::WorkerRun *ra,
+                  QMap<QString, QByteArray> *afterB = nullptr)
+    {
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        QProcess *a = talvo::test::startWorker(worker, seatA, dir, this);
+        QVERIFY(a->waitForReadyRead(20000));
+        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
+        const auto b = talvo::test::runWorker(worker, seatB, dir);
+        QVERIFY2(b.exitCode == 0, b.err.constData());
+        if (afterB)
+            *afterB = talvo::test::snapshot(dir);
+        a->write("\n"); // A's administrator accepts
+        a->closeWriteChannel();
+        *ra = talvo::test::finishWorker(a);
+        QVERIFY(!ra->killed);
+    }
+
+    // A refused seat says its change met another seat's and fails; otherwise it succeeds.
+    static void verifySeatA(const talvo::test::WorkerRun &ra, bool refused)
+    {
+        if (refused) {
+            QCOMPARE(ra.exitCode, 1);
+            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
+            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
+        } else {
+            QVERIFY2(ra.exitCode == 0, ra.err.constData());
+        }
+    }
+
 private slots:
     void twoSeatsAddingAtOnce()
     {
@@ -153,23 +186,13 @@ private slots:
         QFETCH(QStringList, expected);
         TempWorkDir dir;
         dir.write(kTest + "tema1.txt", quoted(questions({1, 2, 3, 4, 5, 6})));
-        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
-        QProcess *a = talvo::test::startWorker(worker, seatA, dir.path(), this);
-        QVERIFY(a->waitForReadyRead(20000));
-        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
-        const auto b = talvo::test::runWorker(worker, seatB, dir.path());
-        QVERIFY2(b.exitCode == 0, b.err.constData());
-        a->write("\n"); // A's administrator accepts
-        a->closeWriteChannel();
-        const auto ra = talvo::test::finishWorker(a);
-        QVERIFY(!ra.killed);
-        if (refused) {
-            QCOMPARE(ra.exitCode, 1);
-            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
-            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
-        } else {
-            QVERIFY2(ra.exitCode == 0, ra.err.constData());
-        }
+        talvo::test::WorkerRun ra;
+        runSeats(dir.path(), seatA, seatB, &ra);
+        if (QTest::currentTestFailed())
+            return;
+        verifySeatA(ra, refused);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(fieldsOf(dir.read(kTest + "tema1.txt")), expected);
     }
 
@@ -225,25 +248,17 @@ private slots:
         dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
         dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
         dir.write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH"}));
-        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
-        QProcess *a = talvo::test::startWorker(worker, seatA, dir.path(), this);
-        QVERIFY(a->waitForReadyRead(20000));
-        QCOMPARE(a->readLine(), QByteArray("loaded\n"));
-        const auto b = talvo::test::runWorker(worker, seatB, dir.path());
-        QVERIFY2(b.exitCode == 0, b.err.constData());
-        const auto afterB = talvo::test::snapshot(dir.path());
-        a->write("\n"); // A's administrator accepts
-        a->closeWriteChannel();
-        const auto ra = talvo::test::finishWorker(a);
-        QVERIFY(!ra.killed);
+        talvo::test::WorkerRun ra;
+        QMap<QString, QByteArray> afterB;
+        runSeats(dir.path(), seatA, seatB, &ra, &afterB);
+        if (QTest::currentTestFailed())
+            return;
+        verifySeatA(ra, refused);
+        if (QTest::currentTestFailed())
+            return;
         if (refused) {
-            QCOMPARE(ra.exitCode, 1);
-            QCOMPARE(linesOf(ra.out), QStringList{"stale"});
-            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
             // Nothing of A's was written.
             QCOMPARE(talvo::test::snapshot(dir.path()), afterB);
-        } else {
-            QVERIFY2(ra.exitCode == 0, ra.err.constData());
         }
         const QStringList stored = fieldsOf(dir.read(file));
         QCOMPARE(stored.value(0), text);
