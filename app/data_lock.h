@@ -5,13 +5,24 @@
 // has just stored.
 //
 // The lock is the file ".talvo.lock" in the folder. It holds a token of its
-// own, the holder's process id, host name, boot id and machine id, and the
-// time it was last refreshed; the holder refreshes it while it holds it. A
-// lock is taken over when its holder is dead (a process of this computer
-// that no longer exists), when it was not refreshed for staleLimit(), or
-// when it holds no valid content for a moment. Before a rewrite's final
-// rename, before a deletion and before the lock is removed, the holder
-// checks that the lock is still its own, and changes nothing otherwise.
+// own, the holder's process id, process-id namespace and start time, host
+// name, boot id and machine id, and a refresh count that the holder raises
+// four times in staleLimit() while it holds it. A lock is taken over only on
+// facts this seat can check:
+// - this seat has seen the very same lock (bytes and file) for staleLimit()
+//   on its own steady clock, whatever the lock says;
+// - the file server's clock (the time of a file this seat writes there now)
+//   says the lock was last written more than twice that long ago;
+// - its holder is a process of this computer, in this process's process-id
+//   namespace, that no longer exists (its number gone or reused).
+// A seat's own clock is never compared with a time another computer wrote.
+// The holder removes every temporary file of the folder as soon as it holds
+// the lock, so that the late rename of a copy that lost it fails; before a
+// rewrite's final rename, before a deletion and before the lock is removed,
+// the holder also checks that the lock is still its own, and changes nothing
+// otherwise. Under the lock, reads are checked against the folder's record
+// of what was last stored (".talvo.state"), so that a computer that shows an
+// older copy of a file does not write it back.
 #pragma once
 
 #include <QString>
@@ -31,14 +42,15 @@ public:
     // Waits for the lock, at most waitLimit() milliseconds. False with
     // `error` saying why (another copy keeps the folder busy, or the lock
     // cannot be made). A lock left by a copy that stopped without releasing
-    // it is taken over. Locks nest within one process.
+    // it is taken over. Locks nest within one thread; another thread of the
+    // same process waits for it as another copy would.
     bool acquire(QString *error = nullptr);
     bool held() const { return held_; }
 
     static int waitLimit();
     static void setWaitLimit(int milliseconds);
-    // How long a lock of another computer (or an empty one) may go
-    // unrefreshed before it is taken for abandoned; refreshed four times as often.
+    // How long a lock may go unrefreshed (as this seat sees it) before it is
+    // taken for abandoned; its holder refreshes it four times as often.
     static int staleLimit();
     static void setStaleLimit(int milliseconds);
 
@@ -48,6 +60,9 @@ public:
 
     // The lock file of a data folder (a real path).
     static QString lockFileFor(const QString &folderPath);
+    // True for the names of the files the lock keeps in a data folder (the
+    // lock and the record of what was last stored): they are no data.
+    static bool isLockFile(const QString &fileName);
 
 private:
     bool dataFolder_ = false;

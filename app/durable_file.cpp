@@ -1,6 +1,5 @@
 #include "durable_file.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace talvo {
@@ -23,17 +23,7 @@ DiskSteps::Hook &hookSlot()
     return hook;
 }
 
-ChangeGuard::Check &guardSlot()
-{
-    static ChangeGuard::Check check;
-    return check;
-}
-
-bool guardAllows(const QString &path, QString *error)
-{
-    const ChangeGuard::Check &check = guardSlot();
-    return !check || check(path, error);
-}
+std::atomic<ChangeObserver *> g_observer{nullptr};
 
 DiskSteps::ReadHook &readHookSlot()
 {
@@ -102,6 +92,11 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+qint64 mtimeNsOf(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 } // namespace
 
 namespace DiskSteps {
@@ -124,9 +119,20 @@ void setReadHook(ReadHook hook)
 
 } // namespace DiskSteps
 
-void ChangeGuard::set(Check check)
+void ChangeGuard::set(ChangeObserver *observer)
 {
-    guardSlot() = std::move(check);
+    g_observer = observer;
+}
+
+FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
+{
+    // FNV-1a: enough to tell two versions of one file apart.
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : content) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return FileVersion{content.size(), h, mtimeNs};
 }
 
 QString describeDiskError(int errnum)
@@ -205,6 +211,10 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
         return refuse(describeReadError(err));
     if (got < size)
         return refuse(QStringLiteral("solo se han podido leer %1 de sus %2 bytes").arg(got).arg(size));
+    if (ChangeObserver *o = g_observer.load()) {
+        if (!o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(bytes, mtimeNsOf(st)), error))
+            return false;
+    }
     *content = std::move(bytes);
     return true;
 }
@@ -270,6 +280,14 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
 
     bool ok = writeAll(fd, content) && step(DiskStep::Sync) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
+    // The new file's time as the file system (the server, on a share) set
+    // it: the folder lock records it with the content's checksum.
+    struct stat written;
+    FileVersion next;
+    if (ok && ::fstat(fd, &written) == 0)
+        next = versionOf(content, mtimeNsOf(written));
+    else
+        next = versionOf(content, 0);
     if (!step(DiskStep::Close)) {
         ::close(fd);
         if (ok) {
@@ -280,14 +298,15 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
         ok = false; // a network file system may report a lost write only here
         err = errno;
     }
+    ChangeObserver *observer = g_observer.load();
+    QString refused;
+    if (ok && observer && !observer->beforeReplace(info.absoluteFilePath(), next, existed, &refused)) {
+        ::unlink(temp.constData());
+        return fail(error, refused);
+    }
     if (ok && !step(DiskStep::Rename)) {
         ok = false;
         err = errno;
-    }
-    QString refused;
-    if (ok && !guardAllows(info.absoluteFilePath(), &refused)) {
-        ::unlink(temp.constData());
-        return fail(error, refused);
     }
     if (ok && ::rename(temp.constData(), target.constData()) != 0) {
         ok = false;
@@ -295,12 +314,22 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
     }
     if (!ok) {
         ::unlink(temp.constData());
+        // A copy that took the folder's lock over removes the temporaries
+        // of the one that lost it, so that its late rename fails.
+        const QString gone = err == ENOENT && observer ? observer->whyGone(info.absoluteFilePath()) : QString();
+        if (!gone.isEmpty())
+            return fail(error, gone);
         QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                           .arg(fileNameOf(givenPath), describeDiskError(err));
+                           .arg(fileNameOf(givenPath),
+                                err == ENOENT && QFileInfo(info.absolutePath()).isDir()
+                                    ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
+                                    : describeDiskError(err));
         if (existed)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);
     }
+    if (observer)
+        observer->afterReplace(info.absoluteFilePath(), next);
     syncFolder(folder);
     return true;
 }
@@ -312,7 +341,8 @@ bool removeFileDurably(const QString &path, QString *error)
         return fail(
             error,
             QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(fileNameOf(path), describeDiskError(EIO)));
-    if (!guardAllows(QFileInfo(path).absoluteFilePath(), error))
+    ChangeObserver *observer = g_observer.load();
+    if (observer && !observer->beforeRemove(QFileInfo(path).absoluteFilePath(), error))
         return false;
     if (::unlink(target.constData()) != 0) {
         if (errno == ENOENT)
@@ -332,23 +362,13 @@ bool isTemporaryFileName(const QString &fileName)
            && fileName.endsWith(QLatin1String(kTempSuffix));
 }
 
-void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs)
+void removeLeftoverTemporaries(const QString &folder)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
-    for (const QString &e : entries) {
-        if (!isTemporaryFileName(e))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(e));
-        // A young temporary may belong to a copy on another computer that is
-        // still writing (it will find out it lost the lock before renaming).
-        struct stat st;
-        if (olderThanMs >= 0 && ::stat(path.constData(), &st) == 0
-            && QDateTime::currentMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000)
-                   < olderThanMs)
-            continue;
-        ::unlink(path.constData());
-    }
+    for (const QString &e : entries)
+        if (isTemporaryFileName(e))
+            ::unlink(QFile::encodeName(dir.filePath(e)).constData());
 }
 
 } // namespace talvo

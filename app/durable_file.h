@@ -12,7 +12,8 @@ namespace talvo {
 // The steps that change what is on disk. Every one of them goes through
 // DiskSteps::allow() first, so a test can make any single step fail, or stop
 // the process at it, and check what is left.
-// Lock is the writing of a data folder's lock file.
+// Lock is the writing of a data folder's lock file; Rename is asked after
+// every check a rewrite makes, just before the rename itself.
 enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock };
 
 namespace DiskSteps {
@@ -29,13 +30,39 @@ using ReadHook = std::function<qint64(qint64 wanted)>;
 void setReadHook(ReadHook hook); // an empty hook lets every read through
 } // namespace DiskSteps
 
-// Asked just before a rewrite's final rename and before a deletion, with the
-// real path of the file: false (with `error` saying why) stops the change and
-// leaves the file as it was. The folder lock installs it, so that a copy of
-// the program that has lost its lock while it was stopped changes nothing.
+// What a rewrite, a deletion or a read of a data file reports to the folder
+// lock, which decides whether the change may go on. The folder lock installs
+// it: a copy of the program that has lost its lock while it was stopped
+// changes nothing, and a copy whose computer shows it an older copy of a file
+// than the one last stored does not write that old copy back.
+struct FileVersion {
+    qint64 size = -1; // -1: no such file
+    quint64 sum = 0;  // checksum of the content
+    qint64 mtimeNs = 0; // modification time, as the file system keeps it
+};
+FileVersion versionOf(const QByteArray &content, qint64 mtimeNs);
+
+class ChangeObserver {
+public:
+    virtual ~ChangeObserver() = default;
+    // A data file (a real path) was read whole: false (with `error`) when
+    // what was read must not be relied on.
+    virtual bool checkRead(const QString &path, const FileVersion &seen, QString *error) = 0;
+    // Just before a rewrite's final rename, with the new content's version;
+    // `existed` whether the file was there. False stops the change and
+    // leaves the file as it was.
+    virtual bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) = 0;
+    // The rename has been made.
+    virtual void afterReplace(const QString &path, const FileVersion &next) = 0;
+    // Just before a deletion; false stops it.
+    virtual bool beforeRemove(const QString &path, QString *error) = 0;
+    // Why a rename or deletion of `path` failed when the file system says
+    // its source is gone (another copy removed it): a sentence, or empty.
+    virtual QString whyGone(const QString &path) = 0;
+};
+
 namespace ChangeGuard {
-using Check = std::function<bool(const QString &path, QString *error)>;
-void set(Check check);
+void set(ChangeObserver *observer); // nullptr: nobody watches
 } // namespace ChangeGuard
 
 // The whole content of the file at `path` (a real path). False (with `error`
@@ -63,10 +90,11 @@ bool removeFileDurably(const QString &path, QString *error = nullptr);
 // True for the name of a temporary file that replaceFileContent() creates.
 bool isTemporaryFileName(const QString &fileName);
 
-// Removes temporary files left in `folder` by a rewrite that was interrupted:
-// all of them, or with `olderThanMs` >= 0 only those not written for that
-// long. Call it only while no other rewrite can be running in that folder.
-void removeLeftoverTemporaries(const QString &folder, qint64 olderThanMs = -1);
+// Removes every temporary file in `folder`: those left by a rewrite that was
+// interrupted, and those of a copy that lost the folder's lock and may still
+// try to rename one (its rename then fails). Call it only while holding the
+// folder's lock, before reading anything there.
+void removeLeftoverTemporaries(const QString &folder);
 
 // A Spanish phrase for a failed system call ("el disco está lleno").
 QString describeDiskError(int errnum);

@@ -144,7 +144,8 @@ QString ListaNombrada::problemaNombre(const QString &name) const
     const bool pageList = file.startsWith(n_.prefijoPagina, Qt::CaseInsensitive)
                           && digits.match(file.mid(n_.prefijoPagina.size())).hasMatch();
     if (pageList || mismoNombre(file, n_.lista) || mismoNombre(file, QStringLiteral("Auxiliar.txt"))
-        || mismoNombre(file, QStringLiteral(".talvo.lock")) || talvo::isTemporaryFileName(file))
+        || mismoNombre(file, QStringLiteral(".talvo.lock")) || mismoNombre(file, QStringLiteral(".talvo.state"))
+        || talvo::isTemporaryFileName(file))
         return QStringLiteral("El nombre \u00AB%1\u00BB no se puede usar: su archivo, %2, ser\u00EDa el de otros "
                               "datos del programa.")
             .arg(name, file);

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
@@ -190,29 +192,33 @@ private slots:
     {
         QTest::addColumn<QString>("left");    // what lies at the lock's path
         QTest::addColumn<QString>("outcome"); // "ok" or a part of the message
+        QTest::addColumn<int>("staleMs");     // of the seat that saves; 0: the usual limit
+        // A lock that cannot be read, or holds nothing valid, tells nothing
+        // of its maker: it goes once it has stayed the same for the limit.
         QTest::newRow("dead copy of another account, lock 0644") << "dead-0644"
-                                                                 << "ok";
+                                                                 << "ok" << 0;
         QTest::newRow("dead copy of another account, lock 0600") << "dead-0600"
-                                                                 << "ok";
+                                                                 << "ok" << 400;
         QTest::newRow("empty lock file of another account") << "empty"
-                                                            << "ok";
+                                                            << "ok" << 400;
         QTest::newRow("unreadable lock file of another account") << "unreadable"
-                                                                 << "ok";
+                                                                 << "ok" << 400;
         QTest::newRow("garbage in the lock file") << "garbage"
-                                                  << "ok";
+                                                  << "ok" << 400;
         QTest::newRow("lock of a live copy of another account") << "live"
-                                                                << "Otro puesto de TALVO";
+                                                                << "Otro puesto de TALVO" << 0;
         QTest::newRow("a folder named like the lock") << "folder"
-                                                      << "una carpeta";
+                                                      << "una carpeta" << 0;
         QTest::newRow("a dangling symbolic link named like the lock") << "dangling"
-                                                                      << "un enlace simbólico";
+                                                                      << "un enlace simbólico" << 0;
         QTest::newRow("a symbolic link to a file named like the lock") << "link"
-                                                                       << "un enlace simbólico";
+                                                                       << "un enlace simbólico" << 0;
     }
     void leftLocks()
     {
         QFETCH(QString, left);
         QFETCH(QString, outcome);
+        QFETCH(int, staleMs);
         if (!isRoot())
             QSKIP("needs root to act as several accounts");
         SharedTree t;
@@ -246,8 +252,11 @@ private slots:
             t.write(QStringLiteral("destino"), "x", 0644);
             QVERIFY(::symlink("destino", lock.constData()) == 0);
         }
+        QStringList options{"--wait-ms", "3000"};
+        if (staleMs > 0)
+            options << "--stale-ms" << QString::number(staleMs);
         const test::WorkerRun r =
-            runAs(kNobody, {"--wait-ms", "1500", "replace", kUsers, "ADMINISTRADOR", "NUEVA"}, t.dir.path());
+            runAs(kNobody, options + QStringList{"replace", kUsers, "ADMINISTRADOR", "NUEVA"}, t.dir.path());
         if (live) {
             live->closeWriteChannel();
             live->waitForFinished();
@@ -287,6 +296,7 @@ private slots:
         QCOMPARE(QFileInfo(t.lock()).size(), 0);
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"A\"\r\n"));
         DataLock::setWaitLimit(3000);
+        DataLock::setStaleLimit(400);
         QString error;
         QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "C"}, &error), qPrintable(error));
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"C\"\r\n"));
@@ -300,45 +310,80 @@ private slots:
     }
 
     // Locks written by copies on other computers, or on this one, by their
-    // content: who may take them over and when.
+    // content and by the time the file system gave their last refresh: who
+    // may take them over at a first look. A process id proves a holder dead
+    // only in this process-id namespace of this computer, with its start
+    // time; the holder's own clock (the "time" line) never counts; a lock
+    // unrefreshed past the limit goes whatever its process id says.
     void locksOfOtherComputers_data()
     {
         QTest::addColumn<QByteArray>("host"); // "" keeps this computer's
         QTest::addColumn<QByteArray>("machine");
         QTest::addColumn<QByteArray>("pid");
-        QTest::addColumn<int>("ageSeconds"); // since the lock was last refreshed
+        QTest::addColumn<QByteArray>("start"); // "" keeps the (dead) maker's; "pid 1" that process's
+        QTest::addColumn<QByteArray>("pidns"); // "" keeps this one's
+        QTest::addColumn<int>("clockSeconds"); // the holder's clock against this one's
+        QTest::addColumn<int>("ageSeconds");   // since the lock was last refreshed
         QTest::addColumn<bool>("taken");
+        const QByteArray alive("1"), dead("999999999"), pid1("pid 1"), none;
         // Cloned computers share the machine and may share a process id that
         // lives here: only the host name tells them apart.
         QTest::newRow("cloned computer, fresh lock, its pid alive here")
-            << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 0 << false;
-        QTest::newRow("cloned computer, stale lock")
-            << QByteArray("clon-7") << QByteArray() << QByteArray("1") << 120 << true;
+            << QByteArray("clon-7") << none << alive << pid1 << none << 0 << 0 << false;
+        QTest::newRow("cloned computer, unrefreshed")
+            << QByteArray("clon-7") << none << alive << pid1 << none << 0 << 120 << true;
         QTest::newRow("other computer, fresh lock, its pid dead here")
-            << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 0 << false;
-        QTest::newRow("other computer, stale lock")
-            << QByteArray("aula-3") << QByteArray("f00d") << QByteArray("999999999") << 120 << true;
-        QTest::newRow("this computer, holder alive") << QByteArray() << QByteArray() << QByteArray("1") << 120 << false;
-        QTest::newRow("this computer, holder dead")
-            << QByteArray() << QByteArray() << QByteArray("999999999") << 0 << true;
+            << QByteArray("aula-3") << QByteArray("f00d") << dead << none << none << 0 << 0 << false;
+        QTest::newRow("other computer, unrefreshed")
+            << QByteArray("aula-3") << QByteArray("f00d") << dead << none << none << 0 << 120 << true;
+        QTest::newRow("other computer, fresh lock, its clock 60 s behind")
+            << QByteArray("aula-3") << QByteArray("f00d") << dead << none << none << -60 << 0 << false;
+        QTest::newRow("other computer, fresh lock, its clock 60 s ahead")
+            << QByteArray("aula-3") << QByteArray("f00d") << dead << none << none << 60 << 0 << false;
+        QTest::newRow("this computer, holder alive") << none << none << alive << pid1 << none << 0 << 0 << false;
+        QTest::newRow("this computer, holder alive, unrefreshed")
+            << none << none << alive << pid1 << none << 0 << 120 << true;
+        QTest::newRow("this computer, holder dead") << none << none << dead << none << none << 0 << 0 << true;
+        QTest::newRow("this computer, its pid now another process's")
+            << none << none << alive << none << none << 0 << 0 << true;
+        QTest::newRow("this computer, another process-id namespace, pid dead here")
+            << none << none << dead << none << QByteArray("pid:[1]") << 0 << 0 << false;
+        QTest::newRow("this computer, another process-id namespace, pid alive here")
+            << none << none << alive << pid1 << QByteArray("pid:[1]") << 0 << 0 << false;
+        QTest::newRow("this computer, no start time written, pid dead here")
+            << none << none << dead << QByteArray("-") << none << 0 << 0 << false;
     }
     void locksOfOtherComputers()
     {
         QFETCH(QByteArray, host);
         QFETCH(QByteArray, machine);
         QFETCH(QByteArray, pid);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, pidns);
+        QFETCH(int, clockSeconds);
         QFETCH(int, ageSeconds);
         QFETCH(bool, taken);
         SharedTree t;
         QByteArray content = realLockContent(t);
         QVERIFY(!content.isEmpty());
         QVERIFY(!QFileInfo::exists(t.lock()));
+        QVERIFY(!fieldOf(content, "start").isEmpty() && !fieldOf(content, "pidns").isEmpty());
         if (!host.isEmpty())
             content = withField(content, "host", host);
         if (!machine.isEmpty())
             content = withField(content, "machine", machine);
         content = withField(content, "pid", pid);
-        const qint64 time = QDateTime::currentMSecsSinceEpoch() - qint64(ageSeconds) * 1000;
+        if (start == "pid 1") {
+            QFile stat(QStringLiteral("/proc/1/stat"));
+            QVERIFY(stat.open(QIODevice::ReadOnly));
+            const QByteArray line = stat.readAll();
+            start = line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
+        }
+        if (!start.isEmpty())
+            content = withField(content, "start", start);
+        if (!pidns.isEmpty())
+            content = withField(content, "pidns", pidns);
+        const qint64 time = QDateTime::currentMSecsSinceEpoch() + qint64(clockSeconds - ageSeconds) * 1000;
         content = withField(content, "time", QByteArray::number(time).rightJustified(16, '0'));
         t.write(QStringLiteral(".talvo.lock"), content, 0666);
         ageFile(t.lockPath(), ageSeconds);
@@ -451,6 +496,7 @@ private slots:
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
         QVERIFY(!QFileInfo::exists(t.lock()));
         QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
+        left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
         QCOMPARE(left, QStringList{"registro.dat"});
     }
 

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace talvo;
@@ -51,7 +53,7 @@ bool runInProcess(const Change &c, QString *error)
 QStringList filesIn(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.removeAll(QStringLiteral(".talvo.lock"));
+    names.erase(std::remove_if(names.begin(), names.end(), &DataLock::isLockFile), names.end());
     names.sort();
     return names;
 }
@@ -170,13 +172,18 @@ private slots:
             // A later change goes through, at its first look with no wait
             // allowed when the dead process had written its lock: that lock
             // is taken over at once and its temporary file removed. A lock
-            // file left empty (killed before writing it) is taken over once
-            // it has stayed empty a moment, so that change may wait.
+            // file left empty (killed before writing it) says nothing of its
+            // maker: it is taken over once it has stayed so for the stale
+            // limit, so that change waits.
             const int waitLimit = DataLock::waitLimit();
+            const int staleLimit = DataLock::staleLimit();
             const QFileInfo lockFile(DataLock::lockFileFor(dir.file("usuarios")));
-            DataLock::setWaitLimit(lockFile.exists() && lockFile.size() == 0 ? waitLimit : 0);
+            const bool empty = lockFile.exists() && lockFile.size() == 0;
+            DataLock::setWaitLimit(empty ? 5000 : 0);
+            DataLock::setStaleLimit(empty ? 300 : staleLimit);
             const bool changed = copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"});
             DataLock::setWaitLimit(waitLimit);
+            DataLock::setStaleLimit(staleLimit);
             QVERIFY(changed);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
         }
@@ -254,10 +261,9 @@ private slots:
         QVERIFY(QFileInfo::exists(DataLock::lockFileFor(dir.file("usuarios"))));
     }
 
-    // Temporaries left by an interrupted rewrite go when the folder is next
-    // locked; those of another data folder stay until that one is. One
-    // younger than the stale limit may be another computer's rewrite under
-    // way, and stays.
+    // Temporaries go when the folder is next locked, young ones too (those
+    // of a copy that lost the lock, whose late rename must then fail);
+    // those of another data folder stay until that one is.
     void leftoverTemporariesAreRemoved()
     {
         TempWorkDir dir;
@@ -266,14 +272,8 @@ private slots:
         dir.write("usuarios/.talvo-n0W0n0.tmp", "\"en curso");
         dir.write("Herramientas/glosario/.talvo-x9Y8z7.tmp", "\"medio");
         dir.write("Herramientas/glosario/.talvo-notmine", "ajeno"); // not one of ours
-        for (const char *old : {"usuarios/.talvo-a1B2c3.tmp", "Herramientas/glosario/.talvo-x9Y8z7.tmp"}) {
-            QFile f(dir.file(old));
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addMSecs(-DataLock::staleLimit() - 60000),
-                                  QFileDevice::FileModificationTime));
-        }
         QVERIFY(copia_auxiliar(kUsers, {"A", "B"}));
-        QCOMPARE(filesIn(dir.file("usuarios")), (QStringList{".talvo-n0W0n0.tmp", "registro.dat"}));
+        QCOMPARE(filesIn(dir.file("usuarios")), (QStringList{"registro.dat"}));
         QVERIFY(QFileInfo::exists(dir.file("Herramientas/glosario/.talvo-x9Y8z7.tmp")));
         dir.write("Herramientas/test/tema1.txt", "");
         QVERIFY(copia_auxiliar("Herramientas\\test\\tema1.txt", {"P"}));

@@ -1,4 +1,5 @@
 #include "app/durable_file.h"
+#include "app/data_lock.h"
 #include "app/sequential_file.h"
 #include "tests/support/test_doubles.h"
 
@@ -7,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -309,7 +312,7 @@ private slots:
             QCOMPARE(dir.read("fuera/compartido.dat"), QByteArray("\"C\"\r\n"));
         }
         QStringList left = QDir(dir.file("usuarios")).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        left.removeAll(".talvo.lock");
+        left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
         left.sort();
         QCOMPARE(left,
                  (QStringList{"cadena.dat", "enlace.dat", "nuevo.dat", "pendiente.dat", "real.dat", "registro.dat"}));

@@ -153,8 +153,9 @@ private slots:
                                  || (!newFields.isEmpty() && newFields.first() == newText),
                              qPrintable(where));
                 }
-                // The same change made again completes it, adding nothing twice.
-                const WorkerRun again = run(dir.path(), args);
+                // The same change made again completes it, adding nothing twice
+                // (after a lock left empty has stayed so for the stale limit).
+                const WorkerRun again = run(dir.path(), QStringList{"--stale-ms", "300"} + args);
                 QVERIFY2(again.exitCode == 0, qPrintable(where + QLatin1String(": ") + QString::fromUtf8(again.err)));
                 QCOMPARE(snapshot(dir.path()), after);
             }

@@ -1,9 +1,12 @@
 #include "student_fixtures.h"
 
+#include "app/data_lock.h"
 #include "app/sequential_file.h"
 #include "tests/support/fixture_passwords.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace fixtures {
 
@@ -51,7 +54,10 @@ QStringList vacios()
 
 QStringList usuariosEntries(const talvo::test::TempWorkDir &dir)
 {
-    return QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names =
+        QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.erase(std::remove_if(names.begin(), names.end(), &talvo::DataLock::isLockFile), names.end());
+    return names;
 }
 
 } // namespace fixtures

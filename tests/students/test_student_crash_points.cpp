@@ -178,9 +178,14 @@ private slots:
                 QVERIFY2(broken.isEmpty(), (where + ": " + broken.toUtf8()).constData());
                 if (kill) {
                     // The next copy of the program to take the folder (its lock
-                    // left by a dead process) clears what the killed one left.
+                    // left by a dead process, or left empty by one killed
+                    // before writing it) clears what the killed one left.
+                    const int stale = DataLock::staleLimit();
+                    DataLock::setStaleLimit(300);
                     DataLock lock(lockedName, copy.path());
-                    QVERIFY2(lock.acquire(), where.constData());
+                    const bool taken = lock.acquire();
+                    DataLock::setStaleLimit(stale);
+                    QVERIFY2(taken, where.constData());
                     QVERIFY2(workerfx::temporaries(copy.path()).isEmpty(), where.constData());
                 }
             }

@@ -157,7 +157,7 @@ QMap<QString, QByteArray> snapshot(const QString &root)
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (it.fileName() == QLatin1String(".talvo.lock"))
+        if (DataLock::isLockFile(it.fileName()))
             continue;
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
