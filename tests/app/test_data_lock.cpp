@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -491,13 +493,225 @@ private slots:
         delete stalled;
         ++casesTried_;
         QCOMPARE(other.exitCode, 0);
+        // What the other seat was told is stored stays stored.
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios"), late.err.constData());
-        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
         QVERIFY(!QFileInfo::exists(t.lock()));
         QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
         left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
         QCOMPARE(left, QStringList{"registro.dat"});
+    }
+
+    // A seat whose lock is no longer its own is told what happened to it,
+    // and changes nothing: its lock removed, taken by another seat, turned
+    // into something it cannot read, or replaced by an unfinished lock.
+    void lostLockSaysWhatHappened_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("removed") << "removed"
+                                 << "que ya no existe";
+        QTest::newRow("taken by another seat") << "taken"
+                                               << "otro puesto tomó porque este no lo renovó";
+        QTest::newRow("cannot be read") << "unreadable"
+                                        << "no se puede leer el archivo de bloqueo de la carpeta usuarios (es una "
+                                           "carpeta)";
+        QTest::newRow("unfinished lock in its place") << "empty"
+                                                      << "aún no está completo o está dañado";
+    }
+    void lostLockSaysWhatHappened()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, says);
+        SharedTree t;
+        const QByteArray other = realLockContent(t);
+        QVERIFY(!other.isEmpty());
+        QString error;
+        {
+            DataLock lock(kUsers);
+            QVERIFY(lock.acquire(&error));
+            QVERIFY(QFile::remove(t.lock()));
+            if (what == QLatin1String("taken"))
+                t.write(QStringLiteral(".talvo.lock"), other, 0666);
+            else if (what == QLatin1String("unreadable"))
+                QVERIFY(QDir().mkdir(t.lock()));
+            else if (what == QLatin1String("empty"))
+                t.write(QStringLiteral(".talvo.lock"), QByteArray(), 0666);
+            QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
+        }
+        ++casesTried_;
+        QVERIFY2(error.contains(says), qPrintable(error));
+        if (what != QLatin1String("taken"))
+            QVERIFY2(!error.contains(QStringLiteral("otro puesto tomó")), qPrintable(error));
+        QCOMPARE(t.users(), kOld);
+        // What stands at the lock's path now is not this seat's to remove.
+        if (what == QLatin1String("taken"))
+            QCOMPARE(QFile(t.lock()).size(), qint64(other.size()));
+        if (what == QLatin1String("unreadable"))
+            QVERIFY(QFileInfo(t.lock()).isDir());
+    }
+
+    // A seat in a process-id namespace of its own (a sandboxed or
+    // containerised copy on this computer) keeps its live lock, and once
+    // killed its lock goes after the stale limit, whatever process of this
+    // namespace carries its number.
+    void sandboxedSeat()
+    {
+        if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("needs root and unshare to run a seat in its own process-id namespace");
+        SharedTree t;
+        const QStringList sandbox{"unshare", "--pid", "--fork", "--mount-proc"};
+        QProcess *holder = startHolder(t.dir.path(), {"--stale-ms", "400"}, sandbox);
+        QVERIFY(holder);
+        QFile lockFile(t.lock());
+        QVERIFY(lockFile.open(QIODevice::ReadOnly));
+        const QByteArray held = lockFile.readAll();
+        lockFile.close();
+        QCOMPARE(fieldOf(held, "pid"), QByteArray("1")); // the sandbox's first process
+        DataLock::setStaleLimit(400);
+        DataLock::setWaitLimit(1500);
+        QString error;
+        QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
+        QVERIFY2(error.contains(QStringLiteral("Otro puesto de TALVO")), qPrintable(error));
+        QCOMPARE(t.users(), kOld);
+        killHard(holder);
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error), qPrintable(error));
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
+        ++casesTried_;
+    }
+
+    // Computers' clocks are never compared: a seat whose clock runs a minute
+    // ahead or behind neither takes a live lock nor loses its own.
+    void skewedClocks_data()
+    {
+        QTest::addColumn<QString>("holderClock");
+        QTest::addColumn<QString>("seatClock");
+        QTest::newRow("the seat's clock a minute ahead") << "" << "+60s";
+        QTest::newRow("the seat's clock a minute behind") << "" << "-60s";
+        QTest::newRow("the holder's clock 40 s behind") << "-40s" << "";
+        QTest::newRow("the holder's clock a minute ahead") << "+60s" << "";
+    }
+    void skewedClocks()
+    {
+        QFETCH(QString, holderClock);
+        QFETCH(QString, seatClock);
+        if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("faketime")).isEmpty())
+            QSKIP("needs root, unshare and faketime to run a seat with its own clock on another computer");
+        SharedTree t;
+        auto computer = [](const QString &name, const QString &clock) {
+            QStringList prefix{"unshare", "--uts", "sh", "-c", QStringLiteral("hostname %1 && exec \"$0\" \"$@\"").arg(name)};
+            // The file system keeps its own times, as a file server does:
+            // only the seat's clock is set off.
+            if (!clock.isEmpty())
+                prefix << "env" << "NO_FAKE_STAT=1" << "faketime" << "-f" << clock;
+            return prefix;
+        };
+        QProcess *holder = startHolder(t.dir.path(), {}, computer(QStringLiteral("aula-1"), holderClock));
+        QVERIFY(holder);
+        const test::WorkerRun r = runAs(0, {"--wait-ms", "2500", "replace", kUsers, "ADMINISTRADOR", "NUEVA"},
+                                        t.dir.path(), computer(QStringLiteral("aula-2"), seatClock));
+        QCOMPARE(t.users(), kOld);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Otro puesto de TALVO"), r.err.constData());
+        QFile lockFile(t.lock());
+        QVERIFY(lockFile.open(QIODevice::ReadOnly));
+        QCOMPARE(fieldOf(lockFile.readAll(), "host"), QByteArray("aula-1"));
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(20000));
+        QCOMPARE(holder->exitCode(), 0);
+        delete holder;
+        ++casesTried_;
+    }
+
+    // Two threads of one process exclude each other as two copies do.
+    void threadsOfOneProcess()
+    {
+        SharedTree t;
+        DataLock::setWaitLimit(300);
+        std::atomic<int> step{0};
+        QString otherError;
+        bool otherHeld = true;
+        DataLock mine(kUsers);
+        QVERIFY(mine.acquire());
+        std::thread other([&] {
+            DataLock theirs(kUsers);
+            otherHeld = theirs.acquire(&otherError);
+            step = 1;
+        });
+        other.join();
+        QCOMPARE(step.load(), 1);
+        QVERIFY(!otherHeld);
+        QVERIFY2(otherError.contains(QStringLiteral("Otro puesto de TALVO")), qPrintable(otherError));
+        // Nesting in the holding thread still works.
+        DataLock again(kUsers);
+        QVERIFY(again.acquire());
+        ++casesTried_;
+    }
+
+    // A computer that shows an older copy of a file than the one last
+    // stored under the lock (a cached size or content) does not write it
+    // back; a file changed by hand since, or the same bytes seen for long
+    // enough, is taken as it is.
+    void olderCopyIsNotWrittenBack_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("an older copy, with its older time") << "older" << true;
+        QTest::newRow("the file missing") << "missing" << true;
+        QTest::newRow("changed by hand since") << "edited" << false;
+        QTest::newRow("the same older copy, seen again after the wait") << "settled" << false;
+        QTest::newRow("the copy last stored") << "last" << false;
+    }
+    void olderCopyIsNotWrittenBack()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, refused);
+        SharedTree t;
+        DataLock::setStaleLimit(300);
+        const QString file = t.folder() + QStringLiteral("/registro.dat");
+        QVERIFY(copia_auxiliar(kUsers, {"UNO", "1"}));
+        const QByteArray first = t.users();
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+        const struct timespec firstTime = st.st_mtim;
+        QVERIFY(appendTexts(kUsers, {"DOS", "2"}));
+        // What this computer is made to see.
+        auto show = [&](const QByteArray &bytes, const struct timespec *time) {
+            t.write(QStringLiteral("registro.dat"), bytes, 0666);
+            if (time) {
+                const struct timespec times[2] = {*time, *time};
+                QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0);
+            }
+        };
+        if (view == QLatin1String("older") || view == QLatin1String("settled")) {
+            show(first, &firstTime);
+        } else if (view == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(file));
+        } else if (view == QLatin1String("edited")) {
+            QThread::msleep(20); // a later time than the last change's
+            show(first, nullptr);
+        }
+        const QByteArray seen = QFileInfo::exists(file) ? t.users() : QByteArray();
+        QString error;
+        if (view == QLatin1String("settled")) {
+            QVERIFY(!appendTexts(kUsers, {"TRES", "3"}, &error));
+            QThread::msleep(2 * 300 + 50); // longer than any cache keeps an old copy
+        }
+        const bool stored = view == QLatin1String("missing") ? copia_auxiliar(kUsers, {"TRES", "3"}, &error)
+                                                              : appendTexts(kUsers, {"TRES", "3"}, &error);
+        ++casesTried_;
+        QCOMPARE(!stored, refused);
+        if (refused) {
+            QVERIFY2(error.contains(QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios"))
+                         && error.contains(QStringLiteral("README")),
+                     qPrintable(error));
+            QCOMPARE(QFileInfo::exists(file) ? t.users() : QByteArray(), seen);
+        } else {
+            QVERIFY2(stored, qPrintable(error));
+            QVERIFY(t.users().startsWith(seen));
+        }
     }
 
     void cleanupTestCase() { qInfo("lock cases tried: %d", casesTried_); }
