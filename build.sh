@@ -16,7 +16,9 @@ packages=(cmake g++ pkg-config make qt6-base-dev qt6-base-dev-tools qt6-svg-dev
           libgif-dev libsodium-dev fonts-liberation2 fonts-dejavu-core fonts-comic-neue
           qt6-translations-l10n
           # The network share test: an SSH server and sshfs mounts on 127.0.0.1.
-          sshfs openssh-server)
+          sshfs openssh-server
+          # Seats whose clock is set off, for the lock tests.
+          faketime)
 # Only the benchmarks need these.
 bench_packages=(libbenchmark-dev libfuzzylite-dev)
 # Only the style check needs these.

@@ -44,8 +44,12 @@ int rounds()
     return ok && n > 0 ? n : 25;
 }
 
-// The mount options a lab's folder needs (see the README).
+// The mount options a lab's folder needs (see the README). The folder is
+// also mounted twice more with sshfs's defaults, which cache attributes:
+// there a seat may be shown an older copy of a file, and must refuse to
+// write it back rather than lose what the other seat stored.
 const QString kMountOptions = QStringLiteral("cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0");
+const QString kDefaultOptions = QStringLiteral("reconnect");
 
 int freeLoopbackPort()
 {
@@ -91,13 +95,17 @@ bool run(const QString &program, const QStringList &args, QByteArray *out = null
     return ok;
 }
 
-enum class Seat { Here, OtherComputer, ClonedComputer };
+// A seat on this computer, on another one, on a computer cloned from the
+// same disk image, in a process-id namespace of its own on this computer (a
+// sandboxed copy), or on another computer whose clock is a minute ahead or
+// behind.
+enum class Seat { Here, OtherComputer, ClonedComputer, Sandboxed, ClockAhead, ClockBehind };
 
 // The SSH server and the two mounts of its exported folder.
 class Share {
 public:
     QTemporaryDir base;
-    QString exported, mounts[2];
+    QString exported, mounts[4]; // 0 and 1 as the README says, 2 and 3 with the defaults
     QString problem; // why it could not be set up
 
     bool start()
@@ -106,7 +114,9 @@ public:
         exported = base.filePath(QStringLiteral("export"));
         mounts[0] = base.filePath(QStringLiteral("puesto1"));
         mounts[1] = base.filePath(QStringLiteral("puesto2"));
-        for (const QString &d : {ssh, exported, mounts[0], mounts[1]})
+        mounts[2] = base.filePath(QStringLiteral("puesto3"));
+        mounts[3] = base.filePath(QStringLiteral("puesto4"));
+        for (const QString &d : {ssh, exported, mounts[0], mounts[1], mounts[2], mounts[3]})
             QDir().mkpath(d);
         QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
         QByteArray out;
@@ -132,13 +142,13 @@ public:
             QThread::msleep(25);
         if (!accepts(port_))
             return fail("sshd does not listen: " + sshd_.readAllStandardError());
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 4; ++k) {
             sshfs_[k].start(QStringLiteral("sshfs"),
                             {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p",
                              QString::number(port_), "-o",
                              QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
                                             "null,BatchMode=yes,LogLevel=ERROR,%2")
-                                 .arg(ssh, kMountOptions)});
+                                 .arg(ssh, k < 2 ? kMountOptions : kDefaultOptions)});
             for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
                 QThread::msleep(25);
             if (!mounted(mounts[k]))
@@ -155,7 +165,7 @@ public:
 
     ~Share()
     {
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 4; ++k) {
             if (mounted(mounts[k]))
                 run(QStringLiteral("fusermount3"), {"-u", "-z", mounts[k]});
             sshfs_[k].terminate();
@@ -170,12 +180,23 @@ public:
     {
         if (seat == Seat::Here)
             return QStringList{worker} + args;
+        // The worker is not the namespace's first process, which could not
+        // stop itself.
+        if (seat == Seat::Sandboxed)
+            return QStringList{"unshare", "--pid", "--fork", "--mount-proc", "sh", "-c", "\"$@\"; exit $?", "sh", worker}
+                   + args;
+        QStringList clock;
+        // The file server keeps its own times: only the seat's clock is off.
+        if (seat == Seat::ClockAhead || seat == Seat::ClockBehind)
+            clock = {"env", "NO_FAKE_STAT=1", "faketime", "-f", seat == Seat::ClockAhead ? "+60s" : "-60s"};
         const bool clone = seat == Seat::ClonedComputer;
         QString script = QStringLiteral("hostname %1 && mount --bind %2 /proc/sys/kernel/random/boot_id")
                              .arg(clone ? "aula-clon" : "aula-otro", base.filePath(clone ? "boot-clon" : "boot-otro"));
         if (!clone) // a clone keeps the image's machine id
             script += QStringLiteral(" && mount --bind %1 /etc/machine-id").arg(base.filePath("machine-otro"));
         script += QStringLiteral(" && exec \"$0\" \"$@\"");
+        if (!clock.isEmpty())
+            return QStringList{"unshare", "--uts", "--mount", "sh", "-c", script} + clock + QStringList{worker} + args;
         return QStringList{"unshare", "--uts", "--mount", "sh", "-c", script, worker} + args;
     }
 
@@ -196,7 +217,7 @@ private:
         return false;
     }
     int port_ = -1;
-    QProcess sshd_, sshfs_[2];
+    QProcess sshd_, sshfs_[4];
 };
 
 using workerfx::Lines;
@@ -229,6 +250,33 @@ QStringList userNames(const QString &root)
     for (int i = 0; i + 1 < fields.size(); i += 2)
         names.append(fields[i]);
     return names;
+}
+
+// The process that does the work: a seat may run its worker below a
+// launcher (unshare, sh, env), so it is looked for among the launcher and
+// its descendants, found by their parents' ids.
+qint64 workerOf(qint64 launcher)
+{
+    for (int i = 0; i < 4000; ++i) {
+        QMap<qint64, qint64> parentOf;
+        for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
+            if (e.toLongLong() > 0 && stat.open(QIODevice::ReadOnly)) {
+                const QByteArray fields = stat.readAll();
+                parentOf.insert(e.toLongLong(), fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+            }
+        }
+        for (auto it = parentOf.begin(); it != parentOf.end(); ++it) {
+            qint64 up = it.key();
+            while (up > 1 && up != launcher)
+                up = parentOf.value(up, 0);
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+            if (up == launcher && cmd.open(QIODevice::ReadOnly) && cmd.readAll().split('\0').first().endsWith("_worker"))
+                return it.key();
+        }
+        QThread::msleep(5);
+    }
+    return launcher;
 }
 
 bool waitStopped(qint64 pid)
@@ -294,10 +342,10 @@ class TestNetworkShare : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"sshfs", "ssh-keygen", "fusermount3", "unshare"})
+        for (const char *tool : {"sshfs", "ssh-keygen", "fusermount3", "unshare", "faketime"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: %1 is missing (install sshfs and "
-                                                "openssh-server; build.sh does)")
+                QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: %1 is missing (install sshfs, "
+                                                "openssh-server and faketime; build.sh does)")
                                      .arg(QLatin1String(tool))));
         if (!QFile::exists(QStringLiteral("/dev/fuse")) || !QFile::exists(QStringLiteral("/usr/sbin/sshd")))
             QSKIP("NETWORK SHARE NOT TESTED: /dev/fuse or /usr/sbin/sshd is missing on this machine");
@@ -316,9 +364,21 @@ private slots:
 
     void init() { clearTree(); }
 
-    // Both seats store marks for the same students, one topic each.
+    // Both seats store marks for the same students, one topic each. The
+    // other seat is another computer (with its clock right, or a minute
+    // off), or a sandboxed copy on this one: no live seat's lock is taken,
+    // and no save is refused.
+    void marksOnTwoComputers_data()
+    {
+        QTest::addColumn<int>("seat");
+        QTest::newRow("other computer") << int(Seat::OtherComputer);
+        QTest::newRow("other computer, its clock a minute ahead") << int(Seat::ClockAhead);
+        QTest::newRow("other computer, its clock a minute behind") << int(Seat::ClockBehind);
+        QTest::newRow("sandboxed copy on this computer") << int(Seat::Sandboxed);
+    }
     void marksOnTwoComputers()
     {
+        QFETCH(int, seat);
         const int n = rounds();
         QList<QPair<QString, QString>> records{{"ADMINISTRADOR", hashPassword("CLAVE").value()}};
         QMap<QString, QStringList> results;
@@ -329,8 +389,7 @@ private slots:
         workerfx::writeTree(root(), records, results);
         const auto [a, b] =
             both(share_->start(0, Seat::Here, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "1"}),
-                 share_->start(1, Seat::OtherComputer, "students_worker",
-                               {"store-loop", "ALUMNO", QString::number(n), "2"}));
+                 share_->start(1, Seat(seat), "students_worker", {"store-loop", "ALUMNO", QString::number(n), "2"}));
         const Lines la = linesOf(a), lb = linesOf(b);
         checkNoFalseLockError(la, lb);
         QVERIFY2(la.fail.isEmpty() && lb.fail.isEmpty(), qPrintable((la.fail + lb.fail).join('\n')));
@@ -341,7 +400,7 @@ private slots:
             const QString want = QString::number(i % 11);
             lost += (m.value(1) == want ? 0 : 1) + (m.value(2) == want ? 0 : 1);
         }
-        qInfo("marks on two computers: %d rounds per seat, %d marks lost", n, lost);
+        qInfo("marks on two seats (%s): %d rounds per seat, %d marks lost", QTest::currentDataTag(), n, lost);
         QCOMPARE(lost, 0);
         QCOMPARE(workerfx::checkStudentFiles(root()), QString());
     }
@@ -452,47 +511,118 @@ private slots:
     // password change past the stale limit; this seat takes the lock over
     // and registers students; the stopped seat, continued, is refused, and
     // nothing of this seat's work is lost.
+    // On mounts with sshfs's default caching, a seat may be shown an older
+    // copy of a file that the other seat has just replaced: it refuses the
+    // change, saying so, instead of writing the old copy back. The seats
+    // take turns: one registers a student, the other, whose computer has
+    // just looked at the users file (as a window listing users would, so
+    // that its cache holds the size before the registration), changes the
+    // administrator's password, which rewrites the whole file.
+    void defaultMountsLoseNothing()
+    {
+        const int n = rounds();
+        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        const QString seen = share_->mounts[3] + QStringLiteral("/usuarios/registro.dat");
+        QStringList registered, refused;
+        int changed = 0;
+        auto runOn = [&](int k, Seat seat, const QStringList &args) {
+            QProcess *p = share_->start(k, seat, "students_worker", args);
+            const WorkerRun r = finishWorker(p);
+            delete p;
+            if (r.exitCode != 0)
+                refused << QString::fromUtf8(r.err).trimmed();
+            return r.exitCode == 0;
+        };
+        for (int i = 0; i < n; ++i) {
+            QFileInfo(seen).size(); // the second seat's computer caches what it sees
+            const QString name = QStringLiteral("UNO %1").arg(i);
+            if (runOn(2, Seat::Here, {"register", name, "P"}))
+                registered << name;
+            changed += runOn(3, Seat::OtherComputer, {"chpass", "ADMINISTRADOR", QStringLiteral("CLAVE %1").arg(i)});
+        }
+        const QStringList names = userNames(root());
+        int lost = 0;
+        for (const QString &name : registered)
+            lost += names.contains(name) ? 0 : 1;
+        for (const QString &f : refused)
+            QVERIFY2(f.contains(QStringLiteral("este ordenador ve una copia antigua")), qPrintable(f));
+        qInfo("default sshfs mounts: %d turns per seat, %d registered, %d passwords changed, %d refused as an old "
+              "copy, %d lost",
+              n, int(registered.size()), changed, int(refused.size()), lost);
+        QCOMPARE(lost, 0);
+        QCOMPARE(names.size(), int(registered.size()) + 1);
+        QCOMPARE(workerfx::orphanResultFiles(root()), QStringList());
+    }
+
+    // The stop before the rename comes after the seat has checked that the
+    // lock is its own: only the taker's removal of its temporary keeps its
+    // late rename from replacing what this seat stored. A sandboxed seat
+    // killed while stopped has its lock taken over all the same.
+    // TALVO_SHARE_STALLS sets how many times each row is tried.
     void stoppedSeatPastTheStaleLimit_data()
     {
         QTest::addColumn<int>("seat");
         QTest::addColumn<int>("pauseAt"); // lock, write, sync, close, rename
-        QTest::newRow("other computer, stopped before writing") << int(Seat::OtherComputer) << 2;
-        QTest::newRow("other computer, stopped before its rename") << int(Seat::OtherComputer) << 5;
-        QTest::newRow("cloned computer, stopped before writing") << int(Seat::ClonedComputer) << 2;
-        QTest::newRow("cloned computer, stopped before its rename") << int(Seat::ClonedComputer) << 5;
+        QTest::addColumn<bool>("killed"); // killed while stopped, not continued
+        QTest::newRow("other computer, stopped before writing") << int(Seat::OtherComputer) << 2 << false;
+        QTest::newRow("other computer, stopped between its check and its rename")
+            << int(Seat::OtherComputer) << 5 << false;
+        QTest::newRow("cloned computer, stopped before writing") << int(Seat::ClonedComputer) << 2 << false;
+        QTest::newRow("cloned computer, stopped between its check and its rename")
+            << int(Seat::ClonedComputer) << 5 << false;
+        QTest::newRow("sandboxed copy, stopped between its check and its rename")
+            << int(Seat::Sandboxed) << 5 << false;
+        QTest::newRow("sandboxed copy, killed while stopped") << int(Seat::Sandboxed) << 2 << true;
     }
     void stoppedSeatPastTheStaleLimit()
     {
         QFETCH(int, seat);
         QFETCH(int, pauseAt);
+        QFETCH(bool, killed);
+        bool ok = false;
+        const int tries = std::max(1, qEnvironmentVariableIntValue("TALVO_SHARE_STALLS", &ok));
+        for (int i = 0; i < tries && !QTest::currentTestFailed(); ++i)
+            stopSeatOnce(Seat(seat), pauseAt, killed);
+    }
+
+private:
+    void stopSeatOnce(Seat seat, int pauseAt, bool killed)
+    {
+        clearTree();
         const int n = std::max(5, rounds() / 3);
         workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
         const QStringList stale{"--stale-ms", "1500"};
         QProcess *stalled = share_->start(
-            1, Seat(seat), "students_worker",
+            1, seat, "students_worker",
             stale + QStringList{"--pause-at", QString::number(pauseAt), "chpass", "ADMINISTRADOR", "VIEJA"});
         QVERIFY(stalled->waitForStarted());
-        QVERIFY2(waitStopped(stalled->processId()), stalled->readAllStandardError().constData());
+        const qint64 worker = workerOf(stalled->processId());
+        QVERIFY2(waitStopped(worker), stalled->readAllStandardError().constData());
         QProcess *live = share_->start(0, Seat::Here, "students_worker",
                                        stale + QStringList{"register-loop", "NUEVO", QString::number(n)});
         const WorkerRun r = finishWorker(live);
         delete live;
-        ::kill(pid_t(stalled->processId()), SIGCONT);
+        ::kill(pid_t(worker), killed ? SIGKILL : SIGCONT);
         const WorkerRun late = finishWorker(stalled);
         delete stalled;
         const Lines l = linesOf(r);
         QVERIFY2(l.fail.isEmpty(), qPrintable(l.fail.join('\n')));
         QCOMPARE(l.ok.size(), n);
-        QCOMPARE(late.exitCode, 1);
-        QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios"), late.err.constData());
-        ++refused_;
+        // What the live seat was told is stored stays stored.
         const QStringList names = userNames(root());
         int lost = 0;
         for (const QString &name : l.ok)
             lost += names.contains(name) ? 0 : 1;
-        qInfo("stopped seat: %d registrations by the other seat, %d lost, late save refused", n, lost);
+        qInfo("stopped seat: %d registrations by the other seat, %d lost", n, lost);
         QCOMPARE(lost, 0);
         QCOMPARE(names.size(), n + 1);
+        if (!killed) {
+            QCOMPARE(late.exitCode, 1);
+            QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios")
+                         && late.err.contains("no lo renovó"),
+                     late.err.constData());
+            ++refused_;
+        }
         QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), "CLAVE"));
         QCOMPARE(workerfx::checkStudentFiles(root()), QString());
         QVERIFY(workerfx::temporaries(root()).isEmpty());
