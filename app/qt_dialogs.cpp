@@ -43,8 +43,8 @@ QString qtFilter(const QString &filter)
 // word, and a name in a path too long for a line of its own, after each
 // letter once it is long.
 namespace {
-constexpr int kLongWord = 24; // letters from which a word may need breaking
-constexpr int kLongName = 40; // a path's name this long may not fit a line
+constexpr int kLongWord = 24;   // letters from which a word may need breaking
+constexpr int kLongName = 40;   // a path's name this long may not fit a line
 constexpr QChar kBreak(0x200B); // zero width space
 
 bool isSeparator(QChar c)

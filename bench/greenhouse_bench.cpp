@@ -348,8 +348,8 @@ public:
             const double r = tiempo("compare/ours_results_only/grupoA");
             const double b = tiempo("compare/fuzzylite_one_block/grupoA");
             if (a > 0 && r > 0 && b > 0)
-                std::printf("%-8s %14.0f %14.0f %14.0f %14.2f %14.2f  (peer: one block, strongest rule)\n", "grupoA",
-                            a, r, b, a / b, r / b);
+                std::printf("%-8s %14.0f %14.0f %14.0f %14.2f %14.2f  (peer: one block, strongest rule)\n", "grupoA", a,
+                            r, b, a / b, r / b);
         }
         std::printf("The peer works in doubles without our stored roundings, so its results are close to "
                     "ours but not equal:\nthe comparison is of speed only.\n");

@@ -84,8 +84,8 @@ private slots:
         const QString text = QStringLiteral("No se pudo escribir el archivo %1\nEl archivo conserva su contenido "
                                             "anterior.")
                                  .arg(path);
-        const auto box = talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok,
-                                                MessageIcon::Critical);
+        const auto box =
+            talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -93,8 +93,8 @@ private slots:
         const QString shown = label->text();
         QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
-            QVERIFY(box->grab().save(
-                shots + QStringLiteral("/ruta_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+            QVERIFY(box->grab().save(shots
+                                     + QStringLiteral("/ruta_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
 
         // The lines as the label lays them out: its font, its width, wrapped
         // at the opportunities its text gives.
