@@ -11,13 +11,17 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace talvo {
@@ -94,6 +98,38 @@ public:
     }
 };
 
+// The toolkit sizes the list's columns for English words and its own dates,
+// and the list of places for its first entry, and keeps whatever widths an
+// earlier dialog left in the user's settings: the Spanish headings
+// ("Última modificación") and places ("Equipo") came out cut. Every column
+// gets at least the width its heading needs, the list at least the width
+// of all its columns side by side, and the places at least their widest
+// entry; the dialog grows to hold them.
+void fitHeadingsAndPlaces(QFileDialog &dialog)
+{
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = list->header();
+        int total = 0;
+        for (int s = 0; s < header->count(); ++s) {
+            if (header->isSectionHidden(s))
+                continue;
+            const int needed = header->sectionSizeHint(s);
+            if (header->sectionSize(s) < needed)
+                header->resizeSection(s, needed);
+            total += std::max(header->sectionSize(s), needed);
+        }
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(total + 2 * list->frameWidth() + scrollBar);
+    }
+    if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
+        int widest = 0;
+        if (QAbstractItemModel *m = places->model())
+            for (int r = 0; r < m->rowCount(places->rootIndex()); ++r)
+                widest = std::max(widest, places->sizeHintForIndex(m->index(r, 0, places->rootIndex())).width());
+        places->setMinimumWidth(widest + 2 * places->frameWidth() + 2 * places->spacing());
+    }
+}
+
 } // namespace
 
 void hazEspanol(QFileDialog &dialog)
@@ -110,6 +146,7 @@ void hazEspanol(QFileDialog &dialog)
                                                                                             : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
     dialog.setProxyModel(new SpanishDates(&dialog));
+    fitHeadingsAndPlaces(dialog);
 }
 
 PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, QWidget *parent) : QDialog(parent)

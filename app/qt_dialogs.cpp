@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace talvo {
 
 namespace {
@@ -35,21 +37,75 @@ QString qtFilter(const QString &filter)
 } // namespace
 
 // A message box wraps its text at blanks only: a word wider than the box
-// (a name of many letters without a blank) would run past its right edge.
-// An invisible break opportunity after each letter of such a word lets it
-// wrap there too.
+// (a name of many letters without a blank, a path) would run past its right
+// edge. Invisible break opportunities let such a word wrap: a path after
+// each of its separators, so that its names stay whole; any other long
+// word, and a name in a path too long for a line of its own, after each
+// letter once it is long.
+namespace {
+constexpr int kLongWord = 24;   // letters from which a word may need breaking
+constexpr int kLongName = 40;   // a path's name this long may not fit a line
+constexpr QChar kBreak(0x200B); // zero width space
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// `word` (no blanks) with a break allowed after each letter from the
+// kLongWord-th on.
+void appendAnywhere(QString &out, QStringView word)
+{
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        out.append(word.at(i));
+        if (i + 1 >= kLongWord && i + 1 < word.size() && !word.at(i).isHighSurrogate())
+            out.append(kBreak);
+    }
+}
+
+void appendPath(QString &out, QStringView word)
+{
+    qsizetype start = 0;
+    while (start < word.size()) {
+        qsizetype end = start;
+        while (end < word.size() && !isSeparator(word.at(end)))
+            ++end;
+        const QStringView name = word.mid(start, end - start);
+        if (name.size() >= kLongName)
+            appendAnywhere(out, name);
+        else
+            out.append(name);
+        // The separators that follow, then the break.
+        while (end < word.size() && isSeparator(word.at(end)))
+            out.append(word.at(end++));
+        if (end > start + name.size() && end < word.size())
+            out.append(kBreak);
+        start = end;
+    }
+}
+} // namespace
+
 static QString breakableText(const QString &text)
 {
-    constexpr int kLongWord = 24;
     QString out;
     out.reserve(text.size() * 2);
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        out.append(c);
-        run = c.isSpace() ? 0 : run + 1;
-        if (run >= kLongWord && i + 1 < text.size() && !text.at(i + 1).isSpace() && !(c.isHighSurrogate()))
-            out.append(QChar(0x200B)); // zero width space
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i).isSpace()) {
+            out.append(text.at(i++));
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(i, end - i);
+        if (word.size() < kLongWord)
+            out.append(word);
+        else if (std::any_of(word.begin(), word.end(), isSeparator))
+            appendPath(out, word);
+        else
+            appendAnywhere(out, word);
+        i = end;
     }
     return out;
 }

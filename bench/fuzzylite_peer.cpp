@@ -103,6 +103,16 @@ std::string bloque(const std::string &nombre, const char *activacion)
            + activacion + "\n";
 }
 
+// "P85" -> 0.85, "ON" -> 1, "OFF" -> 0: the constant each output term holds.
+double pointOf(const std::string &term)
+{
+    if (term == "ON")
+        return 1.0;
+    if (term == "OFF")
+        return 0.0;
+    return std::stoi(term.substr(1)) / 100.0;
+}
+
 std::string fll(bool grupoA)
 {
     std::string s = kInputs;
@@ -159,6 +169,51 @@ std::array<double, 6> PeerGreenhouse::evaluate(const std::array<double, 5> &inpu
     for (int k = 0; k < 6; ++k)
         r[size_t(k)] = out_[size_t(k)]->getValue();
     return r;
+}
+
+} // namespace talvo_bench
+
+namespace talvo_bench {
+
+PeerStrengths::PeerStrengths()
+{
+    engine_.reset(fl::FllImporter().fromString(fll(false)));
+    std::string estado;
+    if (!engine_->isReady(&estado))
+        throw std::runtime_error("fuzzylite engine not ready: " + estado);
+    static const char *const entradas[5] = {"RADIACION", "TEMPERATURA", "HUMEDAD", "VIENTO", "DIRECCION"};
+    for (int i = 0; i < 5; ++i)
+        in_[size_t(i)] = engine_->getInputVariable(entradas[i]);
+    fl::RuleBlock *block = engine_->getRuleBlock(0);
+    if (block->numberOfRules() != 15)
+        throw std::runtime_error("fuzzylite engine: 15 rules expected");
+    for (int r = 0; r < 15; ++r) {
+        rules_[size_t(r)] = block->getRule(std::size_t(r));
+        for (int k = 0; k < 6; ++k)
+            points_[size_t(r)][size_t(k)] = *kReglas[r].entonces[k] ? pointOf(kReglas[r].entonces[k]) : -1.0;
+    }
+}
+
+PeerStrengths::~PeerStrengths() = default;
+
+std::array<double, 6> PeerStrengths::evaluate(const std::array<double, 5> &inputs)
+{
+    for (int i = 0; i < 5; ++i)
+        in_[size_t(i)]->setValue(inputs[size_t(i)]);
+    const fl::RuleBlock *block = engine_->getRuleBlock(0);
+    std::array<double, 15> strength{};
+    for (int r = 0; r < 15; ++r)
+        strength[size_t(r)] = rules_[size_t(r)]->activateWith(block->getConjunction(), block->getDisjunction());
+    std::array<double, 6> out{};
+    for (int k = 0; k < 6; ++k) {
+        double best = 0.0;
+        for (int r = 0; r < 15; ++r)
+            if (points_[size_t(r)][size_t(k)] >= 0.0 && strength[size_t(r)] > best) {
+                best = strength[size_t(r)];
+                out[size_t(k)] = points_[size_t(r)][size_t(k)];
+            }
+    }
+    return out;
 }
 
 } // namespace talvo_bench

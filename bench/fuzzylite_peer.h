@@ -14,6 +14,7 @@ namespace fl {
 class Engine;
 class InputVariable;
 class OutputVariable;
+class Rule;
 } // namespace fl
 
 namespace talvo_bench {
@@ -37,6 +38,27 @@ private:
     std::unique_ptr<fl::Engine> engine_;
     std::array<fl::InputVariable *, 5> in_{};
     std::array<fl::OutputVariable *, 6> out_{};
+};
+
+// Grupo A done in the peer as our controller does it: one rule block (the
+// same as PeerGreenhouse(false)) gives the fifteen rule strengths, and each
+// output takes the point of maximum of its most activated rule (the first
+// on a tie), or its rest state 0 when no rule fires. The library's own
+// Grupo A above needs six blocks, one per output, each evaluating the rules
+// again; this is the like-for-like peer.
+class PeerStrengths {
+public:
+    PeerStrengths();
+    ~PeerStrengths();
+
+    std::array<double, 6> evaluate(const std::array<double, 5> &inputs);
+
+private:
+    std::unique_ptr<fl::Engine> engine_;
+    std::array<fl::InputVariable *, 5> in_{};
+    std::array<fl::Rule *, 15> rules_{};
+    // The point of maximum each rule gives each output; negative: none.
+    std::array<std::array<double, 6>, 15> points_{};
 };
 
 } // namespace talvo_bench

@@ -257,6 +257,18 @@ void registraComparacion()
                                              ev.con_graficas = graficas;
                                              mideEvaluaciones(s, c, ev);
                                          });
+        if (grupoA)
+            benchmark::RegisterBenchmark("compare/fuzzylite_one_block/grupoA", [](benchmark::State &s) {
+                const Conjunto &c = conjunto(true);
+                talvo_bench::PeerStrengths peer;
+                size_t n = 0;
+                Asignaciones a(s);
+                for (auto _ : s) {
+                    std::array<double, 6> r = peer.evaluate(c.valores[n++ % kLecturas]);
+                    benchmark::DoNotOptimize(r);
+                    benchmark::ClobberMemory();
+                }
+            });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
             const Conjunto &c = conjunto(true);
             talvo_bench::PeerGreenhouse peer(grupoA);
@@ -328,6 +340,16 @@ public:
             const double b = tiempo(std::string("compare/fuzzylite/") + m);
             if (a > 0 && r > 0 && b > 0)
                 std::printf("%-8s %14.0f %14.0f %14.0f %14.2f %14.2f\n", m, a, r, b, a / b, r / b);
+        }
+        {
+            // Grupo A against the like-for-like peer: one block for the rule
+            // strengths, the highest rule picked per output.
+            const double a = tiempo("compare/ours/grupoA");
+            const double r = tiempo("compare/ours_results_only/grupoA");
+            const double b = tiempo("compare/fuzzylite_one_block/grupoA");
+            if (a > 0 && r > 0 && b > 0)
+                std::printf("%-8s %14.0f %14.0f %14.0f %14.2f %14.2f  (peer: one block, strongest rule)\n", "grupoA", a,
+                            r, b, a / b, r / b);
         }
         std::printf("The peer works in doubles without our stored roundings, so its results are close to "
                     "ours but not equal:\nthe comparison is of speed only.\n");

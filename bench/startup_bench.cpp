@@ -274,12 +274,26 @@ bool trafficFigures(QEventLoop &loop)
     settle(10000);
     trafico->Command3_Click();
 
+    // How often each of the window's timers fires on the simulation page:
+    // what wakes the program besides the painting.
+    const QList<QTimer *> timers = trafico->findChildren<QTimer *>();
+    std::vector<long> firings(size_t(timers.size()), 0);
+    bool counting = false;
+    double countedSeconds = 0;
+    for (qsizetype i = 0; i < timers.size(); ++i)
+        QObject::connect(timers[i], &QTimer::timeout, [&firings, &counting, i] {
+            if (counting)
+                ++firings[size_t(i)];
+        });
+
     const int rounds = 5, ms = 6000;
-    std::vector<double> shares[3]; // bare, first page, simulation page
-    const char *names[3] = {"bare window moving one picture", "traffic window on its first page",
-                            "traffic window on its simulation page"};
+    // bare, first page, simulation page, simulation page with painting off
+    std::vector<double> shares[4];
+    const char *names[4] = {"bare window moving one picture", "traffic window on its first page",
+                            "traffic window on its simulation page",
+                            "traffic window on its simulation page, painting off"};
     for (int r = 0; r < rounds; ++r) {
-        for (int which = 0; which < 3; ++which) {
+        for (int which = 0; which < 4; ++which) {
             if (!trafico)
                 return false;
             if (which == 0) {
@@ -290,29 +304,47 @@ bool trafficFigures(QEventLoop &loop)
                 bare.hide();
                 trafico->TabStrip(1)->setCurrentIndex(which == 1 ? 0 : 4);
                 trafico->show();
+                // The same work with nothing painted: the window keeps every
+                // timer and model step, its widgets draw nothing.
+                trafico->setUpdatesEnabled(which != 3);
                 trafico->Command3_Click();
             }
             settle(500);
+            counting = which == 2;
+            QElapsedTimer span;
+            span.start();
             shares[which].push_back(coreShareWhileRunning(loop, ms));
-            if (which == 0)
+            if (counting)
+                countedSeconds += double(span.nsecsElapsed()) * 1e-9;
+            counting = false;
+            if (which == 0) {
                 tick.stop();
-            else
+            } else {
                 trafico->Command3_Click();
+                trafico->setUpdatesEnabled(true);
+            }
         }
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    for (int which = 0; which < 3; ++which) {
+    for (int which = 0; which < 4; ++which) {
         std::printf("%s: %.2f %% of a core (median of %d runs of %d s:", names[which], median(shares[which]), rounds,
                     ms / 1000);
         for (double v : shares[which])
             std::printf(" %.2f", v);
         std::printf(")\n");
     }
-    for (int which = 1; which < 3; ++which)
+    for (int which = 1; which < 4; ++which)
         std::printf("%s costs %.2f times the bare window\n", names[which], median(shares[which]) / median(shares[0]));
+    long allFirings = 0;
+    std::printf("timers of the traffic window on its simulation page, firings a second:");
+    for (qsizetype i = 0; i < timers.size(); ++i) {
+        allFirings += firings[size_t(i)];
+        std::printf(" %.2f (every %d ms)", double(firings[size_t(i)]) / countedSeconds, timers[i]->interval());
+    }
+    std::printf("; all together %.1f\n", double(allFirings) / countedSeconds);
 
     // The same, free of the machine's noise: the simulation goes on on the
     // window's own clock, a simulated minute in animation steps of 35 ms, and

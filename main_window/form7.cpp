@@ -7,6 +7,7 @@
 #include "app/windows.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -129,4 +130,23 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
 void Form7::Command1_Click()
 {
     talvo::windows().unload(talvo::window::Form7);
+}
+
+// The box is read and dismissed like a message box: Return, Enter and Esc
+// close it as "ACEPTAR" does. The button itself does not take Return here,
+// since only a dialog's buttons answer it, so the key reaches the window.
+void Form7::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        if (event->modifiers() & ~Qt::KeypadModifier) // Ctrl+Return and the like stay unbound
+            break;
+        event->accept();
+        Command1_Click();
+        return;
+    default: break;
+    }
+    QWidget::keyPressEvent(event);
 }

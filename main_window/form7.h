@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -15,6 +16,9 @@ public:
     QLabel *Label1(int i) const { return label1_[i]; }
     QPushButton *Command1() const { return command1_; }
     void Command1_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::array<QLabel *, 16> label1_{};

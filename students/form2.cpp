@@ -217,6 +217,9 @@ void Form2::buildWindow()
     for (int i = 0; i < 2; ++i)
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     connect(Command3[0], &QPushButton::clicked, this, [this] { Command3_Click(0); });
+    // Return in the password box answers as "Aceptar" does (and not while
+    // that button is disabled).
+    connect(Text2, &QLineEdit::returnPressed, Command3[0], &QPushButton::click);
     for (int i = 0; i < 7; ++i)
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {

@@ -57,6 +57,23 @@ void form4_parts::InputScrollBar::keyPressEvent(QKeyEvent *e)
     e->accept();
 }
 
+// The style draws a focused scroll bar exactly as an unfocused one, so the
+// user could not tell which bar the arrow keys would move: a focused bar
+// gets a frame in the selection colour round it.
+void form4_parts::InputScrollBar::paintEvent(QPaintEvent *e)
+{
+    QScrollBar::paintEvent(e);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
 void Form4::buildTopPanel()
 {
     Frame4 = makeFrame(this, QStringLiteral("Elementos de Control"), 120, 0, 11655, 3975);

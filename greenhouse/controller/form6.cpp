@@ -119,6 +119,9 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int k = 1; k <= 7; ++k) {
         frame10[size_t(k)] = new QFrame(Frame9);
         frame10[size_t(k)]->setFrameShape(QFrame::Box);
+        // The page covers the lower part of the tab strip; see-through, it
+        // let the strip's base line run across its top.
+        frame10[size_t(k)]->setAutoFillBackground(true);
         talvo::placeTwips(frame10[size_t(k)], 480, 720, 10095, 6495);
         frame10[size_t(k)]->setVisible(k == 1);
     }

@@ -14,11 +14,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -66,8 +74,19 @@ void typeInto(QSpinBox *box, const QString &digits)
 class TestPrintDialog : public QObject {
     Q_OBJECT
 
+private:
+    // The file dialogs keep their widths in the user's settings; here in a
+    // folder of the test's own, so that no earlier run decides them.
+    QTemporaryDir settings_;
+
 private slots:
-    void initTestCase() { talvo::installSpanishTranslations(); }
+    void initTestCase()
+    {
+        talvo::installSpanishTranslations();
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
 
     void opensOnEveryCoursePage()
     {
@@ -230,6 +249,67 @@ private slots:
         QCOMPARE(d.labelText(QFileDialog::Reject), QStringLiteral("Cancelar"));
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo.png")));
+    }
+
+    // Every heading of the list and every place on its left is read whole:
+    // each column is at least as wide as its heading's text and its margins
+    // and lies inside the list, and each place's entry fits its list. Also
+    // when an earlier dialog left narrow widths in the settings.
+    void fileDialog_headingsAndPlacesWhole_data()
+    {
+        QTest::addColumn<bool>("narrowedBefore");
+        QTest::newRow("first dialog") << false;
+        QTest::newRow("after a dialog left narrow widths") << true;
+    }
+    void fileDialog_headingsAndPlacesWhole()
+    {
+        QFETCH(bool, narrowedBefore);
+        QFile::remove(settings_.filePath(QStringLiteral("QtProject.conf")));
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        if (narrowedBefore) {
+            QFileDialog before(nullptr, QStringLiteral("Abrir"));
+            QTreeView *view = showSpanishFileDialog(before, dir.path());
+            QVERIFY(view);
+            for (int s = 0; s < view->header()->count(); ++s)
+                view->header()->resizeSection(s, 12);
+            auto *splitter = before.findChild<QSplitter *>(QStringLiteral("splitter"));
+            QVERIFY(splitter);
+            splitter->setSizes({1, before.width()});
+        } // the dialog keeps its widths in the settings as it goes
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
+        QVERIFY(view);
+        QTRY_COMPARE(columnOf(view, QStringLiteral("Acrobat"), 2), QStringLiteral("Carpeta"));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo_%1.png").arg(int(narrowedBefore))));
+
+        QHeaderView *header = view->header();
+        const QFontMetrics fm(header->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QStringList headings;
+        for (int s = 0; s < header->count(); ++s) {
+            const QString text = view->model()->headerData(s, Qt::Horizontal).toString();
+            headings.append(text);
+            QVERIFY2(header->sectionSize(s) >= fm.horizontalAdvance(text) + 2 * margin, qPrintable(text));
+            QVERIFY2(header->sectionViewportPosition(s) >= 0, qPrintable(text));
+            QVERIFY2(header->sectionViewportPosition(s) + header->sectionSize(s) <= header->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 ends at %2, the list at %3")
+                                    .arg(text)
+                                    .arg(header->sectionViewportPosition(s) + header->sectionSize(s))
+                                    .arg(header->viewport()->width())));
+        }
+        QVERIFY2(headings.contains(QStringLiteral("Última modificación")), qPrintable(headings.join(u'|')));
+
+        auto *places = d.findChild<QListView *>(QStringLiteral("sidebar"));
+        QVERIFY(places && places->isVisible());
+        QVERIFY(places->model()->rowCount() >= 2);
+        for (int r = 0; r < places->model()->rowCount(); ++r) {
+            const QModelIndex place = places->model()->index(r, 0);
+            QVERIFY2(places->sizeHintForIndex(place).width() <= places->viewport()->width(),
+                     qPrintable(place.data().toString()));
+        }
+        QVERIFY(d.frameGeometry().width() <= d.screen()->availableGeometry().width());
     }
 
     // The modification date of each entry in Spanish (day before month),

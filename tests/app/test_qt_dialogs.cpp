@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTest>
 
 using talvo::MessageButtons;
@@ -57,6 +58,77 @@ private slots:
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(box->grab().save(
                 shots + QStringLiteral("/registro_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+    }
+
+    // A message naming a long path wraps it after its slashes, keeping each
+    // name whole on its line, and every line lies inside the box. Only a
+    // name too long for a line of its own is broken inside.
+    void messageBox_pathsBreakAtSlashes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("namesWhole");
+        QTest::newRow("slashes") << QStringLiteral("/home/profesora/Documentos/asignaturas_del_departamento/"
+                                                   "control_difuso_de_invernaderos/materiales_del_curso_2009/"
+                                                   "talvo_apuntes_completos_del_curso.pdf")
+                                 << true;
+        QTest::newRow("backslashes") << QStringLiteral("C:\\Archivos de programa\\TALVO_instalacion_del_aula_3\\"
+                                                       "copias_de_seguridad_semanales\\usuarios\\registro.dat")
+                                     << true;
+        QTest::newRow("a name longer than a line")
+            << QStringLiteral("/home/ana/") + QString(90, QLatin1Char('M')) + QStringLiteral("/notas.dat") << false;
+    }
+    void messageBox_pathsBreakAtSlashes()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, namesWhole);
+        const QString text = QStringLiteral("No se pudo escribir el archivo %1\nEl archivo conserva su contenido "
+                                            "anterior.")
+                                 .arg(path);
+        const auto box =
+            talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label && label->isVisible() && label->wordWrap());
+        const QString shown = label->text();
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(box->grab().save(shots
+                                     + QStringLiteral("/ruta_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+
+        // The lines as the label lays them out: its font, its width, wrapped
+        // at the opportunities its text gives.
+        const int room = label->contentsRect().width();
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<QTextLine> lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            lines.append(line);
+        }
+        layout.endLayout();
+        const qsizetype pathStart = shown.indexOf(QLatin1Char(path.at(0).toLatin1()));
+        const qsizetype pathEnd = shown.indexOf(QLatin1Char('\n'));
+        int breaksInPath = 0;
+        for (const QTextLine &line : lines) {
+            QVERIFY2(line.naturalTextWidth() <= room, qPrintable(shown.mid(line.textStart(), line.textLength())));
+            const qsizetype end = line.textStart() + line.textLength();
+            if (end <= pathStart || end >= pathEnd)
+                continue;
+            ++breaksInPath;
+            qsizetype last = end - 1;
+            while (last > line.textStart() && shown.at(last) == QChar(0x200B))
+                --last;
+            const QChar before = shown.at(last);
+            if (namesWhole)
+                QVERIFY2(before == QLatin1Char('/') || before == QLatin1Char('\\') || before.isSpace(),
+                         qPrintable(QStringLiteral("a line ends inside a name: %1")
+                                        .arg(shown.mid(line.textStart(), line.textLength()))));
+        }
+        QVERIFY2(breaksInPath >= 1, "the path did not need wrapping: it tests nothing");
     }
 };
 

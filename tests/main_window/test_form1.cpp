@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -774,6 +775,42 @@ private slots:
         QVERIFY(inked(QRect(168, 0, 201, 89), talvo::colorFromBgr(0x800000)) >= 50);
         QVERIFY(talvo::test::reaches(f7->Command1()));
         QCOMPARE(f7->Command1()->geometry(), QRect(136, 352, 121, 33));
+    }
+
+    // The About box is dismissed from the keyboard as a message box is: the
+    // key goes to whatever has the focus in the shown box. Other keys, and
+    // Return with Ctrl held, leave it open.
+    void aboutBox_keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << true;
+        QTest::newRow("A") << int(Qt::Key_A) << 0 << false;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    }
+    void aboutBox_keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        Form1 *f = start();
+        f->ir_a_pagina(20);
+        f->menuItem(QStringLiteral("menuacercade"))->trigger();
+        auto *f7 = talvo::windows().find<Form7>(talvo::window::Form7);
+        QVERIFY(shown(f7));
+        QVERIFY(QTest::qWaitForWindowActive(f7));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == f7);
+        const QPointer<Form7> box(f7);
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(!talvo::windows().find(talvo::window::Form7), closes);
+        QCOMPARE(box.isNull(), closes);
+        QCOMPARE(f->pagina(), 20);
+        QVERIFY(shown(f));
     }
 
     // "Salir" and closing the main window both end the program with every

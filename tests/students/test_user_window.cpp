@@ -11,6 +11,7 @@
 #include "app/sequential_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -237,18 +238,24 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("small letters") << "mi clave" << true;
-        QTest::newRow("capitals") << "MI CLAVE" << true;
-        QTest::newRow("mixed") << "Mi cLave" << true;
-        QTest::newRow("wrong") << "mi llave" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("the stored hash itself") << "$HASH" << false;
+        // How the password is sent: a click on "Aceptar", or a key in the box.
+        QTest::addColumn<int>("key");
+        QTest::newRow("small letters") << "mi clave" << true << 0;
+        QTest::newRow("capitals") << "MI CLAVE" << true << 0;
+        QTest::newRow("mixed") << "Mi cLave" << true << 0;
+        QTest::newRow("wrong") << "mi llave" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("the stored hash itself") << "$HASH" << false << 0;
+        QTest::newRow("Return") << "mi clave" << true << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << "MI CLAVE" << true << int(Qt::Key_Enter);
+        QTest::newRow("wrong, Return") << "mi llave" << false << int(Qt::Key_Return);
     }
 
     void login()
     {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
+        QFETCH(int, key);
         WindowFixture fx;
         fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "mi clave"}});
         fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
@@ -261,7 +268,15 @@ private slots:
         userType(f->Text2, typed);
         if (!accepted)
             fx.dialogs->answer(MessageAnswer::Ok);
-        userClick(f->Command3[0]);
+        if (key) {
+            // The key goes where the typing left the focus: the password box.
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QWidget *focus = QApplication::focusWidget();
+            QCOMPARE(focus, static_cast<QWidget *>(f->Text2));
+            QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        } else {
+            userClick(f->Command3[0]);
+        }
         if (accepted) {
             QVERIFY(fx.dialogs->boxes().isEmpty());
             QVERIFY(f->Frame2->isHidden());

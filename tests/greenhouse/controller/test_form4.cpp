@@ -32,6 +32,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QDir>
 #include <set>
 #include <initializer_list>
@@ -625,6 +626,49 @@ private slots:
                     reached.insert(b);
         }
         QCOMPARE(int(reached.size()), 5);
+    }
+
+    // The user sees which bar has the focus, whichever way it came: the bar
+    // looks different while focused, and as before once the focus leaves.
+    void scrollBarShowsFocus_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("click on the thumb") << true;
+        QTest::newRow("Tab key") << false;
+    }
+    void scrollBarShowsFocus()
+    {
+        QFETCH(bool, byClick);
+        Form4 *w = openForm4();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QScrollBar *bar = w->controls().SCROL_ENTRADA[1];
+        QWidget *before = w->controls().TEXTO_PRECISION[0];
+        QCOMPARE(click(before), before);
+        QCOMPARE(QApplication::focusWidget(), before);
+        const QPoint away = talvo::test::inWindow(w->controls().Entrada[0]);
+        talvo::test::moveAt(w, away);
+        const int value = bar->value();
+        const QImage unfocused = bar->grab().toImage();
+
+        if (byClick) {
+            const QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+            QCOMPARE(talvo::test::clickAt(w, talvo::test::inWindow(bar, thumb.center())), static_cast<QWidget *>(bar));
+            talvo::test::moveAt(w, away); // no hover look on the bar
+        } else {
+            for (int n = 0; n < 10 && QApplication::focusWidget() != bar; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+        QCOMPARE(bar->value(), value);
+        const QImage focused = bar->grab().toImage();
+        QVERIFY2(focused != unfocused, "a focused bar looks like an unfocused one");
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(w->controls().Frame5->grab().save(shots + QStringLiteral("/barra_con_foco.png")));
+
+        QTest::keyClick(bar, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != bar);
+        QCOMPARE(bar->grab().toImage(), unfocused);
     }
 
     // The name tags of each input's sets stand at their places on the graph,

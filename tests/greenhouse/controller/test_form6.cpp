@@ -296,6 +296,48 @@ private slots:
 
     // On each page the lines of one text end above the next text below it:
     // no two texts run into each other.
+    // The tab strip reaches under the top of the page below it; nothing of
+    // the strip shows through the page: from the page's frame down to its
+    // first text or picture every pixel has the window's colour.
+    void pagesShowNothingOfTheTabStrip_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int k = 1; k <= 7; ++k)
+            QTest::addRow("page %d", k) << k;
+    }
+    void pagesShowNothingOfTheTabStrip()
+    {
+        QFETCH(int, page);
+        Form6 *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickPage(w, page);
+        const Form6Controls &c = w->controls();
+        const QImage shot = w->grab().toImage();
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(shot.save(QDir(shots).filePath(QStringLiteral("help_top_page%1.png").arg(page))));
+        const QColor back = w->palette().color(QPalette::Window);
+        // The band of `box` (window coordinates) above the first of `under`.
+        const auto bandIsClear = [&](const QRect &box, const QList<QWidget *> &under) {
+            int bottom = box.bottom() - 2;
+            for (const QWidget *u : under)
+                if (u->isVisibleTo(w))
+                    bottom = std::min(bottom, u->mapTo(w, QPoint(0, 0)).y() - 1);
+            QVERIFY2(bottom - box.top() >= 8, "no band to look at");
+            for (int y = box.top() + 2; y <= bottom; ++y)
+                for (int x = box.left() + 2; x <= box.right() - 2; ++x)
+                    if (shot.pixelColor(x, y) != back)
+                        QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not the window's %4")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(shot.pixelColor(x, y).name(), back.name())));
+        };
+        QFrame *p = c.frame10[size_t(page)];
+        QList<QWidget *> children;
+        for (QWidget *child : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            children.append(child);
+        bandIsClear(QRect(p->mapTo(w, QPoint(0, 0)), p->size()), children);
+    }
+
     void helpTextsStandApart()
     {
         Form6 *w = open();
