@@ -29,6 +29,11 @@ public:
         missing(QStringLiteral("print"));
         return std::nullopt;
     }
+    std::unique_ptr<Progress> progress(const QString &title, int) override
+    {
+        missing(title);
+        return nullptr;
+    }
 
 private:
     static void missing(const QString &what)

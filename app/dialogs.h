@@ -9,7 +9,9 @@
 
 namespace talvo {
 
-enum class MessageButtons { Ok, OkCancel };
+// OkCancelDefaultCancel: Aceptar and Cancelar with Cancelar taken by Return,
+// for a question whose Aceptar loses something (replacing a file).
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel };
 enum class MessageIcon { None, Question, Exclamation, Information, Critical };
 enum class MessageAnswer { Ok, Cancel };
 
@@ -24,6 +26,16 @@ struct PrintRequest {
     int copies = 1;
     QString printerName; // the printer chosen in the dialog; empty: the default one
     QString outputFile;  // the PDF file the dialog's print-to-file choice names; empty: a printer
+};
+
+// A box that shows how far a long task has got, with a Cancelar button.
+// It goes when the object is destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Shows that `done` of the total are done, with `text` under the title.
+    // False once the user has asked to stop (Cancelar, or closing the box).
+    virtual bool advance(int done, const QString &text) = 0;
 };
 
 class Dialogs {
@@ -41,6 +53,9 @@ public:
                                             const QString &initialName) = 0;
     // The page range offered is minPage..maxPage; empty optional when cancelled.
     virtual std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) = 0;
+    // A progress box for a task of `total` steps. It appears only when the
+    // task turns out to take a while; the caller's loop reports each step.
+    virtual std::unique_ptr<Progress> progress(const QString &title, int total) = 0;
 };
 
 // The dialogs in use; the program installs QtDialogs at start, tests their

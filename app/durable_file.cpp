@@ -354,6 +354,126 @@ bool removeFileDurably(const QString &path, QString *error)
     return true;
 }
 
+StreamedReplacement::~StreamedReplacement()
+{
+    discard();
+}
+
+bool StreamedReplacement::start(const QString &path, QString *error)
+{
+    discard();
+    errno_ = 0;
+    const QFileInfo info(path);
+    path_ = info.absoluteFilePath();
+    QByteArray temp =
+        QFile::encodeName(info.absolutePath()) + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
+    const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
+    if (fd < 0)
+        return fail(
+            error,
+            QStringLiteral("No se puede escribir el archivo %1: %2.").arg(fileNameOf(path), describeDiskError(errno)));
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // The mode the old file had, or the one a newly created file would get
+    // (mkstemp makes the file private).
+    struct stat old;
+    existed_ = ::stat(QFile::encodeName(path_).constData(), &old) == 0;
+    if (existed_) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    fd_ = fd;
+    temp_ = temp;
+    buffer_.clear();
+    return open(QIODevice::WriteOnly);
+}
+
+qint64 StreamedReplacement::writeData(const char *data, qint64 length)
+{
+    if (fd_ < 0 || errno_ != 0)
+        return -1;
+    constexpr qint64 kChunk = 256 * 1024;
+    buffer_.append(data, length);
+    if (buffer_.size() >= kChunk && !flushBuffer())
+        return -1;
+    return length;
+}
+
+bool StreamedReplacement::flushBuffer()
+{
+    if (errno_ != 0)
+        return false;
+    if (!writeAll(fd_, buffer_)) {
+        errno_ = errno != 0 ? errno : EIO;
+        buffer_.clear();
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool StreamedReplacement::commit(QString *error)
+{
+    if (fd_ < 0)
+        return fail(error, QStringLiteral("No se ha podido guardar el archivo %1.").arg(fileNameOf(path_)));
+    bool ok = flushBuffer() && step(DiskStep::Sync) && ::fsync(fd_) == 0;
+    int err = ok ? 0 : (errno_ != 0 ? errno_ : errno);
+    if (!step(DiskStep::Close)) {
+        ::close(fd_);
+        if (ok) {
+            ok = false;
+            err = EIO;
+        }
+    } else if (::close(fd_) != 0 && ok) {
+        ok = false; // a network file system may report a lost write only here
+        err = errno;
+    }
+    fd_ = -1;
+    QIODevice::close();
+    if (ok && !step(DiskStep::Rename)) {
+        ok = false;
+        err = errno;
+    }
+    QString refused;
+    if (ok && !guardAllows(path_, &refused)) {
+        discard();
+        return fail(error, refused);
+    }
+    const QByteArray target = QFile::encodeName(path_);
+    if (ok && ::rename(temp_.constData(), target.constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        discard();
+        QString text =
+            QStringLiteral("No se ha podido guardar el archivo %1: %2.").arg(fileNameOf(path_), describeDiskError(err));
+        if (existed_)
+            text += QStringLiteral(" El archivo conserva su contenido anterior.");
+        return fail(error, text);
+    }
+    temp_.clear();
+    syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
+    return true;
+}
+
+void StreamedReplacement::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+        temp_.clear();
+    }
+    buffer_.clear();
+    if (isOpen())
+        QIODevice::close();
+}
+
 bool isTemporaryFileName(const QString &fileName)
 {
     const int prefix = int(sizeof(kTempPrefix) - 1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
 
@@ -82,6 +83,51 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error = 
 // caller holds); a link that leads anywhere else is refused, naming it, and
 // nothing is written.
 bool replaceFileContent(const QString &path, const QByteArray &content, QString *error = nullptr);
+
+// A file written piece by piece as it is made (a long printout), which
+// replaces the file at a path only once it is whole: the bytes go to a
+// temporary file in the target's folder as they come (a small buffer at a
+// time, so memory does not grow with the file), and commit() flushes them to
+// the disk and renames the temporary over the target. A failed write is
+// remembered and stops all later ones; commit() then fails, and discard()
+// (or destroying the device uncommitted) removes the temporary and leaves an
+// old file as it was. Every write, the flush, the close and the rename go
+// through DiskSteps as replaceFileContent()'s do.
+class StreamedReplacement : public QIODevice {
+public:
+    StreamedReplacement() = default;
+    ~StreamedReplacement() override;
+    StreamedReplacement(const StreamedReplacement &) = delete;
+    StreamedReplacement &operator=(const StreamedReplacement &) = delete;
+
+    // Opens the temporary file for `path` (a real path, not a link). False,
+    // with `error` saying why, when it cannot be made.
+    bool start(const QString &path, QString *error = nullptr);
+    // True once a write has failed; errorNumber() says why.
+    bool failed() const { return errno_ != 0; }
+    int errorNumber() const { return errno_; }
+    // Makes the file whole at `path`. False (with `error` naming the file and
+    // saying why) on any failure now or before; nothing is left behind then.
+    bool commit(QString *error = nullptr);
+    // Removes the temporary file; an old file at the path stays as it was.
+    void discard();
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override;
+
+private:
+    bool flushBuffer();
+
+    QString path_;
+    QByteArray temp_;
+    int fd_ = -1;
+    int errno_ = 0;
+    bool existed_ = false;
+    QByteArray buffer_;
+};
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
 // already gone counts as deleted.

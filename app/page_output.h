@@ -27,6 +27,13 @@ public:
     // The printable area of a page in twips (A4 when the output does not know better).
     virtual QSizeF pageSizeTwips() const { return QSizeF(11906, 16838); }
     virtual void newPage() = 0;
+    // True once something of the document could not be printed or stored
+    // (a full disk, a printer in error): printing more is useless, and
+    // end() says why.
+    virtual bool failed() const { return false; }
+    // Drops the document begun: nothing is sent to a printer, and a file
+    // keeps what it held before (a new file is not made).
+    virtual void abort() {}
     // Ends the document and sends it. False when anything of it was not
     // printed or stored, with the reason for the user in `error`.
     virtual bool end(QString *error = nullptr) = 0;

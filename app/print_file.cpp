@@ -3,7 +3,16 @@
 #include "dialogs.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvo {
 
@@ -19,34 +28,121 @@ void refuse(const QString &text)
     dialogs().message(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Exclamation);
 }
 
-// The path `path` really names: every link on the way resolved, the file
-// itself included when it is a link (even one to a file not yet made).
-// Empty when its folder does not exist.
-QString realPath(QString path)
+// A file or folder as the file system knows it: the same pair however the
+// path spells it (links, bind mounts, letter case on a share that ignores it).
+using Identity = QPair<quint64, quint64>;
+
+bool identity(const QString &path, Identity *id)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            break;
-        path = info.symLinkTarget();
-    }
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = info.absoluteDir().canonicalPath();
-    if (folder.isEmpty())
-        return QString();
-    return QDir(folder).filePath(info.fileName());
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *id = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
 }
 
-bool inside(const QString &path, const QString &folder)
+// The folders the program reads and writes, below its own folder. A lab may
+// make any of them a link to a shared folder elsewhere.
+bool isDataFolderName(const QString &name)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty())
+    for (const char *data : {"usuarios", "Herramientas", "textos", "imagenes"})
+        if (name.compare(QLatin1String(data), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Everything of the program's that a printout must never replace: each
+// program folder, every data folder and folder below one (links followed),
+// and every file in them.
+struct Protected {
+    QSet<Identity> folders;
+    QSet<Identity> files;
+
+    void addTree(const QString &folder, int depth)
+    {
+        Identity id;
+        if (!identity(folder, &id) || folders.contains(id) || depth > 8 || folders.size() > 5000)
+            return;
+        folders.insert(id);
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir())
+                addTree(entry, depth + 1);
+            else if (identity(entry, &id))
+                files.insert(id);
+        }
+    }
+
+    void addProgram(const QString &folder)
+    {
+        Identity id;
+        if (!identity(folder, &id))
+            return;
+        folders.insert(id);
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir()) {
+                if (isDataFolderName(info.fileName()))
+                    addTree(entry, 1);
+            } else if (identity(entry, &id)) {
+                files.insert(id);
+            }
+        }
+    }
+
+    // True when `folder` (a real path) or any folder above it is one of them.
+    bool holds(const QString &folder) const
+    {
+        QString at = folder;
+        for (int up = 0; up < 256; ++up) {
+            Identity id;
+            if (identity(at, &id) && folders.contains(id))
+                return true;
+            const QString parent = QFileInfo(at).absolutePath();
+            if (parent == at || at == QLatin1String("/"))
+                return false;
+            at = parent;
+        }
         return false;
-    if (path == root)
-        return true;
-    return path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    }
+};
+
+enum class Resolved { Ok, Loop, NoFolder };
+
+// The file `path` really names: the links of the name itself followed (also
+// one to a file not yet made) and its folder resolved to its real path.
+Resolved resolve(QString path, QString *real)
+{
+    for (int hops = 0;; ++hops) {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st;
+        if (::lstat(native.constData(), &st) != 0) {
+            if (errno == ELOOP)
+                return Resolved::Loop;
+            break; // not made yet, or its folder is missing: judged below
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops >= 40)
+            return Resolved::Loop;
+        const QString target = QFileInfo(path).symLinkTarget();
+        if (target.isEmpty())
+            return Resolved::NoFolder;
+        path = target;
+    }
+    const QFileInfo info(path);
+    char buffer[PATH_MAX];
+    if (::realpath(QFile::encodeName(info.absolutePath()).constData(), buffer) == nullptr)
+        return errno == ELOOP ? Resolved::Loop : Resolved::NoFolder;
+    struct stat st;
+    if (::stat(buffer, &st) != 0 || !S_ISDIR(st.st_mode))
+        return Resolved::NoFolder;
+    *real = QDir(QFile::decodeName(buffer)).filePath(info.fileName());
+    return Resolved::Ok;
 }
 
 } // namespace
@@ -57,18 +153,29 @@ QString archivoImpresion(const QString &typed, const QString &folder, const QStr
     if (name.isEmpty())
         return QString();
     const QString asked = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
-    const QString real = realPath(asked);
-    if (real.isEmpty()) {
+    QString real;
+    switch (resolve(asked, &real)) {
+    case Resolved::Loop:
+        refuse(QStringLiteral("No se puede imprimir en el archivo %1: el nombre es un bucle de enlaces simbólicos, "
+                              "que no lleva a ningún archivo.")
+                   .arg(shown(asked)));
+        return QString();
+    case Resolved::NoFolder:
         refuse(QStringLiteral("No se puede imprimir en el archivo %1: no existe la carpeta.").arg(shown(asked)));
         return QString();
+    case Resolved::Ok: break;
     }
-    for (const QString &program : programFolders) {
-        if (inside(real, program)) {
-            refuse(QStringLiteral("No se puede imprimir en el archivo %1: está en la carpeta del programa, "
-                                  "cuyos archivos se perderían. Elija otra carpeta.")
-                       .arg(shown(asked)));
-            return QString();
-        }
+    Protected program;
+    for (const QString &p : programFolders)
+        program.addProgram(p);
+    Identity id;
+    const bool exists = identity(real, &id);
+    if (program.holds(QFileInfo(real).absolutePath())
+        || (exists && (program.files.contains(id) || program.holds(real)))) {
+        refuse(QStringLiteral("No se puede imprimir en el archivo %1: está en la carpeta del programa, "
+                              "cuyos archivos se perderían. Elija otra carpeta.")
+                   .arg(shown(asked)));
+        return QString();
     }
     const QFileInfo info(real);
     if (info.exists()) {
@@ -77,7 +184,7 @@ QString archivoImpresion(const QString &typed, const QString &folder, const QStr
             return QString();
         }
         if (dialogs().message(QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(shown(asked)),
-                              QStringLiteral("Aviso"), MessageButtons::OkCancel, MessageIcon::Question)
+                              QStringLiteral("Aviso"), MessageButtons::OkCancelDefaultCancel, MessageIcon::Question)
             != MessageAnswer::Ok)
             return QString();
     }

@@ -2,7 +2,6 @@
 
 #include "durable_file.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,7 +14,9 @@ constexpr double kTwipsPerInch = 1440.0;
 constexpr int kPdfResolution = 1200;
 } // namespace
 
-PrinterOutput::PrinterOutput(const QString &pdfFile) : pdfFile_(pdfFile) {}
+PrinterOutput::PrinterOutput(const QString &pdfFile, PrinterFactory printers)
+    : pdfFile_(pdfFile), printers_(std::move(printers))
+{}
 
 PrinterOutput::~PrinterOutput()
 {
@@ -31,7 +32,9 @@ void PrinterOutput::discard()
     device_ = nullptr;
     pdf_.reset();
     printer_.reset();
-    buffer_.reset();
+    if (stream_)
+        stream_->discard();
+    stream_.reset();
     file_.clear();
     printerName_.clear();
     failed_ = false;
@@ -46,9 +49,12 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
         // included, so that a file and a sheet look alike.
         QPrinter model(QPrinter::HighResolution);
         model.setOutputFormat(QPrinter::PdfFormat);
-        buffer_ = std::make_unique<QBuffer>();
-        buffer_->open(QIODevice::WriteOnly);
-        auto writer = std::make_unique<QPdfWriter>(buffer_.get());
+        stream_ = std::make_unique<StreamedReplacement>();
+        if (!stream_->start(file_)) {
+            discard();
+            return false;
+        }
+        auto writer = std::make_unique<QPdfWriter>(stream_.get());
         writer->setResolution(kPdfResolution);
         writer->setPageLayout(model.pageLayout());
         writer->setTitle(documentName);
@@ -56,7 +62,7 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
         pdf_ = std::move(writer);
         device_ = pdf_.get();
     } else {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_ = printers_ ? printers_() : std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(documentName);
         printer_->setCopyCount(copies < 1 ? 1 : copies);
         if (!printerName.isEmpty())
@@ -112,6 +118,22 @@ void PrinterOutput::newPage()
         failed_ = true;
 }
 
+bool PrinterOutput::failed() const
+{
+    if (!painter_)
+        return false;
+    if (failed_ || (stream_ && stream_->failed()))
+        return true;
+    return printer_ && (printer_->printerState() == QPrinter::Error || printer_->printerState() == QPrinter::Aborted);
+}
+
+void PrinterOutput::abort()
+{
+    if (printer_ && painter_)
+        printer_->abort();
+    discard();
+}
+
 bool PrinterOutput::end(QString *error)
 {
     if (!painter_)
@@ -121,13 +143,19 @@ bool PrinterOutput::end(QString *error)
     QString why;
     if (!file_.isEmpty()) {
         const QString file = file_;
-        pdf_.reset(); // the writer is done with the buffer
-        if (!ok) {
+        pdf_.reset(); // the writer has written the document's end
+        if (stream_->failed()) {
+            QString cause;
+            stream_->commit(&cause);
+            ok = false;
+            why = QStringLiteral("No se ha podido imprimir en el archivo %1.\n%2")
+                      .arg(QDir::toNativeSeparators(file), cause);
+        } else if (!ok) {
             why = QStringLiteral("No se ha podido componer el documento para el archivo %1.")
                       .arg(QDir::toNativeSeparators(file));
         } else {
             QString cause;
-            ok = replaceFileContent(file, buffer_->data(), &cause);
+            ok = stream_->commit(&cause);
             if (!ok)
                 why = QStringLiteral("No se ha podido imprimir en el archivo %1.\n%2")
                           .arg(QDir::toNativeSeparators(file), cause);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <algorithm>
@@ -125,9 +126,10 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     case MessageIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
     QPushButton *ok = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    if (buttons == MessageButtons::OkCancel)
-        box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box->setDefaultButton(ok);
+    QPushButton *cancel = nullptr;
+    if (buttons != MessageButtons::Ok)
+        cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box->setDefaultButton(buttons == MessageButtons::OkCancelDefaultCancel ? cancel : ok);
     return box;
 }
 
@@ -135,7 +137,8 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
 {
     const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
     box->exec();
-    return box->clickedButton() == box->defaultButton() ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    const auto *clicked = qobject_cast<QPushButton *>(box->clickedButton());
+    return clicked && clicked->text() == QStringLiteral("Aceptar") ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
@@ -158,6 +161,37 @@ std::optional<QString> QtDialogs::openFile(const QString &title, const QString &
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+namespace {
+// Qt's progress dialog, modal to the whole program: while the task runs the
+// user can only watch it or stop it.
+class QtProgress : public Progress {
+public:
+    QtProgress(const QString &title, int total) : box_(QString(), QStringLiteral("Cancelar"), 0, total, parentWidget())
+    {
+        box_.setWindowTitle(title);
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.setMinimumDuration(500);
+        box_.setAutoClose(false);
+        box_.setAutoReset(false);
+        box_.setValue(0);
+    }
+    bool advance(int done, const QString &text) override
+    {
+        box_.setLabelText(text);
+        box_.setValue(done); // also lets the box answer its button (it is modal)
+        return !box_.wasCanceled();
+    }
+
+private:
+    QProgressDialog box_;
+};
+} // namespace
+
+std::unique_ptr<Progress> QtDialogs::progress(const QString &title, int total)
+{
+    return std::make_unique<QtProgress>(title, total);
 }
 
 std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)

@@ -23,6 +23,7 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
     std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
+    std::unique_ptr<Progress> progress(const QString &title, int total) override;
 };
 
 } // namespace talvo

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include <csignal>
+
 namespace talvo {
 
 void installFontSubstitutions()
@@ -31,6 +33,11 @@ bool installSpanishTranslations()
     }
     qtbase = t;
     return true;
+}
+
+void reportFileSizeLimitAsError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool enterProgramFolder(const QString &folder)

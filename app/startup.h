@@ -15,6 +15,13 @@ void installFontSubstitutions();
 // the translation files are not installed; the dialogs then stay in English.
 bool installSpanishTranslations();
 
+// A limit on the size of the files the process may write (ulimit -f) ends
+// the process by a signal at the first write past it, with no word to the
+// user and temporary files left behind. With the signal ignored that write
+// fails with EFBIG instead, and is reported and cleaned up as any failed
+// write is. The program calls it first thing.
+void reportFileSizeLimitAsError();
+
 // Makes `folder` the working directory; every data path is relative to it.
 bool enterProgramFolder(const QString &folder);
 

@@ -6,7 +6,11 @@
 // arrow key delivered as the platform delivers it, and every page is printed
 // from the Archivo menu, the print dialog answered as a user would (by the
 // scripted dialogs of the tests); with the peak memory of the process.
+// Last, the peak memory of printing every page to a file, once and 30
+// times, each in a child process of its own (the peak of a process only
+// grows).
 //   talvo_bench_startup [program folder]   (default: ../bin beside this program)
+//   talvo_bench_startup --print-copies N FOLDER   (the child: prints, gives its peaks)
 #include "app/fonts.h"
 #include "app/numeric.h"
 #include "app/page_output.h"
@@ -46,6 +50,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -366,11 +371,64 @@ bool trafficFigures(QEventLoop &loop)
     return true;
 }
 
+// The child of printFigures(): starts as the program does, shows the main
+// window, prints every page `copies` times to a PDF file, and prints
+// "before <kB> after <kB> bytes <n> seconds <s>": its peak memory before and after.
+int printCopiesChild(const QString &folder, int copies)
+{
+    auto dialogs = std::make_shared<talvo::test::ScriptedDialogs>();
+    talvo::prepareProgram(QDir(folder).absolutePath(), dialogs);
+    auto *form = qobject_cast<Form1 *>(talvo::windows().show(talvo::window::Form1));
+    if (!form)
+        return 1;
+    form->ir_a_pagina(1);
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("copias.pdf"));
+    talvo::PrintRequest r = everyPageTo(pdf);
+    r.copies = copies;
+    dialogs->answerPrint(r);
+    const long before = statusKb("VmHWM");
+    const double cpu0 = cpuSeconds();
+    form->menuimprimir_Click();
+    const long after = statusKb("VmHWM");
+    if (dialogs->pending() != 0 || dialogs->boxes().size() != 1)
+        return stop("printing did not run as a user's would");
+    std::printf("before %ld after %ld bytes %lld seconds %.2f\n", before, after, QFileInfo(pdf).size(),
+                cpuSeconds() - cpu0);
+    return 0;
+}
+
+// Peak memory of printing every page to a file, 1 and 30 copies.
+bool printFigures(const QString &folder)
+{
+    long peak[2] = {0, 0};
+    const int copies[2] = {1, 30};
+    for (int i = 0; i < 2; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--print-copies"), QString::number(copies[i]), folder});
+        if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0)
+            return failed("the printing child failed");
+        const QList<QByteArray> w = child.readAllStandardOutput().trimmed().split(' ');
+        if (w.size() != 8)
+            return failed("the printing child gave no figures");
+        peak[i] = w[3].toLong();
+        std::printf("all 151 pages x %d to a PDF file: peak memory %.1f MB (%.1f MB before printing), %.1f MB "
+                    "of PDF, %s s of CPU\n",
+                    copies[i], peak[i] / 1024.0, w[1].toLong() / 1024.0, w[5].toDouble() / 1048576.0, w[7].constData());
+    }
+    std::printf("30 copies against 1: %+.1f MB of peak memory\n", (peak[1] - peak[0]) / 1024.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--print-copies")
+        return printCopiesChild(QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]).toInt());
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     const QString password = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ZADEH1965");
@@ -482,6 +540,8 @@ int main(int argc, char *argv[])
                 double(printWall) * 1e-9, printCpu, QFileInfo(pdfMenu).size(), statusKb("VmHWM") / 1024.0);
 
     if (!trafficFigures(loop))
+        return 1;
+    if (!printFigures(QDir(folder).absolutePath()))
         return 1;
     return 0;
 }

@@ -89,7 +89,19 @@ public:
     void menuimprimir_Click();
     void modo_impresion(int modo);
     void dialogo_imprimir();
-    bool imprime_paginas();
+    // How a printout went.
+    enum class Resultado { Hecho, Cancelado, FalloPagina, FalloSalida, SinMemoria };
+    // Where a printout has got to.
+    struct Tirada {
+        int total = 0; // pages to print, every copy counted
+        int copias = 1;
+        int copia = 1;  // the copy being printed
+        int hechas = 0; // pages put on paper so far
+        int ultimaHecha = -1, copiaUltimaHecha = 0;
+        int detenidaEn = -1; // the page that could not be built
+        std::unique_ptr<talvo::Progress> progreso;
+    };
+    Resultado imprime_paginas(Tirada &tirada);
     bool imprimir_pagina(int p) const { return imprimir_pagina_[p]; }
     int pagina_guardada() const { return pagina_guardada_; }
 
@@ -216,7 +228,6 @@ private:
     talvo::impresion::Marcas imprimir_pagina_{};
     int pagina_guardada_ = 0;
     bool falloDatos_ = false;
-    bool documentoAbierto_ = false;
 
     std::unique_ptr<talvo::LectorPdf> lector_;
 

@@ -8,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
+#include <new>
 
 namespace pages = talvo::pages;
 
@@ -23,15 +25,6 @@ void Form1::menuimprimir_Click()
     pagina_guardada_ = pagina_;
     imprimir_pagina_.fill(false);
     dialogo_imprimir();
-    if (documentoAbierto_) {
-        // What was printed is sent; a printer or a disk that fails it is
-        // reported, and a file left unwritten is not left half written.
-        documentoAbierto_ = false;
-        QString error;
-        if (!talvo::pageOutput().end(&error))
-            talvo::dialogs().message(error, QStringLiteral("Error"), talvo::MessageButtons::Ok,
-                                     talvo::MessageIcon::Exclamation);
-    }
     modo_impresion(1);
 }
 
@@ -88,47 +81,134 @@ void Form1::modo_impresion(int modo)
     }
 }
 
+namespace {
+
+void avisaError(const QString &texto)
+{
+    talvo::dialogs().message(texto, QStringLiteral("Error"), talvo::MessageButtons::Ok,
+                             talvo::MessageIcon::Exclamation);
+}
+
+QString paginas(int n)
+{
+    return n == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(n);
+}
+
+} // namespace
+
 void Form1::dialogo_imprimir()
 {
     // Cancel, a range outside the course or any failure while the pages are
-    // built or printed ends this step; what was printed so far is sent.
-    const auto peticion = talvo::dialogs().print(0, talvo::impresion::kPaginas - 1,
-                                                 talvo::PrintRequest{true, 0, talvo::impresion::kPaginas - 1, 1});
-    if (!peticion)
-        return;
-    if (!talvo::impresion::marca(*peticion, imprimir_pagina_))
-        return;
-    if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
-        return;
+    // built or printed ends this step. A file is written only whole; a
+    // printer gets what was printed so far, and the user is told what.
+    const int ultima = talvo::impresion::kPaginas - 1;
+    talvo::PrintRequest inicial{true, 0, ultima, 1};
+    std::optional<talvo::PrintRequest> peticion;
     QString archivo;
-    if (!peticion->outputFile.isEmpty()) {
+    for (;;) {
+        peticion = talvo::dialogs().print(0, ultima, inicial);
+        if (!peticion)
+            return;
+        if (!talvo::impresion::marca(*peticion, imprimir_pagina_))
+            return;
+        if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
+            return;
+        if (peticion->outputFile.isEmpty())
+            break;
         // A file goes where the dialog proposed, never over the program's
-        // own files (its folder, where its data lives, and its executable's).
+        // own files (its folder, its data folders wherever they lead, and
+        // its executable's). A name refused, or a file the user keeps,
+        // leads back to the dialog as the user left it.
         archivo = talvo::archivoImpresion(peticion->outputFile, QDir::homePath(),
                                           {QDir::currentPath(), QCoreApplication::applicationDirPath()});
-        if (archivo.isEmpty())
-            return;
+        if (!archivo.isEmpty())
+            break;
+        inicial = *peticion;
     }
-    talvo::pageOutput().setOutputFile(archivo);
-    if (!talvo::pageOutput().begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
-        const QString donde =
-            !archivo.isEmpty() ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
-            : peticion->printerName.isEmpty() ? QStringLiteral("en la impresora predeterminada")
-                                              : QStringLiteral("en la impresora %1").arg(peticion->printerName);
-        talvo::dialogs().message(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde),
-                                 QStringLiteral("Error"), talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
+    talvo::PageOutput &salida = talvo::pageOutput();
+    salida.setOutputFile(archivo);
+    const QString impresora = peticion->printerName.isEmpty()
+                                  ? QStringLiteral("la impresora predeterminada")
+                                  : QStringLiteral("la impresora %1").arg(peticion->printerName);
+    if (!salida.begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
+        const QString donde = !archivo.isEmpty()
+                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
+                                  : QStringLiteral("en %1").arg(impresora);
+        avisaError(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde));
         return;
     }
-    documentoAbierto_ = true;
-    for (int copia = 1; copia <= peticion->copies; ++copia) {
-        if (copia > 1)
-            talvo::pageOutput().newPage();
-        if (!imprime_paginas())
-            return;
+
+    const int marcadas = int(std::count(imprimir_pagina_.begin(), imprimir_pagina_.end(), true));
+    Tirada tirada;
+    tirada.total = marcadas * peticion->copies;
+    tirada.copias = peticion->copies;
+    tirada.progreso = talvo::dialogs().progress(QStringLiteral("Imprimir"), tirada.total);
+    Resultado resultado = Resultado::Hecho;
+    try {
+        for (tirada.copia = 1; tirada.copia <= peticion->copies; ++tirada.copia) {
+            if (tirada.copia > 1)
+                salida.newPage();
+            resultado = salida.failed() ? Resultado::FalloSalida : imprime_paginas(tirada);
+            if (resultado != Resultado::Hecho)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        resultado = Resultado::SinMemoria;
     }
+    tirada.progreso.reset();
+
+    const QString noEscrito =
+        archivo.isEmpty() ? QString()
+        : QFileInfo::exists(archivo)
+            ? QStringLiteral("El archivo %1 conserva su contenido anterior.").arg(QDir::toNativeSeparators(archivo))
+            : QStringLiteral("No se ha creado el archivo %1.").arg(QDir::toNativeSeparators(archivo));
+    switch (resultado) {
+    case Resultado::Hecho:
+    case Resultado::FalloSalida: {
+        // What was printed is sent; a printer or a disk that fails it is
+        // reported, and a file left unwritten is not left half written.
+        QString error;
+        if (!salida.end(&error))
+            avisaError(error);
+        return;
+    }
+    case Resultado::Cancelado: salida.abort(); return;
+    case Resultado::SinMemoria:
+        salida.abort();
+        avisaError(
+            QStringLiteral("No hay memoria suficiente para imprimir. %1")
+                .arg(archivo.isEmpty() ? QStringLiteral("No se ha enviado nada a %1.").arg(impresora) : noEscrito));
+        return;
+    case Resultado::FalloPagina: break;
+    }
+
+    // A page could not be built: say where printing stopped.
+    QString donde = QStringLiteral("La impresión se ha detenido en la página %1").arg(tirada.detenidaEn);
+    if (tirada.copias > 1)
+        donde += QStringLiteral(" de la copia %1 de %2").arg(tirada.copia).arg(tirada.copias);
+    donde += QStringLiteral(", que no se ha podido componer.");
+    if (!archivo.isEmpty()) {
+        salida.abort();
+        avisaError(donde + QLatin1Char(' ') + noEscrito);
+        return;
+    }
+    QString enviado = tirada.hechas == 0 ? QStringLiteral("No se ha enviado nada a %1.").arg(impresora)
+                                         : QStringLiteral("Se %1 enviado a %2 %3, hasta la página %4%5.")
+                                               .arg(tirada.hechas == 1 ? QStringLiteral("ha") : QStringLiteral("han"),
+                                                    impresora, paginas(tirada.hechas))
+                                               .arg(tirada.ultimaHecha)
+                                               .arg(tirada.copias > 1 && tirada.copiaUltimaHecha > 0
+                                                        ? QStringLiteral(" de la copia %1").arg(tirada.copiaUltimaHecha)
+                                                        : QString());
+    QString error;
+    if (tirada.hechas > 0 && !salida.end(&error))
+        enviado += QLatin1Char('\n') + error;
+    else if (tirada.hechas == 0)
+        salida.abort();
+    avisaError(donde + QLatin1Char(' ') + enviado);
 }
 
-bool Form1::imprime_paginas()
+Form1::Resultado Form1::imprime_paginas(Tirada &tirada)
 {
     talvo::PageOutput &salida = talvo::pageOutput();
     const QSizeF hoja = salida.pageSizeTwips();
@@ -138,8 +218,10 @@ bool Form1::imprime_paginas()
             continue;
         falloDatos_ = false;
         ir_a_pagina(pagina_);
-        if (falloDatos_)
-            return false;
+        if (falloDatos_) {
+            tirada.detenidaEn = pagina_;
+            return Resultado::FalloPagina;
+        }
         talvo::impresion::Pagina p;
         p.numero = pagina_;
         p.area = &area_;
@@ -147,15 +229,27 @@ bool Form1::imprime_paginas()
         p.titulo = titulo_->text();
         p.tamanoTitulo = titulo_->font().pointSizeF();
         talvo::impresion::imprimePagina(salida, p, talvo::impresion::mitad(superior, hoja.height()), hoja.width());
+        ++tirada.hechas;
+        tirada.ultimaHecha = pagina_;
+        tirada.copiaUltimaHecha = tirada.copia;
+        if (salida.failed())
+            return Resultado::FalloSalida;
+        if (tirada.progreso
+            && !tirada.progreso->advance(
+                tirada.hechas, QStringLiteral("Impresas %1 de %2 páginas…").arg(tirada.hechas).arg(tirada.total)))
+            return Resultado::Cancelado;
         if (superior) {
             superior = false;
             continue;
         }
         superior = true;
-        if (std::any_of(imprimir_pagina_.begin() + pagina_ + 1, imprimir_pagina_.end(), [](bool m) { return m; }))
+        if (std::any_of(imprimir_pagina_.begin() + pagina_ + 1, imprimir_pagina_.end(), [](bool m) { return m; })) {
             salida.newPage();
+            if (salida.failed())
+                return Resultado::FalloSalida;
+        }
     }
-    return true;
+    return Resultado::Hecho;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@ namespace talvo {
 
 void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
 {
+    reportFileSizeLimitAsError();
     // Data files are addressed relative to the program's own folder.
     enterProgramFolder(folder);
     installFontSubstitutions();

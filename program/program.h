@@ -9,7 +9,8 @@ namespace talvo {
 
 class Dialogs;
 
-// Makes `folder` the working folder, installs the fonts, the translations,
+// Makes a file-size limit a reported write error rather than the end of the
+// process, makes `folder` the working folder, installs the fonts, the translations,
 // the clock-seeded random source, `dialogs`, the process launcher and the
 // printer, and makes every window of the program known to the registry.
 void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs);

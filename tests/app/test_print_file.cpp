@@ -1,7 +1,8 @@
 // Where a printout to a PDF file may go: never onto the program's own files,
-// however the name reaches them; a bare name in the folder the dialog
-// proposes, not in the program's folder; an existing file only after the
-// user agrees.
+// however the name reaches them (links, a data folder shared from
+// elsewhere, a bind mount); a bare name in the folder the dialog proposes,
+// not in the program's folder; an existing file only after the user agrees,
+// Cancelar being the answer Return gives.
 #include "app/print_file.h"
 #include "tests/support/test_doubles.h"
 
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 using talvo::MessageAnswer;
 using talvo::test::ScriptedDialogs;
@@ -37,11 +41,27 @@ private slots:
         home_ = QFileInfo(r.filePath(QStringLiteral("casa"))).absoluteFilePath();
         program_ = r.filePath(QStringLiteral("talvo"));
         bin_ = r.filePath(QStringLiteral("talvo-bin"));
-        for (const char *d : {"casa/carpeta", "talvo/usuarios", "talvo-bin", "talvo2"})
+        // As a lab sets it up: the users, the tools and the texts are folders
+        // shared from elsewhere, linked into the program's folder, and a
+        // folder of the tools is a link of its own.
+        for (const char *d : {"casa/carpeta", "talvo", "talvo-bin", "talvo2", "aula/usuarios", "aula/herramientas",
+                              "preguntas", "libros", "montaje"})
             QVERIFY(r.mkpath(QString::fromLatin1(d)));
+        QVERIFY(QFile::link(r.filePath(QStringLiteral("aula/usuarios")), program_ + QStringLiteral("/usuarios")));
+        QVERIFY(
+            QFile::link(r.filePath(QStringLiteral("aula/herramientas")), program_ + QStringLiteral("/Herramientas")));
+        QVERIFY(
+            QFile::link(r.filePath(QStringLiteral("preguntas")), r.filePath(QStringLiteral("aula/herramientas/test"))));
+        QVERIFY(QFile::link(r.filePath(QStringLiteral("libros")), program_ + QStringLiteral("/TEXTOS")));
+        QVERIFY(QFile::link(r.filePath(QStringLiteral("aula/rutas.txt")), program_ + QStringLiteral("/Rutas.txt")));
+        QVERIFY(QFile::link(QStringLiteral("bucle.pdf"), home_ + QStringLiteral("/bucle.pdf")));
+        QVERIFY(QFile::link(QStringLiteral("vuelta"), home_ + QStringLiteral("/ida")));
+        QVERIFY(QFile::link(QStringLiteral("ida"), home_ + QStringLiteral("/vuelta")));
         for (const QString &f :
              {program_ + QStringLiteral("/usuarios/registro.dat"),
-              program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), home_ + QStringLiteral("/viejo.pdf")}) {
+              program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), home_ + QStringLiteral("/viejo.pdf"),
+              r.filePath(QStringLiteral("aula/rutas.txt")), r.filePath(QStringLiteral("preguntas/tema1.dat")),
+              r.filePath(QStringLiteral("libros/1_1.gif"))}) {
             QFile file(f);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("contenido");
@@ -92,6 +112,28 @@ private slots:
                                                              << "Error" << inProgram;
         QTest::newRow("the executable's folder") << "{B}/hoja.pdf" << none << ""
                                                  << "Error" << inProgram;
+        QTest::newRow("the shared users folder, by its own path") << "{R}/aula/usuarios/registro.dat" << none << ""
+                                                                  << "Error" << inProgram;
+        QTest::newRow("a new file in the shared users folder") << "{R}/aula/usuarios/hoja.pdf" << none << ""
+                                                               << "Error" << inProgram;
+        QTest::newRow("a linked folder inside a shared data folder") << "{R}/preguntas/tema1.dat" << none << ""
+                                                                     << "Error" << inProgram;
+        QTest::newRow("a data folder linked under another spelling") << "{R}/libros/nuevo.pdf" << none << ""
+                                                                     << "Error" << inProgram;
+        QTest::newRow("a data file linked from elsewhere") << "{R}/aula/rutas.txt" << none << ""
+                                                           << "Error" << inProgram;
+        QTest::newRow("beside a shared data folder") << "{R}/aula/hoja.pdf" << none << "{R}/aula/hoja.pdf"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("a link to itself") << "bucle.pdf" << none << ""
+                                          << "Error"
+                                          << "bucle de enlaces simbólicos";
+        QTest::newRow("two links to each other") << "ida" << none << ""
+                                                 << "Error"
+                                                 << "bucle de enlaces simbólicos";
+        QTest::newRow("a folder that is a loop of links") << "ida/hoja.pdf" << none << ""
+                                                          << "Error"
+                                                          << "bucle de enlaces simbólicos";
         QTest::newRow("an existing file, kept") << "viejo.pdf" << cancel << ""
                                                 << "Aviso"
                                                 << "¿Desea reemplazarlo?";
@@ -134,6 +176,9 @@ private slots:
             QCOMPARE(dialogs->boxes().size(), 1);
             QCOMPARE(dialogs->last().title, title);
             QVERIFY2(dialogs->last().text.contains(says), qPrintable(dialogs->last().text));
+            // Replacing loses the old file: Return must not do it.
+            if (title == QLatin1String("Aviso"))
+                QCOMPARE(dialogs->last().buttons, talvo::MessageButtons::OkCancelDefaultCancel);
             // The box names the file the user typed, as a full path.
             QVERIFY2(dialogs->last().text.contains(
                          QDir::toNativeSeparators(QDir::cleanPath(QDir(home_).absoluteFilePath(expand(typed))))),
@@ -142,6 +187,32 @@ private slots:
         // Deciding writes nothing.
         QCOMPARE(QFile(program_ + QStringLiteral("/usuarios/registro.dat")).size(), qint64(9));
         QVERIFY(!QFile::exists(program_ + QStringLiteral("/nuevo.pdf")));
+    }
+
+    // The program's folder reached through a bind mount has another path
+    // but is the same folder: a file made there lands among the program's.
+    void bindMountOfTheProgramFolder()
+    {
+        // A mount of this process's own, gone with it; it needs the right to
+        // make mounts (root, or a user namespace).
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            QSKIP("this process may not make mounts");
+        const QString through = root_.path() + QStringLiteral("/montaje");
+        QVERIFY(::mount(QFile::encodeName(program_).constData(), QFile::encodeName(through).constData(), nullptr,
+                        MS_BIND, nullptr)
+                == 0);
+        QVERIFY(QFile::exists(through + QStringLiteral("/talvo_manual_de_usuario.PDF")));
+        for (const QString &typed :
+             {through + QStringLiteral("/hoja.pdf"), through + QStringLiteral("/talvo_manual_de_usuario.PDF")}) {
+            auto dialogs = ScriptedDialogs::install();
+            dialogs->answer(MessageAnswer::Ok);
+            QCOMPARE(talvo::archivoImpresion(typed, home_, {program_, bin_}), QString());
+            QCOMPARE(dialogs->boxes().size(), 1);
+            QCOMPARE(dialogs->last().title, QStringLiteral("Error"));
+            QVERIFY2(dialogs->last().text.contains(QStringLiteral("carpeta del programa")),
+                     qPrintable(dialogs->last().text));
+        }
+        QVERIFY(::umount(QFile::encodeName(through).constData()) == 0);
     }
 };
 

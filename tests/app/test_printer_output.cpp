@@ -1,13 +1,16 @@
-// The printer's PDF output on a disk that fills up: a child process may
-// write no more than a set number of bytes (as on a small or full file
-// system); its end of document must say so, and leave no partial file and
-// an old file whole.
+// The printer's PDF output in a child process started as the program starts:
+// on a disk that fills up or under a file-size limit (ulimit -f) the end of
+// the document says so and leaves no partial file, no temporary file and an
+// old file whole, and the process lives on; a temporary file that cannot be
+// made refuses the start; and the document goes to the disk as it is made,
+// so memory does not grow with the pages.
 #include "tests/support/disk_faults.h"
 
 #include "app/durable_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,8 @@ private slots:
         // Ten pages of noise make a file well beyond 200 KB.
         args << pdf << QStringLiteral("10");
         const auto run = runWorker(workerPath(QStringLiteral("print_worker")), args, dir.path());
+        // A file-size limit is a write error to report, not the end of the
+        // program (SIGXFSZ would end the worker as a crash).
         QVERIFY2(!run.killed, run.err.constData());
         QCOMPARE(run.exitCode, stored ? 0 : 1);
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -76,6 +81,59 @@ private slots:
         } else {
             QCOMPARE(left, QStringList());
         }
+    }
+
+    // The disk refuses a write part way, or the temporary file cannot be
+    // made at all: nothing is stored, an old file stays, nothing is left.
+    void failures_leaveTheOldFile_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QByteArray>("says");
+        QTest::newRow("a write refused part way") << QStringList{"--fail-at", "2"} << QByteArray("curso.pdf");
+        QTest::newRow("no temporary file") << QStringList{"--no-files"} << QByteArray("begin failed");
+    }
+    void failures_leaveTheOldFile()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(QByteArray, says);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("curso.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("el documento anterior");
+        f.close();
+        const auto run = runWorker(workerPath(QStringLiteral("print_worker")),
+                                   faults + QStringList{pdf, QStringLiteral("10")}, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(says), run.err.constData());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("el documento anterior"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("curso.pdf")});
+    }
+
+    // Pages go to the disk as they are made: the process's peak memory
+    // after 150 pages of noise (some 15 MB of PDF) is about what it was
+    // after 6.
+    void memoryDoesNotGrowWithThePages()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("curso.pdf"));
+        const auto run =
+            runWorker(workerPath(QStringLiteral("print_worker")),
+                      {QStringLiteral("--peak-after"), QStringLiteral("6"), pdf, QStringLiteral("150")}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(QFileInfo(pdf).size() > 12 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+        long early = -1, late = -1;
+        for (const QByteArray &line : run.out.split('\n')) {
+            const QList<QByteArray> w = line.split(' ');
+            if (w.size() == 3 && w[0] == "peak")
+                (w[1] == "end" ? late : early) = w[2].toLong();
+        }
+        QVERIFY2(early > 0 && late > 0, run.out.constData());
+        QVERIFY2(late - early < 4 * 1024,
+                 qPrintable(QStringLiteral("%1 kB after 6 pages, %2 kB after 150").arg(early).arg(late)));
     }
 };
 

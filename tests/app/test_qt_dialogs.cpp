@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextLayout>
 #include <QTest>
@@ -129,6 +130,30 @@ private slots:
                                         .arg(shown.mid(line.textStart(), line.textLength()))));
         }
         QVERIFY2(breaksInPath >= 1, "the path did not need wrapping: it tests nothing");
+    // Return presses the default button: Aceptar in an ordinary question,
+    // Cancelar in one whose Aceptar loses something (replacing a file).
+    void messageBox_returnPressesTheDefault_data()
+    {
+        QTest::addColumn<MessageButtons>("buttons");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Aceptar by default") << MessageButtons::OkCancel << "Aceptar";
+        QTest::newRow("Cancelar by default") << MessageButtons::OkCancelDefaultCancel << "Cancelar";
+    }
+    void messageBox_returnPressesTheDefault()
+    {
+        QFETCH(MessageButtons, buttons);
+        QFETCH(QString, pressed);
+        const auto box =
+            talvo::buildMessageBox(QStringLiteral("El archivo /tmp/a.pdf ya existe.\n¿Desea reemplazarlo?"),
+                                   QStringLiteral("Aviso"), buttons, MessageIcon::Question);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return); // to the focus, as a key arrives
+        auto *clicked = qobject_cast<QPushButton *>(box->clickedButton());
+        QVERIFY(clicked);
+        QCOMPARE(clicked->text(), pressed);
     }
 };
 

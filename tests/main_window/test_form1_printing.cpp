@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -26,6 +29,8 @@
 #include <QTextEdit>
 
 #include <cerrno>
+#include <climits>
+#include <new>
 
 using talvo::PrintRequest;
 using talvo::test::RecordingPageOutput;
@@ -98,6 +103,77 @@ public:
         sheets.append(sheet);
     }
     bool end(QString *) override { return true; }
+};
+
+// A printer that prints nothing and fails as told: its new page refused at
+// the given sheet, or its state turned to Error once some sheets are begun.
+class FakePrintEngine : public QPaintEngine, public QPrintEngine {
+public:
+    int failNewPageAt = -1;    // the sheet whose start is refused
+    int errorAfterSheets = -1; // Error once more sheets than this are begun
+    int sheets = 1;
+    bool aborted = false;
+    bool active = false;
+
+    FakePrintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return active = true; }
+    bool end() override
+    {
+        active = false;
+        return true;
+    }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey, const QVariant &) override {}
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        return key == PPK_Resolution ? QVariant(1200) : QVariant();
+    }
+    bool newPage() override { return ++sheets != failNewPageAt; }
+    bool abort() override { return aborted = true; }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case QPaintDevice::PdmWidth: return 9000;
+        case QPaintDevice::PdmHeight: return 13000;
+        case QPaintDevice::PdmWidthMM: return 190;
+        case QPaintDevice::PdmHeightMM: return 275;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDepth: return 24;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 1200; // the resolutions
+        }
+    }
+    QPrinter::PrinterState printerState() const override
+    {
+        if (errorAfterSheets >= 0 && sheets > errorAfterSheets)
+            return QPrinter::Error;
+        return active ? QPrinter::Active : QPrinter::Idle;
+    }
+};
+
+class FakePrinter : public QPrinter {
+public:
+    explicit FakePrinter(FakePrintEngine *engine) : QPrinter(QPrinter::HighResolution) { setEngines(engine, engine); }
+};
+
+// Runs out of memory at the `at`-th picture.
+class ShortOfMemoryOutput : public RecordingPageOutput {
+public:
+    int at = 5;
+    void drawPicture(double left, double top, double width, double height, const QImage &picture) override
+    {
+        if (--at == 0)
+            throw std::bad_alloc();
+        RecordingPageOutput::drawPicture(left, top, width, height, picture);
+    }
 };
 
 // The share of pixels of `a` that differ clearly from every pixel of `b`
@@ -434,10 +510,11 @@ private slots:
         PrintRequest r{false, 13, 14, 1};
         r.outputFile =
             QString(typed).replace(QStringLiteral("{P}"), dir_->path()).replace(QStringLiteral("{H}"), home.path());
-        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(std::nullopt);
         form_->menuimprimir_Click();
-        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("carpeta del programa")));
+        QCOMPARE(dialogs_->boxes().size(), 3);
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("carpeta del programa")));
         QVERIFY(out->items.isEmpty());
         QCOMPARE(dir_->read(QStringLiteral("usuarios/registro.dat")), users);
         QVERIFY(!QFile::exists(dir_->file(QStringLiteral("hoja.pdf"))));
@@ -463,15 +540,24 @@ private slots:
         PrintRequest r{false, 13, 13, 1};
         r.outputFile = pdf;
         dialogs_->answerPrint(r).answer(replace ? talvo::MessageAnswer::Ok : talvo::MessageAnswer::Cancel);
+        if (!replace) // back in the dialog, the user gives up
+            dialogs_->answerPrint(std::nullopt);
         form_->menuimprimir_Click();
-        QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Message);
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("¿Desea reemplazarlo?")));
-        QVERIFY(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)));
-        QCOMPARE(dialogs_->last().buttons, talvo::MessageButtons::OkCancel);
-        if (replace)
+        QCOMPARE(dialogs_->pending(), 0);
+        const auto &question = dialogs_->boxes()[1];
+        QCOMPARE(question.kind, ScriptedDialogs::Kind::Message);
+        QVERIFY(question.text.contains(QStringLiteral("¿Desea reemplazarlo?")));
+        QVERIFY(question.text.contains(QDir::toNativeSeparators(pdf)));
+        // Return keeps the file.
+        QCOMPARE(question.buttons, talvo::MessageButtons::OkCancelDefaultCancel);
+        if (replace) {
             QVERIFY(isWholePdf(pdf));
-        else
+            QCOMPARE(dialogs_->boxes().size(), 2);
+        } else {
             QCOMPARE(home.read(QStringLiteral("apuntes.pdf")), QByteArray("mis apuntes"));
+            QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
+            QCOMPARE(dialogs_->printsOpenedOn[1].outputFile, pdf);
+        }
         QCOMPARE(home.others({QStringLiteral("apuntes.pdf")}), QStringList());
         checkRestored(20);
     }
@@ -569,40 +655,262 @@ private slots:
         QCOMPARE(form_->pagina(), 0);
     }
 
-    // A printer that cannot start (here a file in a folder that does not
-    // exist) says so, and print mode ends as after any printing error.
-    void printerThatCannotStart_saysSo()
+    // An output that cannot start says where it was to print, and print
+    // mode ends as after any printing error.
+    void outputThatCannotStart_saysSo_data()
     {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("the default printer") << "" << false << "en la impresora predeterminada.";
+        QTest::newRow("a printer by name") << "Aula 3" << false << "en la impresora Aula 3.";
+        QTest::newRow("a file") << "" << true << "en el archivo {F}.";
+    }
+    void outputThatCannotStart_saysSo()
+    {
+        QFETCH(QString, printer);
+        QFETCH(bool, toFile);
+        QFETCH(QString, says);
         start();
         form_->ir_a_pagina(14);
-        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        auto out = probe();
+        out->beginResult = false;
         TempHome home;
-        const QString pdf = home.file(QStringLiteral("no existe/impreso.pdf"));
-        PrintRequest r{false, 13, 14, 1};
-        r.outputFile = pdf;
+        PrintRequest r{false, 13, 14, 1, printer};
+        if (toFile)
+            r.outputFile = home.file(QStringLiteral("impreso.pdf"));
         dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
         form_->menuimprimir_Click();
-        QCOMPARE(dialogs_->last().kind, ScriptedDialogs::Kind::Message);
         QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
-        QVERIFY(dialogs_->last().text.contains(QDir::toNativeSeparators(pdf)));
-        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(dialogs_->last().text,
+                 QStringLiteral("No se pudo empezar a imprimir ")
+                     + QString(says).replace(QStringLiteral("{F}"), QDir::toNativeSeparators(r.outputFile)));
+        QCOMPARE(out->items.size(), 1); // the refused begin, nothing after it
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("impreso.pdf"))));
         checkRestored(14);
     }
 
-    void missingPageFile_endsThePrinting()
+    // A page that cannot be built stops a printout to a printer; what was
+    // printed before it is sent, and the user is told where printing
+    // stopped and what went to the printer.
+    void missingPageFile_toAPrinter_saysWhatWasSent()
     {
         QFile::remove(dir_->file(QStringLiteral("textos/15_1.gif")));
         start();
         form_->ir_a_pagina(20);
         auto out = probe();
-        dialogs_->answerPrint(PrintRequest{false, 13, 16, 1}).answer(talvo::MessageAnswer::Ok);
+        dialogs_->answerPrint(PrintRequest{false, 13, 16, 1})
+            .answer(talvo::MessageAnswer::Ok)
+            .answer(talvo::MessageAnswer::Ok);
         form_->menuimprimir_Click();
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("15_1.gif")));
+        QCOMPARE(dialogs_->pending(), 0);
+        QVERIFY(dialogs_->boxes()[1].text.contains(QStringLiteral("15_1.gif")));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->last().text,
+                 QStringLiteral("La impresión se ha detenido en la página 15, que no se ha podido componer. Se han "
+                                "enviado a la impresora predeterminada 2 páginas, hasta la página 14."));
         QStringList footers;
         for (const auto &sheet : sheets(*out))
             footers << sheet.footers;
         QCOMPARE(footers, (QStringList{QStringLiteral("Página 13"), QStringLiteral("Página 14")}));
         QCOMPARE(out->items.last().kind, QStringLiteral("end"));
+        checkRestored(20);
+    }
+
+    // The same to a file: the partial document never replaces the user's
+    // file, and no temporary file is left.
+    void missingPageFile_toAFile_keepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("over an old file") << true;
+        QTest::newRow("a new file") << false;
+    }
+    void missingPageFile_toAFile_keepsTheOldFile()
+    {
+        QFETCH(bool, existing);
+        QFile::remove(dir_->file(QStringLiteral("textos/15_1.gif")));
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        const QString pdf = home.file(QStringLiteral("curso.pdf"));
+        if (existing)
+            QVERIFY(home.write(QStringLiteral("curso.pdf"), "el curso de ayer"));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 16, 2};
+        r.outputFile = pdf;
+        dialogs_->answerPrint(r);
+        if (existing)
+            dialogs_->answer(talvo::MessageAnswer::Ok);
+        dialogs_->answer(talvo::MessageAnswer::Ok).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        const QString stopped = QStringLiteral("La impresión se ha detenido en la página 15 de la copia 1 de 2");
+        QVERIFY2(dialogs_->last().text.startsWith(stopped), qPrintable(dialogs_->last().text));
+        if (existing) {
+            QVERIFY(dialogs_->last().text.endsWith(QStringLiteral("conserva su contenido anterior.")));
+            QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("el curso de ayer"));
+            QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
+        } else {
+            QVERIFY(dialogs_->last().text.endsWith(
+                QStringLiteral("No se ha creado el archivo %1.").arg(QDir::toNativeSeparators(pdf))));
+            QCOMPARE(home.others(), QStringList());
+        }
+        checkRestored(20);
+    }
+
+    // A printer that fails part way (a sheet it refuses to start, or its
+    // state turned to error) stops the printout there, and the user is told.
+    void printerInError_stopsAndSaysSo_data()
+    {
+        QTest::addColumn<int>("failNewPageAt");
+        QTest::addColumn<int>("errorAfterSheets");
+        QTest::newRow("a new sheet refused") << 2 << -1;
+        QTest::newRow("the printer in error") << -1 << 1;
+    }
+    void printerInError_stopsAndSaysSo()
+    {
+        QFETCH(int, failNewPageAt);
+        QFETCH(int, errorAfterSheets);
+        start();
+        form_->ir_a_pagina(20);
+        auto owner = std::make_unique<FakePrintEngine>(); // a printer does not own its engines
+        FakePrintEngine *engine = owner.get();
+        engine->failNewPageAt = failNewPageAt;
+        engine->errorAfterSheets = errorAfterSheets;
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>(
+            QString(), [engine] { return std::make_unique<FakePrinter>(engine); }));
+        dialogs_->answerPrint(PrintRequest{false, 10, 29, 3}).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        talvo::setPageOutput(nullptr);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->last().text,
+                 QStringLiteral("La impresora ha informado de un error: puede que no se haya impreso todo."));
+        // Stopped at the sheet that failed: pages 10 and 11 on the first,
+        // the second refused or in error; not 60 pages into a broken printer.
+        QCOMPARE(dialogs_->progresses().size(), 1);
+        QCOMPARE(dialogs_->progresses()[0].steps, (QList<int>{1, 2}));
+        checkRestored(20);
+    }
+
+    // A long printout shows its progress, one step a page and copy.
+    void progress_stepByPage()
+    {
+        start();
+        auto out = probe();
+        dialogs_->answerPrint(PrintRequest{false, 13, 16, 2});
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->progresses().size(), 1);
+        const auto &p = dialogs_->progresses()[0];
+        QCOMPARE(p.title, QStringLiteral("Imprimir"));
+        QCOMPARE(p.total, 8);
+        QCOMPARE(p.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(p.texts.last(), QStringLiteral("Impresas 8 de 8 páginas…"));
+        QCOMPARE(out->items.last().kind, QStringLiteral("end"));
+    }
+
+    // Cancelar in the progress box stops the printout: a file keeps what it
+    // held (no partial document, no temporary file), a printer gets nothing.
+    void cancel_inProgress_toAFile()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        QVERIFY(home.write(QStringLiteral("curso.pdf"), "el curso de ayer"));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{true, 0, 150, 5};
+        r.outputFile = home.file(QStringLiteral("curso.pdf"));
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).cancelProgressAt(3);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes().size(), 2); // the dialog and the question; no error
+        QCOMPARE(dialogs_->progresses()[0].total, 151 * 5);
+        QCOMPARE(dialogs_->progresses()[0].steps, (QList<int>{1, 2, 3}));
+        QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("el curso de ayer"));
+        QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
+        checkRestored(20);
+    }
+    void cancel_inProgress_toAPrinter()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        auto owner = std::make_unique<FakePrintEngine>();
+        FakePrintEngine *engine = owner.get();
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>(
+            QString(), [engine] { return std::make_unique<FakePrinter>(engine); }));
+        dialogs_->answerPrint(PrintRequest{true, 0, 150, 1}).cancelProgressAt(4);
+        form_->menuimprimir_Click();
+        QVERIFY(engine->aborted);
+        QCOMPARE(dialogs_->boxes().size(), 1);
+        talvo::setPageOutput(nullptr);
+        checkRestored(20);
+    }
+
+    // Memory running out while the pages are put on paper ends in a box,
+    // the document dropped, print mode left.
+    void outOfMemory_endsInABox()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        auto out = std::make_shared<ShortOfMemoryOutput>();
+        talvo::setPageOutput(out);
+        dialogs_->answerPrint(PrintRequest{false, 13, 30, 1}).answer(talvo::MessageAnswer::Ok);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->last().text, QStringLiteral("No hay memoria suficiente para imprimir. No se ha enviado "
+                                                       "nada a la impresora predeterminada."));
+        QCOMPARE(out->items.last().kind, QStringLiteral("abort"));
+        checkRestored(20);
+    }
+
+    // A disk that fails part way stops the printout there rather than
+    // composing every copy for nothing; no file, no temporary is left.
+    void diskFailsPartWay_stopsThePrintout()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{true, 0, 150, 10};
+        r.outputFile = home.file(QStringLiteral("curso.pdf"));
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
+        int writes = 0;
+        talvo::DiskSteps::setHook([&](talvo::DiskStep s) { return s != talvo::DiskStep::Write || ++writes < 2; });
+        form_->menuimprimir_Click();
+        talvo::DiskSteps::setHook({});
+        QCOMPARE(writes, 2);
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        QVERIFY2(dialogs_->last().text.contains(talvo::describeDiskError(EIO)), qPrintable(dialogs_->last().text));
+        const int printed = int(dialogs_->progresses()[0].steps.size());
+        QVERIFY2(printed < 151, qPrintable(QString::number(printed)));
+        QCOMPARE(home.others(), QStringList());
+        checkRestored(20);
+    }
+
+    // A file name the program refuses leads back to the print dialog, which
+    // opens on what the user had chosen and typed; the second name prints.
+    void refusedName_returnsToTheDialog()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 14, 3};
+        r.outputFile = dir_->file(QStringLiteral("usuarios/registro.dat"));
+        PrintRequest again = r;
+        again.outputFile = home.file(QStringLiteral("curso.pdf"));
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(again);
+        form_->menuimprimir_Click();
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
+        const PrintRequest &reopened = dialogs_->printsOpenedOn[1];
+        QCOMPARE(reopened.outputFile, r.outputFile);
+        QCOMPARE(reopened.allPages, false);
+        QCOMPARE(reopened.fromPage, 13);
+        QCOMPARE(reopened.toPage, 14);
+        QCOMPARE(reopened.copies, 3);
+        QVERIFY(isWholePdf(home.file(QStringLiteral("curso.pdf"))));
         checkRestored(20);
     }
 

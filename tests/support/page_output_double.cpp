@@ -17,7 +17,7 @@ bool RecordingPageOutput::begin(const QString &documentName, int copies, const Q
     i.text = documentName;
     i.copies = copies;
     items.append(i);
-    return true;
+    return beginResult;
 }
 
 void RecordingPageOutput::drawText(double left, double top, const QString &text, const QFont &font)
@@ -56,6 +56,11 @@ bool RecordingPageOutput::end(QString *)
 {
     items.append({QStringLiteral("end"), 0, 0, 0, 0, QString(), 0});
     return true;
+}
+
+void RecordingPageOutput::abort()
+{
+    items.append({QStringLiteral("abort"), 0, 0, 0, 0, QString(), 0});
 }
 
 int RecordingPageOutput::pages() const

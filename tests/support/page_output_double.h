@@ -13,7 +13,7 @@ class RecordingPageOutput : public PageOutput {
 public:
     static std::shared_ptr<RecordingPageOutput> install();
     struct Item {
-        QString kind;                                    // "begin", "text", "picture", "line", "newPage", "end"
+        QString kind; // "begin", "text", "picture", "line", "newPage", "end", "abort"
         double left = 0, top = 0, width = 0, height = 0; // a line: from left, top
         QString text;
         int copies = 0;
@@ -27,7 +27,9 @@ public:
     QSizeF pageSizeTwips() const override { return pageSize; }
     void newPage() override;
     bool end(QString *error = nullptr) override;
+    void abort() override;
     QList<Item> items;
+    bool beginResult = true;       // false: begin() refuses, as a printer that cannot start
     QSizeF pageSize{11520, 15840}; // the printable area reported, twips
     QString printerName;           // the printer the last begin() asked for
     int pages() const;             // pages begun, counting the first

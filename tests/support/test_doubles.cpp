@@ -97,6 +97,7 @@ std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QSt
 std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
 {
     Answer a;
+    printsOpenedOn.append(initial);
     const QString range = QStringLiteral("%1-%2").arg(minPage).arg(maxPage);
     const QString opensOn = QStringLiteral("%1 %2-%3 x%4")
                                 .arg(initial.allPages ? QStringLiteral("todas") : QStringLiteral("intervalo"))
@@ -106,6 +107,38 @@ std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, con
     if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, opensOn}, &a))
         return std::nullopt;
     return std::get<std::optional<PrintRequest>>(a);
+}
+
+ScriptedDialogs &ScriptedDialogs::cancelProgressAt(int done)
+{
+    cancels_.append(done);
+    return *this;
+}
+
+std::unique_ptr<Progress> ScriptedDialogs::progress(const QString &title, int total)
+{
+    class Scripted : public Progress {
+    public:
+        Scripted(QList<ProgressBox> *all, qsizetype index) : all_(all), index_(index) {}
+        bool advance(int done, const QString &text) override
+        {
+            ProgressBox &b = (*all_)[index_];
+            b.steps.append(done);
+            b.texts.append(text);
+            return b.cancelAt < 0 || done < b.cancelAt;
+        }
+
+    private:
+        QList<ProgressBox> *all_;
+        qsizetype index_;
+    };
+    ProgressBox box;
+    box.title = title;
+    box.total = total;
+    if (!cancels_.isEmpty())
+        box.cancelAt = cancels_.takeFirst();
+    progresses_.append(box);
+    return std::make_unique<Scripted>(&progresses_, progresses_.size() - 1);
 }
 
 std::shared_ptr<RecordingLauncher> RecordingLauncher::install()

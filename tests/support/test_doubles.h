@@ -39,6 +39,19 @@ public:
     ScriptedDialogs &answerOpenFile(std::optional<QString> path);
     ScriptedDialogs &answerPrint(std::optional<PrintRequest> request);
 
+    // Progress boxes are not questions: they need no script and are kept
+    // apart from boxes(). cancelProgressAt(n) presses Cancelar once n steps
+    // of the next progress box are shown.
+    struct ProgressBox {
+        QString title;
+        int total = 0;
+        QList<int> steps;  // every step shown, in order
+        QStringList texts; // the text shown at each step
+        int cancelAt = -1; // scripted: the step at which Cancelar was pressed
+    };
+    ScriptedDialogs &cancelProgressAt(int done);
+    const QList<ProgressBox> &progresses() const { return progresses_; }
+
     const QList<Box> &boxes() const { return boxes_; }
     const Box &last() const { return boxes_.last(); }
     int pending() const { return int(script_.size()); }
@@ -52,8 +65,12 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
     std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
+    std::unique_ptr<Progress> progress(const QString &title, int total) override;
+    QList<PrintRequest> printsOpenedOn; // what each print dialog opened on, file name included
 
 private:
+    QList<ProgressBox> progresses_;
+    QList<int> cancels_;
     using Answer = std::variant<MessageAnswer, std::optional<QString>, std::optional<PrintRequest>>;
     struct Scripted {
         Kind kind;
