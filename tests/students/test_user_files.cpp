@@ -258,6 +258,9 @@ private slots:
         QTest::newRow("Ctrl-Z") << QByteArray("Z") << true;
         QTest::newRow("LF only") << QByteArray("LF") << true;
         QTest::newRow("no final line end") << QByteArray("-2") << true;
+        QTest::newRow("blank lines") << QByteArray("BL") << true;
+        QTest::newRow("a line of blanks") << QByteArray("SP") << true;
+        QTest::newRow("a blank line before Ctrl-Z") << QByteArray("BLZ") << true;
         QTest::newRow("cut inside quotes") << QByteArray("-3") << false;
         QTest::newRow("cut after a comma") << QByteArray(",") << false;
     }
@@ -288,10 +291,34 @@ private slots:
             QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
             QCOMPARE(fixtures::readResults(dir, QStringLiteral("DOS Y")), fixtures::vacios());
         } else {
-            QVERIFY2(error.contains(QStringLiteral("usuarios\\registro.dat")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), bytes);
             QCOMPARE(fixtures::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
         }
+    }
+
+    // A users file emptied in an editor that saves UTF-8 holds a byte-order
+    // mark alone (and perhaps a blank line): the first registration goes in.
+    void registrationAfterAByteOrderMarkAlone_data()
+    {
+        QTest::addColumn<QByteArray>("users");
+        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("mark and a blank line") << QByteArray("\xEF\xBB\xBF\r\n");
+    }
+    void registrationAfterAByteOrderMarkAlone()
+    {
+        QFETCH(QByteArray, users);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        dir.write(QStringLiteral("usuarios/registro.dat"), users);
+        QCOMPARE(UsersFile::read().value().size(), 0);
+        QString error;
+        QVERIFY2(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error), qPrintable(error));
+        const auto after = UsersFile::read(&error);
+        QVERIFY2(after, qPrintable(error));
+        QCOMPARE(UsersFile::names(*after), QStringList{"DOS Y"});
+        QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
+        QVERIFY(dir.read(QStringLiteral("usuarios/registro.dat")).startsWith("\xEF\xBB\xBF\"DOS Y\"\r\n"));
     }
 
     // Bytes Windows-1252 leaves undefined (typed in another editor, or a
