@@ -128,8 +128,12 @@ bool isBlank(QChar c)
 }
 
 // Reads one field starting at `pos`; leaves `pos` after its separator.
-QString takeField(const QString &s, int &pos)
+// `unclosed`, when given, tells whether the field opened a quote that the
+// content never closes.
+QString takeField(const QString &s, int &pos, bool *unclosed = nullptr)
 {
+    if (unclosed)
+        *unclosed = false;
     const int n = s.size();
     while (pos < n && isBlank(s[pos]))
         ++pos;
@@ -137,6 +141,8 @@ QString takeField(const QString &s, int &pos)
     if (pos < n && s[pos] == QLatin1Char('"')) {
         const int close = s.indexOf(QLatin1Char('"'), pos + 1);
         const int end = close < 0 ? n : close;
+        if (unclosed)
+            *unclosed = close < 0;
         field = s.mid(pos + 1, end - pos - 1);
         pos = close < 0 ? n : close + 1;
         // Whatever stands between the closing quote and the separator is dropped.
@@ -232,7 +238,7 @@ std::optional<QByteArray> readDataFile(const QString &name, QString *error)
     QString why;
     QByteArray bytes;
     if (path.isEmpty())
-        why = QStringLiteral("No se encuentra el archivo %1.").arg(name.trimmed());
+        why = QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
     else if (readFileContent(path, &bytes, &why))
         return bytes;
     if (error)
@@ -318,24 +324,23 @@ bool FieldWriter::writeBare(const QString &value)
 
 namespace {
 
-bool isBlankByte(char b)
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+// What readers skip at the end of a file: blanks, line ends and the Ctrl-Z
+// old DOS and Windows editors end a text file with.
+bool isEndByte(char b)
 {
-    return b == ' ' || b == '\t' || b == '\r' || b == '\n';
+    return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '\x1A';
 }
 
-// Old DOS and Windows editors end a text file with Ctrl-Z. Readers skip it,
-// but anything appended after it would follow it and read as a field.
-QByteArray withoutEndMark(QByteArray bytes)
+// True when `content` ends inside a quote that it never closes.
+bool endsInsideQuotes(const QString &content)
 {
-    qsizetype end = bytes.size();
-    while (end > 0 && isBlankByte(bytes[end - 1]))
-        --end;
-    if (end == 0 || bytes[end - 1] != '\x1A')
-        return bytes;
-    while (end > 0 && bytes[end - 1] == '\x1A')
-        --end;
-    bytes.truncate(end);
-    return bytes;
+    int pos = 0;
+    bool unclosed = false;
+    while (!onlyBlanksFrom(content, pos))
+        takeField(content, pos, &unclosed);
+    return unclosed;
 }
 
 } // namespace
@@ -371,23 +376,50 @@ bool FieldWriter::commitOn(const QByteArray *known)
 
 namespace {
 
-// What an append of `content` (holding the fields `texts`) after `old` gives.
+// What an append of `content` after `old` gives. What readers skip at the
+// end of the old file (a Ctrl-Z, blank lines, a line of blanks, all of it
+// after a lone byte-order mark) is dropped: appended after it, a blank line
+// would read as an empty field before the new ones. The line end that closes
+// the last old line is kept, so the old records stay byte for byte.
 QByteArray appended(const QByteArray &old, const QByteArray &content)
 {
-    QByteArray bytes = withoutEndMark(old);
+    const qsizetype start = old.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    qsizetype end = old.size();
+    while (end > start && isEndByte(old[end - 1]))
+        --end;
+    if (end == start)
+        return old.left(start) + content;
+    qsizetype keep = end;
+    while (keep < old.size() && (old[keep] == ' ' || old[keep] == '\t'))
+        ++keep;
+    if (keep < old.size() && old[keep] == '\r') {
+        ++keep;
+        if (keep < old.size() && old[keep] == '\n')
+            ++keep;
+        return old.left(keep) + content;
+    }
+    if (keep < old.size() && old[keep] == '\n')
+        return old.left(keep + 1) + content;
     // A last line without its line end would glue the first new field onto
     // the last old one.
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-        bytes += "\r\n";
-    return bytes + content;
+    return old.left(end) + "\r\n" + content;
 }
 
-QString appendRefusal(const QString &name)
+// The refusal of an append onto `old`, naming what is wrong with its end.
+QString appendRefusal(const QString &name, const QByteArray &old)
 {
-    return QStringLiteral("No se ha añadido nada al archivo %1: termina de forma incorrecta (por ejemplo, con unas "
-                          "comillas sin cerrar o tras una coma) y lo añadido no se podría leer. El archivo conserva "
-                          "su contenido anterior; corríjalo antes de repetir la operación.")
-        .arg(name.trimmed());
+    QString cause;
+    const QByteArray kept = appended(old, QByteArray());
+    if (endsInsideQuotes(decodeFileContent(old)))
+        cause = QStringLiteral("su último dato abre unas comillas que no se cierran, y lo añadido quedaría dentro "
+                               "de ellas");
+    else if (kept.trimmed().endsWith(','))
+        cause = QStringLiteral("termina en una coma, y lo añadido se leería detrás de un dato vacío");
+    else
+        cause = QStringLiteral("termina de un modo en que lo añadido no se leería como se escribe");
+    return QStringLiteral("No se ha añadido nada al archivo %1: %2. El archivo conserva su contenido anterior; "
+                          "corríjalo antes de repetir la operación.")
+        .arg(DataPath::shown(name), cause);
 }
 
 // A file that ends badly (a quote never closed, a cut after a comma) reads
@@ -409,7 +441,7 @@ QString appendProblem(const QString &name, const QByteArray &old, const QStringL
             return problem;
         content += quotedLine(t);
     }
-    return readsBack(old, appended(old, content), texts) ? QString() : appendRefusal(name);
+    return readsBack(old, appended(old, content), texts) ? QString() : appendRefusal(name, old);
 }
 
 bool FieldWriter::store(const QByteArray &old)
@@ -418,7 +450,7 @@ bool FieldWriter::store(const QByteArray &old)
     if (mode_ == Mode::Append && !old.isEmpty()) {
         bytes = appended(old, content_);
         if (!readsBack(old, bytes, written_)) {
-            error_ = appendRefusal(name_);
+            error_ = appendRefusal(name_, old);
             return false;
         }
     }
@@ -442,7 +474,7 @@ bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode m
                 *error =
                     QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
                                    "archivo no puede guardar. El archivo conserva su contenido anterior.")
-                        .arg(name.trimmed())
+                        .arg(DataPath::shown(name))
                         .arg(i + 1)
                         .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")") : describeChar(*c));
             return false;

@@ -87,7 +87,8 @@ public:
     // or the disk failed; the file is then left exactly as it was. An append
     // reads the file whole first (a failed or short read fails the commit)
     // and goes ahead only when the file then reads back as its old fields
-    // followed by the new ones; a final Ctrl-Z is dropped.
+    // followed by the new ones. What readers skip at the file's end (a final
+    // Ctrl-Z, blank lines, a line of blanks) is dropped first.
     bool commit();
     // An append after `old`, the file's content as the caller has just read
     // it while holding the lock of its folder (so it cannot have changed).
@@ -118,8 +119,9 @@ bool appendTexts(const QString &name, const QByteArray &old, const QStringList &
 
 // Why `texts` cannot be appended to the file `name` while it holds `old`
 // (a double quote or a character it cannot hold, or an ending that would
-// make the new fields read as something else); empty when they can. Lets a
-// change that writes several files refuse before it writes the first.
+// make the new fields read as something else: a quote never closed, a last
+// comma); empty when they can. Lets a change that writes several files
+// refuse before it writes the first.
 QString appendProblem(const QString &name, const QByteArray &old, const QStringList &texts);
 
 // The list rewrite: the file's new content, every entry a quoted text field,

@@ -435,13 +435,23 @@ void Form2::clearMarks(std::array<QLabel *, 9> &labels)
     }
 }
 
+void Form2::errorOverPage(const QString &text)
+{
+    // A modal box opens before the window has painted what it just changed:
+    // the page it speaks of is drawn first, so that the box never stands
+    // over the page just left.
+    if (isVisible())
+        repaint();
+    error(text);
+}
+
 void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
 {
     QString why;
     const auto fields = ResultFile::read(name, &why);
     if (!fields) {
         clearMarks(labels);
-        error(why);
+        errorOverPage(why);
         return;
     }
     auto paint = [](QLabel *l, const MarkView &v) {
@@ -501,13 +511,13 @@ void Form2::muestra_progresion()
         return;
     }
     marcas_.clear();
-    showMarks(Label4, usuario_actual);
     for (int i = 0; i <= 3; ++i)
         Command4[i]->show();
     Command4[1]->setText(QStringLiteral("Eliminar Usuario"));
     Frame4[0]->hide();
     Frame4[2]->hide();
     Frame4[1]->show();
+    showMarks(Label4, usuario_actual);
 }
 
 void Form2::Combo1_Click()

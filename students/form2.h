@@ -63,6 +63,8 @@ private:
     void writeCountCaption();
     void showHeading();
     void showMarks(std::array<QLabel *, 9> &labels, const QString &name);
+    // The error box about what the page now shown could not show.
+    void errorOverPage(const QString &text);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();
     // True when the users file still lists `name` (or cannot be read).

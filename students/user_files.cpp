@@ -113,24 +113,43 @@ bool ensureExists(QString *error)
     return true;
 }
 
-std::optional<QList<UserRecord>> read(QString *error)
+namespace {
+
+// The users file's bytes and the records they hold.
+struct UsersContent {
+    QByteArray bytes;
+    QList<UserRecord> records;
+};
+
+std::optional<UsersContent> readContent(QString *error)
 {
     QString why;
-    const auto fields = readAllFields(path(), &why);
-    if (!fields) {
+    auto bytes = readDataFile(path(), &why);
+    if (!bytes) {
         setError(error,
                  QStringLiteral("No se puede leer el archivo de usuarios %1. %2").arg(DataPath::shown(path()), why));
         return std::nullopt;
     }
-    if (fields->size() % 2 != 0) {
+    const QStringList fields = fieldsOfContent(*bytes);
+    if (fields.size() % 2 != 0) {
         setError(error, QStringLiteral("El archivo de usuarios %1 está dañado: termina en medio de un registro.")
                             .arg(DataPath::shown(path())));
         return std::nullopt;
     }
-    QList<UserRecord> records;
-    for (int i = 0; i + 1 < fields->size(); i += 2)
-        records.append({fields->at(i), fields->at(i + 1)});
-    return records;
+    UsersContent content{*bytes, {}};
+    for (int i = 0; i + 1 < fields.size(); i += 2)
+        content.records.append({fields.at(i), fields.at(i + 1)});
+    return content;
+}
+
+} // namespace
+
+std::optional<QList<UserRecord>> read(QString *error)
+{
+    auto content = readContent(error);
+    if (!content)
+        return std::nullopt;
+    return content->records;
 }
 
 QStringList names(const QList<UserRecord> &records)
@@ -193,10 +212,12 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
     DataLock lock(path());
     if (!lock.acquire(error))
         return false;
-    const auto records = read(error);
-    if (!records)
+    // Every check is made on the bytes the append builds on, before the
+    // first write: a refused registration leaves every file as it was.
+    const auto users = readContent(error);
+    if (!users)
         return false;
-    for (const UserRecord &r : *records) {
+    for (const UserRecord &r : users->records) {
         // Two names that differ in letter case alone would share a result file.
         if (sameFile(r.name, name)) {
             if (nameTaken)
@@ -205,26 +226,49 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
             return false;
         }
     }
-    const QString existing = DataPath::resolve(ResultFile::path(name));
-    if (!existing.isEmpty() && !QFileInfo(existing).isFile()) {
-        setError(error, QStringLiteral("El nombre %1 no se puede usar: en la carpeta de usuarios hay otro archivo "
-                                       "con el nombre de su archivo de resultados.")
-                            .arg(name));
+    const QStringList record{name, *hash};
+    const QString refusal = appendProblem(path(), users->bytes, record);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
         return false;
     }
-    // The result file first: a listed student always has his marks. A result
-    // file without its user (left by an interrupted registration or
-    // deletion) is replaced.
+    // A result file without its user (left by an interrupted registration
+    // or deletion, or by a users file restored from an older copy) is
+    // replaced, as a new student starts with no marks; it is kept as read to
+    // be put back should the append then fail.
+    const QString existing = DataPath::resolve(ResultFile::path(name));
+    std::optional<QByteArray> leftover;
+    if (!existing.isEmpty()) {
+        if (!QFileInfo(existing).isFile()) {
+            setError(error, QStringLiteral("El nombre %1 no se puede usar: en la carpeta de usuarios hay otro "
+                                           "archivo con el nombre de su archivo de resultados.")
+                                .arg(name));
+            return false;
+        }
+        QString why;
+        leftover = readDataFile(ResultFile::path(name), &why);
+        if (!leftover) {
+            setError(error, QStringLiteral("No se ha registrado a %1: en la carpeta de usuarios ya hay un archivo "
+                                           "de resultados con su nombre. %2")
+                                .arg(name, why));
+            return false;
+        }
+    }
+    // The result file first: a listed student always has his marks.
     if (!ResultFile::create(name, error))
         return false;
     QString why;
-    if (!appendTexts(path(), {name, *hash}, &why)) {
-        QString ignored;
-        removeDataFile(ResultFile::path(name), &ignored);
-        setError(error, why);
-        return false;
-    }
-    return true;
+    if (appendTexts(path(), users->bytes, record, &why))
+        return true;
+    // Only a file this registration created is removed.
+    QString undone;
+    const bool putBack =
+        leftover ? replaceFileContent(existing, *leftover, &undone) : removeDataFile(ResultFile::path(name), &undone);
+    if (!putBack)
+        why += QStringLiteral(" Además, el archivo de resultados %1 no se ha podido dejar como estaba: %2")
+                   .arg(DataPath::shown(ResultFile::path(name)), undone);
+    setError(error, why);
+    return false;
 }
 
 namespace {

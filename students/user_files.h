@@ -48,7 +48,9 @@ bool checkPassword(const QList<UserRecord> &records, const QString &name, const 
 
 // Registers a student: his result file with eight "vacio" fields, then his
 // record (name, hash of the password in capitals) at the end of the users
-// file. When either step fails nothing is left half done. A name stored
+// file. When either step fails nothing is left half done. A result file
+// left without its user is replaced only together with the append: when the
+// append is refused or fails it stays byte for byte. A name stored
 // meanwhile (also one that differs in letter case alone, which would share
 // its result file) is refused with `nameTaken` set.
 bool registerUser(const QString &name, const QString &typedPassword, QString *error = nullptr,

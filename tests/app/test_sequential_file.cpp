@@ -189,7 +189,7 @@ private slots:
         dir.write("usuarios/registro.dat", "\"A\"\r\n");
         QString error;
         QVERIFY(!copia_auxiliar("usuarios\\registro.dat", {"UNO", "DOS", QStringLiteral("x\u200By")}, &error));
-        QVERIFY2(error.contains("usuarios\\registro.dat") && error.contains("3") && error.contains("U+200B"),
+        QVERIFY2(error.contains("usuarios/registro.dat") && error.contains("3") && error.contains("U+200B"),
                  qPrintable(error));
         QCOMPARE(dir.read("usuarios/registro.dat"), QByteArray("\"A\"\r\n"));
         QCOMPARE(
@@ -197,50 +197,80 @@ private slots:
             QStringLiteral("El texto contiene el car\u00E1cter \u00AB\u0141\u00BB (U+0141), que no se puede guardar."));
     }
 
-    // An append onto a file that reads well but ends badly: kept only when
-    // the file then reads back as its old fields and the new ones.
+    // An append onto a file that reads well whatever its end: what readers
+    // skip at the end (Ctrl-Z, blank lines, a line of blanks, a lone
+    // byte-order mark) is dropped and the new fields follow the old ones;
+    // an end that would make them read as something else is refused, the
+    // refusal naming that end, and the file stays as it was.
     void appendAfterEveryEnding_data()
     {
         QTest::addColumn<QByteArray>("old");
         QTest::addColumn<QStringList>("oldFields");
-        QTest::addColumn<bool>("appends");
-        QTest::newRow("Ctrl-Z") << QByteArray("\"A\"\r\n\"B\"\r\n\x1A") << QStringList{"A", "B"} << true;
-        QTest::newRow("Ctrl-Z, no line end") << QByteArray("\"A\"\r\n\"B\"\x1A\x1A") << QStringList{"A", "B"} << true;
-        QTest::newRow("Ctrl-Z, then a line end")
-            << QByteArray("\"A\"\r\n\"B\"\r\n\x1A\r\n") << QStringList{"A", "B"} << true;
-        QTest::newRow("LF only") << QByteArray("\"A\"\n\"B\"\n") << QStringList{"A", "B"} << true;
-        QTest::newRow("no final line end") << QByteArray("\"A\"\r\n\"B\"") << QStringList{"A", "B"} << true;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\"A\"\r\n\"B\"\r\n") << QStringList{"A", "B"}
-                                         << true;
-        QTest::newRow("cut inside quotes") << QByteArray("\"A\"\r\n\"B") << QStringList{"A", "B"} << false;
+        QTest::addColumn<QByteArray>("kept"); // what the new lines follow; empty when refused
+        QTest::addColumn<QString>("cause");   // a word of the refusal
+        const QByteArray ab("\"A\"\r\n\"B\"\r\n");
+        const QStringList fieldsAB{"A", "B"};
+        QTest::newRow("Ctrl-Z") << ab + "\x1A" << fieldsAB << ab << "";
+        QTest::newRow("Ctrl-Z, no line end") << QByteArray("\"A\"\r\n\"B\"\x1A\x1A") << fieldsAB << ab << "";
+        QTest::newRow("Ctrl-Z, then a line end") << ab + "\x1A\r\n" << fieldsAB << ab << "";
+        QTest::newRow("LF only") << QByteArray("\"A\"\n\"B\"\n") << fieldsAB << QByteArray("\"A\"\n\"B\"\n") << "";
+        QTest::newRow("no final line end") << QByteArray("\"A\"\r\n\"B\"") << fieldsAB << ab << "";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + ab << fieldsAB << "\xEF\xBB\xBF" + ab << "";
+        QTest::newRow("a blank line") << ab + "\r\n" << fieldsAB << ab << "";
+        QTest::newRow("blank lines, LF only")
+            << QByteArray("\"A\"\n\"B\"\n\n\n") << fieldsAB << QByteArray("\"A\"\n\"B\"\n") << "";
+        QTest::newRow("a line of blanks") << ab + "  \t \r\n" << fieldsAB << ab << "";
+        QTest::newRow("a line of blanks, no line end") << ab + "   " << fieldsAB << ab << "";
+        QTest::newRow("blanks after the last field")
+            << QByteArray("\"A\"\r\n\"B\"  \r\n\r\n") << fieldsAB << QByteArray("\"A\"\r\n\"B\"  \r\n") << "";
+        QTest::newRow("a blank line before Ctrl-Z") << ab + "\r\n\x1A" << fieldsAB << ab << "";
+        QTest::newRow("a blank line after Ctrl-Z") << ab + "\x1A\r\n\r\n" << fieldsAB << ab << "";
+        QTest::newRow("only blank lines") << QByteArray("\r\n \r\n") << QStringList{} << QByteArray() << "";
+        QTest::newRow("byte-order mark alone")
+            << QByteArray("\xEF\xBB\xBF") << QStringList{} << QByteArray("\xEF\xBB\xBF") << "";
+        QTest::newRow("byte-order mark and a blank line")
+            << QByteArray("\xEF\xBB\xBF\r\n") << QStringList{} << QByteArray("\xEF\xBB\xBF") << "";
+        QTest::newRow("cut inside quotes") << QByteArray("\"A\"\r\n\"B") << fieldsAB << QByteArray() << "comillas";
         QTest::newRow("cut inside quotes after a line end")
-            << QByteArray("\"A\"\r\n\"B\r\n") << QStringList{"A", "B\r\n"} << false;
-        QTest::newRow("cut after a comma") << QByteArray("\"A\"\r\n\"B\",") << QStringList{"A", "B"} << false;
+            << QByteArray("\"A\"\r\n\"B\r\n") << QStringList{"A", "B\r\n"} << QByteArray() << "comillas";
+        QTest::newRow("cut inside quotes, then blank lines")
+            << QByteArray("\"A\"\r\n\"B\r\n\r\n") << QStringList{"A", "B\r\n\r\n"} << QByteArray() << "comillas";
+        QTest::newRow("cut after a comma") << QByteArray("\"A\"\r\n\"B\",") << fieldsAB << QByteArray() << "coma";
+        QTest::newRow("a comma, then a blank line")
+            << QByteArray("\"A\"\r\n\"B\",\r\n\r\n") << fieldsAB << QByteArray() << "coma";
     }
     void appendAfterEveryEnding()
     {
         QFETCH(QByteArray, old);
         QFETCH(QStringList, oldFields);
-        QFETCH(bool, appends);
+        QFETCH(QByteArray, kept);
+        QFETCH(QString, cause);
+        const bool appends = cause.isEmpty();
+        const QByteArray added("\"NUEVO\"\r\n\"OTRO\"\r\n");
         TempWorkDir dir;
-        dir.write("l.txt", old);
-        QCOMPARE(readAllFields("l.txt").value(), oldFields);
-        QString error;
-        QCOMPARE(appendProblem("l.txt", old, {"NUEVO", "OTRO"}).isEmpty(), appends);
-        QCOMPARE(appendTexts("l.txt", {"NUEVO", "OTRO"}, &error), appends);
-        if (appends) {
-            QCOMPARE(readAllFields("l.txt").value(), oldFields + QStringList({"NUEVO", "OTRO"}));
-        } else {
-            QVERIFY2(error.contains("l.txt"), qPrintable(error));
-            QCOMPARE(dir.read("l.txt"), old);
+        const QString name("datos\\l.txt");
+        dir.write("datos/l.txt", old);
+        QCOMPARE(readAllFields(name).value(), oldFields);
+        const QString problem = appendProblem(name, old, {"NUEVO", "OTRO"});
+        QCOMPARE(problem.isEmpty(), appends);
+        // Both appends: the one that reads the file, the one after bytes already read.
+        for (const bool afterBytes : {false, true}) {
+            dir.write("datos/l.txt", old);
+            QString error;
+            QCOMPARE(afterBytes ? appendTexts(name, old, {"NUEVO", "OTRO"}, &error)
+                                : appendTexts(name, {"NUEVO", "OTRO"}, &error),
+                     appends);
+            if (appends) {
+                QCOMPARE(dir.read("datos/l.txt"), kept + added);
+                QCOMPARE(readAllFields(name).value(), oldFields + QStringList({"NUEVO", "OTRO"}));
+            } else {
+                QCOMPARE(error, problem);
+                QVERIFY2(error.contains("datos/l.txt") && error.contains(cause), qPrintable(error));
+                // The other end is not blamed.
+                QVERIFY2(!error.contains(cause == "coma" ? "comillas" : "coma"), qPrintable(error));
+                QCOMPARE(dir.read("datos/l.txt"), old);
+            }
         }
-        // The same through the append after bytes already read.
-        dir.write("l.txt", old);
-        QCOMPARE(appendTexts("l.txt", old, {"NUEVO", "OTRO"}, &error), appends);
-        if (!appends)
-            QCOMPARE(dir.read("l.txt"), old);
-        else
-            QCOMPARE(readAllFields("l.txt").value(), oldFields + QStringList({"NUEVO", "OTRO"}));
     }
 
     // A read that fails, or comes up short, is an error naming the file,

@@ -500,6 +500,9 @@ private slots:
             {"Ctrl-Z", "Z", true},
             {"LF only", "LF", true},
             {"no final line end", "-2", true},
+            {"blank lines", "BL", true},
+            {"a line of blanks", "SP", true},
+            {"a blank line before Ctrl-Z", "BLZ", true},
             {"cut inside quotes", "-3", false},
             {"cut after a comma", ",", false},
         };
@@ -553,7 +556,7 @@ private slots:
             if (kind.startsWith("question"))
                 QCOMPARE(editor::ArchivoPreguntas(1).lee().value().size(), size_t(3));
         } else {
-            QVERIFY2(error.contains(QString(file).replace('/', '\\')), qPrintable(error));
+            QVERIFY2(error.contains(file), qPrintable(error));
             QCOMPARE(talvo::test::snapshot(dir_->path()), before);
         }
     }

@@ -27,7 +27,8 @@ namespace {
 const QStringList kPasswords{"CLAVE", "A", "E", "SECRETA", "NUEVA"};
 
 // A small tree: an old users file (the administrator's password still in
-// the clear), two students, the seven topic files and a stale general pool.
+// the clear), two students, the result file of a student no longer listed,
+// the seven topic files and a stale general pool.
 void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
 {
     setPasswordHashCost(PasswordHashCost::minimal());
@@ -37,7 +38,7 @@ void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
     workerfx::writeTree(
         root,
         {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", hashPassword("A").value()}, {"SOTO EVA", hashPassword("E").value()}},
-        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}});
+        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}, {"PAZ LUIS", marks}});
     if (usersFileWithoutLineEnd) {
         QFile f(root + QStringLiteral("/usuarios/registro.dat"));
         f.open(QIODevice::ReadWrite);
@@ -116,6 +117,9 @@ private slots:
         QTest::newRow("register after a last line without its end")
             << QStringList{"register", "ARCE LUIS", "secreta"} << true
             << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"} << "usuarios\\registro.dat";
+        QTest::newRow("register over a leftover result file")
+            << QStringList{"register", "PAZ LUIS", "secreta"} << false
+            << QStringList{"usuarios/registro.dat", "usuarios/PAZ LUIS.dat"} << "usuarios\\registro.dat";
         QTest::newRow("delete") << QStringList{"delete", "RUIZ ANA"} << false
                                 << QStringList{"usuarios/registro.dat", "usuarios/RUIZ ANA.dat"}
                                 << "usuarios\\registro.dat";

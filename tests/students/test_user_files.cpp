@@ -4,6 +4,7 @@
 #include "students/marks.h"
 #include "students/user_files.h"
 
+#include "app/durable_file.h"
 #include "app/password.h"
 #include "app/numeric.h"
 #include "app/sequential_file.h"
@@ -258,6 +259,9 @@ private slots:
         QTest::newRow("Ctrl-Z") << QByteArray("Z") << true;
         QTest::newRow("LF only") << QByteArray("LF") << true;
         QTest::newRow("no final line end") << QByteArray("-2") << true;
+        QTest::newRow("blank lines") << QByteArray("BL") << true;
+        QTest::newRow("a line of blanks") << QByteArray("SP") << true;
+        QTest::newRow("a blank line before Ctrl-Z") << QByteArray("BLZ") << true;
         QTest::newRow("cut inside quotes") << QByteArray("-3") << false;
         QTest::newRow("cut after a comma") << QByteArray(",") << false;
     }
@@ -288,10 +292,95 @@ private slots:
             QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
             QCOMPARE(fixtures::readResults(dir, QStringLiteral("DOS Y")), fixtures::vacios());
         } else {
-            QVERIFY2(error.contains(QStringLiteral("usuarios\\registro.dat")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), bytes);
             QCOMPARE(fixtures::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
         }
+    }
+
+    // A users file emptied in an editor that saves UTF-8 holds a byte-order
+    // mark alone (and perhaps a blank line): the first registration goes in.
+    void registrationAfterAByteOrderMarkAlone_data()
+    {
+        QTest::addColumn<QByteArray>("users");
+        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("mark and a blank line") << QByteArray("\xEF\xBB\xBF\r\n");
+    }
+    void registrationAfterAByteOrderMarkAlone()
+    {
+        QFETCH(QByteArray, users);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        dir.write(QStringLiteral("usuarios/registro.dat"), users);
+        QCOMPARE(UsersFile::read().value().size(), 0);
+        QString error;
+        QVERIFY2(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error), qPrintable(error));
+        const auto after = UsersFile::read(&error);
+        QVERIFY2(after, qPrintable(error));
+        QCOMPARE(UsersFile::names(*after), QStringList{"DOS Y"});
+        QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
+        QVERIFY(dir.read(QStringLiteral("usuarios/registro.dat")).startsWith("\xEF\xBB\xBF\"DOS Y\"\r\n"));
+    }
+
+    // A result file without its user (a users file restored from an older
+    // copy, a deletion cut short) is left byte for byte when the
+    // registration of that name is refused or its append fails; the new
+    // student's empty file replaces it only when he is listed. With no such
+    // file, a failed registration leaves no file of its own behind.
+    void registrationOverALeftoverResultFile_data()
+    {
+        QTest::addColumn<bool>("leftover");
+        QTest::addColumn<QByteArray>("ending"); // of the users file, as talvo::test::withEnding() takes it
+        QTest::addColumn<int>("failingRename"); // the rename that fails; 0 none
+        QTest::addColumn<bool>("stored");
+        for (const bool leftover : {true, false}) {
+            const char *file = leftover ? "leftover" : "no leftover";
+            QTest::addRow("%s, stored", file) << leftover << QByteArray("Z") << 0 << true;
+            QTest::addRow("%s, users file cut inside quotes", file) << leftover << QByteArray("-3") << 0 << false;
+            QTest::addRow("%s, users file cut after a comma", file) << leftover << QByteArray(",") << 0 << false;
+            // The first rename puts the result file in place, the second the users file.
+            QTest::addRow("%s, the append's rename fails", file) << leftover << QByteArray("Z") << 2 << false;
+        }
+    }
+    void registrationOverALeftoverResultFile()
+    {
+        QFETCH(bool, leftover);
+        QFETCH(QByteArray, ending);
+        QFETCH(int, failingRename);
+        QFETCH(bool, stored);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        const QByteArray users = talvo::test::withEnding(dir.read(QStringLiteral("usuarios/registro.dat")), ending);
+        dir.write(QStringLiteral("usuarios/registro.dat"), users);
+        QStringList marks = fixtures::vacios();
+        marks[1] = QStringLiteral("7");
+        marks[2] = QStringLiteral("8");
+        marks[3] = QStringLiteral("9");
+        if (leftover)
+            fixtures::writeResults(dir, QStringLiteral("BOB X"), marks);
+        const QByteArray before = dir.read(QStringLiteral("usuarios/BOB X.dat"));
+        const QStringList entries = fixtures::usuariosEntries(dir);
+
+        int renames = 0;
+        DiskSteps::setHook([&renames, failingRename](DiskStep step) {
+            return step != DiskStep::Rename || ++renames != failingRename;
+        });
+        QString error;
+        const bool registered = UsersFile::registerUser(QStringLiteral("BOB X"), QStringLiteral("B"), &error);
+        DiskSteps::setHook({});
+        QCOMPARE(registered, stored);
+        if (stored) {
+            QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "BOB X"}));
+            QCOMPARE(fixtures::readResults(dir, QStringLiteral("BOB X")), fixtures::vacios());
+            return;
+        }
+        QCOMPARE(dir.read(QStringLiteral("usuarios/BOB X.dat")), before);
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), users);
+        QCOMPARE(fixtures::usuariosEntries(dir), entries);
+        if (failingRename == 0) // refused before the first write
+            QCOMPARE(renames, 0);
+        QVERIFY2(error.contains(QStringLiteral("registro.dat")), qPrintable(error));
     }
 
     // Bytes Windows-1252 leaves undefined (typed in another editor, or a

@@ -6,6 +6,7 @@
 #include "students/user_files.h"
 
 #include "app/color.h"
+#include "app/dialogs.h"
 #include "app/numeric.h"
 #include "app/password.h"
 #include "app/sequential_file.h"
@@ -57,6 +58,34 @@ QStringList listed(Form2 *f)
         out.append(f->List1->item(i)->text());
     return out;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Scripted dialogs that note, as each message box is asked for, how many
+// times the watched page has been painted by then.
+class PaintAwareDialogs : public talvo::test::ScriptedDialogs {
+public:
+    const PaintCounter *counter = nullptr;
+    QList<int> paintsWhenAsked;
+    MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon) override
+    {
+        paintsWhenAsked.append(counter ? counter->count : -1);
+        return ScriptedDialogs::message(text, title, buttons, icon);
+    }
+};
 
 } // namespace
 
@@ -637,6 +666,41 @@ private slots:
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+    }
+
+    // The box that a student's marks cannot be read opens over his page
+    // already drawn (the marks empty), not over the login page he left; the
+    // administrator's view of a student without marks alike.
+    void missingMarksBoxOpensOverTheDrawnPage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("page"); // the index in Frame4 of the page shown
+        QTest::newRow("student") << "RUIZ ANA"
+                                 << "a" << 1;
+        QTest::newRow("administrator") << "ADMINISTRADOR" << kAdminPassword << 2;
+    }
+    void missingMarksBoxOpensOverTheDrawnPage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(int, page);
+        WindowFixture fx;
+        auto dialogs = std::make_shared<PaintAwareDialogs>();
+        setDialogs(dialogs);
+        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const PaintCounter painted(f->Frame4[page]);
+        dialogs->counter = &painted;
+        dialogs->answer(MessageAnswer::Ok);
+        logIn(fx, f, name, password);
+        QCOMPARE(dialogs->boxes().size(), 1);
+        QCOMPARE(dialogs->last().title, QStringLiteral("Error"));
+        QVERIFY(dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
+        QCOMPARE(dialogs->paintsWhenAsked.size(), 1);
+        QVERIFY2(dialogs->paintsWhenAsked.first() > 0, "the box opened before the page was painted");
     }
 
     void howTheFinalMarkIsComputed()

@@ -199,6 +199,12 @@ QByteArray withEnding(QByteArray bytes, const QByteArray &ending)
 {
     if (ending == "Z")
         return bytes + '\x1A';
+    if (ending == "BL")
+        return bytes + "\r\n\r\n";
+    if (ending == "SP")
+        return bytes + "   \r\n";
+    if (ending == "BLZ")
+        return bytes + "\r\n\x1A";
     if (ending == "LF")
         return bytes.replace("\r\n", "\n");
     if (ending == ",")

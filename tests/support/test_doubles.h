@@ -115,7 +115,8 @@ QString dataTreeDir();
 
 // A data file's bytes ending as another editor or a cut copy may leave them:
 // "Z" a Ctrl-Z added, "LF" every CR LF made LF, "," the last line end
-// replaced by a comma, "-N" the last N bytes cut.
+// replaced by a comma, "-N" the last N bytes cut, "BL" two blank lines
+// added, "SP" a line of blanks added, "BLZ" a blank line and a Ctrl-Z added.
 QByteArray withEnding(QByteArray bytes, const QByteArray &ending);
 
 // The processor time the calling thread has used, in seconds. Unlike the
