@@ -240,6 +240,17 @@ bool rewriteTarget(const QString &path, QString *target, QString *error)
 
 } // namespace
 
+QString replaceProblem(const QString &path)
+{
+    QString target;
+    QString error;
+    if (!rewriteTarget(path, &target, &error))
+        return error;
+    if (QFileInfo(target).isDir())
+        return QStringLiteral("No se puede escribir el archivo %1: en su lugar hay una carpeta.").arg(fileNameOf(path));
+    return QString();
+}
+
 bool replaceFileContent(const QString &givenPath, const QByteArray &content, QString *error)
 {
     QString path;

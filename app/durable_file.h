@@ -56,6 +56,12 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error = 
 // nothing is written.
 bool replaceFileContent(const QString &path, const QByteArray &content, QString *error = nullptr);
 
+// Why replaceFileContent() would refuse `path` whatever the disk does (a link
+// that leads out of its folder, a folder where the file should be); empty
+// when it would go ahead. A change of several files asks it of each one
+// before it writes the first.
+QString replaceProblem(const QString &path);
+
 // Deletes the file at `path` and makes the deletion durable. A file that is
 // already gone counts as deleted.
 bool removeFileDurably(const QString &path, QString *error = nullptr);
