@@ -92,6 +92,17 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// FNV-1a, continued over more bytes: enough to tell two versions of one
+// file apart.
+quint64 fnvMore(quint64 h, const char *p, qint64 n)
+{
+    for (qint64 i = 0; i < n; ++i) {
+        h ^= quint8(p[i]);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 qint64 mtimeNsOf(const struct stat &st)
 {
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -126,13 +137,8 @@ void ChangeGuard::set(ChangeObserver *observer)
 
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
 {
-    // FNV-1a: enough to tell two versions of one file apart.
-    quint64 h = 14695981039346656037ULL;
-    for (const char c : content) {
-        h ^= quint8(c);
-        h *= 1099511628211ULL;
-    }
-    return FileVersion{content.size(), h, mtimeNs};
+    return FileVersion{content.size(), fnvMore(14695981039346656037ULL, content.constData(), content.size()),
+                       mtimeNs};
 }
 
 QString describeDiskError(int errnum)
@@ -250,88 +256,27 @@ bool rewriteTarget(const QString &path, QString *target, QString *error)
 
 } // namespace
 
+QString replaceProblem(const QString &path)
+{
+    QString target;
+    QString error;
+    if (!rewriteTarget(path, &target, &error))
+        return error;
+    if (QFileInfo(target).isDir())
+        return QStringLiteral("No se puede escribir el archivo %1: en su lugar hay una carpeta.").arg(fileNameOf(path));
+    return QString();
+}
+
 bool replaceFileContent(const QString &givenPath, const QByteArray &content, QString *error)
 {
     QString path;
     if (!rewriteTarget(givenPath, &path, error))
         return false;
-    const QFileInfo info(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
-    const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
-    if (fd < 0)
-        return fail(error, QStringLiteral("No se puede escribir el archivo %1: %2.")
-                               .arg(fileNameOf(givenPath), describeDiskError(errno)));
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-
-    // mkstemp makes the file private; the data files are shared by every
-    // user of the program, so give it the mode the old file had, or the one
-    // a newly created file would get.
-    struct stat old;
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const bool existed = ::stat(target.constData(), &old) == 0;
-    if (existed) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    bool ok = writeAll(fd, content) && step(DiskStep::Sync) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    // The new file's time as the file system (the server, on a share) set
-    // it: the folder lock records it with the content's checksum.
-    struct stat written;
-    FileVersion next;
-    if (ok && ::fstat(fd, &written) == 0)
-        next = versionOf(content, mtimeNsOf(written));
-    else
-        next = versionOf(content, 0);
-    if (!step(DiskStep::Close)) {
-        ::close(fd);
-        if (ok) {
-            ok = false;
-            err = EIO;
-        }
-    } else if (::close(fd) != 0 && ok) {
-        ok = false; // a network file system may report a lost write only here
-        err = errno;
-    }
-    ChangeObserver *observer = g_observer.load();
-    QString refused;
-    if (ok && observer && !observer->beforeReplace(info.absoluteFilePath(), next, existed, &refused)) {
-        ::unlink(temp.constData());
-        return fail(error, refused);
-    }
-    if (ok && !step(DiskStep::Rename)) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        // A copy that took the folder's lock over removes the temporaries
-        // of the one that lost it, so that its late rename fails.
-        const QString gone = err == ENOENT && observer ? observer->whyGone(info.absoluteFilePath()) : QString();
-        if (!gone.isEmpty())
-            return fail(error, gone);
-        QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                           .arg(fileNameOf(givenPath),
-                                err == ENOENT && QFileInfo(info.absolutePath()).isDir()
-                                    ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
-                                    : describeDiskError(err));
-        if (existed)
-            text += QStringLiteral(" El archivo conserva su contenido anterior.");
-        return fail(error, text);
-    }
-    if (observer)
-        observer->afterReplace(info.absoluteFilePath(), next);
-    syncFolder(folder);
-    return true;
+    StreamedReplacement file;
+    if (!file.start(path, error, QFileInfo(givenPath).fileName()))
+        return false;
+    file.write(content);
+    return file.commit(error);
 }
 
 bool removeFileDurably(const QString &path, QString *error)
@@ -359,22 +304,23 @@ StreamedReplacement::~StreamedReplacement()
     discard();
 }
 
-bool StreamedReplacement::start(const QString &path, QString *error)
+bool StreamedReplacement::start(const QString &path, QString *error, const QString &shownName)
 {
     discard();
     errno_ = 0;
     const QFileInfo info(path);
     path_ = info.absoluteFilePath();
+    name_ = shownName.isEmpty() ? info.fileName() : shownName;
     QByteArray temp =
         QFile::encodeName(info.absolutePath()) + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
     const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
     if (fd < 0)
-        return fail(
-            error,
-            QStringLiteral("No se puede escribir el archivo %1: %2.").arg(fileNameOf(path), describeDiskError(errno)));
+        return fail(error,
+                    QStringLiteral("No se puede escribir el archivo %1: %2.").arg(name_, describeDiskError(errno)));
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    // The mode the old file had, or the one a newly created file would get
-    // (mkstemp makes the file private).
+    // mkstemp makes the file private; the data files are shared by every
+    // user of the program, so give it the mode the old file had, or the one
+    // a newly created file would get.
     struct stat old;
     existed_ = ::stat(QFile::encodeName(path_).constData(), &old) == 0;
     if (existed_) {
@@ -387,6 +333,8 @@ bool StreamedReplacement::start(const QString &path, QString *error)
     fd_ = fd;
     temp_ = temp;
     buffer_.clear();
+    written_ = 0;
+    sum_ = versionOf(QByteArray(), 0).sum;
     return open(QIODevice::WriteOnly);
 }
 
@@ -396,6 +344,8 @@ qint64 StreamedReplacement::writeData(const char *data, qint64 length)
         return -1;
     constexpr qint64 kChunk = 256 * 1024;
     buffer_.append(data, length);
+    sum_ = fnvMore(sum_, data, length);
+    written_ += length;
     if (buffer_.size() >= kChunk && !flushBuffer())
         return -1;
     return length;
@@ -417,9 +367,13 @@ bool StreamedReplacement::flushBuffer()
 bool StreamedReplacement::commit(QString *error)
 {
     if (fd_ < 0)
-        return fail(error, QStringLiteral("No se ha podido guardar el archivo %1.").arg(fileNameOf(path_)));
+        return fail(error, QStringLiteral("No se ha podido guardar el archivo %1.").arg(name_));
     bool ok = flushBuffer() && step(DiskStep::Sync) && ::fsync(fd_) == 0;
     int err = ok ? 0 : (errno_ != 0 ? errno_ : errno);
+    // The new file's time as the file system (the server, on a share) set
+    // it: the folder lock records it with the content's checksum.
+    struct stat written;
+    const FileVersion next{written_, sum_, ok && ::fstat(fd_, &written) == 0 ? mtimeNsOf(written) : 0};
     if (!step(DiskStep::Close)) {
         ::close(fd_);
         if (ok) {
@@ -432,14 +386,15 @@ bool StreamedReplacement::commit(QString *error)
     }
     fd_ = -1;
     QIODevice::close();
+    ChangeObserver *observer = g_observer.load();
+    QString refused;
+    if (ok && observer && !observer->beforeReplace(path_, next, existed_, &refused)) {
+        discard();
+        return fail(error, refused);
+    }
     if (ok && !step(DiskStep::Rename)) {
         ok = false;
         err = errno;
-    }
-    QString refused;
-    if (ok && !guardAllows(path_, &refused)) {
-        discard();
-        return fail(error, refused);
     }
     const QByteArray target = QFile::encodeName(path_);
     if (ok && ::rename(temp_.constData(), target.constData()) != 0) {
@@ -448,13 +403,22 @@ bool StreamedReplacement::commit(QString *error)
     }
     if (!ok) {
         discard();
-        QString text =
-            QStringLiteral("No se ha podido guardar el archivo %1: %2.").arg(fileNameOf(path_), describeDiskError(err));
+        // A copy that took the folder's lock over removes the temporaries
+        // of the one that lost it, so that its late rename fails.
+        const QString gone = err == ENOENT && observer ? observer->whyGone(path_) : QString();
+        if (!gone.isEmpty())
+            return fail(error, gone);
+        QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
+                           .arg(name_, err == ENOENT && QFileInfo(QFileInfo(path_).absolutePath()).isDir()
+                                           ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
+                                           : describeDiskError(err));
         if (existed_)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);
     }
     temp_.clear();
+    if (observer)
+        observer->afterReplace(path_, next);
     syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
     return true;
 }

@@ -92,7 +92,8 @@ bool replaceFileContent(const QString &path, const QByteArray &content, QString 
 // remembered and stops all later ones; commit() then fails, and discard()
 // (or destroying the device uncommitted) removes the temporary and leaves an
 // old file as it was. Every write, the flush, the close and the rename go
-// through DiskSteps as replaceFileContent()'s do.
+// through DiskSteps, and the rename asks the ChangeObserver first:
+// replaceFileContent() is this with the whole content written at once.
 class StreamedReplacement : public QIODevice {
 public:
     StreamedReplacement() = default;
@@ -102,7 +103,8 @@ public:
 
     // Opens the temporary file for `path` (a real path, not a link). False,
     // with `error` saying why, when it cannot be made.
-    bool start(const QString &path, QString *error = nullptr);
+    // `shownName` names the file in messages (the file name when empty).
+    bool start(const QString &path, QString *error = nullptr, const QString &shownName = QString());
     // True once a write has failed; errorNumber() says why.
     bool failed() const { return errno_ != 0; }
     int errorNumber() const { return errno_; }
@@ -121,13 +123,21 @@ protected:
 private:
     bool flushBuffer();
 
-    QString path_;
+    QString path_, name_;
     QByteArray temp_;
+    qint64 written_ = 0;
+    quint64 sum_ = 0;
     int fd_ = -1;
     int errno_ = 0;
     bool existed_ = false;
     QByteArray buffer_;
 };
+
+// Why replaceFileContent() would refuse `path` whatever the disk does (a link
+// that leads out of its folder, a folder where the file should be); empty
+// when it would go ahead. A change of several files asks it of each one
+// before it writes the first.
+QString replaceProblem(const QString &path);
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
 // already gone counts as deleted.

@@ -432,8 +432,25 @@ bool readsBack(const QByteArray &old, const QByteArray &bytes, const QStringList
 
 } // namespace
 
+namespace {
+
+// Why a write of the file `name` would be refused before any byte reaches
+// the disk; empty when it would go ahead.
+QString pathProblem(const QString &name)
+{
+    const QString path = DataPath::forWrite(name);
+    if (path.isEmpty())
+        return QStringLiteral("El nombre de archivo %1 no es válido.").arg(DataPath::shown(name));
+    return replaceProblem(path);
+}
+
+} // namespace
+
 QString appendProblem(const QString &name, const QByteArray &old, const QStringList &texts)
 {
+    const QString path = pathProblem(name);
+    if (!path.isEmpty())
+        return path;
     QByteArray content;
     for (const QString &t : texts) {
         const QString problem = textFieldProblem(t);
@@ -465,20 +482,28 @@ bool FieldWriter::store(const QByteArray &old)
 
 namespace {
 
+// Why the file `name` cannot hold `texts`, one quoted field each; empty when it can.
+QString fieldsProblem(const QString &name, const QStringList &texts)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        if (const auto c = unstorable(texts[i]))
+            return QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
+                                  "archivo no puede guardar. El archivo conserva su contenido anterior.")
+                .arg(DataPath::shown(name))
+                .arg(i + 1)
+                .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")") : describeChar(*c));
+    }
+    return QString();
+}
+
 bool writeAll(const QString &name, const QStringList &texts, FieldWriter::Mode mode, QString *error,
               const QByteArray *old = nullptr)
 {
-    for (int i = 0; i < texts.size(); ++i) {
-        if (const auto c = unstorable(texts[i])) {
-            if (error)
-                *error =
-                    QStringLiteral("No se puede guardar el archivo %1: su dato número %2 contiene %3, que el "
-                                   "archivo no puede guardar. El archivo conserva su contenido anterior.")
-                        .arg(DataPath::shown(name))
-                        .arg(i + 1)
-                        .arg(*c == QLatin1Char('"') ? QStringLiteral("unas comillas dobles (\")") : describeChar(*c));
-            return false;
-        }
+    const QString problem = fieldsProblem(name, texts);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
     }
     FieldWriter w(name, mode);
     for (const QString &t : texts)
@@ -501,6 +526,12 @@ bool appendTexts(const QString &name, const QStringList &texts, QString *error)
 bool appendTexts(const QString &name, const QByteArray &old, const QStringList &texts, QString *error)
 {
     return writeAll(name, texts, FieldWriter::Mode::Append, error, &old);
+}
+
+QString rewriteProblem(const QString &name, const QStringList &texts)
+{
+    const QString path = pathProblem(name);
+    return path.isEmpty() ? fieldsProblem(name, texts) : path;
 }
 
 bool copia_auxiliar(const QString &name, const QStringList &texts, QString *error)

@@ -120,9 +120,14 @@ bool appendTexts(const QString &name, const QByteArray &old, const QStringList &
 // Why `texts` cannot be appended to the file `name` while it holds `old`
 // (a double quote or a character it cannot hold, or an ending that would
 // make the new fields read as something else: a quote never closed, a last
-// comma); empty when they can. Lets a change that writes several files
-// refuse before it writes the first.
+// comma; or a file that cannot be written at all: see rewriteProblem());
+// empty when they can. Lets a change that writes several files refuse before
+// it writes the first.
 QString appendProblem(const QString &name, const QByteArray &old, const QStringList &texts);
+// Why copia_auxiliar() of `texts` to `name` would be refused whatever the
+// disk does (a text it cannot hold; a link out of the folder or a folder in
+// the file's place); empty when it would go ahead.
+QString rewriteProblem(const QString &name, const QStringList &texts);
 
 // The list rewrite: the file's new content, every entry a quoted text field,
 // replaces the old one atomically. A crash leaves the old or the new file whole;

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace editor {
@@ -197,11 +199,15 @@ struct PaginaLeida {
     QByteArray bytes; // as read: an addition appends after them without reading the file again
 };
 
-// Every page list 0 to 150, read before anything is written so that an
-// unreadable one stops the change while every file is still untouched. The
-// folder is listed once: looking each name up on its own would read the
-// whole folder, with one file per name, 151 times while the lock is held.
-std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, QString *error)
+// The page lists a change needs (`pages`, in increasing order), read before
+// anything is written so that an unreadable one stops the change while every
+// file is still untouched. The folder is listed once: looking each name up
+// on its own would read the whole folder, with one file per name, for every
+// page while the lock is held. On a network share each file costs a few
+// round trips to the server, so a long run of lists is read by several
+// threads at once; the result, and the error reported when several lists
+// cannot be read (the lowest page's), do not depend on their timing.
+std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, const QList<int> &pages, QString *error)
 {
     const QString folderName = files.archivoLista().section(QLatin1Char('\\'), 0, -2);
     const QString folder = talvo::DataPath::resolve(folderName);
@@ -215,24 +221,56 @@ std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, Q
                 byCase.insert(e.toCaseFolded(), e);
         }
     }
-    std::vector<PaginaLeida> out;
-    for (int n = kPortada; n <= kUltimaPagina; ++n) {
-        PaginaLeida p;
-        p.page = n;
+    std::vector<PaginaLeida> out(size_t(pages.size()));
+    std::vector<QString> paths(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        PaginaLeida &p = out[i];
+        p.page = pages[qsizetype(i)];
         // As a path is resolved: the exact spelling first, then any case.
-        const QString name = files.archivoPagina(n).section(QLatin1Char('\\'), -1);
+        const QString name = files.archivoPagina(p.page).section(QLatin1Char('\\'), -1);
         const QString found = exact.contains(name) ? name : byCase.value(name.toCaseFolded());
         p.exists = !found.isEmpty();
-        if (p.exists) {
-            const auto bytes = talvo::readDataFile(folderName + QLatin1Char('\\') + found, error);
-            if (!bytes)
-                return std::nullopt;
-            p.bytes = *bytes;
-            p.fields = talvo::fieldsOfContent(p.bytes);
+        if (p.exists)
+            paths[i] = folder + QLatin1Char('/') + found;
+    }
+    std::vector<QString> problems(out.size());
+    std::vector<char> failed(out.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto readSome = [&]() {
+        for (size_t i = next++; i < out.size(); i = next++) {
+            if (!paths[i].isEmpty() && !talvo::readFileContent(paths[i], &out[i].bytes, &problems[i]))
+                failed[i] = 1;
         }
-        out.push_back(std::move(p));
+    };
+    constexpr size_t kAlone = 4;    // so few lists are read one after the other
+    constexpr size_t kThreads = 16; // lists read at once
+    if (out.size() <= kAlone) {
+        readSome();
+    } else {
+        std::vector<std::thread> readers;
+        for (size_t t = 0; t < std::min(kThreads, out.size()); ++t)
+            readers.emplace_back(readSome);
+        for (std::thread &r : readers)
+            r.join();
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (failed[i]) {
+            if (error)
+                *error = problems[i];
+            return std::nullopt;
+        }
+        out[i].fields = talvo::fieldsOfContent(out[i].bytes);
     }
     return out;
+}
+
+// Every page list, 0 to 150.
+QList<int> todasLasPaginas()
+{
+    QList<int> all;
+    for (int n = kPortada; n <= kUltimaPagina; ++n)
+        all.append(n);
+    return all;
 }
 
 // The list's names and its bytes as read (none when it does not exist yet).
@@ -304,8 +342,10 @@ bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado
         // Gone from the list: this change already switched it, or (for a
         // deletion) already took it off every page.
         if (deleting) {
-            return std::none_of(pageLists.begin(), pageLists.end(),
-                                [&old](const PaginaLeida &p) { return p.page != kPortada && p.fields.contains(old); });
+            return textoDe(old) == shown.texto
+                   && std::none_of(pageLists.begin(), pageLists.end(), [&old](const PaginaLeida &p) {
+                          return p.page != kPortada && p.fields.contains(old);
+                      });
         }
         return listed.contains(name) && textoDe(name) == text;
     }
@@ -321,6 +361,61 @@ bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado
         if (offers != before.contains(p.page) && offers != (!deleting && wanted.contains(p.page)))
             return false;
     }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// One file a change writes: `fields` become its content, or are appended
+// after `old`, its bytes as the change read them under the lock.
+struct Escritura {
+    QString file;
+    QStringList fields;
+    bool append = false;
+    QByteArray old;
+};
+
+Escritura reescritura(const QString &file, const QStringList &fields)
+{
+    return {file, fields, false, QByteArray()};
+}
+
+Escritura adicion(const QString &file, const QStringList &fields, const QByteArray &old)
+{
+    return {file, fields, true, old};
+}
+
+// Makes the writes of `plan` in order, then removes `removal` (when given).
+// Every refusal that does not depend on the disk (a link out of the folder,
+// a folder in a file's place, a badly ended file an append would spoil, a
+// text a file cannot hold) is found before the first write, so that such a
+// change leaves every file as it found it. A disk that fails half way is
+// said to have done so: the files written before it keep the change.
+bool ejecuta(const std::vector<Escritura> &plan, const QString &removal, QString *error)
+{
+    for (const Escritura &w : plan) {
+        const QString problem =
+            w.append ? talvo::appendProblem(w.file, w.old, w.fields) : talvo::rewriteProblem(w.file, w.fields);
+        if (!problem.isEmpty())
+            return fail(error, problem);
+    }
+    bool wrote = false;
+    const auto halfWay = [&]() {
+        if (wrote && error)
+            *error += QStringLiteral(" Antes del fallo ya se hab\u00EDan guardado otros archivos de este cambio.");
+        return false;
+    };
+    for (const Escritura &w : plan) {
+        const bool done = w.append ? talvo::appendTexts(w.file, w.old, w.fields, error)
+                                   : talvo::copia_auxiliar(w.file, w.fields, error);
+        if (!done)
+            return halfWay();
+        wrote = true;
+    }
+    if (!removal.isEmpty() && !talvo::removeDataFile(removal, error))
+        return halfWay();
     return true;
 }
 
@@ -368,10 +463,15 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
         if (n != old && mismoNombre(n, name) && !(resumed && n == name))
             return fail(error, n_.yaExiste.arg(n));
     }
-    const auto pageLists = leePaginas(*this, error);
+    const QSet<int> wanted = numerosDePagina(pages);
+    // An addition touches only the lists of its pages. A modification reads
+    // them all: the name may stand on a page that another seat gave it since
+    // this seat showed it, and a renamed name must leave every page.
+    QList<int> toRead = adding ? QList<int>(wanted.begin(), wanted.end()) : todasLasPaginas();
+    std::sort(toRead.begin(), toRead.end());
+    const auto pageLists = leePaginas(*this, toRead, error);
     if (!pageLists)
         return false;
-    const QSet<int> wanted = numerosDePagina(pages);
     QString readError;
     const bool unchanged =
         adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError);
@@ -382,30 +482,17 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
             *stale = true;
         return fail(error, n_.cambiado.arg(old));
     }
-    // An addition appends to lists that may end badly; it is refused before
-    // anything is written, not half way.
-    if (adding) {
-        QString refusal = talvo::appendProblem(archivoLista(), listBytes, {name});
-        for (const PaginaLeida &p : *pageLists) {
-            if (refusal.isEmpty() && wanted.contains(p.page) && !p.fields.contains(name))
-                refusal = talvo::appendProblem(archivoPagina(p.page), p.bytes, {name});
-        }
-        if (!refusal.isEmpty())
-            return fail(error, refusal);
-    }
 
     // 1. The text, in a file of its own.
-    if (!talvo::copia_auxiliar(archivoTexto(name), {text}, error))
-        return false;
+    std::vector<Escritura> plan{reescritura(archivoTexto(name), {text})};
 
     // 2. The page lists.
     for (const PaginaLeida &p : *pageLists) {
         const QString file = archivoPagina(p.page);
         if (adding) {
             // Added once: a page that already holds the name is left alone.
-            if (wanted.contains(p.page) && !p.fields.contains(name)
-                && !talvo::appendTexts(file, p.bytes, {name}, error))
-                return false;
+            if (!p.fields.contains(name))
+                plan.push_back(adicion(file, {name}, p.bytes));
             continue;
         }
         // The old name leaves; the new one stands once, at the end, on the
@@ -415,27 +502,24 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
         QStringList fields = sin(p.fields, old, name);
         if (offered)
             fields.append(name);
-        if ((p.exists || offered) && fields != p.fields && !talvo::copia_auxiliar(file, fields, error))
-            return false;
+        if ((p.exists || offered) && fields != p.fields)
+            plan.push_back(reescritura(file, fields));
     }
 
     // 3. The list: from here on the change is what readers see.
     QStringList remaining;
     if (adding) {
-        if (!talvo::appendTexts(archivoLista(), listBytes, {name}, error))
-            return false;
+        plan.push_back(adicion(archivoLista(), {name}, listBytes));
     } else {
         remaining = sin(*listed, old, name);
-        if (!talvo::copia_auxiliar(archivoLista(), remaining + QStringList{name}, error))
-            return false;
+        plan.push_back(reescritura(archivoLista(), remaining + QStringList{name}));
     }
 
     // 4. The old text, once nothing names it. A name spelled like the new one
     // but for letter case has the same file, which now holds the new text;
     // so does a name left in the list spelled like the old one.
-    if (!adding && !mismoNombre(old, name) && !remaining.contains(old, Qt::CaseInsensitive))
-        return talvo::removeDataFile(archivoTexto(old), error);
-    return true;
+    const bool oldTextGoes = !adding && !mismoNombre(old, name) && !remaining.contains(old, Qt::CaseInsensitive);
+    return ejecuta(plan, oldTextGoes ? archivoTexto(old) : QString(), error);
 }
 
 bool ListaNombrada::anade(const QString &name, const QString &text, const QStringList &pages, QString *error) const
@@ -458,39 +542,56 @@ bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) 
 {
     if (stale)
         *stale = false;
+    const auto refuse = [&](const QString &why) {
+        if (stale)
+            *stale = true;
+        return fail(error, why);
+    };
     const QString key = shown.nombre;
     talvo::DataLock lock(archivoLista());
     if (!lock.acquire(error))
         return false;
-    const auto listed = nombres(error);
+    QByteArray listBytes;
+    const auto listed = leeLista(*this, &listBytes, error);
     if (!listed)
         return false;
-    const auto pageLists = leePaginas(*this, error);
+    if (!listed->contains(key)) {
+        // No longer listed. This seat's own deletion, cut short after the
+        // list was switched, leaves the text it showed (it goes last). A
+        // name another seat renamed in letter case is listed in its new
+        // spelling, and its text file is the same; one deleted or renamed
+        // otherwise has lost its text: there is nothing left to delete.
+        const bool respelled =
+            std::any_of(listed->begin(), listed->end(), [&key](const QString &n) { return mismoNombre(n, key); });
+        if (respelled)
+            return refuse(n_.cambiado.arg(key));
+        if (!talvo::DataPath::exists(archivoTexto(key)))
+            return refuse(n_.yaEliminado.arg(key));
+    }
+    const auto pageLists = leePaginas(*this, todasLasPaginas(), error);
     if (!pageLists)
         return false;
     QString readError;
     const bool unchanged = sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists, &readError);
     if (!readError.isEmpty())
         return fail(error, readError);
-    if (!unchanged) {
-        if (stale)
-            *stale = true;
-        return fail(error, n_.cambiado.arg(key));
-    }
+    if (!unchanged)
+        return refuse(n_.cambiado.arg(key));
     // The page lists first (the cover's too, so that it offers nothing
     // whose text is gone), then the list, and the text only when no list
     // names it any more: an interruption leaves the name stored, or only a
     // text that nothing offers.
+    std::vector<Escritura> plan;
     for (const PaginaLeida &p : *pageLists) {
-        if (p.fields.contains(key) && !talvo::copia_auxiliar(archivoPagina(p.page), sin(p.fields, key), error))
-            return false;
+        if (p.fields.contains(key))
+            plan.push_back(reescritura(archivoPagina(p.page), sin(p.fields, key)));
     }
     const QStringList remaining = sin(*listed, key);
-    if (remaining != *listed && !talvo::copia_auxiliar(archivoLista(), remaining, error))
-        return false;
-    if (remaining.contains(key, Qt::CaseInsensitive))
-        return true; // another name spelled alike but for case shares the file
-    return talvo::removeDataFile(archivoTexto(key), error);
+    if (remaining != *listed)
+        plan.push_back(reescritura(archivoLista(), remaining));
+    // Another name spelled alike but for case shares the file.
+    const bool textGoes = !remaining.contains(key, Qt::CaseInsensitive);
+    return ejecuta(plan, textGoes ? archivoTexto(key) : QString(), error);
 }
 
 ListaNombrada glosario()
@@ -500,7 +601,10 @@ ListaNombrada glosario()
          QStringLiteral("terminos_pagina_"), QStringLiteral("Ya existe el t\u00E9rmino %1."),
          QStringLiteral("El t\u00E9rmino %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
                         "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
-                        "ahora.")});
+                        "ahora."),
+         QStringLiteral("El t\u00E9rmino %1 ya no est\u00E1 en el glosario: desde otro puesto se ha eliminado "
+                        "o se le ha cambiado el nombre despu\u00E9s de mostrarse aqu\u00ED. No hab\u00EDa nada "
+                        "que eliminar y no se ha cambiado nada; se muestra el glosario como est\u00E1 ahora.")});
 }
 
 ListaNombrada bibliografia()
@@ -510,7 +614,11 @@ ListaNombrada bibliografia()
                           QStringLiteral("Ya existe la referencia %1."),
                           QStringLiteral("La referencia %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
                                          "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
-                                         "ahora.")});
+                                         "ahora."),
+                          QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: desde otro "
+                                         "puesto se ha eliminado o se le ha cambiado el nombre despu\u00E9s de "
+                                         "mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado "
+                                         "nada; se muestra la lista como est\u00E1 ahora.")});
 }
 
 QString letraDe(const QString &term)

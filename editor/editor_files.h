@@ -59,6 +59,7 @@ public:
         QString prefijoPagina; // "terminos_pagina_": the list of a page
         QString yaExiste;      // "Ya existe el término %1."
         QString cambiado;      // "El término %1 ... desde otro puesto ..."
+        QString yaEliminado;   // "El término %1 ya no está ...": nothing left to delete
     };
     // What a seat showed of a name before the administrator chose to change
     // or delete it: the name, its text and its pages (1 to 150, in order).
@@ -115,7 +116,11 @@ public:
     bool modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
                   QString *error = nullptr, bool *stale = nullptr) const;
     // `shown.nombre` leaves every page list (the cover's included) and the
-    // list, and its text file is deleted.
+    // list, and its text file is deleted. Refused like modifica() when
+    // another seat has changed or renamed it; when another seat has deleted
+    // it (or renamed it, which leaves no trace of the old name either),
+    // nothing is written, `stale` is set and `error` says there was nothing
+    // left to delete.
     bool elimina(const Mostrado &shown, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:

@@ -130,6 +130,8 @@ private slots:
                                         .arg(shown.mid(line.textStart(), line.textLength()))));
         }
         QVERIFY2(breaksInPath >= 1, "the path did not need wrapping: it tests nothing");
+    }
+
     // Return presses the default button: Aceptar in an ordinary question,
     // Cancelar in one whose Aceptar loses something (replacing a file).
     void messageBox_returnPressesTheDefault_data()

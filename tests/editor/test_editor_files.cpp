@@ -5,15 +5,69 @@
 #include "disk_faults.h"
 #include "test_doubles.h"
 
+#include "app/durable_file.h"
 #include "app/sequential_file.h"
 #include "editor/editor_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace editor_test;
 using talvo::test::TempWorkDir;
+
+namespace {
+
+// Two terms and a reference on a few pages, the cover included, and two questions.
+void writeChangeFixture(const TempWorkDir &dir)
+{
+    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
+    dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra."}));
+    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA"}));
+    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
+    dir.write(kGlos + "terminos_pagina_10.txt", quoted({"BETA"}));
+    dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+    dir.write(kBib + "biblio_pagina_0.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_2.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_3.txt", quoted({"KLIR"}));
+    dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+}
+
+// One change as the editor_worker command line names it, made as a seat
+// that has just shown what it changes.
+bool makeChange(const QStringList &c, QString *error)
+{
+    const QString op = c.value(0);
+    const editor::ListaNombrada files = op.endsWith("-term") ? editor::glosario() : editor::bibliografia();
+    const auto pages = [](const QString &joined) { return joined.split(',', Qt::SkipEmptyParts); };
+    const editor::ArchivoPreguntas topic(1);
+    if (op.endsWith("-question") && op != "add-question" && !topic.lee(error))
+        return false; // the seat could not show the question
+    const auto shownAt = [&topic](int position) { return topic.lee().value().at(size_t(position - 1)); };
+    if (op.startsWith("add-") && op != "add-question")
+        return files.anade(c[1], c[2], pages(c[3]), error);
+    if (op.startsWith("modify-"))
+        return files.modifica(files.mostrado(c[1]), c[2], c[3], pages(c[4]), error);
+    if (op.startsWith("delete-") && op != "delete-question")
+        return files.elimina(files.mostrado(c[1]), error);
+    if (op == "add-question")
+        return topic.anade({{c[1], c[2], c[3], c[4]}}, error);
+    if (op == "change-question")
+        return topic.cambia(c[1].toInt(), shownAt(c[1].toInt()), {{c[2], c[3], c[4], c[5]}}, error);
+    return topic.elimina(c[1].toInt(), shownAt(c[1].toInt()), error);
+}
+
+} // namespace
 
 class TestEditorFiles : public QObject {
     Q_OBJECT
@@ -22,6 +76,15 @@ class TestEditorFiles : public QObject {
 
     QByteArray read(const QString &relative) const { return dir_->read(relative); }
     bool exists(const QString &relative) const { return QFile::exists(dir_->file(relative)); }
+
+    // A term on every page, the cover included.
+    void writeEveryPageList() const
+    {
+        dir_->write(kGlos + "glosario.txt", quoted({"ALFA"}));
+        dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
+        for (int n = 0; n <= 150; ++n)
+            dir_->write(kGlos + QStringLiteral("terminos_pagina_%1.txt").arg(n), quoted({"ALFA"}));
+    }
 
 private slots:
     void init()
@@ -155,10 +218,10 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        const editor::ListaNombrada files({QStringLiteral("Herramientas\\bibliografia\\"),
-                                           list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
-                                           QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"),
-                                           QStringLiteral("Ya existe %1."), QStringLiteral("%1 ha cambiado.")});
+        const editor::ListaNombrada files(
+            {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
+             QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
+             QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1.")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -318,11 +381,20 @@ private slots:
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA", "GAMMA"}));
         QCOMPARE(QDir(dir_->file(kGlos)).entryList(QDir::Files), done);
-        // A deletion made again finds nothing more to do.
-        QVERIFY(g.elimina(g.mostrado("GAMMA")));
-        QVERIFY(g.elimina(g.mostrado("GAMMA")));
-        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
-        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"BETA"}));
+        // A deletion cut short after its list was switched, made again,
+        // removes the text it left.
+        const auto shown = g.mostrado("GAMMA");
+        dir_->write(kGlos + "glosario.txt", quoted({"BETA"}));
+        dir_->write(kGlos + "terminos_pagina_4.txt", quoted({"BETA"}));
+        QVERIFY2(g.elimina(shown, &error), qPrintable(error));
+        QVERIFY(!exists(kGlos + "Termino_GAMMA.txt"));
+        // Made once more, it finds nothing to delete, says so and changes nothing.
+        const Files done2 = talvo::test::snapshot(dir_->path());
+        bool stale = false;
+        QVERIFY(!g.elimina(g.mostrado("GAMMA"), &error, &stale));
+        QVERIFY(stale);
+        QVERIFY2(error.contains(QStringLiteral("No hab\u00EDa nada que eliminar")), qPrintable(error));
+        QCOMPARE(talvo::test::snapshot(dir_->path()), done2);
     }
 
     // A stored name in small letters has its file named so; a new name that
@@ -559,6 +631,161 @@ private slots:
             QVERIFY2(error.contains(file), qPrintable(error));
             QCOMPARE(talvo::test::snapshot(dir_->path()), before);
         }
+    }
+
+    // Every change, with one of the files it writes made bad: a link that
+    // leads out of the folder (to a copy of the file, so that the change
+    // would otherwise go ahead), a folder in the file's place, or a file
+    // ending inside quotes. A change refused for it names that file and
+    // leaves every file as it found it, the file outside the folder
+    // included; the link cannot be written, so it always refuses it.
+    void refusedChangeLeavesEveryFile_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QString>("bad"); // a file the change writes
+        QTest::addColumn<QString>("kind");
+        const QList<QStringList> changes{
+            {"add-term", "GAMMA", "Tercera.", "2,3,10"},
+            {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
+            {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10"},
+            {"delete-term", "BETA"},
+            {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
+            {"modify-ref", "ZADEH", "ZADEH", "Otro.", "3"},
+            {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
+            {"delete-ref", "ZADEH"},
+            {"add-question", "P3", "C3", "I3a", "I3b"},
+            {"change-question", "2", "P", "C", "Ia", "Ib"},
+            {"delete-question", "1"},
+        };
+        for (const QStringList &change : changes) {
+            // The files the change writes: those it leaves changed.
+            TempWorkDir dir;
+            writeChangeFixture(dir);
+            const Files before = talvo::test::snapshot(dir.path());
+            QString error;
+            QVERIFY2(makeChange(change, &error), qPrintable(error));
+            const Files after = talvo::test::snapshot(dir.path());
+            QStringList written;
+            for (auto it = after.begin(); it != after.end(); ++it) {
+                if (before.value(it.key()) != it.value() || !before.contains(it.key()))
+                    written << it.key();
+            }
+            QVERIFY(!written.isEmpty());
+            for (const QString &file : written) {
+                for (const char *kind : {"link out", "folder", "cut in quotes"}) {
+                    if (QByteArray(kind) == "cut in quotes" && !before.contains(file))
+                        continue;
+                    QTest::addRow("%s, %s, %s", qPrintable(change.join(' ')), qPrintable(file), kind)
+                        << change << file << QString::fromLatin1(kind);
+                }
+            }
+        }
+    }
+    void refusedChangeLeavesEveryFile()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QString, bad);
+        QFETCH(QString, kind);
+        writeChangeFixture(*dir_);
+        const QString path = dir_->file(bad);
+        if (kind == "link out") {
+            dir_->write("fuera/copia.txt", dir_->read(bad));
+            QFile::remove(path);
+            QVERIFY(QFile::link(QDir(QFileInfo(path).absolutePath()).relativeFilePath(dir_->file("fuera/copia.txt")),
+                                path));
+        } else if (kind == "folder") {
+            QFile::remove(path);
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            dir_->write(bad, dir_->read(bad) + "\"SIN CERRAR");
+        }
+        const Files before = talvo::test::snapshot(dir_->path());
+        QString error;
+        const bool done = makeChange(change, &error);
+        if (kind == "folder")
+            QVERIFY(QFileInfo(path).isDir());
+        // A folder is no page list: where it stands a change that needs not
+        // write there goes ahead.
+        if (kind == "link out")
+            QVERIFY2(!done, qPrintable(bad));
+        if (done)
+            return;
+        QVERIFY2(error.contains(QFileInfo(bad).fileName()), qPrintable(error));
+        QVERIFY2(!error.contains("otros archivos"), qPrintable(error));
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        if (kind == "link out")
+            QVERIFY(QFileInfo(path).isSymLink());
+        if (kind == "folder")
+            QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // On a network share every file a change opens under the lock costs
+    // round trips to the server. An addition reads the list and the lists
+    // of its own pages, not the other 149 (each of which holds a term here,
+    // so that each one read is one read of the disk layer).
+    void additionReadsOnlyTheListsItChanges()
+    {
+        writeEveryPageList();
+        std::atomic<int> reads{0};
+        talvo::DiskSteps::setReadHook([&reads](qint64 wanted) {
+            ++reads;
+            return wanted;
+        });
+        QString error;
+        const bool added = editor::glosario().anade("GAMMA", "Tercera.", {"3", "120"}, &error);
+        talvo::DiskSteps::setReadHook({});
+        QVERIFY2(added, qPrintable(error));
+        QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"ALFA", "GAMMA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_120.txt"), quoted({"ALFA", "GAMMA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), quoted({"ALFA"}));
+        QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA"}));
+    }
+
+    // A modification and a deletion must see every page list (the name may
+    // stand on a page another seat gave it); they read them several at a
+    // time, so that the round trips of a share overlap instead of adding up.
+    void everyPageListIsReadSeveralAtATime_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("modification") << false;
+        QTest::newRow("deletion") << true;
+    }
+    void everyPageListIsReadSeveralAtATime()
+    {
+        QFETCH(bool, deleting);
+        writeEveryPageList();
+        const auto g = editor::glosario();
+        const auto shown = g.mostrado("ALFA");
+        QCOMPARE(shown.paginas.size(), 150);
+        // A reader off the main thread waits (10 s at most) until another
+        // one is reading at the same time.
+        const std::thread::id mainThread = std::this_thread::get_id();
+        std::mutex m;
+        std::condition_variable cv;
+        int inside = 0;
+        int most = 0;
+        int reads = 0;
+        talvo::DiskSteps::setReadHook([&](qint64 wanted) {
+            std::unique_lock<std::mutex> lock(m);
+            ++reads;
+            if (std::this_thread::get_id() == mainThread)
+                return wanted;
+            most = std::max(most, ++inside);
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return most >= 2; });
+            --inside;
+            return wanted;
+        });
+        QString error;
+        const bool done = deleting ? g.elimina(shown, &error) : g.modifica(shown, "ALFA", "Otra.", {"3"}, &error);
+        talvo::DiskSteps::setReadHook({});
+        QVERIFY2(done, qPrintable(error));
+        QVERIFY(reads >= 151);
+        QVERIFY2(most >= 2, qPrintable(QString::number(most)));
+        QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), deleting ? QByteArray() : quoted({"ALFA"}));
+        QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
+        QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), deleting ? QByteArray() : quoted({"ALFA"}));
     }
 
     void missingQuestionFileIsAnEmptyTopic()

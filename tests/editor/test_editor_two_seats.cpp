@@ -77,6 +77,22 @@ private:
         QVERIFY(!ra->killed);
     }
 
+    // Two terms and two references, each on a page or two; "Klir" was stored
+    // in small letters (by hand, or by an older copy of the program).
+    static void writeNamedLists(const TempWorkDir &dir)
+    {
+        dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
+        dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
+        dir.write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
+        dir.write(kGlos + "terminos_pagina_7.txt", quoted({"ALFA"}));
+        dir.write(kBib + "bibliografia.txt", quoted({"ZADEH", "Klir"}));
+        dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+        dir.write(kBib + "biblio_Klir.txt", quoted({"Fuzzy logic."}));
+        dir.write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH"}));
+        dir.write(kBib + "biblio_pagina_4.txt", quoted({"Klir"}));
+    }
+
     // A refused seat says its change met another seat's and fails; otherwise it succeeds.
     static void verifySeatA(const talvo::test::WorkerRun &ra, bool refused)
     {
@@ -240,14 +256,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, text);
         TempWorkDir dir;
-        dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
-        dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
-        dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
-        dir.write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
-        dir.write(kGlos + "terminos_pagina_7.txt", quoted({"ALFA"}));
-        dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
-        dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
-        dir.write(kBib + "biblio_pagina_3.txt", quoted({"ZADEH"}));
+        writeNamedLists(dir);
         talvo::test::WorkerRun ra;
         QMap<QString, QByteArray> afterB;
         runSeats(dir.path(), seatA, seatB, &ra, &afterB);
@@ -262,6 +271,67 @@ private slots:
         }
         const QStringList stored = fieldsOf(dir.read(file));
         QCOMPARE(stored.value(0), text);
+    }
+
+    // A seat deletes a name that another seat has deleted or renamed since
+    // this seat showed it. Nothing of the seat's is written and it is not
+    // told the deletion was made: a name renamed (in letter case too, which
+    // keeps its text file) is refused as changed from another seat, and one
+    // that is gone with its text leaves nothing to delete, which it says.
+    void deletingWhatAnotherSeatRenamedOrDeleted_data()
+    {
+        QTest::addColumn<QStringList>("seatA");
+        QTest::addColumn<QStringList>("seatB");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("file"); // a text file after both
+        QTest::addColumn<QString>("text"); // ... and its text ("" when gone)
+        const QString changed = QStringLiteral("se ha modificado o eliminado desde otro puesto");
+        const QString gone = QStringLiteral("No hab\u00EDa nada que eliminar");
+        const QStringList deleteA{"seat-delete-term", "ALFA"};
+        QTest::newRow("term deleted") << deleteA << QStringList{"delete-term", "ALFA"} << gone
+                                      << kGlos + "Termino_BETA.txt"
+                                      << "Segunda";
+        QTest::newRow("term renamed") << deleteA << QStringList{"modify-term", "ALFA", "ALEF", "Primera", "3,7"} << gone
+                                      << kGlos + "Termino_ALEF.txt"
+                                      << "Primera";
+        QTest::newRow("term renamed, new text")
+            << deleteA << QStringList{"modify-term", "ALFA", "ALEF", "Otra", "3"} << gone << kGlos + "Termino_ALEF.txt"
+            << "Otra";
+        const QStringList deleteKlir{"seat-delete-ref", "Klir"};
+        QTest::newRow("reference deleted")
+            << deleteKlir << QStringList{"delete-ref", "Klir"} << gone << kBib + "biblio_ZADEH.txt"
+            << "Fuzzy sets.";
+        // The new spelling's text is the file the old one had.
+        QTest::newRow("reference renamed in letter case")
+            << deleteKlir << QStringList{"modify-ref", "Klir", "KLIR", "Fuzzy logic.", "4"} << changed
+            << kBib + "biblio_Klir.txt"
+            << "Fuzzy logic.";
+        QTest::newRow("reference renamed in letter case, new text")
+            << deleteKlir << QStringList{"modify-ref", "Klir", "KLIR", "Fuzzy logic, 1995.", "4,5"} << changed
+            << kBib + "biblio_Klir.txt"
+            << "Fuzzy logic, 1995.";
+    }
+    void deletingWhatAnotherSeatRenamedOrDeleted()
+    {
+        QFETCH(QStringList, seatA);
+        QFETCH(QStringList, seatB);
+        QFETCH(QString, says);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        TempWorkDir dir;
+        writeNamedLists(dir);
+        talvo::test::WorkerRun ra;
+        QMap<QString, QByteArray> afterB;
+        runSeats(dir.path(), seatA, seatB, &ra, &afterB);
+        if (QTest::currentTestFailed())
+            return;
+        verifySeatA(ra, true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(QString::fromUtf8(ra.err).contains(says), ra.err.constData());
+        QVERIFY(!ra.err.contains("correctamente"));
+        QCOMPARE(talvo::test::snapshot(dir.path()), afterB);
+        QCOMPARE(fieldsOf(dir.read(file)).value(0), text);
     }
 
     // Two seats at once, round after round, each showing a question and a

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +21,14 @@ namespace talvo::test {
 namespace {
 
 long g_steps = 0;
-long g_reads = 0;
-int g_uncounted = 0;
+// Reads may come from several threads at once (a change reads many small
+// files in parallel): the count stays exact and each read point is one read.
+std::atomic<long> g_reads{0};
+std::atomic<int> g_uncounted{0};
 
 void printSteps()
 {
-    std::printf("reads %ld\nsteps %ld\n", g_reads, g_steps);
+    std::printf("reads %ld\nsteps %ld\n", g_reads.load(), g_steps);
     std::fflush(stdout);
 }
 
@@ -71,10 +74,10 @@ void installWorkerFaults(QStringList &args)
     DiskSteps::setReadHook([failRead, shortRead](qint64 wanted) -> qint64 {
         if (g_uncounted > 0)
             return wanted;
-        ++g_reads;
-        if (g_reads == failRead || (shortRead > 0 && g_reads == shortRead + 1))
+        const long read = ++g_reads;
+        if (read == failRead || (shortRead > 0 && read == shortRead + 1))
             return -1;
-        if (g_reads == shortRead)
+        if (read == shortRead)
             return wanted / 2;
         return wanted;
     });
