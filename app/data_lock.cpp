@@ -954,22 +954,6 @@ bool DataLock::acquire(QString *error)
     }
 }
 
-bool DataLock::stillOwnsFolderOf(const QString &filePath, QString *error)
-{
-    State &s = state();
-    std::lock_guard<std::mutex> g(s.mutex);
-    const Held *h = heldFor(QFileInfo(filePath).absoluteFilePath(), true);
-    if (!h)
-        return true;
-    int err = 0;
-    const Owner o = ownerOf(*h, &err);
-    if (o == Owner::Ours)
-        return true;
-    if (error)
-        *error = lostMessage(o, err, QFileInfo(filePath).fileName(), h->folder);
-    return false;
-}
-
 int DataLock::waitLimit()
 {
     return g_waitLimit.load();

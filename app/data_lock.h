@@ -39,7 +39,9 @@ public:
     DataLock(const DataLock &) = delete;
     DataLock &operator=(const DataLock &) = delete;
 
-    // Waits for the lock, at most waitLimit() milliseconds. False with
+    // Waits for the lock, at most waitLimit() milliseconds (up to
+    // staleLimit() when the lock found has not changed for half of it, so
+    // that an abandoned lock is taken over rather than reported busy). False with
     // `error` saying why (another copy keeps the folder busy, or the lock
     // cannot be made). A lock left by a copy that stopped without releasing
     // it is taken over. Locks nest within one thread; another thread of the
@@ -53,10 +55,6 @@ public:
     // taken for abandoned; its holder refreshes it four times as often.
     static int staleLimit();
     static void setStaleLimit(int milliseconds);
-
-    // False, with `error` saying so, when `filePath` lies in a folder whose
-    // lock this process held and has lost to another copy.
-    static bool stillOwnsFolderOf(const QString &filePath, QString *error = nullptr);
 
     // The lock file of a data folder (a real path).
     static QString lockFileFor(const QString &folderPath);
