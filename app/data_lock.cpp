@@ -76,8 +76,8 @@ QByteArray startTimeOf(qint64 pid)
 
 struct Identity {
     Computer computer;
-    QByteArray pidns;       // the process-id namespace: pids compare only within one
-    QByteArray start;       // this process's start time, so a reused pid is told apart
+    QByteArray pidns;           // the process-id namespace: pids compare only within one
+    QByteArray start;           // this process's start time, so a reused pid is told apart
     bool procShowsOurs = false; // /proc lists the processes of our namespace
 };
 
@@ -129,9 +129,9 @@ QByteArray compose(const QByteArray &token, quint64 refresh)
 {
     const Identity &i = me();
     return QByteArray(kMagic) + "\ntoken " + token + "\npid " + QByteArray::number(qint64(::getpid())) + "\nhost "
-           + i.computer.host + "\nboot " + i.computer.boot + "\nmachine " + i.computer.machine + "\npidns "
-           + i.pidns + "\nstart " + i.start + "\nrefresh " + QByteArray::number(refresh).rightJustified(16, '0')
-           + "\ntime " + QByteArray::number(QDateTime::currentMSecsSinceEpoch()).rightJustified(16, '0') + "\n";
+           + i.computer.host + "\nboot " + i.computer.boot + "\nmachine " + i.computer.machine + "\npidns " + i.pidns
+           + "\nstart " + i.start + "\nrefresh " + QByteArray::number(refresh).rightJustified(16, '0') + "\ntime "
+           + QByteArray::number(QDateTime::currentMSecsSinceEpoch()).rightJustified(16, '0') + "\n";
 }
 
 Content parse(const QByteArray &bytes)
@@ -152,8 +152,8 @@ Content parse(const QByteArray &bytes)
     c.computer = {fields["host"], fields["boot"], fields["machine"]};
     c.pidns = fields["pidns"];
     c.start = fields["start"];
-    c.valid = pidOk && c.pid > 0 && c.token.size() == 32 && !c.computer.host.isEmpty()
-              && !c.computer.boot.isEmpty() && !c.computer.machine.isEmpty();
+    c.valid = pidOk && c.pid > 0 && c.token.size() == 32 && !c.computer.host.isEmpty() && !c.computer.boot.isEmpty()
+              && !c.computer.machine.isEmpty();
     return c;
 }
 
@@ -171,8 +171,8 @@ bool sameComputer(const Computer &a, const Computer &b)
 bool holderProvedDead(const Content &c)
 {
     const Identity &i = me();
-    if (!c.valid || !sameComputer(c.computer, i.computer) || !i.procShowsOurs || i.pidns == "-"
-        || c.pidns != i.pidns || c.start.isEmpty() || c.start == "-")
+    if (!c.valid || !sameComputer(c.computer, i.computer) || !i.procShowsOurs || i.pidns == "-" || c.pidns != i.pidns
+        || c.start.isEmpty() || c.start == "-")
         return false;
     return startTimeOf(c.pid) != c.start; // gone, or its number reused
 }
@@ -219,8 +219,7 @@ bool writeAt(int fd, const QByteArray &bytes, qint64 offset = 0)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -294,8 +293,14 @@ struct Slot {
 
 QByteArray encodeSlot(const Slot &s)
 {
-    quint64 v[8] = {s.name,           quint64(s.previous.size), s.previous.sum, quint64(s.previous.mtimeNs),
-                    quint64(s.last.size), s.last.sum,               quint64(s.last.mtimeNs), 0};
+    quint64 v[8] = {s.name,
+                    quint64(s.previous.size),
+                    s.previous.sum,
+                    quint64(s.previous.mtimeNs),
+                    quint64(s.last.size),
+                    s.last.sum,
+                    quint64(s.last.mtimeNs),
+                    0};
     v[7] = fnv(reinterpret_cast<const char *>(v), 56);
     QByteArray bytes(kSlotBytes, '\0');
     for (int i = 0; i < 8; ++i)
@@ -440,8 +445,7 @@ Held *heldFor(const QString &path, bool anyThread = false)
     Held *found = nullptr;
     for (auto &entry : s.held) {
         const QString &f = entry.first;
-        if ((dir == f || dir.startsWith(f + QLatin1Char('/')))
-            && (!found || f.size() > found->folder.size())
+        if ((dir == f || dir.startsWith(f + QLatin1Char('/'))) && (!found || f.size() > found->folder.size())
             && (anyThread || entry.second.owner == std::this_thread::get_id()))
             found = &entry.second;
     }
@@ -527,8 +531,7 @@ struct Look {
 
 // Whether the lock found (`st`, `bytes`; `readable` false when it could not
 // be read) may be taken over: only on facts this seat can check.
-Look judge(const QString &folder, const QByteArray &path, const struct stat &st, bool readable,
-           const QByteArray &bytes)
+Look judge(const QString &folder, const QByteArray &path, const struct stat &st, bool readable, const QByteArray &bytes)
 {
     const QByteArray key = keyOf(st, readable ? bytes : QByteArray("?"));
     Seen &seen = seenLocks()[path];
@@ -689,8 +692,8 @@ private:
         ::fchmod(fd, 0666); // every seat's account writes it
         char head[sizeof kRecordMagic - 1] = {};
         struct stat st;
-        const bool fine = ::fstat(fd, &st) == 0 && st.st_size == kRecordBytes
-                          && readAt(fd, head, sizeof head, 0) && QByteArray(head, sizeof head) == kRecordMagic;
+        const bool fine = ::fstat(fd, &st) == 0 && st.st_size == kRecordBytes && readAt(fd, head, sizeof head, 0)
+                          && QByteArray(head, sizeof head) == kRecordMagic;
         if (!fine) {
             // New, or not ours: start it afresh (under the lock, nobody else
             // writes it). Every file is then unknown, and accepted as read.
@@ -736,8 +739,8 @@ private:
             return true;
         // A cache shows an old copy for seconds; the same bytes long after
         // are what the file holds (a copy restored by hand, say).
-        const QByteArray key = QByteArray::number(name) + ':' + QByteArray::number(seen.size) + ':'
-                               + QByteArray::number(seen.sum);
+        const QByteArray key =
+            QByteArray::number(name) + ':' + QByteArray::number(seen.size) + ':' + QByteArray::number(seen.sum);
         QElapsedTimer &first = mismatches_[key];
         if (first.isValid() && first.elapsed() >= 2 * qint64(g_staleLimit.load()))
             return true;
@@ -841,9 +844,8 @@ bool DataLock::acquire(QString *error)
                     otherThread = true;
                 }
             }
-            const int fd = otherThread ? -1
-                                       : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                                0666);
+            const int fd =
+                otherThread ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (otherThread) {
             } else if (fd >= 0) {
                 // Every account that may write the folder may also clear the lock.

@@ -137,8 +137,7 @@ void ChangeGuard::set(ChangeObserver *observer)
 
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
 {
-    return FileVersion{content.size(), fnvMore(14695981039346656037ULL, content.constData(), content.size()),
-                       mtimeNs};
+    return FileVersion{content.size(), fnvMore(14695981039346656037ULL, content.constData(), content.size()), mtimeNs};
 }
 
 QString describeDiskError(int errnum)
@@ -408,10 +407,11 @@ bool StreamedReplacement::commit(QString *error)
         const QString gone = err == ENOENT && observer ? observer->whyGone(path_) : QString();
         if (!gone.isEmpty())
             return fail(error, gone);
-        QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                           .arg(name_, err == ENOENT && QFileInfo(QFileInfo(path_).absolutePath()).isDir()
-                                           ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
-                                           : describeDiskError(err));
+        QString text =
+            QStringLiteral("No se ha podido guardar el archivo %1: %2.")
+                .arg(name_, err == ENOENT && QFileInfo(QFileInfo(path_).absolutePath()).isDir()
+                                ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
+                                : describeDiskError(err));
         if (existed_)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);

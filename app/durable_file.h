@@ -37,8 +37,8 @@ void setReadHook(ReadHook hook); // an empty hook lets every read through
 // changes nothing, and a copy whose computer shows it an older copy of a file
 // than the one last stored does not write that old copy back.
 struct FileVersion {
-    qint64 size = -1; // -1: no such file
-    quint64 sum = 0;  // checksum of the content
+    qint64 size = -1;   // -1: no such file
+    quint64 sum = 0;    // checksum of the content
     qint64 mtimeNs = 0; // modification time, as the file system keeps it
 };
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs);

@@ -587,10 +587,14 @@ private slots:
     {
         QTest::addColumn<QString>("holderClock");
         QTest::addColumn<QString>("seatClock");
-        QTest::newRow("the seat's clock a minute ahead") << "" << "+60s";
-        QTest::newRow("the seat's clock a minute behind") << "" << "-60s";
-        QTest::newRow("the holder's clock 40 s behind") << "-40s" << "";
-        QTest::newRow("the holder's clock a minute ahead") << "+60s" << "";
+        QTest::newRow("the seat's clock a minute ahead") << ""
+                                                         << "+60s";
+        QTest::newRow("the seat's clock a minute behind") << ""
+                                                          << "-60s";
+        QTest::newRow("the holder's clock 40 s behind") << "-40s"
+                                                        << "";
+        QTest::newRow("the holder's clock a minute ahead") << "+60s"
+                                                           << "";
     }
     void skewedClocks()
     {
@@ -601,11 +605,15 @@ private slots:
             QSKIP("needs root, unshare and faketime to run a seat with its own clock on another computer");
         SharedTree t;
         auto computer = [](const QString &name, const QString &clock) {
-            QStringList prefix{"unshare", "--uts", "sh", "-c", QStringLiteral("hostname %1 && exec \"$0\" \"$@\"").arg(name)};
+            QStringList prefix{"unshare", "--uts", "sh", "-c",
+                               QStringLiteral("hostname %1 && exec \"$0\" \"$@\"").arg(name)};
             // The file system keeps its own times, as a file server does:
             // only the seat's clock is set off.
             if (!clock.isEmpty())
-                prefix << "env" << "NO_FAKE_STAT=1" << "faketime" << "-f" << clock;
+                prefix << "env"
+                       << "NO_FAKE_STAT=1"
+                       << "faketime"
+                       << "-f" << clock;
             return prefix;
         };
         QProcess *holder = startHolder(t.dir.path(), {}, computer(QStringLiteral("aula-1"), holderClock));
@@ -700,7 +708,7 @@ private slots:
             QThread::msleep(2 * 300 + 50); // longer than any cache keeps an old copy
         }
         const bool stored = view == QLatin1String("missing") ? copia_auxiliar(kUsers, {"TRES", "3"}, &error)
-                                                              : appendTexts(kUsers, {"TRES", "3"}, &error);
+                                                             : appendTexts(kUsers, {"TRES", "3"}, &error);
         ++casesTried_;
         QCOMPARE(!stored, refused);
         if (refused) {

@@ -54,8 +54,7 @@ QStringList vacios()
 
 QStringList usuariosEntries(const talvo::test::TempWorkDir &dir)
 {
-    QStringList names =
-        QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(dir.file(QStringLiteral("usuarios"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     names.erase(std::remove_if(names.begin(), names.end(), &talvo::DataLock::isLockFile), names.end());
     return names;
 }

@@ -106,7 +106,7 @@ class Share {
 public:
     QTemporaryDir base;
     QString exported, mounts[4]; // 0 and 1 as the README says, 2 and 3 with the defaults
-    QString problem; // why it could not be set up
+    QString problem;             // why it could not be set up
 
     bool start()
     {
@@ -183,7 +183,8 @@ public:
         // The worker is not the namespace's first process, which could not
         // stop itself.
         if (seat == Seat::Sandboxed)
-            return QStringList{"unshare", "--pid", "--fork", "--mount-proc", "sh", "-c", "\"$@\"; exit $?", "sh", worker}
+            return QStringList{"unshare", "--pid",           "--fork", "--mount-proc", "sh",
+                               "-c",      "\"$@\"; exit $?", "sh",     worker}
                    + args;
         QStringList clock;
         // The file server keeps its own times: only the seat's clock is off.
@@ -263,7 +264,8 @@ qint64 workerOf(qint64 launcher)
             QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
             if (e.toLongLong() > 0 && stat.open(QIODevice::ReadOnly)) {
                 const QByteArray fields = stat.readAll();
-                parentOf.insert(e.toLongLong(), fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+                parentOf.insert(e.toLongLong(),
+                                fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
             }
         }
         for (auto it = parentOf.begin(); it != parentOf.end(); ++it) {
@@ -271,7 +273,8 @@ qint64 workerOf(qint64 launcher)
             while (up > 1 && up != launcher)
                 up = parentOf.value(up, 0);
             QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
-            if (up == launcher && cmd.open(QIODevice::ReadOnly) && cmd.readAll().split('\0').first().endsWith("_worker"))
+            if (up == launcher && cmd.open(QIODevice::ReadOnly)
+                && cmd.readAll().split('\0').first().endsWith("_worker"))
                 return it.key();
         }
         QThread::msleep(5);
@@ -570,8 +573,7 @@ private slots:
         QTest::newRow("cloned computer, stopped before writing") << int(Seat::ClonedComputer) << 2 << false;
         QTest::newRow("cloned computer, stopped between its check and its rename")
             << int(Seat::ClonedComputer) << 5 << false;
-        QTest::newRow("sandboxed copy, stopped between its check and its rename")
-            << int(Seat::Sandboxed) << 5 << false;
+        QTest::newRow("sandboxed copy, stopped between its check and its rename") << int(Seat::Sandboxed) << 5 << false;
         QTest::newRow("sandboxed copy, killed while stopped") << int(Seat::Sandboxed) << 2 << true;
     }
     void stoppedSeatPastTheStaleLimit()
