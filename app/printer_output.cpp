@@ -47,13 +47,13 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
     if (!file_.isEmpty()) {
         // The page as the system printer's PDF output lays it out, margins
         // included, so that a file and a sheet look alike.
-        QPrinter model(QPrinter::HighResolution);
-        model.setOutputFormat(QPrinter::PdfFormat);
         stream_ = std::make_unique<StreamedReplacement>();
         if (!stream_->start(file_)) {
             discard();
             return false;
         }
+        QPrinter model(QPrinter::HighResolution);
+        model.setOutputFormat(QPrinter::PdfFormat);
         auto writer = std::make_unique<QPdfWriter>(stream_.get());
         writer->setResolution(kPdfResolution);
         writer->setPageLayout(model.pageLayout());

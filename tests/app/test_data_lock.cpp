@@ -607,13 +607,8 @@ private slots:
         auto computer = [](const QString &name, const QString &clock) {
             QStringList prefix{"unshare", "--uts", "sh", "-c",
                                QStringLiteral("hostname %1 && exec \"$0\" \"$@\"").arg(name)};
-            // The file system keeps its own times, as a file server does:
-            // only the seat's clock is set off.
             if (!clock.isEmpty())
-                prefix << "env"
-                       << "NO_FAKE_STAT=1"
-                       << "faketime"
-                       << "-f" << clock;
+                prefix << test::clockSetOff(clock);
             return prefix;
         };
         QProcess *holder = startHolder(t.dir.path(), {}, computer(QStringLiteral("aula-1"), holderClock));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -96,6 +97,11 @@ private slots:
     {
         QFETCH(QStringList, faults);
         QFETCH(QByteArray, says);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' runtime opens files of its own to check a call.
+        if (faults.contains(QStringLiteral("--no-files")))
+            QSKIP("a sanitized worker cannot run out of files");
+#endif
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pdf = dir.filePath(QStringLiteral("curso.pdf"));
@@ -117,6 +123,10 @@ private slots:
     // after 6.
     void memoryDoesNotGrowWithThePages()
     {
+        // A sanitized build keeps freed memory aside for a while: not here.
+        const QByteArray asan = qgetenv("ASAN_OPTIONS");
+        qputenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+        const auto restore = qScopeGuard([asan] { qputenv("ASAN_OPTIONS", asan); });
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pdf = dir.filePath(QStringLiteral("curso.pdf"));

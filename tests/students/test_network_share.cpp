@@ -187,9 +187,8 @@ public:
                                "-c",      "\"$@\"; exit $?", "sh",     worker}
                    + args;
         QStringList clock;
-        // The file server keeps its own times: only the seat's clock is off.
         if (seat == Seat::ClockAhead || seat == Seat::ClockBehind)
-            clock = {"env", "NO_FAKE_STAT=1", "faketime", "-f", seat == Seat::ClockAhead ? "+60s" : "-60s"};
+            clock = test::clockSetOff(seat == Seat::ClockAhead ? "+60s" : "-60s");
         const bool clone = seat == Seat::ClonedComputer;
         QString script = QStringLiteral("hostname %1 && mount --bind %2 /proc/sys/kernel/random/boot_id")
                              .arg(clone ? "aula-clon" : "aula-otro", base.filePath(clone ? "boot-clon" : "boot-otro"));

@@ -153,6 +153,13 @@ WorkerRun runWorker(const QString &program, const QStringList &args, const QStri
     return run;
 }
 
+QStringList clockSetOff(const QString &offset)
+{
+    // faketime preloads its library; a sanitized build then must be told
+    // that its runtime need not come first.
+    return {"env", "NO_FAKE_STAT=1", "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0", "faketime", "-f", offset};
+}
+
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> files;

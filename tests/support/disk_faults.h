@@ -58,6 +58,10 @@ struct WorkerRun {
 
 // The path of a worker built next to the test executables.
 QString workerPath(const QString &name);
+// The command-line prefix that runs a program with its clock set off by
+// `offset` ("+60s", "-40s": faketime's form). The file system keeps its own
+// times, as a file server does: only the program's clock is off.
+QStringList clockSetOff(const QString &offset);
 // Runs `program` with `args` in `workDir` and waits (at most `timeoutMs`).
 WorkerRun runWorker(const QString &program, const QStringList &args, const QString &workDir, int timeoutMs = 60000);
 // Starts it without waiting (for two processes at once).
