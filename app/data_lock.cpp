@@ -4,7 +4,6 @@
 #include "durable_file.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,7 +17,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -277,13 +275,10 @@ constexpr int kRecordHeader = 64;
 constexpr qint64 kRecordBytes = kRecordHeader + qint64(kSlots) * kSlotBytes;
 constexpr char kRecordMagic[] = "talvo-state 1\n";
 
-quint64 fnv(const char *p, qint64 n, quint64 h = 14695981039346656037ULL)
+// The checksum the record keeps for a file, over any bytes.
+quint64 checksum(const char *p, qint64 n)
 {
-    for (qint64 i = 0; i < n; ++i) {
-        h ^= quint8(p[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    return versionOf(QByteArray::fromRawData(p, int(n)), 0).sum;
 }
 
 struct Slot {
@@ -301,7 +296,7 @@ QByteArray encodeSlot(const Slot &s)
                     s.last.sum,
                     quint64(s.last.mtimeNs),
                     0};
-    v[7] = fnv(reinterpret_cast<const char *>(v), 56);
+    v[7] = checksum(reinterpret_cast<const char *>(v), 56);
     QByteArray bytes(kSlotBytes, '\0');
     for (int i = 0; i < 8; ++i)
         for (int b = 0; b < 8; ++b)
@@ -315,7 +310,7 @@ Slot decodeSlot(const QByteArray &bytes)
     for (int i = 0; i < 8; ++i)
         for (int b = 0; b < 8; ++b)
             v[i] |= quint64(quint8(bytes[i * 8 + b])) << (8 * b);
-    if (v[0] == 0 || v[7] != fnv(reinterpret_cast<const char *>(v), 56))
+    if (v[0] == 0 || v[7] != checksum(reinterpret_cast<const char *>(v), 56))
         return Slot{}; // empty, or torn by a stop in the middle of its write
     return Slot{v[0], FileVersion{qint64(v[1]), v[2], qint64(v[3])}, FileVersion{qint64(v[4]), v[5], qint64(v[6])}};
 }
@@ -664,7 +659,7 @@ private:
     static quint64 nameOf(const Held &h, const QString &path)
     {
         const QByteArray rel = QFile::encodeName(QDir(h.folder).relativeFilePath(path));
-        const quint64 v = fnv(rel.constData(), rel.size());
+        const quint64 v = checksum(rel.constData(), rel.size());
         return v == 0 ? 1 : v;
     }
 
