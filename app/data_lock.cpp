@@ -331,7 +331,8 @@ struct Held {
     int depth = 0;
     std::thread::id owner;
     quint64 refreshes = 0;
-    int record = -1; // the folder's record, opened at its first use
+    int record = -1;     // the folder's record, opened at its first use
+    QByteArray recorded; // and its content
 };
 
 struct State {
@@ -431,17 +432,17 @@ QString lostMessage(Owner owner, int err, const QString &fileName, const QString
         .arg(fileName, name, seconds);
 }
 
-// The lock this process holds for the folder of `path`, if the calling
-// thread holds it; the innermost folder wins. Call with State::mutex held.
-Held *heldFor(const QString &path, bool anyThread = false)
+// The lock this process holds for the folder of `path` (its holding thread
+// may read and write there from helper threads of its own); the innermost
+// folder wins. Call with State::mutex held.
+Held *heldFor(const QString &path)
 {
     State &s = state();
     const QString dir = QFileInfo(path).absolutePath();
     Held *found = nullptr;
     for (auto &entry : s.held) {
         const QString &f = entry.first;
-        if ((dir == f || dir.startsWith(f + QLatin1Char('/'))) && (!found || f.size() > found->folder.size())
-            && (anyThread || entry.second.owner == std::this_thread::get_id()))
+        if ((dir == f || dir.startsWith(f + QLatin1Char('/'))) && (!found || f.size() > found->folder.size()))
             found = &entry.second;
     }
     return found;
@@ -594,7 +595,7 @@ public:
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path, true);
+        Held *h = heldFor(path);
         if (!h)
             return true;
         if (!owned(*h, path, error))
@@ -622,14 +623,14 @@ public:
     void afterReplace(const QString &path, const FileVersion &next) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        if (Held *h = heldFor(path, true))
+        if (Held *h = heldFor(path))
             writeSlot(*h, Slot{nameOf(*h, path), next, next});
     }
 
     bool beforeRemove(const QString &path, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path, true);
+        Held *h = heldFor(path);
         if (!h)
             return true;
         if (!owned(*h, path, error))
@@ -646,7 +647,7 @@ public:
     QString whyGone(const QString &path) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path, true);
+        Held *h = heldFor(path);
         QString why;
         return h && !owned(*h, path, &why) ? why : QString();
     }
@@ -685,23 +686,24 @@ private:
         if (fd < 0)
             return false;
         ::fchmod(fd, 0666); // every seat's account writes it
-        char head[sizeof kRecordMagic - 1] = {};
+        // Read whole once while the lock is held: nobody else writes it then,
+        // and a change that reads many files asks it once, not per file.
+        QByteArray bytes(int(kRecordBytes), '\0');
         struct stat st;
-        const bool fine = ::fstat(fd, &st) == 0 && st.st_size == kRecordBytes && readAt(fd, head, sizeof head, 0)
-                          && QByteArray(head, sizeof head) == kRecordMagic;
+        const bool fine = ::fstat(fd, &st) == 0 && st.st_size == kRecordBytes
+                          && readAt(fd, bytes.data(), kRecordBytes, 0) && bytes.startsWith(kRecordMagic);
         if (!fine) {
             // New, or not ours: start it afresh (under the lock, nobody else
             // writes it). Every file is then unknown, and accepted as read.
-            QByteArray fresh(int(kRecordBytes), '\0');
-            fresh.replace(0, int(sizeof kRecordMagic - 1), kRecordMagic);
-            if (::ftruncate(fd, 0) != 0 || !writeAt(fd, fresh) || ::fdatasync(fd) != 0) {
-                const int err = errno;
+            bytes.fill('\0');
+            bytes.replace(0, int(sizeof kRecordMagic - 1), kRecordMagic);
+            if (::ftruncate(fd, 0) != 0 || !writeAt(fd, bytes) || ::fdatasync(fd) != 0) {
                 ::close(fd);
-                errno = err;
                 return false;
             }
         }
         h.record = fd;
+        h.recorded = bytes;
         return true;
     }
 
@@ -711,16 +713,17 @@ private:
     {
         if (!openRecord(h))
             return false;
-        QByteArray bytes(kSlotBytes, '\0');
-        if (!readAt(h.record, bytes.data(), kSlotBytes, offsetOf(name)))
-            return false;
-        *slot = decodeSlot(bytes);
+        *slot = decodeSlot(h.recorded.mid(int(offsetOf(name)), kSlotBytes));
         return true;
     }
 
     static bool writeSlot(Held &h, const Slot &slot)
     {
-        return openRecord(h) && writeAt(h.record, encodeSlot(slot), offsetOf(slot.name));
+        if (!openRecord(h))
+            return false;
+        const QByteArray bytes = encodeSlot(slot);
+        h.recorded.replace(int(offsetOf(slot.name)), kSlotBytes, bytes);
+        return writeAt(h.record, bytes, offsetOf(slot.name));
     }
 
     bool accepted(const Held &h, const QString &path, quint64 name, const Slot &slot, const FileVersion &seen,
