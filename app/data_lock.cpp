@@ -172,6 +172,10 @@ bool holderProvedDead(const Content &c)
     if (!c.valid || !sameComputer(c.computer, i.computer) || !i.procShowsOurs || i.pidns == "-" || c.pidns != i.pidns
         || c.start.isEmpty() || c.start == "-")
         return false;
+    // This very process, which holds no lock of this folder (that was
+    // checked first): a lock it once made and could not remove.
+    if (c.pid == qint64(::getpid()) && c.start == i.start)
+        return true;
     return startTimeOf(c.pid) != c.start; // gone, or its number reused
 }
 

@@ -158,6 +158,16 @@ QByteArray fieldOf(const QByteArray &content, const QByteArray &field)
     return QByteArray();
 }
 
+// A process's start time (clock ticks since boot), as a lock records it.
+QByteArray startTimeOf(const QByteArray &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
+}
+
 void ageFile(const QByteArray &path, int seconds)
 {
     struct timespec times[2];
@@ -346,6 +356,8 @@ private slots:
         QTest::newRow("this computer, holder alive, unrefreshed")
             << none << none << alive << pid1 << none << 0 << 120 << true;
         QTest::newRow("this computer, holder dead") << none << none << dead << none << none << 0 << 0 << true;
+        QTest::newRow("this very process, a lock it no longer holds")
+            << none << none << QByteArray("self") << QByteArray("self") << none << 0 << 0 << true;
         QTest::newRow("this computer, its pid now another process's")
             << none << none << alive << none << none << 0 << 0 << true;
         QTest::newRow("this computer, another process-id namespace, pid dead here")
@@ -374,13 +386,11 @@ private slots:
             content = withField(content, "host", host);
         if (!machine.isEmpty())
             content = withField(content, "machine", machine);
+        if (pid == "self")
+            pid = QByteArray::number(qint64(::getpid()));
+        if (start == "pid 1" || start == "self")
+            start = startTimeOf(start == "self" ? pid : QByteArray("1"));
         content = withField(content, "pid", pid);
-        if (start == "pid 1") {
-            QFile stat(QStringLiteral("/proc/1/stat"));
-            QVERIFY(stat.open(QIODevice::ReadOnly));
-            const QByteArray line = stat.readAll();
-            start = line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
-        }
         if (!start.isEmpty())
             content = withField(content, "start", start);
         if (!pidns.isEmpty())
