@@ -103,6 +103,9 @@ public:
     // Amber ticks that began with the first two cars of a street both over
     // its line: the moment at which two cars could leave together.
     std::array<int, kCalles + 1> dos_sobre_la_linea{};
+    // The furthest a street's first car stood past the point where green
+    // takes it away.
+    mutable std::array<double, kCalles + 1> mas_alla{};
 
 private:
     struct Reg {
@@ -137,6 +140,17 @@ private:
         case kDerecha: return k.top - (p.top + 585.0);
         case kAbajo: return k.left - (p.left + 570.0);
         default: return p.top - (k.top + 585.0);
+        }
+    }
+    // How far a car stands past the point at which green takes it away (its
+    // back at the near edge of the line); below 0 while it has not reached it.
+    static double pasada(int c, const Coche &k)
+    {
+        switch (c) {
+        case kArriba: return k.left - 8760.0;
+        case kDerecha: return 1455.0 - (k.top + 585.0);
+        case kAbajo: return 1335.0 - (k.left + 570.0);
+        default: return k.top - 6480.0;
         }
     }
     // How far a car went forward between two pictures of it.
@@ -368,6 +382,17 @@ private:
                     return QStringLiteral("slot %1 of street %2 does not agree with %3 cars").arg(k).arg(c).arg(n);
                 if (ocupado && k > 1 && g(c, m_.coche[cs][size_t(k)], m_.coche[cs][size_t(k - 1)]) < 0)
                     return QStringLiteral("cars %1 and %2 of street %3 overlap").arg(k - 1).arg(k).arg(c);
+                // Why one green tick takes one car at most: the first car is
+                // never two steps past the point where green takes it away,
+                // and no car behind it has reached that point.
+                const double p = ocupado ? pasada(c, m_.coche[cs][size_t(k)]) : -1;
+                if (p >= 200 || (k > 1 && p >= 0))
+                    return QStringLiteral("car %1 of street %2 stands %3 past where green takes it")
+                        .arg(k)
+                        .arg(c)
+                        .arg(p);
+                if (k == 1 && p > mas_alla[cs])
+                    mas_alla[cs] = p;
             }
             // The totals the statistics divide agree with the tally.
             if (m_.espera_milesimas[cs] != espera_[cs] || m_.coches_parados[cs] != paradas_[cs]
@@ -1392,8 +1417,11 @@ private slots:
         // The run did what it was meant to: over two hundred cycles compared,
         // hundreds of cars through every street.
         QVERIFY(testigo.ciclos_vistos > 200);
-        for (int c = 1; c <= kCalles; ++c)
+        for (int c = 1; c <= kCalles; ++c) {
             QVERIFY(testigo.salidas[c] > 1000);
+            // The cars were seen at and past their departure points.
+            QVERIFY(testigo.mas_alla[c] > 0);
+        }
     }
 
     // A short run played on the virtual clock; the figures are worked out by

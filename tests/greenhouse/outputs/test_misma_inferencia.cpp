@@ -1,7 +1,10 @@
 // The fast inference against the plain procedures it replaced, which are
 // kept here as the reference: the fuzzification's search pass by pass, the
 // stacking's threshold passes, and the per-output routine written around
-// them. Over many random readings, precisions, AND operators, implication
+// them. The crisp value and the result that end that routine are not the
+// old code but worked out anew from what the two methods mean, so that a
+// fault shared by the old and the new routine still shows. Over many random
+// readings, precisions, AND operators, implication
 // functions and defuzzification methods (seeded) the two must agree bit for
 // bit: every label degree and every figure of each search, every rule
 // degree, every coordinate, rank and result of the six outputs. And once
@@ -22,6 +25,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -126,6 +131,98 @@ struct ejes {
     float y(double m) const { return float(double(Y0) + m * double(dy)); }
 };
 
+// The crisp value and the published result, from the definitions of the two
+// methods rather than from the routine's own steps: where each term's set
+// has its top, the first rule of greatest degree for Grupo A, and for
+// Grupo B the mean of those tops over all fifteen rules weighted by their
+// degrees, a rule without a consequent weighing nothing.
+resultado_salida concresion(int salida, const datos_salida &d, grafica &gr, const ejes &e)
+{
+    const bool minimo = d.implicacion == funcion_implicacion::minimo;
+    const auto termino = [&](int r) { return tabla_consecuentes[size_t(r)][size_t(salida)]; };
+
+    // The top of a rule's implied set on the axis, in single precision.
+    const auto cima = [&](int r) -> float {
+        using T = termino_salida;
+        switch (termino(r)) {
+        case T::p0:
+        case T::off: return 0.0f;
+        case T::p100:
+        case T::on: return 1.0f;
+        case T::p50: return 0.5f; // symmetric: the middle under either function
+        default: break;
+        }
+        if (!minimo) {
+            switch (termino(r)) {
+            case T::p15: return 0.15f;
+            case T::p25: return 0.25f;
+            case T::p75: return 0.75f;
+            case T::p85: return 0.85f;
+            default: return 0.0f;
+            }
+        }
+        // Clipped at the degree the set is flat on top: the middle of that
+        // plateau, as the chart drew it, read back as a fraction of the axis.
+        const std::vector<int> &lineas = gr.lineas_regla[size_t(r)];
+        const linea_grafica &meseta = gr.segmentos[size_t(lineas.at(1))];
+        const float medio = meseta.X1 + (meseta.X2 - meseta.X1) / 2.0f;
+        return (medio - e.X0) / (e.X100 - e.X0);
+    };
+
+    resultado_salida res;
+    std::array<bool, kNumReglas> actua{};
+    for (int r = 0; r < kNumReglas; ++r)
+        actua[size_t(r)] = termino(r) != termino_salida::ninguno;
+
+    float valor = 0.0f;
+    if (d.metodo == metodo_concresion::grupo_a) {
+        std::vector<int> candidatas;
+        for (int r = 0; r < kNumReglas; ++r)
+            if (actua[size_t(r)])
+                candidatas.push_back(r);
+        const auto mayor = std::max_element(candidatas.begin(), candidatas.end(),
+                                            [&](int a, int b) { return d.grados[size_t(a)] < d.grados[size_t(b)]; });
+        if (mayor != candidatas.end() && d.grados[size_t(*mayor)] > 0) {
+            res.disparada = true;
+            valor = cima(*mayor);
+        }
+    } else {
+        std::array<float, kNumReglas> peso{}, punto{};
+        for (int r = 0; r < kNumReglas; ++r) {
+            peso[size_t(r)] = actua[size_t(r)] ? float(d.grados[size_t(r)]) : 0.0f;
+            punto[size_t(r)] = actua[size_t(r)] ? cima(r) : 0.0f;
+        }
+        float s = 0.0f;
+        float w = 0.0f;
+        for (int r = 0; r < kNumReglas; ++r) {
+            const float producto = punto[size_t(r)] * peso[size_t(r)];
+            s += producto;
+            w += peso[size_t(r)];
+        }
+        if (w > 0.0f) {
+            res.disparada = true;
+            valor = s / w;
+        }
+    }
+
+    // Nothing fired: the output rests at its 0.
+    res.valor_concresion = res.disparada ? valor : 0.0f;
+    if (salida == salida_neb || salida == salida_pan) {
+        res.encendida = res.disparada && !(res.valor_concresion < 0.5f);
+        res.texto = QLatin1String(res.encendida ? "ON" : "OFF");
+    } else {
+        // Nearest whole percent of the exact product, a half to the even one.
+        const double cien = double(res.valor_concresion) * 100.0;
+        double entero = std::floor(cien);
+        const double resto = cien - entero;
+        if (resto > 0.5 || (resto == 0.5 && std::fmod(entero, 2.0) != 0))
+            entero += 1;
+        res.porcentaje = int(entero);
+        res.texto = QStringLiteral("%1%").arg(res.porcentaje);
+    }
+    return res;
+}
+
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
 {
     gr = grafica();
@@ -184,57 +281,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
     for (int r = 0; r < kNumReglas; ++r)
         gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
 
-    auto punto_maximo = [&](int r) -> float {
-        const termino_salida t = tabla_consecuentes[size_t(r)][size_t(salida)];
-        const forma_termino f = terminos_salida(t);
-        if (f.singleton)
-            return float(f.a);
-        if (t == termino_salida::p50)
-            return 0.5f;
-        if (!minimo)
-            return float(f.b);
-        const linea_grafica &meseta = gr.segmentos[size_t(gr.lineas_regla[size_t(r)][1])];
-        const float mid = (meseta.X2 - meseta.X1) / 2.0f + meseta.X1;
-        return (mid - e.X0) / (e.X100 - e.X0);
-    };
-
-    resultado_salida res;
-    float valor = 0.0f;
-    if (d.metodo == metodo_concresion::grupo_a) {
-        int elegida = 15;
-        double mayor = 0;
-        for (int r : actuan)
-            if (d.grados[size_t(r)] > mayor) {
-                mayor = d.grados[size_t(r)];
-                elegida = r;
-            }
-        if (elegida != 15) {
-            res.disparada = true;
-            valor = punto_maximo(elegida);
-        }
-    } else {
-        float suma = 0.0f, pesos = 0.0f;
-        for (int r : actuan) {
-            const float peso = float(d.grados[size_t(r)]);
-            const float producto = punto_maximo(r) * peso;
-            suma = suma + producto;
-            pesos = pesos + peso;
-        }
-        if (pesos > 0.0f) {
-            res.disparada = true;
-            valor = suma / pesos;
-        }
-    }
-
-    res.valor_concresion = res.disparada ? valor : 0.0f;
-    if (salida_todo_nada(salida)) {
-        res.encendida = res.disparada && res.valor_concresion >= 0.5f;
-        res.porcentaje = 0;
-        res.texto = res.encendida ? QStringLiteral("ON") : QStringLiteral("OFF");
-    } else {
-        res.porcentaje = porcentaje_de(res.valor_concresion);
-        res.texto = QString::number(res.porcentaje) + QLatin1Char('%');
-    }
+    const resultado_salida res = concresion(salida, d, gr, e);
 
     const float xc = float(double(e.X0) + double(res.valor_concresion) * double(e.X100 - e.X0));
     gr.linea_concre = {xc, e.Ytop, xc, e.Y0, res.disparada, -1};
