@@ -335,19 +335,18 @@ void SimulacionCruce::mueve_calle(int c, int l)
             coche_parado[c][k] = false;
             if (!hay_coche[c][k])
                 continue;
-            // No guard against a second departure in this tick: only the
-            // first car can be at its departure point. The cars never overlap,
+            // The guard against a second departure in this tick never acts:
+            // only the first car can be at its departure point. The cars never overlap,
             // so the one behind stands at least a car's length (570 or 585
             // twips) further back, and no car ever stands two steps (200) past
             // the point: green takes a car on the first tick that finds it
             // there, and amber moves a car over its line two steps at a time
             // until it leaves, one car a tick.
-            if (sale_en_verde(c, cs[k])) {
-                Q_ASSERT(!salio[c]);
+            Q_ASSERT(!(salio[c] && sale_en_verde(c, cs[k])));
+            if (!salio[c] && sale_en_verde(c, cs[k]))
                 sale_coche(c, k);
-            } else {
+            else
                 adelanta(c, cs[k], paso_coche);
-            }
         }
         return;
     }
