@@ -733,12 +733,13 @@ private slots:
         QVERIFY(clic(f->Command3()));
         f->avanza_reloj_virtual(3 * 167 + 100); // 100 ms into the fourth second
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:03"));
-        // The window's own clock timer, running in real time, is restarted too:
-        // wait until its second is nearly over, then reset.
-        QTRY_VERIFY_WITH_TIMEOUT(f->Timer(6)->remainingTime() < 60, 5000);
+        // On the model's own clock the second under way is 100 ms old; the
+        // reset starts a whole new one now, and the window's timer follows.
+        QCOMPARE(f->modelo().timer(6).vence, f->modelo().ahora() + 67);
         QVERIFY(clic(f->Command1()));
-        QVERIFY(f->Timer(6)->remainingTime() > 100);
+        QCOMPARE(f->modelo().timer(6).vence, f->modelo().ahora() + 167);
         QVERIFY(f->Timer(6)->isActive());
+        QCOMPARE(f->Timer(6)->interval(), 167);
         QCOMPARE(f->tiempo()->text(), QStringLiteral("0:00:00"));
         for (int i = 1; i <= 4; ++i) {
             QCOMPARE(f->tiempomedio(i)->text(), QStringLiteral("0"));

@@ -6,21 +6,26 @@
 #include "app/fonts.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <functional>
 
 namespace {
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives and what they paint.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent *>(e)->region();
+        }
         return false;
     }
 };
@@ -75,9 +80,14 @@ private slots:
         // The same value again changes nothing and paints nothing.
         QCoreApplication::processEvents();
         counter.paints = 0;
+        counter.painted = QRegion();
         change(items);
-        QTest::qWait(50);
-        QCOMPARE(counter.paints, 0);
+        // A repaint of one corner pixel asked for after the change: whatever
+        // the change asked to repaint is painted with it or before it.
+        const QRect corner(box.width() - 1, box.height() - 1, 1, 1);
+        box.update(corner);
+        QTRY_VERIFY(counter.paints > 0);
+        QCOMPARE(counter.painted, QRegion(corner));
     }
 
     // A label sized to its caption takes the size of every new caption, of a
