@@ -28,16 +28,6 @@
 
 namespace {
 
-long takeNumber(QStringList &args, const QString &option)
-{
-    const int i = args.indexOf(option);
-    if (i < 0 || i + 1 >= args.size())
-        return -1;
-    const long n = args.at(i + 1).toLong();
-    args.remove(i, 2);
-    return n;
-}
-
 long peakKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -71,7 +61,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const long fsize = takeNumber(args, QStringLiteral("--fsize"));
+    const long fsize = talvo::test::takeNumber(args, QStringLiteral("--fsize"));
     if (fsize >= 0) {
         struct rlimit lim;
         lim.rlim_cur = rlim_t(fsize);
@@ -79,7 +69,7 @@ int main(int argc, char **argv)
         setrlimit(RLIMIT_FSIZE, &lim);
     }
     const bool noFiles = args.removeAll(QStringLiteral("--no-files")) > 0;
-    const long peakAfter = takeNumber(args, QStringLiteral("--peak-after"));
+    const long peakAfter = talvo::test::takeNumber(args, QStringLiteral("--peak-after"));
     talvo::test::installWorkerFaults(args);
     if (args.size() != 2)
         return 2;

@@ -32,6 +32,8 @@ void printSteps()
     std::fflush(stdout);
 }
 
+} // namespace
+
 long takeNumber(QStringList &args, const QString &option)
 {
     const int i = args.indexOf(option);
@@ -41,8 +43,6 @@ long takeNumber(QStringList &args, const QString &option)
     args.remove(i, 2);
     return n;
 }
-
-} // namespace
 
 void installWorkerFaults(QStringList &args)
 {

@@ -28,6 +28,9 @@ namespace talvo::test {
 // steps a change takes.
 void installWorkerFaults(QStringList &args);
 
+// Takes "OPTION NUMBER" out of `args` and gives the number; -1 when absent.
+long takeNumber(QStringList &args, const QString &option);
+
 // Takes the lock timing options out of `args` and sets them; call it before
 // the worker takes any lock:
 //   --stale-ms MS  a lock unrefreshed this long is taken for abandoned
