@@ -599,11 +599,10 @@ public:
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path);
+        bool lost = false;
+        Held *h = ownedFor(path, &lost, error);
         if (!h)
-            return true;
-        if (!owned(*h, path, error))
-            return false;
+            return !lost;
         const quint64 name = nameOf(*h, path);
         Slot slot;
         if (!readSlot(*h, name, &slot))
@@ -634,11 +633,10 @@ public:
     bool beforeRemove(const QString &path, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path);
+        bool lost = false;
+        Held *h = ownedFor(path, &lost, error);
         if (!h)
-            return true;
-        if (!owned(*h, path, error))
-            return false;
+            return !lost;
         const quint64 name = nameOf(*h, path);
         Slot slot;
         // Unknown, it stays so: nothing to compare with the file while it
@@ -651,9 +649,10 @@ public:
     QString whyGone(const QString &path) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path);
+        bool lost = false;
         QString why;
-        return h && !owned(*h, path, &why) ? why : QString();
+        ownedFor(path, &lost, &why);
+        return lost ? why : QString();
     }
 
 private:
@@ -668,15 +667,22 @@ private:
         return v == 0 ? 1 : v;
     }
 
-    static bool owned(const Held &h, const QString &path, QString *error)
+    // The lock held for `path`'s folder once checked to be still this
+    // seat's; nullptr when no lock covers it, or (with `*lost` set and
+    // `error` saying what happened) when it is no longer this seat's.
+    static Held *ownedFor(const QString &path, bool *lost, QString *error)
     {
+        Held *h = heldFor(path);
+        if (!h)
+            return nullptr;
         int err = 0;
-        const Owner o = ownerOf(h, &err);
+        const Owner o = ownerOf(*h, &err);
         if (o == Owner::Ours)
-            return true;
+            return h;
+        *lost = true;
         if (error)
-            *error = lostMessage(o, err, QFileInfo(path).fileName(), h.folder);
-        return false;
+            *error = lostMessage(o, err, QFileInfo(path).fileName(), h->folder);
+        return nullptr;
     }
 
     // The record is a help, not a condition: a folder where it cannot be

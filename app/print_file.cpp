@@ -58,7 +58,9 @@ struct Protected {
     QSet<Identity> folders;
     QSet<Identity> files;
 
-    void addTree(const QString &folder, int depth)
+    // `folder` and every file in it; below it, every folder (links
+    // followed), or in a program folder only its data folders.
+    void addTree(const QString &folder, int depth, bool programFolder = false)
     {
         Identity id;
         if (!identity(folder, &id) || folders.contains(id) || depth > 8 || folders.size() > 5000)
@@ -68,28 +70,11 @@ struct Protected {
         while (it.hasNext()) {
             const QString entry = it.next();
             const QFileInfo info = it.fileInfo();
-            if (info.isDir())
+            if (!info.isDir()) {
+                if (identity(entry, &id))
+                    files.insert(id);
+            } else if (!programFolder || isDataFolderName(info.fileName())) {
                 addTree(entry, depth + 1);
-            else if (identity(entry, &id))
-                files.insert(id);
-        }
-    }
-
-    void addProgram(const QString &folder)
-    {
-        Identity id;
-        if (!identity(folder, &id))
-            return;
-        folders.insert(id);
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            const QString entry = it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir()) {
-                if (isDataFolderName(info.fileName()))
-                    addTree(entry, 1);
-            } else if (identity(entry, &id)) {
-                files.insert(id);
             }
         }
     }
@@ -167,7 +152,7 @@ QString archivoImpresion(const QString &typed, const QString &folder, const QStr
     }
     Protected program;
     for (const QString &p : programFolders)
-        program.addProgram(p);
+        program.addTree(p, 0, true);
     Identity id;
     const bool exists = identity(real, &id);
     if (program.holds(QFileInfo(real).absolutePath())

@@ -143,17 +143,25 @@ std::string fll(bool grupoA)
     return s;
 }
 
+// The engine of either encoding, ready, with its five inputs in our order.
+std::unique_ptr<fl::Engine> loadEngine(bool grupoA, std::array<fl::InputVariable *, 5> *in)
+{
+    std::unique_ptr<fl::Engine> engine(fl::FllImporter().fromString(fll(grupoA)));
+    std::string estado;
+    if (!engine->isReady(&estado))
+        throw std::runtime_error("fuzzylite engine not ready: " + estado);
+    static const char *const entradas[5] = {"RADIACION", "TEMPERATURA", "HUMEDAD", "VIENTO", "DIRECCION"};
+    for (int i = 0; i < 5; ++i)
+        (*in)[size_t(i)] = engine->getInputVariable(entradas[i]);
+    return engine;
+}
+
 } // namespace
 
 PeerGreenhouse::PeerGreenhouse(bool grupoA)
 {
-    engine_.reset(fl::FllImporter().fromString(fll(grupoA)));
-    std::string estado;
-    if (!engine_->isReady(&estado))
-        throw std::runtime_error("fuzzylite engine not ready: " + estado);
-    static const char *const entradas[5] = {"RADIACION", "TEMPERATURA", "HUMEDAD", "VIENTO", "DIRECCION"};
-    for (int i = 0; i < 5; ++i)
-        in_[size_t(i)] = engine_->getInputVariable(entradas[i]);
+    // In the body: the inputs are members initialised after the engine.
+    engine_ = loadEngine(grupoA, &in_);
     for (int k = 0; k < 6; ++k)
         out_[size_t(k)] = engine_->getOutputVariable(kOutputs[k]);
 }
@@ -177,13 +185,7 @@ namespace talvo_bench {
 
 PeerStrengths::PeerStrengths()
 {
-    engine_.reset(fl::FllImporter().fromString(fll(false)));
-    std::string estado;
-    if (!engine_->isReady(&estado))
-        throw std::runtime_error("fuzzylite engine not ready: " + estado);
-    static const char *const entradas[5] = {"RADIACION", "TEMPERATURA", "HUMEDAD", "VIENTO", "DIRECCION"};
-    for (int i = 0; i < 5; ++i)
-        in_[size_t(i)] = engine_->getInputVariable(entradas[i]);
+    engine_ = loadEngine(false, &in_);
     fl::RuleBlock *block = engine_->getRuleBlock(0);
     if (block->numberOfRules() != 15)
         throw std::runtime_error("fuzzylite engine: 15 rules expected");

@@ -156,6 +156,20 @@ void mideEvaluaciones(benchmark::State &s, const Conjunto &c, Evaluacion &ev)
     }
 }
 
+// Times the fuzzylite peer on the precision-0 readings, as the controller's
+// own evaluations are timed.
+template <typename Peer> void midePeer(benchmark::State &s, Peer &peer)
+{
+    const Conjunto &c = conjunto(true);
+    size_t n = 0;
+    Asignaciones a(s);
+    for (auto _ : s) {
+        std::array<double, 6> r = peer.evaluate(c.valores[n++ % kLecturas]);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+}
+
 const char *nombrePrecision(bool cero)
 {
     return cero ? "prec0" : "prec_default";
@@ -259,26 +273,12 @@ void registraComparacion()
                                          });
         if (grupoA)
             benchmark::RegisterBenchmark("compare/fuzzylite_one_block/grupoA", [](benchmark::State &s) {
-                const Conjunto &c = conjunto(true);
                 talvo_bench::PeerStrengths peer;
-                size_t n = 0;
-                Asignaciones a(s);
-                for (auto _ : s) {
-                    std::array<double, 6> r = peer.evaluate(c.valores[n++ % kLecturas]);
-                    benchmark::DoNotOptimize(r);
-                    benchmark::ClobberMemory();
-                }
+                midePeer(s, peer);
             });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
-            const Conjunto &c = conjunto(true);
             talvo_bench::PeerGreenhouse peer(grupoA);
-            size_t n = 0;
-            Asignaciones a(s);
-            for (auto _ : s) {
-                std::array<double, 6> r = peer.evaluate(c.valores[n++ % kLecturas]);
-                benchmark::DoNotOptimize(r);
-                benchmark::ClobberMemory();
-            }
+            midePeer(s, peer);
         });
     }
 }

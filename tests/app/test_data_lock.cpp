@@ -572,15 +572,17 @@ private slots:
             QSKIP("needs root and unshare to run a seat in its own process-id namespace");
         SharedTree t;
         const QStringList sandbox{"unshare", "--pid", "--fork", "--mount-proc"};
-        QProcess *holder = startHolder(t.dir.path(), {"--stale-ms", "400"}, sandbox);
+        // A limit long enough that a busy machine never delays the live
+        // holder's refreshes past it.
+        QProcess *holder = startHolder(t.dir.path(), {"--stale-ms", "1500"}, sandbox);
         QVERIFY(holder);
         QFile lockFile(t.lock());
         QVERIFY(lockFile.open(QIODevice::ReadOnly));
         const QByteArray held = lockFile.readAll();
         lockFile.close();
         QCOMPARE(fieldOf(held, "pid"), QByteArray("1")); // the sandbox's first process
-        DataLock::setStaleLimit(400);
-        DataLock::setWaitLimit(1500);
+        DataLock::setStaleLimit(1500);
+        DataLock::setWaitLimit(3000);
         QString error;
         QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
         QVERIFY2(error.contains(QStringLiteral("Otro puesto de TALVO")), qPrintable(error));

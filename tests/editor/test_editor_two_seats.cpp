@@ -105,6 +105,18 @@ private:
         }
     }
 
+    // Seat A shows a name of the lists, seat B changes them, seat A acts;
+    // false when that already failed.
+    bool seatAActsAfterB(const TempWorkDir &dir, const QStringList &seatA, const QStringList &seatB, bool refused,
+                         talvo::test::WorkerRun *ra, QMap<QString, QByteArray> *afterB)
+    {
+        writeNamedLists(dir);
+        runSeats(dir.path(), seatA, seatB, ra, afterB);
+        if (!QTest::currentTestFailed())
+            verifySeatA(*ra, refused);
+        return !QTest::currentTestFailed();
+    }
+
 private slots:
     void twoSeatsAddingAtOnce()
     {
@@ -256,14 +268,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, text);
         TempWorkDir dir;
-        writeNamedLists(dir);
         talvo::test::WorkerRun ra;
         QMap<QString, QByteArray> afterB;
-        runSeats(dir.path(), seatA, seatB, &ra, &afterB);
-        if (QTest::currentTestFailed())
-            return;
-        verifySeatA(ra, refused);
-        if (QTest::currentTestFailed())
+        if (!seatAActsAfterB(dir, seatA, seatB, refused, &ra, &afterB))
             return;
         if (refused) {
             // Nothing of A's was written.
@@ -319,14 +326,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, text);
         TempWorkDir dir;
-        writeNamedLists(dir);
         talvo::test::WorkerRun ra;
         QMap<QString, QByteArray> afterB;
-        runSeats(dir.path(), seatA, seatB, &ra, &afterB);
-        if (QTest::currentTestFailed())
-            return;
-        verifySeatA(ra, true);
-        if (QTest::currentTestFailed())
+        if (!seatAActsAfterB(dir, seatA, seatB, true, &ra, &afterB))
             return;
         QVERIFY2(QString::fromUtf8(ra.err).contains(says), ra.err.constData());
         QVERIFY(!ra.err.contains("correctamente"));
