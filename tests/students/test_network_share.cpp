@@ -556,46 +556,75 @@ private slots:
         QCOMPARE(workerfx::orphanResultFiles(root()), QStringList());
     }
 
-    // The stop before the rename comes after the seat has checked that the
-    // lock is its own: only the taker's removal of its temporary keeps its
-    // late rename from replacing what this seat stored. A sandboxed seat
-    // killed while stopped has its lock taken over all the same.
+    // A seat stopped while reading the users file (the file open, nothing
+    // read yet) makes its temporary only when it goes on, after the other
+    // seat took the lock and cleared the folder's temporaries. What it read
+    // is older than what the folder's change record says was stored, and it
+    // is refused as an old copy; in a folder where the record cannot be kept
+    // (here a folder stands in its place) only its check that the lock is
+    // still its own keeps it from writing back what it read before the other
+    // seat's registrations. The stop before the rename comes after that
+    // check: there only the taker's removal of its temporary keeps its late
+    // rename from replacing what this seat stored. A sandboxed seat killed
+    // while stopped has its lock taken over all the same.
     // TALVO_SHARE_STALLS sets how many times each row is tried.
     void stoppedSeatPastTheStaleLimit_data()
     {
         QTest::addColumn<int>("seat");
-        QTest::addColumn<int>("pauseAt"); // lock, write, sync, close, rename
-        QTest::addColumn<bool>("killed"); // killed while stopped, not continued
-        QTest::newRow("other computer, stopped before writing") << int(Seat::OtherComputer) << 2 << false;
+        // --pause-at counts disk steps (lock, write, sync, close, rename),
+        // --pause-read the reads of data files.
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<bool>("record");  // the folder can keep its change record
+        QTest::addColumn<QString>("told"); // what the stopped seat is told; empty: killed
+        const QString step = QStringLiteral("--pause-at");
+        const QString read = QStringLiteral("--pause-read");
+        const QString lost = QStringLiteral("ha perdido el bloqueo de la carpeta usuarios");
+        const QString old = QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios");
+        QTest::newRow("other computer, stopped while reading") << int(Seat::OtherComputer) << read << 1 << true << old;
+        QTest::newRow("other computer, stopped while reading, no record")
+            << int(Seat::OtherComputer) << read << 1 << false << lost;
+        QTest::newRow("other computer, stopped before writing")
+            << int(Seat::OtherComputer) << step << 2 << true << lost;
         QTest::newRow("other computer, stopped between its check and its rename")
-            << int(Seat::OtherComputer) << 5 << false;
-        QTest::newRow("cloned computer, stopped before writing") << int(Seat::ClonedComputer) << 2 << false;
+            << int(Seat::OtherComputer) << step << 5 << true << lost;
+        QTest::newRow("cloned computer, stopped while reading, no record")
+            << int(Seat::ClonedComputer) << read << 1 << false << lost;
+        QTest::newRow("cloned computer, stopped before writing")
+            << int(Seat::ClonedComputer) << step << 2 << true << lost;
         QTest::newRow("cloned computer, stopped between its check and its rename")
-            << int(Seat::ClonedComputer) << 5 << false;
-        QTest::newRow("sandboxed copy, stopped between its check and its rename") << int(Seat::Sandboxed) << 5 << false;
-        QTest::newRow("sandboxed copy, killed while stopped") << int(Seat::Sandboxed) << 2 << true;
+            << int(Seat::ClonedComputer) << step << 5 << true << lost;
+        QTest::newRow("sandboxed copy, stopped while reading, no record")
+            << int(Seat::Sandboxed) << read << 1 << false << lost;
+        QTest::newRow("sandboxed copy, stopped between its check and its rename")
+            << int(Seat::Sandboxed) << step << 5 << true << lost;
+        QTest::newRow("sandboxed copy, killed while stopped") << int(Seat::Sandboxed) << step << 2 << true << QString();
     }
     void stoppedSeatPastTheStaleLimit()
     {
         QFETCH(int, seat);
-        QFETCH(int, pauseAt);
-        QFETCH(bool, killed);
+        QFETCH(QString, pause);
+        QFETCH(int, point);
+        QFETCH(bool, record);
+        QFETCH(QString, told);
         bool ok = false;
         const int tries = std::max(1, qEnvironmentVariableIntValue("TALVO_SHARE_STALLS", &ok));
         for (int i = 0; i < tries && !QTest::currentTestFailed(); ++i)
-            stopSeatOnce(Seat(seat), pauseAt, killed);
+            stopSeatOnce(Seat(seat), {pause, QString::number(point)}, record, told);
     }
 
 private:
-    void stopSeatOnce(Seat seat, int pauseAt, bool killed)
+    void stopSeatOnce(Seat seat, const QStringList &pause, bool record, const QString &told)
     {
+        const bool killed = told.isEmpty();
         clearTree();
         const int n = std::max(5, rounds() / 3);
         workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        if (!record)
+            QVERIFY(QDir(root()).mkpath(QStringLiteral("usuarios/.talvo.state")));
         const QStringList stale{"--stale-ms", "1500"};
-        QProcess *stalled = share_->start(
-            1, seat, "students_worker",
-            stale + QStringList{"--pause-at", QString::number(pauseAt), "chpass", "ADMINISTRADOR", "VIEJA"});
+        QProcess *stalled =
+            share_->start(1, seat, "students_worker", stale + pause + QStringList{"chpass", "ADMINISTRADOR", "VIEJA"});
         QVERIFY(stalled->waitForStarted());
         const qint64 worker = workerOf(stalled->processId());
         QVERIFY2(waitStopped(worker), stalled->readAllStandardError().constData());
@@ -619,9 +648,9 @@ private:
         QCOMPARE(names.size(), n + 1);
         if (!killed) {
             QCOMPARE(late.exitCode, 1);
-            QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios")
-                         && late.err.contains("no lo renovó"),
-                     late.err.constData());
+            QVERIFY2(late.err.contains(told.toUtf8()), late.err.constData());
+            if (told.contains(QStringLiteral("perdido el bloqueo")))
+                QVERIFY2(late.err.contains("no lo renovó"), late.err.constData());
             ++refused_;
         }
         QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), "CLAVE"));

@@ -52,6 +52,7 @@ void installWorkerFaults(QStringList &args)
     const long fsize = takeNumber(args, QStringLiteral("--fsize"));
     const long failRead = takeNumber(args, QStringLiteral("--fail-read"));
     const long shortRead = takeNumber(args, QStringLiteral("--short-read"));
+    const long pauseRead = takeNumber(args, QStringLiteral("--pause-read"));
     if (fsize >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim;
@@ -71,10 +72,14 @@ void installWorkerFaults(QStringList &args)
         }
         return g_steps != failAt;
     });
-    DiskSteps::setReadHook([failRead, shortRead](qint64 wanted) -> qint64 {
+    DiskSteps::setReadHook([failRead, shortRead, pauseRead](qint64 wanted) -> qint64 {
         if (g_uncounted > 0)
             return wanted;
         const long read = ++g_reads;
+        if (read == pauseRead) {
+            std::fflush(stdout);
+            ::kill(::getpid(), SIGSTOP);
+        }
         if (read == failRead || (shortRead > 0 && read == shortRead + 1))
             return -1;
         if (read == shortRead)

@@ -23,6 +23,9 @@ namespace talvo::test {
 //   --fail-read N the N-th read of a data file fails (EIO)
 //   --short-read N the N-th read delivers half of what it asked for, and the
 //                 read after it fails, as a network share may do
+//   --pause-read N the process stops itself (SIGSTOP) just before its N-th
+//                 read of a data file: the file is open, so when continued it
+//                 reads what it held then, even if the file was replaced since
 // and always prints "reads <count>" and "steps <count>" on standard output
 // when the process ends normally, so a test knows how many reads and disk
 // steps a change takes.
