@@ -8,7 +8,8 @@
 #   ./build.sh bench [options]   build and run the benchmarks (options go to
 #                                the greenhouse benchmark, e.g. --benchmark_filter=compare)
 #   ./build.sh style [--fix]     check the sources with clang-format and clang-tidy
-#                                (after a build in build); --fix reformats them
+#                                (builds build, configures build-bench and
+#                                build-fuzz); --fix reformats them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -108,9 +109,16 @@ case "$mode" in
     if [ "${2:-}" = "--fix" ]; then
       tools/check_style.sh --fix
     else
-      # clang-tidy reads the compile commands and moc's files of the normal build.
+      # clang-tidy reads the compile commands and moc's files of the normal
+      # build, and the compile commands of the benchmarks and fuzz targets,
+      # which only those builds compile. Their sources include no moc output,
+      # so configuring them is enough; the folders and options are the ones
+      # bench and fuzz use, so those reuse this configuration.
+      install_missing "${bench_packages[@]}" clang libclang-rt-14-dev
       build build
-      tools/check_style.sh build
+      cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
+      cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON >/dev/null
+      tools/check_style.sh build build-bench build-fuzz
     fi
     ;;
   *)
