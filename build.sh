@@ -44,6 +44,15 @@ build() { # <build dir> <cmake options...>
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The benchmark and fuzz builds are configured in one place: the style check
+# reads their compile commands, and bench and fuzz build them.
+configure_bench() {
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
+}
+configure_fuzz() {
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON >/dev/null
+}
+
 # Builds the fuzz targets in build-fuzz, writes their seeds and runs each for
 # <seconds>, two at a time; fails when any of them finds a crash, a broken
 # invariant or an input slower than ten seconds. Findings are kept in
@@ -51,7 +60,7 @@ build() { # <build dir> <cmake options...>
 fuzz() { # <seconds per target>
   local secs=$1 root
   root="$(pwd)/build-fuzz"
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON >/dev/null
+  configure_fuzz
   cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
   rm -rf "$root/corpus" "$root/findings"
   mkdir -p "$root/findings"
@@ -96,7 +105,7 @@ case "$mode" in
     ;;
   bench)
     install_missing "${bench_packages[@]}"
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
+    configure_bench
     cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_startup
     build-bench/bench/talvo_bench_greenhouse "${@:2}"
     build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -116,8 +125,8 @@ case "$mode" in
       # bench and fuzz use, so those reuse this configuration.
       install_missing "${bench_packages[@]}" clang libclang-rt-14-dev
       build build
-      cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BENCH=ON -DTALVO_BUILD_TESTS=OFF >/dev/null
-      cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVO_FUZZ=ON >/dev/null
+      configure_bench
+      configure_fuzz
       tools/check_style.sh build build-bench build-fuzz
     fi
     ;;
