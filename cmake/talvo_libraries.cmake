@@ -23,7 +23,12 @@
 #   linking them leaves undefined symbols and the build stops at
 #   link_probe_<model>; a widget module linked by any way the walk cannot
 #   read shows up in the probe's shared libraries, and the
-#   model_links_no_widgets_<model> test fails.
+#   model_links_no_widgets_<model> test fails. That test also fails on any
+#   symbol the probe leaves undefined, should a library's link options have
+#   told the linker to let them through.
+# - Code that reads a widget header and uses only its inline members needs
+#   no widget symbol at all; the model_reads_no_widget_header_<model> tests
+#   read the compiler's dependency file of every object of the library.
 
 # Qt modules that bring widgets or printing into a library.
 # Matches Qt6::Widgets, Qt::Widgets, Qt6Widgets, -lQt6Widgets and
