@@ -38,7 +38,7 @@ using talvo::designFont;
 using talvo::placeTwips;
 using talvo::setColors;
 using talvo::twipsToPixels;
-namespace pages = talvo::pages;
+namespace lesson_pages = talvo::lesson_pages;
 
 namespace {
 
@@ -117,8 +117,8 @@ void Form1::buildControls()
     setColors(client_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColorReach::WindowBoxesAndButtons);
 
     texto_ = new QLabel(client_);
-    placeTwips(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth,
-               pages::PageArea::kHeight);
+    placeTwips(texto_, lesson_pages::PageArea::kLeft, lesson_pages::PageArea::kTop, lesson_pages::PageArea::kWidth,
+               lesson_pages::PageArea::kHeight);
     setColors(texto_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     label2_ = new QLabel(client_);
     placeTwips(label2_, 600, 600, 255, 6855);
@@ -135,7 +135,7 @@ void Form1::buildControls()
     picture1_->installEventFilter(this);
     picture1_->hide();
     // Back to front: index lines, illustrations, text pictures, buttons.
-    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+    for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(QStringLiteral("indice"), picture1_);
         setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->setMouseTracking(true);
@@ -162,7 +162,7 @@ void Form1::buildControls()
         // other figure plays, not the white and black of the page area.
         setStandardColors(*b);
         (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
-        (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
+        (*b)->resize(twipsToPixels(lesson_pages::PageArea::kButtonWidth), twipsToPixels(lesson_pages::PageArea::kButtonHeight));
         (*b)->hide();
     }
     connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
@@ -173,7 +173,7 @@ void Form1::buildControls()
     picture2_ = new QWidget(client_);
     setColors(picture2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     picture2_->hide();
-    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+    for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(picture2_);
         setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->hide();
@@ -416,7 +416,7 @@ void Form1::Form_Load()
     // Each list opens upwards from its button; the definition box shares the
     // term list's left edge, its button centred under the name bar.
     caja_.alinea(kPanel1Width, kPanel1Width + kListButtonWidth);
-    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    caja_.centraEn(lesson_pages::PageArea::kTop, lesson_pages::PageArea::kHeight);
     caja_.abreCaja();
     text1_->hide();
     text2_->hide();

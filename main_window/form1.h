@@ -25,7 +25,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
-class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::pages::PageHost {
+class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::lesson_pages::PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -120,7 +120,7 @@ public:
 
     // The page area as built, in twips, and the controls, for the window's
     // neighbours and tests.
-    const talvo::pages::PageArea &area() const { return area_; }
+    const talvo::lesson_pages::PageArea &area() const { return area_; }
     QLabel *titulo() const { return titulo_; }
     QPushButton *Command1(int index) const { return command1_[index]; }
     QLabel *statusPanel(int panel) const { return panels_[panel - 1]; }
@@ -181,9 +181,9 @@ private:
     // True while a menu or a dialog has the keys that reach `w`.
     bool tieneMenuODialogo(const QWidget *w) const;
 
-    talvo::pages::PageArea area_;
+    talvo::lesson_pages::PageArea area_;
     talvo::IndexLayout indexLayout_;
-    talvo::pages::Animacion animacion_;
+    talvo::lesson_pages::Animacion animacion_;
     int pagina_ = 0;
     QString linea_titulo_;
     QString usuario_;
@@ -196,7 +196,7 @@ private:
     QWidget *picture1_ = nullptr;
     std::array<QLabel *, 9> texto1_{};
     std::array<QLabel *, 6> imagen_{};
-    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indice_{};
+    std::array<QLabel *, talvo::lesson_pages::PageArea::kIndexLines> indice_{};
     QPushButton *command4_ = nullptr;
     QPushButton *command5_ = nullptr;
     QWidget *statusBar_ = nullptr;
@@ -212,7 +212,7 @@ private:
     QWidget *picture2_ = nullptr;
     std::array<QLabel *, 9> texto1aux_{};
     std::array<QLabel *, 6> imagenaux_{};
-    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indiceaux_{};
+    std::array<QLabel *, talvo::lesson_pages::PageArea::kIndexLines> indiceaux_{};
     QLabel *tituloaux_ = nullptr;
 
     // Glossary and references.

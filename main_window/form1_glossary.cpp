@@ -15,7 +15,7 @@
 #include <QTextEdit>
 
 using talvo::twipsToPixels;
-namespace pages = talvo::pages;
+namespace lesson_pages = talvo::lesson_pages;
 
 // Glossary and references
 
@@ -239,6 +239,6 @@ void Form1::menuherramientas_Click()
     // A term or reference picked from these menus opens centred on the page.
     if (!command7_->isHidden())
         Command7_Click();
-    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    caja_.centraEn(lesson_pages::PageArea::kTop, lesson_pages::PageArea::kHeight);
     colocaListasYCaja();
 }

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <new>
 
-namespace pages = talvo::pages;
+namespace lesson_pages = talvo::lesson_pages;
 
 // Printing
 
@@ -45,7 +45,7 @@ void Form1::modo_impresion(int modo)
         };
         for (int k = 0; k < 9; ++k)
             copia(texto1_[k], texto1aux_[k]);
-        for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
             if (indice_[k]->isHidden()) {
                 indiceaux_[k]->hide();
                 continue;

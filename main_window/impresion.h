@@ -35,7 +35,7 @@ bool marca(const PrintRequest &peticion, Marcas &marcas);
 // A page as built in the page area, ready to be printed.
 struct Pagina {
     int numero = 0;
-    const pages::PageArea *area = nullptr;
+    const lesson_pages::PageArea *area = nullptr;
     const QHash<QString, QImage> *imagenes = nullptr; // the pictures by the names the area holds
     QString titulo;
     double tamanoTitulo = 18;

@@ -445,7 +445,7 @@ private slots:
         const QPoint empty(f->Picture1()->width() - 4, f->Picture1()->height() - 4);
         QCOMPARE(moveAt(f->Picture1(), empty), f->Picture1());
         QVERIFY(!shown(f->List1()));
-        for (int k = 0; k < talvo::pages::PageArea::kIndexLines; ++k)
+        for (int k = 0; k < talvo::lesson_pages::PageArea::kIndexLines; ++k)
             QVERIFY2(!lit(k), qPrintable(QString::number(k)));
         QCOMPARE(line4->palette().color(QPalette::WindowText), navy);
     }

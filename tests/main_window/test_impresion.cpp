@@ -54,8 +54,8 @@ private slots:
 
     void aPageInTheLowerHalf()
     {
-        talvo::pages::PageArea area;
-        auto set = [](talvo::pages::Element &e, const char *pic, float l, float t, float w, float h) {
+        talvo::lesson_pages::PageArea area;
+        auto set = [](talvo::lesson_pages::Element &e, const char *pic, float l, float t, float w, float h) {
             e.picture = QString::fromLatin1(pic);
             e.left = l, e.top = t, e.width = w, e.height = h, e.visible = true;
         };
@@ -120,7 +120,7 @@ private slots:
 
     void theCoverHasNoTitleAndNoFrame()
     {
-        talvo::pages::PageArea area;
+        talvo::lesson_pages::PageArea area;
         QHash<QString, QImage> pics;
         RecordingPageOutput out;
         imp::Pagina p;

@@ -7,7 +7,7 @@
 #include <set>
 
 using talvo::IndexLayout;
-using talvo::pages::PageArea;
+using talvo::lesson_pages::PageArea;
 
 namespace {
 
