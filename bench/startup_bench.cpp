@@ -65,6 +65,8 @@
 #include <unistd.h>
 #include <vector>
 
+using talvo::main_window::Form1;
+
 namespace {
 
 // The fields of /proc/self/stat after the program's name, the first being
@@ -164,7 +166,7 @@ public:
 // The print dialog's answer: every page, to the PDF file `file`.
 talvo::PrintRequest everyPageTo(const QString &file)
 {
-    talvo::PrintRequest r(true, 0, talvo::impresion::kPaginas - 1, 1);
+    talvo::PrintRequest r(true, 0, talvo::main_window::impresion::kPaginas - 1, 1);
     r.outputFile = file;
     return r;
 }

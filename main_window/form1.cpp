@@ -32,13 +32,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-using talvo::colorFromBgr;
-using talvo::ColorReach;
-using talvo::designFont;
-using talvo::placeTwips;
-using talvo::setColors;
-using talvo::twipsToPixels;
-namespace lesson_pages = talvo::lesson_pages;
+namespace talvo::main_window {
 
 namespace {
 
@@ -86,7 +80,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     talvo::setMainWindow(this);
     // The program works in its own folder, made the working directory at start.
-    lector_ = std::make_unique<talvo::LectorPdf>(QDir::currentPath());
+    lector_ = std::make_unique<LectorPdf>(QDir::currentPath());
     setWindowTitle(QStringLiteral("TALVO"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(designFont(QStringLiteral("Arial"), 12));
@@ -162,7 +156,8 @@ void Form1::buildControls()
         // other figure plays, not the white and black of the page area.
         setStandardColors(*b);
         (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
-        (*b)->resize(twipsToPixels(lesson_pages::PageArea::kButtonWidth), twipsToPixels(lesson_pages::PageArea::kButtonHeight));
+        (*b)->resize(twipsToPixels(lesson_pages::PageArea::kButtonWidth),
+                     twipsToPixels(lesson_pages::PageArea::kButtonHeight));
         (*b)->hide();
     }
     connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
@@ -254,7 +249,7 @@ void Form1::buildControls()
 
     // The sorted lists keep the order the glossary model gives them; one
     // entry takes the height of the hidden list.
-    using Caja = talvo::glosario::Disposicion;
+    using Caja = glosario::Disposicion;
     list1_ = new QListWidget(client_);
     list3_ = new QListWidget(client_);
     list2_ = new QListWidget(client_);
@@ -540,3 +535,5 @@ void Form1::Timer1_Timer()
     syncTimer(false);
     sync();
 }
+
+} // namespace talvo::main_window

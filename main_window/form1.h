@@ -25,6 +25,8 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
+namespace talvo::main_window {
+
 class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::lesson_pages::PageHost {
     Q_OBJECT
 public:
@@ -83,7 +85,7 @@ public:
     QString nombre_ficha() const { return nombre_ficha_; }
     QString texto_ficha() const { return texto_ficha_; }
     // Where the lists and the box stand, in twips.
-    const talvo::glosario::Disposicion &disposicion() const { return caja_; }
+    const glosario::Disposicion &disposicion() const { return caja_; }
 
     // Printing.
     void menuimprimir_Click();
@@ -182,7 +184,7 @@ private:
     bool tieneMenuODialogo(const QWidget *w) const;
 
     talvo::lesson_pages::PageArea area_;
-    talvo::IndexLayout indexLayout_;
+    IndexLayout indexLayout_;
     talvo::lesson_pages::Animacion animacion_;
     int pagina_ = 0;
     QString linea_titulo_;
@@ -216,22 +218,24 @@ private:
     QLabel *tituloaux_ = nullptr;
 
     // Glossary and references.
-    talvo::glosario::Disposicion caja_;
+    glosario::Disposicion caja_;
     QString nombre_ficha_;
     QString texto_ficha_;
-    std::array<QMenu *, talvo::glosario::kLetras> menusLetra_{};
-    std::array<QList<QAction *>, talvo::glosario::kLetras> itemsLetra_{};
+    std::array<QMenu *, glosario::kLetras> menusLetra_{};
+    std::array<QList<QAction *>, glosario::kLetras> itemsLetra_{};
     QMenu *menuReferencias_ = nullptr;
     QList<QAction *> itemsReferencia_;
 
     // Printing.
-    talvo::impresion::Marcas imprimir_pagina_{};
+    impresion::Marcas imprimir_pagina_{};
     int pagina_guardada_ = 0;
     bool falloDatos_ = false;
 
-    std::unique_ptr<talvo::LectorPdf> lector_;
+    std::unique_ptr<LectorPdf> lector_;
 
     QHash<QString, QAction *> menuItems_;
     QHash<QString, QImage> pictures_;
     QSet<QString> reported_;
 };
+
+} // namespace talvo::main_window

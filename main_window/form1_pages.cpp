@@ -24,8 +24,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-using talvo::colorFromBgr;
-namespace lesson_pages = talvo::lesson_pages;
+namespace talvo::main_window {
 
 namespace {
 
@@ -304,8 +303,8 @@ void Form1::Form_KeyDown(int keyCode)
 {
     if (usuario_.isEmpty())
         return;
-    using A = talvo::KeyEffect::Action;
-    const talvo::KeyEffect e = talvo::efectoTecla(keyCode);
+    using A = KeyEffect::Action;
+    const KeyEffect e = efectoTecla(keyCode);
     switch (e.action) {
     case A::Manual: menumanualdeusuario_Click(); break;
     case A::Previous:
@@ -347,8 +346,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);
-            const int code = talvo::keyCodeOf(ke->key(), ke->modifiers());
-            if (!usuario_.isEmpty() && talvo::efectoTecla(code).action != talvo::KeyEffect::Action::None) {
+            const int code = keyCodeOf(ke->key(), ke->modifiers());
+            if (!usuario_.isEmpty() && efectoTecla(code).action != KeyEffect::Action::None) {
                 Form_KeyDown(code);
                 return true;
             }
@@ -401,3 +400,5 @@ bool Form1::tieneMenuODialogo(const QWidget *w) const
             return true;
     return false;
 }
+
+} // namespace talvo::main_window

@@ -6,7 +6,7 @@
 
 #include <QFont>
 
-namespace talvo::impresion {
+namespace talvo::main_window::impresion {
 
 Mitad mitad(bool superior, double alto)
 {
@@ -69,4 +69,4 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
                     designFont(QStringLiteral("Arial"), 12));
 }
 
-} // namespace talvo::impresion
+} // namespace talvo::main_window::impresion

@@ -15,7 +15,7 @@ namespace talvo {
 class PageOutput;
 }
 
-namespace talvo::impresion {
+namespace talvo::main_window::impresion {
 
 constexpr int kPaginas = 151;
 constexpr double kMargen = 750;
@@ -44,4 +44,4 @@ struct Pagina {
 // Prints `pagina` in the half `m` of a sheet `ancho` twips wide.
 void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho);
 
-} // namespace talvo::impresion
+} // namespace talvo::main_window::impresion

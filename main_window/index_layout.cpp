@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace talvo {
+namespace talvo::main_window {
 
 using lesson_pages::IndexLine;
 using lesson_pages::PageArea;
@@ -215,4 +215,4 @@ void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad, 
     ind[0].left = (sw - ind[0].width) / 2;
 }
 
-} // namespace talvo
+} // namespace talvo::main_window

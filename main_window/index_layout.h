@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace talvo {
+namespace talvo::main_window {
 
 // The auto-sized extent of a label (twips) for a caption, font size and weight.
 using MeasureLabel = std::function<QSizeF(const QString &caption, int fontSize, bool bold)>;
@@ -46,4 +46,4 @@ private:
     MeasureLabel measure_;
 };
 
-} // namespace talvo
+} // namespace talvo::main_window

@@ -29,7 +29,7 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
     setPageOutput(std::make_shared<PrinterOutput>());
 
     // Every window of the program is made known here.
-    registerMainWindows();
+    main_window::registerMainWindows();
     registerStudentsWindows();
     GreenhouseStages greenhouseStages;
     addRuleViewStages(greenhouseStages);

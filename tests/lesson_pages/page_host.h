@@ -22,7 +22,7 @@ public:
     QList<QPair<int, int>> indexCalls;
     bool titleHidden = false;
     QList<int> hiddenButtons;
-    IndexLayout layout;
+    main_window::IndexLayout layout;
 
     bool openPicture(const QString &name, QSizeF *size) override
     {

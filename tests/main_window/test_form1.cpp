@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 
+using talvo::main_window::Form1;
+using talvo::main_window::Form7;
 using talvo::test::clickAt;
 using talvo::test::clickOn;
 using talvo::test::moveAt;

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 
 using talvo::twipsToPixels;
+using talvo::main_window::Form1;
 
 namespace {
 
@@ -105,7 +106,7 @@ class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
     }
     void checkBoxAbove(float text1Top)
     {
-        using C = talvo::glosario::Disposicion;
+        using C = talvo::main_window::glosario::Disposicion;
         QCOMPARE(form_->Text1()->geometry(), twips(1440, text1Top, C::kTextWidth, C::kText1Height));
         QCOMPARE(form_->Text2()->geometry(), twips(1440, text1Top - C::kText2Height, C::kTextWidth, C::kText2Height));
         QCOMPARE(form_->Command7()->geometry(),
