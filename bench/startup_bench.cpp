@@ -66,6 +66,7 @@
 #include <vector>
 
 using talvo::main_window::Form1;
+using talvo::students::Form2;
 
 namespace {
 
@@ -489,7 +490,7 @@ int main(int argc, char *argv[])
 
     // What users meet. The administrator logs in; checking his password is
     // what makes the peak of the program's memory.
-    if (!logInThroughUserWindow(form, talvo::kAdministrador, password))
+    if (!logInThroughUserWindow(form, talvo::students::kAdministrador, password))
         return 1;
     std::printf("memory after an administrator's log-in: %.1f MB resident, peak %.1f MB\n", statusKb() / 1024.0,
                 statusKb("VmHWM") / 1024.0);

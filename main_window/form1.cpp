@@ -360,7 +360,7 @@ void Form1::buildMenus()
         }
         a = addItem(tests, QStringLiteral("menutest(%1)").arg(i),
                     i == 9 ? QStringLiteral("Test General") : QStringLiteral("Tema %1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { talvo::menutest_Click(*this, i); });
+        connect(a, &QAction::triggered, this, [this, i] { talvo::students::menutest_Click(*this, i); });
     }
     menuItem(QStringLiteral("menutest"), 9)->setEnabled(false);
     menuItems_.insert(QStringLiteral("sep1"), herramientas->addSeparator());

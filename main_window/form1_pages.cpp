@@ -204,7 +204,7 @@ void Form1::Command1_Click(int index)
         return;
     }
     if (index >= 1 && index <= 3 && usuario_ != kAdministrador && isEndPage(pagina_)) {
-        if (talvo::ofrece_test_fin_tema(*this, pagina_))
+        if (talvo::students::ofrece_test_fin_tema(*this, pagina_))
             return;
     }
     if (!command7_->isHidden())

@@ -30,7 +30,7 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
 
     // Every window of the program is made known here.
     main_window::registerMainWindows();
-    registerStudentsWindows();
+    students::registerStudentsWindows();
     GreenhouseStages greenhouseStages;
     addRuleViewStages(greenhouseStages);
     addOutputStages(greenhouseStages);

@@ -38,6 +38,7 @@
 
 using talvo::main_window::Form1;
 using talvo::main_window::Form7;
+using talvo::students::Form2;
 using talvo::test::clickAt;
 using talvo::test::clickOn;
 using talvo::test::moveAt;
@@ -596,7 +597,7 @@ private slots:
     // login leaves the menus its role gets.
     void logins_administratorThenStudent()
     {
-        registerStudentsWindows(); // the real user and test windows
+        talvo::students::registerStudentsWindows(); // the real user and test windows
         writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
         dir_->write(QStringLiteral("usuarios/JUAN.dat"),
                     QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
@@ -642,7 +643,7 @@ private slots:
     // buttons open the user window again instead of turning the page.
     void studentDeletingHisAccount_closesTheCourse()
     {
-        registerStudentsWindows();
+        talvo::students::registerStudentsWindows();
         writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
         dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
         Form1 *f = start();

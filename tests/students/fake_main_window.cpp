@@ -71,7 +71,7 @@ FakeMainWindow *FakeMainWindow::install()
     auto &w = talvo::windows();
     w.unloadAll();
     w.add(talvo::window::Form1, [] { return new FakeMainWindow; });
-    registerStudentsWindows();
+    talvo::students::registerStudentsWindows();
     auto *main = w.load<FakeMainWindow>(talvo::window::Form1);
     main->show();
     return main;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
 using talvo::test::TempWorkDir;
 
 class TestQuestions : public QObject {

@@ -42,6 +42,7 @@ extern "C" const char *__asan_default_options()
 }
 
 using namespace talvo;
+using namespace talvo::students;
 using talvo::test::ScriptedDialogs;
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
 
 namespace {
 
@@ -130,7 +131,7 @@ private slots:
         fx.main->setUsuario(usuario);
         QVERIFY(!ofrece_test_fin_tema(*fx.main, 13));
         QCOMPARE(ofrece_test_general(*fx.main), 0);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QVERIFY(!testWindowOpen());
     }
@@ -155,7 +156,7 @@ private slots:
         fx.main->setUsuario(kStudent);
         fx.main->setTema(6);
         fx.dialogs->answer(MessageAnswer::Cancel);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("TEST TEMA 3"));
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"));
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(!testWindowOpen());
 
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QCOMPARE(fx.main->tema(), 3);
         QVERIFY(testWindowOpen());
         QVERIFY(fx.main->isHidden());
@@ -171,7 +172,7 @@ private slots:
         WindowFixture::flush();
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        talvo::menutest_Click(*fx.main, 9);
+        talvo::students::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
         QCOMPARE(fx.main->tema(), 3);
     }
@@ -229,7 +230,7 @@ private slots:
         // The other topic's test taken again from the Tests menu.
         fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(!open); // the test window must set it
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, other);
+        talvo::students::menutest_Click(*fx.main, other);
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f8 && f8->isVisible());
         for (int q = 1; q <= 10; ++q) {
@@ -294,7 +295,7 @@ private slots:
         }
         QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, 9);
+        talvo::students::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(f8->tema_test, 8);

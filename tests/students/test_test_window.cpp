@@ -17,6 +17,7 @@
 #include <QTimer>
 
 using namespace talvo;
+using namespace talvo::students;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
 
 namespace {
 
