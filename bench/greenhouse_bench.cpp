@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 namespace {
 

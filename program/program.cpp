@@ -31,10 +31,10 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
     // Every window of the program is made known here.
     main_window::registerMainWindows();
     students::registerStudentsWindows();
-    GreenhouseStages greenhouseStages;
-    addRuleViewStages(greenhouseStages);
-    addOutputStages(greenhouseStages);
-    registerGreenhouseWindows(greenhouseStages);
+    greenhouse::GreenhouseStages greenhouseStages;
+    greenhouse::addRuleViewStages(greenhouseStages);
+    greenhouse::addOutputStages(greenhouseStages);
+    greenhouse::registerGreenhouseWindows(greenhouseStages);
     registerTrafficWindows();
     registerEditorWindows();
 }

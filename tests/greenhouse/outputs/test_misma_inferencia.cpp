@@ -34,7 +34,7 @@
 #include <random>
 #include <vector>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 // ---------------------------------------------------------------------------
 // The reference procedures, as they were before the inference was made fast.
