@@ -67,6 +67,7 @@
 
 using talvo::main_window::Form1;
 using talvo::students::Form2;
+using talvo::traffic::Form3;
 
 namespace {
 

@@ -35,8 +35,8 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
     greenhouse::addRuleViewStages(greenhouseStages);
     greenhouse::addOutputStages(greenhouseStages);
     greenhouse::registerGreenhouseWindows(greenhouseStages);
-    registerTrafficWindows();
-    registerEditorWindows();
+    traffic::registerTrafficWindows();
+    editor::registerEditorWindows();
 }
 
 } // namespace talvo

@@ -36,12 +36,14 @@
 #include <QTest>
 #include <QTimer>
 
+using talvo::editor::Form5;
 using talvo::main_window::Form1;
 using talvo::main_window::Form7;
 using talvo::students::Form2;
 using talvo::test::clickAt;
 using talvo::test::clickOn;
 using talvo::test::moveAt;
+using talvo::traffic::Form3;
 
 namespace {
 
@@ -57,8 +59,8 @@ void registerDoubles()
         const QString name = QString::fromLatin1(n);
         talvo::windows().add(name, [name] { return new StubWindow(name); });
     }
-    registerTrafficWindows();
-    registerEditorWindows();
+    talvo::traffic::registerTrafficWindows();
+    talvo::editor::registerEditorWindows();
 }
 
 bool shown(QWidget *w)

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 
 using talvo::twipsToPixels;
+using talvo::editor::Form5;
 using talvo::main_window::Form1;
 
 namespace {
@@ -130,7 +131,7 @@ private slots:
     void initTestCase()
     {
         registerForm1();
-        registerEditorWindows();
+        talvo::editor::registerEditorWindows();
     }
     void init() { setUp(fixture()); }
     void cleanup() { tearDown(); }
@@ -340,7 +341,7 @@ private slots:
         QCOMPARE(shownLetters(), QStringList{letter});
         QCOMPARE(captions(QStringLiteral("menuglosario") + letter + QLatin1Char('0')), (QStringList{term, neighbour}));
         // The editor files it under the same letter.
-        QCOMPARE(editor::letraDe(term), letter);
+        QCOMPARE(talvo::editor::letraDe(term), letter);
 
         item(QStringLiteral("menuherramientas"))->setEnabled(true); // as a login does
         QVERIFY(QTest::qWaitForWindowExposed(form_));
