@@ -15,7 +15,8 @@
 #include <QtTest>
 
 using namespace talvo;
-using talvo::datagen::ManifestEntry;
+using talvo::test::courseManifest;
+using talvo::tools::ManifestEntry;
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
 
 QString key(const QString &name)
 {
-    return datagen::installedPath(name).toLower();
+    return tools::installedPath(name).toLower();
 }
 
 } // namespace

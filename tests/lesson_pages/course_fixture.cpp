@@ -76,7 +76,7 @@ QByteArray encoded(const QString &name, const QSize &size)
 
 QByteArray coverMetafile()
 {
-    WmfWriter w(1440 * 5, 1440 * 2); // 480 x 192 pixels
+    tools::WmfWriter w(1440 * 5, 1440 * 2); // 480 x 192 pixels
     w.textOut(100, 100, QStringLiteral("TALVO"));
     return w.finish();
 }
