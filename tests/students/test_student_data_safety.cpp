@@ -146,8 +146,8 @@ private slots:
         QFETCH(int, failAt);
         QFETCH(QString, why);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("secreta"));
@@ -186,8 +186,8 @@ private slots:
         QFETCH(int, failAt);
         QFETCH(int, kind);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -213,7 +213,7 @@ private slots:
             fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat") : QStringLiteral("memoria")),
             qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        QCOMPARE(talvo::test::students::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
         // The password change page stays.
         QVERIFY(!f->Frame4[0]->isHidden());
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
@@ -244,8 +244,8 @@ private slots:
         QFETCH(bool, unlisted);
         QFETCH(QString, why);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -262,7 +262,8 @@ private slots:
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
         QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
         QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+        QCOMPARE(talvo::test::students::readResults(fx.dir, QStringLiteral("SOTO EVA")),
+                 talvo::test::students::vacios());
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
         if (unlisted) {
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
@@ -292,8 +293,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, unlisted);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
@@ -308,7 +309,8 @@ private slots:
                                         "de resultados usuarios/SOTO EVA.dat no se ha podido borrar")),
                      qPrintable(fx.dialogs->last().text));
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
-            QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+            QCOMPARE(talvo::test::students::readResults(fx.dir, QStringLiteral("SOTO EVA")),
+                     talvo::test::students::vacios());
             QVERIFY(f->Frame3->isHidden());
             QVERIFY(!f->Frame2->isHidden());
             QCOMPARE(f->num_usuarios, 1);
@@ -333,11 +335,12 @@ private slots:
         QFETCH(QString, action);
         WindowFixture fx;
         // The student's password is an old one, in the clear.
-        fx.dir.write(QStringLiteral("usuarios/registro.dat"),
-                     fixtures::lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
-                                      QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
-        fixtures::writeQuestions(fx.dir, 4, 10);
+        fx.dir.write(
+            QStringLiteral("usuarios/registro.dat"),
+            talvo::test::students::lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
+                                          QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        talvo::test::students::writeQuestions(fx.dir, 4, 10);
         Form2 *f2 = nullptr;
         Form8 *f8 = nullptr;
         QPushButton *save = nullptr;
@@ -404,7 +407,7 @@ private slots:
             QVERIFY(isPasswordHash(*UsersFile::storedPassword(*records, QStringLiteral("RUIZ ANA"))));
             QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
         } else {
-            QVERIFY(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
+            QVERIFY(talvo::test::students::readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
         }
     }
 
@@ -414,8 +417,8 @@ private slots:
     {
         WindowFixture fx;
         const QStringList marks{"vacio", "5", "6", "7", "vacio", "9", "10", "4"};
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
-        fixtures::writeQuestions(fx.dir, 4, 10);
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        talvo::test::students::writeQuestions(fx.dir, 4, 10);
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(4);
@@ -438,7 +441,7 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
-        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(talvo::test::students::usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
 
         // Leaving does not claim the results were registered.
         fx.dialogs->answer(MessageAnswer::Cancel);
@@ -449,7 +452,7 @@ private slots:
         // Ending the review stores the mark again; now it is registered.
         userClick(f->Command10[2]); // "Revisar Test"
         userClick(f->Command10[5]); // "Abandonar Revisión"
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
+        QCOMPARE(talvo::test::students::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
                  QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
@@ -461,10 +464,10 @@ private slots:
     void generalPoolThatCannotBeRebuilt()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 20);
+            talvo::test::students::writeQuestions(fx.dir, t, 3);
+        talvo::test::students::writeQuestions(fx.dir, 8, 20);
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(8);
@@ -486,10 +489,10 @@ private slots:
     void generalPoolWhileAnotherCopyHoldsTheQuestions()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 20);
+            talvo::test::students::writeQuestions(fx.dir, t, 3);
+        talvo::test::students::writeQuestions(fx.dir, 8, 20);
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
@@ -521,7 +524,7 @@ private slots:
     void theHashIsMadeBeforeTheFolderIsLocked()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
@@ -558,10 +561,10 @@ private slots:
     void generalPoolAfterAnotherCopyAddsAQuestion()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 21);
+            talvo::test::students::writeQuestions(fx.dir, t, 3);
+        talvo::test::students::writeQuestions(fx.dir, 8, 21);
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
         other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
@@ -589,7 +592,7 @@ private slots:
     void nameRegisteredMeanwhileByAnotherCopy()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
 
@@ -613,7 +616,8 @@ private slots:
         const auto records = UsersFile::read();
         QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")), fixtures::vacios());
+        QCOMPARE(talvo::test::students::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
+                 talvo::test::students::vacios());
     }
 
     // An old file lists a name in small letters: the same name in capitals
@@ -621,10 +625,10 @@ private slots:
     void nameThatDiffersInLetterCaseOnly()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ruiz ana", "A"}});
-        QStringList marks = fixtures::vacios();
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ruiz ana", "A"}});
+        QStringList marks = talvo::test::students::vacios();
         marks[2] = QStringLiteral("9");
-        fixtures::writeResults(fx.dir, QStringLiteral("ruiz ana"), marks);
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("ruiz ana"), marks);
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
@@ -639,7 +643,7 @@ private slots:
     void nameTooLongForItsResultFile()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         // "Ñ" takes two bytes in a file name: 124 of them, a blank, "ANA" and
@@ -681,10 +685,10 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, mark);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         QStringList marks{"8", "7", "8", "6", "9", "5", "7", "8"};
         marks[field] = mark;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         fx.dialogs->answer(MessageAnswer::Ok);
@@ -703,8 +707,8 @@ private slots:
     void usersFileWithoutLastLineEnd()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         QByteArray users = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         users.chop(2);
         fx.dir.write(QStringLiteral("usuarios/registro.dat"), users);

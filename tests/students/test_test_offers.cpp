@@ -65,7 +65,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("started");
         QTest::addColumn<int>("tema");
-        const QStringList none = fixtures::vacios();
+        const QStringList none = talvo::test::students::vacios();
         QTest::newRow("page 13, no marks, accepted")
             << 13 << none << QList<int>{1} << QStringList{chapterText(1, "NO EVALUADO")} << true << 1;
         QTest::newRow("page 13, no marks, declined")
@@ -90,9 +90,9 @@ private slots:
         QFETCH(bool, started);
         QFETCH(int, tema);
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, marks);
+        talvo::test::students::writeResults(fx.dir, kStudent, marks);
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 10);
+            talvo::test::students::writeQuestions(fx.dir, t, 10);
         fx.main->setUsuario(kStudent);
         for (int a : answers)
             fx.dialogs->answer(a ? MessageAnswer::Ok : MessageAnswer::Cancel);
@@ -151,8 +151,8 @@ private slots:
     void testsMenu()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, kAllTopics);
-        fixtures::writeQuestions(fx.dir, 3, 10);
+        talvo::test::students::writeResults(fx.dir, kStudent, kAllTopics);
+        talvo::test::students::writeQuestions(fx.dir, 3, 10);
         fx.main->setUsuario(kStudent);
         fx.main->setTema(6);
         fx.dialogs->answer(MessageAnswer::Cancel);
@@ -197,9 +197,9 @@ private slots:
         QStringList marks{"6", "5", "6", "7", "8", "9", "10", "4"};
         marks[missing] = QStringLiteral("vacio");
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", "PW"}});
-        fixtures::writeResults(fx.dir, kStudent, marks);
-        fixtures::writeQuestions(fx.dir, other, 10);
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", "PW"}});
+        talvo::test::students::writeResults(fx.dir, kStudent, marks);
+        talvo::test::students::writeQuestions(fx.dir, other, 10);
 
         // The log-in.
         windows().show(talvo::window::Form2);
@@ -239,7 +239,7 @@ private slots:
         }
         QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 10"));
         marks[other] = QStringLiteral("10");
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), marks);
+        QCOMPARE(talvo::test::students::readResults(fx.dir, kStudent), marks);
         QCOMPARE(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled(), open);
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f8->Command10[0]);
@@ -251,9 +251,9 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}});
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 12);
+            talvo::test::students::writeQuestions(fx.dir, t, 12);
 
         // The main window opens the user window and hides itself.
         windows().show(talvo::window::Form2);
@@ -319,7 +319,7 @@ private slots:
         // G = 8 (7,5 to even), S = 49: 400 + 350 = 750.
         QCOMPARE(f2->Label4[8]->text(), QStringLiteral("7,5"));
         QCOMPARE(f2->Label4[8]->palette().color(QPalette::WindowText), colorFromBgr(0xC000));
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), shown);
+        QCOMPARE(talvo::test::students::readResults(fx.dir, kStudent), shown);
     }
 };
 

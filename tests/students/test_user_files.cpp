@@ -62,7 +62,7 @@ private slots:
     void registrationAppendsTwoLinesAndEightVacios()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
 
         QVERIFY(UsersFile::registerUser(QStringLiteral("PÉREZ GÓMEZ ÑOÑO"), QStringLiteral("secreto")));
@@ -91,28 +91,30 @@ private slots:
     void deletionKeepsTheOthersInOrderAndRemovesTheResultFile()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")},
-                                   {QStringLiteral("DOS Y"), QStringLiteral("C")},
-                                   {QStringLiteral("TRES Z"), QStringLiteral("D")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                                {QStringLiteral("UNO X"), QStringLiteral("B")},
+                                                {QStringLiteral("DOS Y"), QStringLiteral("C")},
+                                                {QStringLiteral("TRES Z"), QStringLiteral("D")}});
         for (const QString &n : {QStringLiteral("UNO X"), QStringLiteral("DOS Y"), QStringLiteral("TRES Z")})
-            fixtures::writeResults(dir, n, fixtures::vacios());
+            talvo::test::students::writeResults(dir, n, talvo::test::students::vacios());
         const QStringList before = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
 
         QVERIFY(UsersFile::deleteUser(QStringLiteral("DOS Y")));
 
         const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
-        QCOMPARE(after, fixtures::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
-                                                              QStringLiteral("registro.dat")}));
+        QCOMPARE(after,
+                 talvo::test::students::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
+        QCOMPARE(
+            talvo::test::students::usuariosEntries(dir),
+            QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"), QStringLiteral("registro.dat")}));
     }
 
     void passwordChangeAltersOnlyThatRecordsPasswordLine()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("UNO X"), QStringLiteral("B")},
-                                   {QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("DOS Y"), QStringLiteral("C")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("UNO X"), QStringLiteral("B")},
+                                                {QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                                {QStringLiteral("DOS Y"), QStringLiteral("C")}});
         const QStringList before = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
 
         QVERIFY(UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva")));
@@ -124,7 +126,7 @@ private slots:
         QVERIFY2(after[3].startsWith(kInteractiveHash), qPrintable(after[3]));
         QVERIFY(verifyPassword(after[3], QStringLiteral("NUEVA")));
         QVERIFY(!verifyPassword(after[3], QStringLiteral("A")));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     // A user deleted meanwhile (by another copy of the program) keeps no
@@ -133,13 +135,13 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         QVERIFY(!UsersFile::changePassword(QStringLiteral("RUIZ ANA"), QStringLiteral("NUEVA"), &error));
         QCOMPARE(error, QStringLiteral("El usuario RUIZ ANA ya no está registrado."));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void repeatedNamesAndOldPlainPasswords()
@@ -147,8 +149,9 @@ private slots:
         TempWorkDir dir;
         // An old file: passwords in the clear, one name twice.
         dir.write(QStringLiteral("usuarios/registro.dat"),
-                  fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA"), QStringLiteral("UNO X"),
-                                   QStringLiteral("PRIMERA"), QStringLiteral("UNO X"), QStringLiteral("SEGUNDA")}));
+                  talvo::test::students::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA"),
+                                                QStringLiteral("UNO X"), QStringLiteral("PRIMERA"),
+                                                QStringLiteral("UNO X"), QStringLiteral("SEGUNDA")}));
         auto records = UsersFile::read();
         QVERIFY(records);
         // The last record of a name holds its password.
@@ -171,7 +174,7 @@ private slots:
         // administrator's old password stays as it was, until he logs in.
         QVERIFY(UsersFile::deleteUser(QStringLiteral("UNO X")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")),
-                 fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA")}));
+                 talvo::test::students::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA")}));
     }
 
     // Old files keep passwords in the clear. A change of the file made for
@@ -195,7 +198,7 @@ private slots:
         QStringList fields{QStringLiteral("ADMINISTRADOR"), QStringLiteral("ADMIN")};
         for (int i = 0; i < students; ++i)
             fields << QStringLiteral("ALUMNO %1").arg(i) << QStringLiteral("CLAVE%1").arg(i);
-        dir.write(QStringLiteral("usuarios/registro.dat"), fixtures::lines(fields));
+        dir.write(QStringLiteral("usuarios/registro.dat"), talvo::test::students::lines(fields));
         const QString target = QStringLiteral("ALUMNO 7");
         const int at = fields.indexOf(target);
 
@@ -219,7 +222,7 @@ private slots:
             expected[at + 1] = after[at + 1];
         }
         // Every other record as it was, byte for byte: no other hash was made.
-        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), fixtures::lines(expected));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), talvo::test::students::lines(expected));
         const auto records = UsersFile::read();
         QVERIFY(records);
         if (action == QLatin1String("login")) {
@@ -237,8 +240,8 @@ private slots:
         TempWorkDir dir;
         // The refused change and registration hash first; their cost is not what is checked here.
         setPasswordHashCost(PasswordHashCost::minimal());
-        const QByteArray damaged =
-            fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"), QStringLiteral("UNO X")});
+        const QByteArray damaged = talvo::test::students::lines(
+            {QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"), QStringLiteral("UNO X")});
         dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
         QString error;
         QVERIFY(!UsersFile::read(&error));
@@ -272,9 +275,9 @@ private slots:
         QFETCH(bool, stored);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                                                {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        talvo::test::students::writeResults(dir, QStringLiteral("UNO X"), talvo::test::students::vacios());
         QByteArray bytes = dir.read(QStringLiteral("usuarios/registro.dat"));
         bytes = talvo::test::withEnding(bytes, ending);
         dir.write(QStringLiteral("usuarios/registro.dat"), bytes);
@@ -291,11 +294,11 @@ private slots:
         if (stored) {
             QCOMPARE(UsersFile::names(*after), (QStringList{"ADMINISTRADOR", "UNO X", "DOS Y"}));
             QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
-            QCOMPARE(fixtures::readResults(dir, QStringLiteral("DOS Y")), fixtures::vacios());
+            QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("DOS Y")), talvo::test::students::vacios());
         } else {
             QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), bytes);
-            QCOMPARE(fixtures::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
+            QCOMPARE(talvo::test::students::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
         }
     }
 
@@ -351,17 +354,17 @@ private slots:
         QFETCH(bool, stored);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray users = talvo::test::withEnding(dir.read(QStringLiteral("usuarios/registro.dat")), ending);
         dir.write(QStringLiteral("usuarios/registro.dat"), users);
-        QStringList marks = fixtures::vacios();
+        QStringList marks = talvo::test::students::vacios();
         marks[1] = QStringLiteral("7");
         marks[2] = QStringLiteral("8");
         marks[3] = QStringLiteral("9");
         if (leftover)
-            fixtures::writeResults(dir, QStringLiteral("BOB X"), marks);
+            talvo::test::students::writeResults(dir, QStringLiteral("BOB X"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/BOB X.dat"));
-        const QStringList entries = fixtures::usuariosEntries(dir);
+        const QStringList entries = talvo::test::students::usuariosEntries(dir);
 
         int renames = 0;
         DiskSteps::setHook([&renames, failingRename](DiskStep step) {
@@ -373,12 +376,12 @@ private slots:
         QCOMPARE(registered, stored);
         if (stored) {
             QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "BOB X"}));
-            QCOMPARE(fixtures::readResults(dir, QStringLiteral("BOB X")), fixtures::vacios());
+            QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("BOB X")), talvo::test::students::vacios());
             return;
         }
         QCOMPARE(dir.read(QStringLiteral("usuarios/BOB X.dat")), before);
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), users);
-        QCOMPARE(fixtures::usuariosEntries(dir), entries);
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), entries);
         if (failingRename == 0) // refused before the first write
             QCOMPARE(renames, 0);
         QVERIFY2(error.contains(QStringLiteral("registro.dat")), qPrintable(error));
@@ -402,9 +405,9 @@ private slots:
         QFETCH(bool, byteOrderMark);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                                                {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        talvo::test::students::writeResults(dir, QStringLiteral("UNO X"), talvo::test::students::vacios());
         const QByteArray record =
             '"' + name + "\"\r\n\"" + hashPassword(QStringLiteral("E")).value().toLatin1() + "\"\r\n";
         dir.write(QStringLiteral("usuarios/registro.dat"), (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray())
@@ -431,7 +434,7 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
         dir.write(QStringLiteral("compartido/registro.dat"), dir.read(QStringLiteral("usuarios/registro.dat")));
         const QByteArray shared = dir.read(QStringLiteral("compartido/registro.dat"));
         QVERIFY(QFile::remove(dir.file(QStringLiteral("usuarios/registro.dat"))));
@@ -445,7 +448,7 @@ private slots:
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/registro.dat"))).isSymLink());
         QCOMPARE(dir.read(QStringLiteral("compartido/registro.dat")), shared);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList{"registro.dat"});
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList{"registro.dat"});
     }
 
     void storeScore_data()
@@ -474,9 +477,9 @@ private slots:
         if (comma)
             QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         TempWorkDir dir;
-        QStringList marks = fixtures::vacios();
+        QStringList marks = talvo::test::students::vacios();
         marks[5] = QStringLiteral("4");
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        talvo::test::students::writeResults(dir, QStringLiteral("UNO X"), marks);
 
         const QString text = scoreToText(testScore(tema, tema == 8 ? int(score * 2) : int(score)));
         QCOMPARE(text, stored);
@@ -484,13 +487,13 @@ private slots:
         QVERIFY(ResultFile::storeScore(QStringLiteral("UNO X"), tema, text, &written));
 
         marks[field] = stored;
-        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), fixtures::lines(marks));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), talvo::test::students::lines(marks));
         QCOMPARE(written, marks);
         // Read back under either separator, the mark counts the same.
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     // What is not a mark of the scale is never stored, whatever asks for it.
@@ -509,51 +512,52 @@ private slots:
         QFETCH(QString, score);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         TempWorkDir dir;
-        QStringList marks = fixtures::vacios();
+        QStringList marks = talvo::test::students::vacios();
         marks[2] = QStringLiteral("6");
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        talvo::test::students::writeResults(dir, QStringLiteral("UNO X"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
         QString error;
         QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 3, score, nullptr, &error));
         QCOMPARE(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     void storeScoreNeverMergesOrTouchesOtherFiles()
     {
         TempWorkDir dir;
-        fixtures::writeResults(dir, QStringLiteral("A B"), fixtures::vacios());
+        talvo::test::students::writeResults(dir, QStringLiteral("A B"), talvo::test::students::vacios());
         // Another user whose result file carries the old temporary name, and a
         // stale temporary copy left by an interrupted rewrite.
-        QStringList other = fixtures::vacios();
+        QStringList other = talvo::test::students::vacios();
         other[1] = QStringLiteral("9");
-        fixtures::writeResults(dir, QStringLiteral("A BAUX"), other);
-        dir.write(QStringLiteral("usuarios/A Baux.dat"), fixtures::lines({QStringLiteral("3"), QStringLiteral("3")}));
+        talvo::test::students::writeResults(dir, QStringLiteral("A BAUX"), other);
+        dir.write(QStringLiteral("usuarios/A Baux.dat"),
+                  talvo::test::students::lines({QStringLiteral("3"), QStringLiteral("3")}));
 
         QVERIFY(ResultFile::storeScore(QStringLiteral("A B"), 1, QStringLiteral("6")));
 
-        QStringList expected = fixtures::vacios();
+        QStringList expected = talvo::test::students::vacios();
         expected[1] = QStringLiteral("6");
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("A B")), expected);
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("A BAUX")), other);
+        QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("A B")), expected);
+        QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("A BAUX")), other);
     }
 
     void brokenResultFilesAreNamedAndKept_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
-        QTest::newRow("seven fields") << fixtures::lines(QStringList(7, QStringLiteral("vacio")));
-        QTest::newRow("nine fields") << fixtures::lines(QStringList(9, QStringLiteral("vacio")));
-        QTest::newRow("not a mark") << fixtures::lines(
+        QTest::newRow("seven fields") << talvo::test::students::lines(QStringList(7, QStringLiteral("vacio")));
+        QTest::newRow("nine fields") << talvo::test::students::lines(QStringList(9, QStringLiteral("vacio")));
+        QTest::newRow("not a mark") << talvo::test::students::lines(
             {QStringLiteral("vacio"), QStringLiteral("bien"), QStringLiteral("vacio"), QStringLiteral("vacio"),
              QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
-        QTest::newRow("above ten") << fixtures::lines(
+        QTest::newRow("above ten") << talvo::test::students::lines(
             {QStringLiteral("11"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"),
              QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
-        QTest::newRow("a number edited in")
-            << fixtures::lines({QStringLiteral("5"), QStringLiteral("14e11"), QStringLiteral("5"), QStringLiteral("5"),
-                                QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")});
+        QTest::newRow("a number edited in") << talvo::test::students::lines(
+            {QStringLiteral("5"), QStringLiteral("14e11"), QStringLiteral("5"), QStringLiteral("5"),
+             QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
     void brokenResultFilesAreNamedAndKept()
@@ -587,20 +591,21 @@ private slots:
         QFETCH(QString, name);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         QVERIFY(!nameProblem(name).isEmpty());
         QVERIFY(!UsersFile::registerUser(name, QStringLiteral("X"), &error));
         QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
 
         // An old file that lists the name: deleting the user keeps the users file.
         dir.write(QStringLiteral("usuarios/registro.dat"),
-                  fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
+                  talvo::test::students::lines(
+                      {QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
         QVERIFY(UsersFile::deleteUser(name, &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList{QStringLiteral("ADMINISTRADOR")});
     }
@@ -611,11 +616,11 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("RUIZ ANA"), QStringLiteral("B")}});
-        QStringList marks = fixtures::vacios();
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                                {QStringLiteral("RUIZ ANA"), QStringLiteral("B")}});
+        QStringList marks = talvo::test::students::vacios();
         marks[4] = QStringLiteral("8");
-        fixtures::writeResults(dir, QStringLiteral("RUIZ ANA"), marks);
+        talvo::test::students::writeResults(dir, QStringLiteral("RUIZ ANA"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         bool taken = false;
@@ -624,13 +629,13 @@ private slots:
         QCOMPARE(error,
                  QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+        QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
 
         // Deleting the other spelling (not listed) leaves the listed
         // student's result file alone.
         QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+        QCOMPARE(talvo::test::students::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
     }
 
     // Something other than a file already bears the result file's name (a
@@ -639,7 +644,7 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         QVERIFY(QDir().mkpath(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
@@ -674,7 +679,7 @@ private slots:
         QFETCH(bool, accepted);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         const int bytes = int((name + QStringLiteral(".dat")).toUtf8().size());
         QCOMPARE(bytes, accepted ? 255 : 256);
@@ -682,16 +687,16 @@ private slots:
         QCOMPARE(UsersFile::registerUser(name, QStringLiteral("X"), &error), accepted);
         if (accepted) {
             QVERIFY(ResultFile::storeScore(name, 5, QStringLiteral("7"), nullptr, &error));
-            QStringList marks = fixtures::vacios();
+            QStringList marks = talvo::test::students::vacios();
             marks[5] = QStringLiteral("7");
             QCOMPARE(ResultFile::read(name).value(), marks);
             QVERIFY(UsersFile::checkPassword(UsersFile::read().value(), name, QStringLiteral("x")));
             QVERIFY(UsersFile::deleteUser(name, &error));
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         } else {
             QVERIFY2(error.contains(QStringLiteral("demasiado largo")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         }
     }
 
@@ -701,8 +706,8 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("SOTO EVA"), QStringLiteral("E")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                                                {QStringLiteral("SOTO EVA"), QStringLiteral("E")}});
         QByteArray users = dir.read(QStringLiteral("usuarios/registro.dat"));
         users.chop(2);
         dir.write(QStringLiteral("usuarios/registro.dat"), users);
@@ -721,7 +726,7 @@ private slots:
     void noMemoryForTheHash()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         setPasswordHashCost({PasswordHashCost::interactive().operations, std::size_t(1) << 42});
         QString registerError, changeError;
@@ -735,7 +740,7 @@ private slots:
         QVERIFY2(registerError.contains(QStringLiteral("memoria")), qPrintable(registerError));
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void namesAndPasswordsThatCannotBeStored_data()
@@ -765,11 +770,11 @@ private slots:
         QCOMPARE(passwordProblem(text).isEmpty(), passwordOk);
         if (!nameOk) {
             TempWorkDir dir;
-            fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+            talvo::test::students::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
             const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
             QVERIFY(!UsersFile::registerUser(text, QStringLiteral("X")));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(talvo::test::students::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         }
     }
