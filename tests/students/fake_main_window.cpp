@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+namespace talvo::test::students {
+
 FakeMainWindow::FakeMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("TALVO"));
@@ -76,3 +78,5 @@ FakeMainWindow *FakeMainWindow::install()
     main->show();
     return main;
 }
+
+} // namespace talvo::test::students

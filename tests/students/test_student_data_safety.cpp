@@ -34,6 +34,8 @@
 
 #include <QTest>
 
+using namespace talvo::test::students;
+
 // The sanitizer's allocator would stop the process on the impossible
 // allocation of the no-memory cases instead of failing it as the system does.
 extern "C" const char *__asan_default_options()

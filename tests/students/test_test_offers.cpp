@@ -19,6 +19,7 @@
 
 using namespace talvo;
 using namespace talvo::students;
+using namespace talvo::test::students;
 
 namespace {
 

@@ -24,6 +24,7 @@
 
 using namespace talvo;
 using namespace talvo::students;
+using namespace talvo::test::students;
 
 namespace {
 
