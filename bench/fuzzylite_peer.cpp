@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace talvo_bench {
+namespace talvo::bench {
 
 namespace {
 
@@ -179,9 +179,9 @@ std::array<double, 6> PeerGreenhouse::evaluate(const std::array<double, 5> &inpu
     return r;
 }
 
-} // namespace talvo_bench
+} // namespace talvo::bench
 
-namespace talvo_bench {
+namespace talvo::bench {
 
 PeerStrengths::PeerStrengths()
 {
@@ -218,4 +218,4 @@ std::array<double, 6> PeerStrengths::evaluate(const std::array<double, 5> &input
     return out;
 }
 
-} // namespace talvo_bench
+} // namespace talvo::bench

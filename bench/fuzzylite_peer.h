@@ -17,7 +17,7 @@ class OutputVariable;
 class Rule;
 } // namespace fl
 
-namespace talvo_bench {
+namespace talvo::bench {
 
 class PeerGreenhouse {
 public:
@@ -61,4 +61,4 @@ private:
     std::array<std::array<double, 6>, 15> points_{};
 };
 
-} // namespace talvo_bench
+} // namespace talvo::bench

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 namespace {
 
@@ -273,11 +273,11 @@ void registraComparacion()
                                          });
         if (grupoA)
             benchmark::RegisterBenchmark("compare/fuzzylite_one_block/grupoA", [](benchmark::State &s) {
-                talvo_bench::PeerStrengths peer;
+                talvo::bench::PeerStrengths peer;
                 midePeer(s, peer);
             });
         benchmark::RegisterBenchmark(("compare/fuzzylite/" + metodo).c_str(), [grupoA](benchmark::State &s) {
-            talvo_bench::PeerGreenhouse peer(grupoA);
+            talvo::bench::PeerGreenhouse peer(grupoA);
             midePeer(s, peer);
         });
     }

@@ -65,6 +65,10 @@
 #include <unistd.h>
 #include <vector>
 
+using talvo::main_window::Form1;
+using talvo::students::Form2;
+using talvo::traffic::Form3;
+
 namespace {
 
 // The fields of /proc/self/stat after the program's name, the first being
@@ -164,7 +168,7 @@ public:
 // The print dialog's answer: every page, to the PDF file `file`.
 talvo::PrintRequest everyPageTo(const QString &file)
 {
-    talvo::PrintRequest r(true, 0, talvo::impresion::kPaginas - 1, 1);
+    talvo::PrintRequest r(true, 0, talvo::main_window::impresion::kPaginas - 1, 1);
     r.outputFile = file;
     return r;
 }
@@ -487,7 +491,7 @@ int main(int argc, char *argv[])
 
     // What users meet. The administrator logs in; checking his password is
     // what makes the peak of the program's memory.
-    if (!logInThroughUserWindow(form, talvo::kAdministrador, password))
+    if (!logInThroughUserWindow(form, talvo::students::kAdministrador, password))
         return 1;
     std::printf("memory after an administrator's log-in: %.1f MB resident, peak %.1f MB\n", statusKb() / 1024.0,
                 statusKb("VmHWM") / 1024.0);

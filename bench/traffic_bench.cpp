@@ -11,7 +11,7 @@ constexpr std::int64_t kHoraSimulada = 3600LL * 167;
 
 void BM_traffic_simulated_hour(benchmark::State &s)
 {
-    semaforos::SimulacionCruce sim;
+    talvo::traffic::SimulacionCruce sim;
     sim.HScroll1_Change(8);
     sim.HScroll2_Change(6);
     sim.HScroll3_Change(2);

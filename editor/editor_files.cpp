@@ -17,7 +17,7 @@
 #include <thread>
 #include <utility>
 
-namespace editor {
+namespace talvo::editor {
 
 // ---- Cleaning -----------------------------------------------------------------
 
@@ -783,4 +783,4 @@ bool ArchivoPreguntas::elimina(int position, const Pregunta &loaded, QString *er
     return talvo::copia_auxiliar(nombre(), out, error);
 }
 
-} // namespace editor
+} // namespace talvo::editor

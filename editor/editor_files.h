@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace editor {
+namespace talvo::editor {
 
 // Lesson pages the administrator offers terms and references on. The cover,
 // page 0, keeps the list it was installed with, except that a name deleted
@@ -179,4 +179,4 @@ private:
     int tema_;
 };
 
-} // namespace editor
+} // namespace talvo::editor

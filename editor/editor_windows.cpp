@@ -4,7 +4,11 @@
 
 #include "app/windows.h"
 
+namespace talvo::editor {
+
 void registerEditorWindows()
 {
     talvo::windows().add(talvo::window::Form5, [] { return new Form5; });
 }
+
+} // namespace talvo::editor

@@ -23,7 +23,7 @@
 #include <QScreen>
 #include <QTabBar>
 
-using namespace editor_window;
+namespace talvo::editor {
 
 // ---- The window ---------------------------------------------------------------------
 
@@ -271,3 +271,5 @@ void Form5::Form_Unload()
         main->carga_glosario();
     talvo::windows().show(talvo::window::Form1);
 }
+
+} // namespace talvo::editor

@@ -18,6 +18,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 
+namespace talvo::editor {
+
 class Form5 : public QWidget {
     Q_OBJECT
 public:
@@ -140,3 +142,5 @@ private:
     editor::ListaNombrada::Mostrado termino_mostrado_;
     editor::ListaNombrada::Mostrado referencia_mostrada_;
 };
+
+} // namespace talvo::editor

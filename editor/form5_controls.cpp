@@ -19,10 +19,7 @@
 
 #include <algorithm>
 
-using talvo::MessageAnswer;
-using talvo::MessageButtons;
-
-namespace editor_window {
+namespace talvo::editor {
 
 namespace {
 
@@ -229,4 +226,4 @@ void showText(QPlainTextEdit *t, const QString &text)
     t->setProperty(kPrevio, text);
 }
 
-} // namespace editor_window
+} // namespace talvo::editor

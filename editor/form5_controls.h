@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-namespace editor_window {
+namespace talvo::editor {
 
 inline const QString kAtencion = QStringLiteral("\u00A1\u00A1\u00A1ATENCI\u00D3N!!!");
 inline const QString kError = QStringLiteral("Error");
@@ -87,4 +87,4 @@ void limitLength(QPlainTextEdit *t, int max);
 // A text the program shows in a question box, whatever its length.
 void showText(QPlainTextEdit *t, const QString &text);
 
-} // namespace editor_window
+} // namespace talvo::editor

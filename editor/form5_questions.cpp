@@ -13,8 +13,7 @@
 
 #include <algorithm>
 
-using namespace editor_window;
-using talvo::WaitCursor;
+namespace talvo::editor {
 
 // ---- "Tests" ------------------------------------------------------------------------
 
@@ -237,3 +236,5 @@ void Form5::muestra_preguntas_actuales()
     bloquea_preguntas(true);
     carga_pregunta();
 }
+
+} // namespace talvo::editor

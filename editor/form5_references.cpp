@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-using namespace editor_window;
+namespace talvo::editor {
 
 // ---- "Referencias" --------------------------------------------------------------
 
@@ -246,3 +246,5 @@ void Form5::aceptar_referencia()
     selectIndex(Combo3_[0], Combo3_[0]->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     Combo3_Click(0);
 }
+
+} // namespace talvo::editor

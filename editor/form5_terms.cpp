@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-using namespace editor_window;
+namespace talvo::editor {
 
 // ---- "Términos" ---------------------------------------------------------------------
 
@@ -281,3 +281,5 @@ void Form5::muestra_termino_actual(const QString &name)
         }
     }
 }
+
+} // namespace talvo::editor

@@ -1,6 +1,6 @@
 #include "animation.h"
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 const std::vector<Figure> &figures()
 {
@@ -126,4 +126,4 @@ void Animacion::Timer1_Timer(PageArea &area, PageHost &host, int pagina)
     paso_animacion = k + 1;
 }
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

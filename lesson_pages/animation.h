@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 // One animated figure: the frames of one button on one page.
 struct Figure {
@@ -54,4 +54,4 @@ private:
     void start(PageArea &area, PageHost &host, const Figure &f);
 };
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

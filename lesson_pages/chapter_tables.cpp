@@ -4,7 +4,7 @@
 
 #include "page_builders.h"
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 namespace {
 
@@ -402,4 +402,4 @@ const std::map<int, std::vector<Step>> &chapterTables()
     return rows;
 }
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

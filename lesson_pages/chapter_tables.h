@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 // Page 10's portrait and its caption.
 extern const char *const kRetrato;
@@ -14,4 +14,4 @@ extern const char *const kRetratoTooltip;
 
 const std::map<int, std::vector<Step>> &chapterTables();
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

@@ -1,6 +1,6 @@
 #include "page_area.h"
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 PageArea::PageArea()
 {
@@ -35,4 +35,4 @@ void loadInto(Element &e, const QString &name, PageHost &host)
     }
 }
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 // An image control or a button of the page area. Image controls take the
 // natural size of the picture loaded into them.
@@ -76,4 +76,4 @@ void clearPictures(PageArea &area);
 // cannot be opened leaves the element empty (0 x 0) so the page still builds.
 void loadInto(Element &e, const QString &name, PageHost &host);
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 namespace {
 constexpr int kFirst[] = {0, 8, 14, 34, 64, 79, 86, 138};
@@ -169,4 +169,4 @@ int lastPageOf(int chapter)
     return (chapter >= 1 && chapter <= 7) ? kLast[chapter] : 0;
 }
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

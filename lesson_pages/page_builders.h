@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 // "textos\<page>_<k>.gif": the k-th text picture of a page.
 QString textPicture(int page, int k);
@@ -45,4 +45,4 @@ int chapterOf(int pagina);
 int firstPageOf(int chapter);
 int lastPageOf(int chapter);
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

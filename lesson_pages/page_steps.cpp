@@ -1,6 +1,6 @@
 #include "page_steps.h"
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 Step pic(Slot slot, const QString &file)
 {
@@ -144,4 +144,4 @@ void runSteps(PageArea &area, PageHost &host, const std::vector<Step> &steps)
     }
 }
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace talvo::pages {
+namespace talvo::lesson_pages {
 
 // The elements of the page area a step can name.
 enum class Slot { None, T1, T2, T3, T4, I1, I2, I3, I4, I5, C4, C5 };
@@ -185,4 +185,4 @@ Element &element(PageArea &area, Slot slot);
 // Runs the steps in order.
 void runSteps(PageArea &area, PageHost &host, const std::vector<Step> &steps);
 
-} // namespace talvo::pages
+} // namespace talvo::lesson_pages

@@ -32,13 +32,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-using talvo::colorFromBgr;
-using talvo::ColorReach;
-using talvo::designFont;
-using talvo::placeTwips;
-using talvo::setColors;
-using talvo::twipsToPixels;
-namespace pages = talvo::pages;
+namespace talvo::main_window {
 
 namespace {
 
@@ -86,7 +80,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     talvo::setMainWindow(this);
     // The program works in its own folder, made the working directory at start.
-    lector_ = std::make_unique<talvo::LectorPdf>(QDir::currentPath());
+    lector_ = std::make_unique<LectorPdf>(QDir::currentPath());
     setWindowTitle(QStringLiteral("TALVO"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(designFont(QStringLiteral("Arial"), 12));
@@ -117,8 +111,8 @@ void Form1::buildControls()
     setColors(client_, colorFromBgr(0x800000), colorFromBgr(0xFFFFFF), ColorReach::WindowBoxesAndButtons);
 
     texto_ = new QLabel(client_);
-    placeTwips(texto_, pages::PageArea::kLeft, pages::PageArea::kTop, pages::PageArea::kWidth,
-               pages::PageArea::kHeight);
+    placeTwips(texto_, lesson_pages::PageArea::kLeft, lesson_pages::PageArea::kTop, lesson_pages::PageArea::kWidth,
+               lesson_pages::PageArea::kHeight);
     setColors(texto_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     label2_ = new QLabel(client_);
     placeTwips(label2_, 600, 600, 255, 6855);
@@ -135,7 +129,7 @@ void Form1::buildControls()
     picture1_->installEventFilter(this);
     picture1_->hide();
     // Back to front: index lines, illustrations, text pictures, buttons.
-    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+    for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(QStringLiteral("indice"), picture1_);
         setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->setMouseTracking(true);
@@ -162,7 +156,8 @@ void Form1::buildControls()
         // other figure plays, not the white and black of the page area.
         setStandardColors(*b);
         (*b)->setFont(designFont(QStringLiteral("Arial"), 12));
-        (*b)->resize(twipsToPixels(pages::PageArea::kButtonWidth), twipsToPixels(pages::PageArea::kButtonHeight));
+        (*b)->resize(twipsToPixels(lesson_pages::PageArea::kButtonWidth),
+                     twipsToPixels(lesson_pages::PageArea::kButtonHeight));
         (*b)->hide();
     }
     connect(command4_, &QPushButton::clicked, this, &Form1::Command4_Click);
@@ -173,7 +168,7 @@ void Form1::buildControls()
     picture2_ = new QWidget(client_);
     setColors(picture2_, colorFromBgr(0xFFFFFF), colorFromBgr(0x000000), ColorReach::WindowBoxesAndButtons);
     picture2_->hide();
-    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+    for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
         auto *l = new QLabel(picture2_);
         setColors(l, colorFromBgr(0xFFFFFF), colorFromBgr(0x800000), ColorReach::WindowBoxesAndButtons);
         l->hide();
@@ -254,7 +249,7 @@ void Form1::buildControls()
 
     // The sorted lists keep the order the glossary model gives them; one
     // entry takes the height of the hidden list.
-    using Caja = talvo::glosario::Disposicion;
+    using Caja = glosario::Disposicion;
     list1_ = new QListWidget(client_);
     list3_ = new QListWidget(client_);
     list2_ = new QListWidget(client_);
@@ -365,7 +360,7 @@ void Form1::buildMenus()
         }
         a = addItem(tests, QStringLiteral("menutest(%1)").arg(i),
                     i == 9 ? QStringLiteral("Test General") : QStringLiteral("Tema %1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { talvo::menutest_Click(*this, i); });
+        connect(a, &QAction::triggered, this, [this, i] { talvo::students::menutest_Click(*this, i); });
     }
     menuItem(QStringLiteral("menutest"), 9)->setEnabled(false);
     menuItems_.insert(QStringLiteral("sep1"), herramientas->addSeparator());
@@ -416,7 +411,7 @@ void Form1::Form_Load()
     // Each list opens upwards from its button; the definition box shares the
     // term list's left edge, its button centred under the name bar.
     caja_.alinea(kPanel1Width, kPanel1Width + kListButtonWidth);
-    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    caja_.centraEn(lesson_pages::PageArea::kTop, lesson_pages::PageArea::kHeight);
     caja_.abreCaja();
     text1_->hide();
     text2_->hide();
@@ -540,3 +535,5 @@ void Form1::Timer1_Timer()
     syncTimer(false);
     sync();
 }
+
+} // namespace talvo::main_window

@@ -25,7 +25,9 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
-class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::pages::PageHost {
+namespace talvo::main_window {
+
+class Form1 final : public QMainWindow, public talvo::MainWindowApi, private talvo::lesson_pages::PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -83,7 +85,7 @@ public:
     QString nombre_ficha() const { return nombre_ficha_; }
     QString texto_ficha() const { return texto_ficha_; }
     // Where the lists and the box stand, in twips.
-    const talvo::glosario::Disposicion &disposicion() const { return caja_; }
+    const glosario::Disposicion &disposicion() const { return caja_; }
 
     // Printing.
     void menuimprimir_Click();
@@ -120,7 +122,7 @@ public:
 
     // The page area as built, in twips, and the controls, for the window's
     // neighbours and tests.
-    const talvo::pages::PageArea &area() const { return area_; }
+    const talvo::lesson_pages::PageArea &area() const { return area_; }
     QLabel *titulo() const { return titulo_; }
     QPushButton *Command1(int index) const { return command1_[index]; }
     QLabel *statusPanel(int panel) const { return panels_[panel - 1]; }
@@ -181,9 +183,9 @@ private:
     // True while a menu or a dialog has the keys that reach `w`.
     bool tieneMenuODialogo(const QWidget *w) const;
 
-    talvo::pages::PageArea area_;
-    talvo::IndexLayout indexLayout_;
-    talvo::pages::Animacion animacion_;
+    talvo::lesson_pages::PageArea area_;
+    IndexLayout indexLayout_;
+    talvo::lesson_pages::Animacion animacion_;
     int pagina_ = 0;
     QString linea_titulo_;
     QString usuario_;
@@ -196,7 +198,7 @@ private:
     QWidget *picture1_ = nullptr;
     std::array<QLabel *, 9> texto1_{};
     std::array<QLabel *, 6> imagen_{};
-    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indice_{};
+    std::array<QLabel *, talvo::lesson_pages::PageArea::kIndexLines> indice_{};
     QPushButton *command4_ = nullptr;
     QPushButton *command5_ = nullptr;
     QWidget *statusBar_ = nullptr;
@@ -212,26 +214,28 @@ private:
     QWidget *picture2_ = nullptr;
     std::array<QLabel *, 9> texto1aux_{};
     std::array<QLabel *, 6> imagenaux_{};
-    std::array<QLabel *, talvo::pages::PageArea::kIndexLines> indiceaux_{};
+    std::array<QLabel *, talvo::lesson_pages::PageArea::kIndexLines> indiceaux_{};
     QLabel *tituloaux_ = nullptr;
 
     // Glossary and references.
-    talvo::glosario::Disposicion caja_;
+    glosario::Disposicion caja_;
     QString nombre_ficha_;
     QString texto_ficha_;
-    std::array<QMenu *, talvo::glosario::kLetras> menusLetra_{};
-    std::array<QList<QAction *>, talvo::glosario::kLetras> itemsLetra_{};
+    std::array<QMenu *, glosario::kLetras> menusLetra_{};
+    std::array<QList<QAction *>, glosario::kLetras> itemsLetra_{};
     QMenu *menuReferencias_ = nullptr;
     QList<QAction *> itemsReferencia_;
 
     // Printing.
-    talvo::impresion::Marcas imprimir_pagina_{};
+    impresion::Marcas imprimir_pagina_{};
     int pagina_guardada_ = 0;
     bool falloDatos_ = false;
 
-    std::unique_ptr<talvo::LectorPdf> lector_;
+    std::unique_ptr<LectorPdf> lector_;
 
     QHash<QString, QAction *> menuItems_;
     QHash<QString, QImage> pictures_;
     QSet<QString> reported_;
 };
+
+} // namespace talvo::main_window

@@ -14,8 +14,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-using talvo::twipsToPixels;
-namespace pages = talvo::pages;
+namespace talvo::main_window {
 
 // Glossary and references
 
@@ -47,17 +46,17 @@ QStringList Form1::nombresSeguros(const QStringList &names, const QString &file)
 
 void Form1::carga_glosario()
 {
-    namespace g = talvo::glosario;
     // A list that cannot be read leaves its menu as it was.
-    if (const auto terminos = leeLista(g::listaTerminos(), QStringLiteral("la lista de términos del glosario"))) {
-        const QStringList ordenados = g::ordenAlfabetico(nombresSeguros(*terminos, g::listaTerminos()));
+    if (const auto terminos =
+            leeLista(glosario::listaTerminos(), QStringLiteral("la lista de términos del glosario"))) {
+        const QStringList ordenados = glosario::ordenAlfabetico(nombresSeguros(*terminos, glosario::listaTerminos()));
         list2_->clear();
         list2_->addItems(ordenados);
         rehaceMenuLetras(ordenados);
         list2_->clear();
     }
-    if (const auto refs = leeLista(g::listaReferencias(), QStringLiteral("la lista de referencias"))) {
-        const QStringList ordenados = g::ordenAlfabetico(nombresSeguros(*refs, g::listaReferencias()));
+    if (const auto refs = leeLista(glosario::listaReferencias(), QStringLiteral("la lista de referencias"))) {
+        const QStringList ordenados = glosario::ordenAlfabetico(nombresSeguros(*refs, glosario::listaReferencias()));
         list2_->clear();
         list2_->addItems(ordenados);
         rehaceMenuReferencias(ordenados);
@@ -69,10 +68,9 @@ void Form1::carga_glosario()
 
 void Form1::rehaceMenuLetras(const QStringList &ordenados)
 {
-    namespace g = talvo::glosario;
-    const auto grupos = g::porLetra(ordenados);
-    for (int i = 0; i < g::kLetras; ++i) {
-        const QString l = g::letra(i);
+    const auto grupos = glosario::porLetra(ordenados);
+    for (int i = 0; i < glosario::kLetras; ++i) {
+        const QString l = glosario::letra(i);
         const QString arrayName = QStringLiteral("menuglosario") + l + QLatin1Char('0');
         for (int n = int(itemsLetra_[i].size()); n >= 1; --n) {
             menuItems_.remove(QStringLiteral("%1(%2)").arg(arrayName).arg(n));
@@ -125,24 +123,23 @@ void Form1::rehaceMenuReferencias(const QStringList &ordenados)
 
 void Form1::carga_listas_pagina()
 {
-    namespace g = talvo::glosario;
     list1_->clear();
     list3_->clear();
-    const QString fileT = g::terminosPagina(pagina_);
-    const QString fileR = g::referenciasPagina(pagina_);
+    const QString fileT = glosario::terminosPagina(pagina_);
+    const QString fileR = glosario::referenciasPagina(pagina_);
     const QStringList terminos =
         leeLista(fileT, QStringLiteral("la lista de términos de la página %1").arg(pagina_)).value_or(QStringList());
     const QStringList refs =
         leeLista(fileR, QStringLiteral("la lista de referencias de la página %1").arg(pagina_)).value_or(QStringList());
-    const int rowHeight = twipsToPixels(g::Disposicion::kAlturaEntrada);
+    const int rowHeight = twipsToPixels(glosario::Disposicion::kAlturaEntrada);
     auto fill = [rowHeight](QListWidget *list, const QStringList &entries) {
         for (const QString &e : entries) {
             auto *item = new QListWidgetItem(e, list);
             item->setSizeHint(QSize(-1, rowHeight));
         }
     };
-    fill(list1_, g::ordenAlfabetico(nombresSeguros(terminos, fileT)));
-    fill(list3_, g::ordenAlfabetico(nombresSeguros(refs, fileR)));
+    fill(list1_, glosario::ordenAlfabetico(nombresSeguros(terminos, fileT)));
+    fill(list3_, glosario::ordenAlfabetico(nombresSeguros(refs, fileR)));
 
     // While printing a list button that is hidden stays hidden.
     for (auto [list, button] : {std::pair{list1_, command1_[5]}, std::pair{list3_, command1_[4]}}) {
@@ -157,7 +154,7 @@ void Form1::carga_listas_pagina()
 
 void Form1::colocaListasYCaja()
 {
-    using Caja = talvo::glosario::Disposicion;
+    using Caja = glosario::Disposicion;
     talvo::placeTwips(list1_, caja_.list1Left, caja_.list1Top, Caja::kList1Width, caja_.list1Height);
     talvo::placeTwips(list3_, caja_.list3Left, caja_.list3Top, Caja::kList3Width, caja_.list3Height);
     talvo::placeTwips(text1_, caja_.text1Left, caja_.text1Top, Caja::kTextWidth, Caja::kText1Height);
@@ -193,13 +190,13 @@ void Form1::muestraFicha(const QString &file, const QString &what)
 
 void Form1::muestra_termino()
 {
-    muestraFicha(talvo::glosario::definicionTermino(nombre_ficha_),
+    muestraFicha(glosario::definicionTermino(nombre_ficha_),
                  QStringLiteral("la definición del término %1").arg(nombre_ficha_));
 }
 
 void Form1::muestra_referencia()
 {
-    muestraFicha(talvo::glosario::textoReferencia(nombre_ficha_),
+    muestraFicha(glosario::textoReferencia(nombre_ficha_),
                  QStringLiteral("el texto de la referencia %1").arg(nombre_ficha_));
 }
 
@@ -239,6 +236,8 @@ void Form1::menuherramientas_Click()
     // A term or reference picked from these menus opens centred on the page.
     if (!command7_->isHidden())
         Command7_Click();
-    caja_.centraEn(pages::PageArea::kTop, pages::PageArea::kHeight);
+    caja_.centraEn(lesson_pages::PageArea::kTop, lesson_pages::PageArea::kHeight);
     colocaListasYCaja();
 }
+
+} // namespace talvo::main_window

@@ -24,8 +24,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-using talvo::colorFromBgr;
-namespace pages = talvo::pages;
+namespace talvo::main_window {
 
 namespace {
 
@@ -40,7 +39,7 @@ const QString kAdministrador = QStringLiteral("ADMINISTRADOR");
 bool Form1::isEndPage(int p) const
 {
     for (int c = 1; c <= 7; ++c)
-        if (p == pages::lastPageOf(c))
+        if (p == lesson_pages::lastPageOf(c))
             return true;
     return false;
 }
@@ -89,7 +88,7 @@ void Form1::ir_a_pagina(int n)
         for (int i : {1, 2, 3})
             command1_[i]->show();
 
-    pages::buildPage(area_, *this, pagina_);
+    lesson_pages::buildPage(area_, *this, pagina_);
 
     titulo_->move(texto_->x() + (texto_->width() - titulo_->width()) / 2, titulo_->y());
     sync();
@@ -105,10 +104,10 @@ void Form1::limpia_pagina()
     picture1_->show();
     area_.scaleLeft = 0;
     area_.scaleTop = 0;
-    area_.scaleWidth = pages::PageArea::kWidth;
-    area_.scaleHeight = pages::PageArea::kHeight;
+    area_.scaleWidth = lesson_pages::PageArea::kWidth;
+    area_.scaleHeight = lesson_pages::PageArea::kHeight;
 
-    pages::clearPictures(area_);
+    lesson_pages::clearPictures(area_);
     if (!imprimiendo()) {
         setStatusPanelText(1, QStringLiteral("Página %1").arg(pagina_));
         setStatusPanelText(3, usuario_);
@@ -156,7 +155,7 @@ void Form1::hideNavigationButton(int index)
 
 void Form1::sync()
 {
-    auto showElement = [this](QWidget *w, const pages::Element &e, bool isPicture) {
+    auto showElement = [this](QWidget *w, const lesson_pages::Element &e, bool isPicture) {
         if (!isPicture)
             w->setEnabled(e.enabled);
         if (!e.visible) {
@@ -180,8 +179,8 @@ void Form1::sync()
         showElement(imagen_[k], area_.Imagen[k], true);
     showElement(command4_, area_.Command4, false);
     showElement(command5_, area_.Command5, false);
-    for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
-        const pages::IndexLine &line = area_.indice[k];
+    for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
+        const lesson_pages::IndexLine &line = area_.indice[k];
         QLabel *l = indice_[k];
         if (!line.visible) {
             l->hide();
@@ -205,7 +204,7 @@ void Form1::Command1_Click(int index)
         return;
     }
     if (index >= 1 && index <= 3 && usuario_ != kAdministrador && isEndPage(pagina_)) {
-        if (talvo::ofrece_test_fin_tema(*this, pagina_))
+        if (talvo::students::ofrece_test_fin_tema(*this, pagina_))
             return;
     }
     if (!command7_->isHidden())
@@ -254,15 +253,15 @@ void Form1::Command1_MouseUp(int index)
 void Form1::indice_Click(int k)
 {
     if (pagina_ >= 1 && pagina_ <= 7)
-        ir_a_pagina(pages::firstPageOf(pagina_) + k);
+        ir_a_pagina(lesson_pages::firstPageOf(pagina_) + k);
     else if (pagina_ >= 8)
         ir_a_pagina(pagina_ + k);
 }
 
 void Form1::indice_MouseMove(int k, float x)
 {
-    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
-        pages::IndexLine &line = area_.indice[i];
+    for (int i = 0; i < lesson_pages::PageArea::kIndexLines; ++i) {
+        lesson_pages::IndexLine &line = area_.indice[i];
         const bool on = i == k;
         indice_[i]->setProperty("red", on);
         if (line.bold != on) {
@@ -281,8 +280,8 @@ void Form1::Picture1_MouseMove()
 {
     oculta_listas();
     bool changed = false;
-    for (int i = 0; i < pages::PageArea::kIndexLines; ++i) {
-        pages::IndexLine &line = area_.indice[i];
+    for (int i = 0; i < lesson_pages::PageArea::kIndexLines; ++i) {
+        lesson_pages::IndexLine &line = area_.indice[i];
         changed = changed || line.bold || indice_[i]->property("red").toBool();
         indice_[i]->setProperty("red", false);
         if (line.bold) {
@@ -304,8 +303,8 @@ void Form1::Form_KeyDown(int keyCode)
 {
     if (usuario_.isEmpty())
         return;
-    using A = talvo::KeyEffect::Action;
-    const talvo::KeyEffect e = talvo::efectoTecla(keyCode);
+    using A = KeyEffect::Action;
+    const KeyEffect e = efectoTecla(keyCode);
     switch (e.action) {
     case A::Manual: menumanualdeusuario_Click(); break;
     case A::Previous:
@@ -347,8 +346,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);
-            const int code = talvo::keyCodeOf(ke->key(), ke->modifiers());
-            if (!usuario_.isEmpty() && talvo::efectoTecla(code).action != talvo::KeyEffect::Action::None) {
+            const int code = keyCodeOf(ke->key(), ke->modifiers());
+            if (!usuario_.isEmpty() && efectoTecla(code).action != KeyEffect::Action::None) {
                 Form_KeyDown(code);
                 return true;
             }
@@ -401,3 +400,5 @@ bool Form1::tieneMenuODialogo(const QWidget *w) const
             return true;
     return false;
 }
+
+} // namespace talvo::main_window

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <new>
 
-namespace pages = talvo::pages;
+namespace talvo::main_window {
 
 // Printing
 
@@ -45,7 +45,7 @@ void Form1::modo_impresion(int modo)
         };
         for (int k = 0; k < 9; ++k)
             copia(texto1_[k], texto1aux_[k]);
-        for (int k = 0; k < pages::PageArea::kIndexLines; ++k) {
+        for (int k = 0; k < lesson_pages::PageArea::kIndexLines; ++k) {
             if (indice_[k]->isHidden()) {
                 indiceaux_[k]->hide();
                 continue;
@@ -101,7 +101,7 @@ void Form1::dialogo_imprimir()
     // Cancel, a range outside the course or any failure while the pages are
     // built or printed ends this step. A file is written only whole; a
     // printer gets what was printed so far, and the user is told what.
-    const int ultima = talvo::impresion::kPaginas - 1;
+    const int ultima = impresion::kPaginas - 1;
     talvo::PrintRequest inicial{true, 0, ultima, 1};
     std::optional<talvo::PrintRequest> peticion;
     QString archivo;
@@ -109,7 +109,7 @@ void Form1::dialogo_imprimir()
         peticion = talvo::dialogs().print(0, ultima, inicial);
         if (!peticion)
             return;
-        if (!talvo::impresion::marca(*peticion, imprimir_pagina_))
+        if (!impresion::marca(*peticion, imprimir_pagina_))
             return;
         if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
             return;
@@ -213,7 +213,7 @@ Form1::Resultado Form1::imprime_paginas(Tirada &tirada)
     talvo::PageOutput &salida = talvo::pageOutput();
     const QSizeF hoja = salida.pageSizeTwips();
     bool superior = true;
-    for (pagina_ = 0; pagina_ < talvo::impresion::kPaginas; ++pagina_) {
+    for (pagina_ = 0; pagina_ < impresion::kPaginas; ++pagina_) {
         if (!imprimir_pagina_[pagina_])
             continue;
         falloDatos_ = false;
@@ -222,13 +222,13 @@ Form1::Resultado Form1::imprime_paginas(Tirada &tirada)
             tirada.detenidaEn = pagina_;
             return Resultado::FalloPagina;
         }
-        talvo::impresion::Pagina p;
+        impresion::Pagina p;
         p.numero = pagina_;
         p.area = &area_;
         p.imagenes = &pictures_;
         p.titulo = titulo_->text();
         p.tamanoTitulo = titulo_->font().pointSizeF();
-        talvo::impresion::imprimePagina(salida, p, talvo::impresion::mitad(superior, hoja.height()), hoja.width());
+        impresion::imprimePagina(salida, p, impresion::mitad(superior, hoja.height()), hoja.width());
         ++tirada.hechas;
         tirada.ultimaHecha = pagina_;
         tirada.copiaUltimaHecha = tirada.copia;
@@ -262,15 +262,17 @@ void Form1::AbrirRutaAcrobat()
 
 void Form1::menumanualdeusuario_Click()
 {
-    lector_->abreDocumento(talvo::LectorPdf::manual());
+    lector_->abreDocumento(LectorPdf::manual());
 }
 
 void Form1::menuglosariopdf_Click()
 {
-    lector_->abreDocumento(talvo::LectorPdf::glosarioPdf());
+    lector_->abreDocumento(LectorPdf::glosarioPdf());
 }
 
 void Form1::menuArchAcrobat_Click()
 {
     lector_->menuArchAcrobat_Click();
 }
+
+} // namespace talvo::main_window

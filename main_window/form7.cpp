@@ -14,10 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-using talvo::colorFromBgr;
-using talvo::designFont;
-using talvo::placeTwips;
-using talvo::twipsToPixels;
+namespace talvo::main_window {
 
 namespace {
 
@@ -150,3 +147,5 @@ void Form7::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace talvo::main_window

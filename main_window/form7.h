@@ -8,6 +8,8 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
+namespace talvo::main_window {
+
 class Form7 : public QWidget {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ private:
     QLabel *picture2_ = nullptr;
     QPushButton *command1_ = nullptr;
 };
+
+} // namespace talvo::main_window

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 
-namespace talvo::glosario {
+namespace talvo::main_window::glosario {
 
 namespace {
 const QString &letras()
@@ -117,4 +117,4 @@ void Disposicion::abreCaja()
     command7Top = text1Top + kText1Height - 1.5f * kCommand7Height;
 }
 
-} // namespace talvo::glosario
+} // namespace talvo::main_window::glosario

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <array>
 
-namespace talvo::glosario {
+namespace talvo::main_window::glosario {
 
 // The letters of the Términos menu, in menu order: A to N, Ñ, O to Z.
 constexpr int kLetras = 27;
@@ -66,4 +66,4 @@ struct Disposicion {
     void abreCaja();
 };
 
-} // namespace talvo::glosario
+} // namespace talvo::main_window::glosario

@@ -6,7 +6,7 @@
 
 #include <QFont>
 
-namespace talvo::impresion {
+namespace talvo::main_window::impresion {
 
 Mitad mitad(bool superior, double alto)
 {
@@ -33,11 +33,11 @@ bool marca(const PrintRequest &peticion, Marcas &marcas)
 
 void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho)
 {
-    const pages::PageArea &area = *pagina.area;
+    const lesson_pages::PageArea &area = *pagina.area;
     const double r = ancho - kMargen;
     const double t = m.top, b = m.bottom;
     const double y0 = t + (b - t) / 15;
-    auto dibuja = [&](const pages::Element &e) {
+    auto dibuja = [&](const lesson_pages::Element &e) {
         salida.drawPicture(kMargen + e.left, y0 + e.top, e.width, e.height, pagina.imagenes->value(e.picture));
     };
 
@@ -54,8 +54,8 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
     // lowest), so that what overlaps on paper overlaps as it does on the
     // screen (the cover's middle emblem lies behind its title picture).
     // Element 0 of each array is never part of a printed page.
-    for (int k = 1; k < pages::PageArea::kIndexLines; ++k) {
-        const pages::IndexLine &l = area.indice[k];
+    for (int k = 1; k < lesson_pages::PageArea::kIndexLines; ++k) {
+        const lesson_pages::IndexLine &l = area.indice[k];
         if (l.visible)
             salida.drawText(kMargen + l.left, y0 + l.top, l.caption, designFont(QStringLiteral("Arial"), l.fontSize));
     }
@@ -69,4 +69,4 @@ void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, dou
                     designFont(QStringLiteral("Arial"), 12));
 }
 
-} // namespace talvo::impresion
+} // namespace talvo::main_window::impresion

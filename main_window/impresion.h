@@ -15,7 +15,7 @@ namespace talvo {
 class PageOutput;
 }
 
-namespace talvo::impresion {
+namespace talvo::main_window::impresion {
 
 constexpr int kPaginas = 151;
 constexpr double kMargen = 750;
@@ -35,7 +35,7 @@ bool marca(const PrintRequest &peticion, Marcas &marcas);
 // A page as built in the page area, ready to be printed.
 struct Pagina {
     int numero = 0;
-    const pages::PageArea *area = nullptr;
+    const lesson_pages::PageArea *area = nullptr;
     const QHash<QString, QImage> *imagenes = nullptr; // the pictures by the names the area holds
     QString titulo;
     double tamanoTitulo = 18;
@@ -44,4 +44,4 @@ struct Pagina {
 // Prints `pagina` in the half `m` of a sheet `ancho` twips wide.
 void imprimePagina(PageOutput &salida, const Pagina &pagina, const Mitad &m, double ancho);
 
-} // namespace talvo::impresion
+} // namespace talvo::main_window::impresion

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace talvo {
+namespace talvo::main_window {
 
-using pages::IndexLine;
-using pages::PageArea;
+using lesson_pages::IndexLine;
+using lesson_pages::PageArea;
 
 QSizeF measureArialLabel(const QString &caption, int fontSize, bool bold)
 {
@@ -179,7 +179,7 @@ void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad, 
     auto wideSpacing = [&](const std::vector<int> &hidden) {
         // The index stands below the page's first text picture, one and three
         // quarter line heights apart; the indent unit is that spacing too.
-        const pages::Element &t1 = area.texto1[1];
+        const lesson_pages::Element &t1 = area.texto1[1];
         area.separacion = 1.75 * double(ind[1].height);
         area.pos_y = std::int16_t(roundHalfEven(t1.top + t1.height + area.separacion));
         area.pos_x = std::int16_t(roundHalfEven(sw / 10));
@@ -215,4 +215,4 @@ void IndexLayout::compone(PageArea &area, int pagina, int inicio, int cantidad, 
     ind[0].left = (sw - ind[0].width) / 2;
 }
 
-} // namespace talvo
+} // namespace talvo::main_window

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace talvo {
+namespace talvo::main_window {
 
 // The auto-sized extent of a label (twips) for a caption, font size and weight.
 using MeasureLabel = std::function<QSizeF(const QString &caption, int fontSize, bool bold)>;
@@ -33,17 +33,17 @@ public:
     static std::vector<int> hiddenLines(int pagina);
 
     // Re-measures a label after its caption, font size or weight changed.
-    void autosize(pages::IndexLine &line) const;
+    void autosize(lesson_pages::IndexLine &line) const;
     // Every line hidden, at the base indent, 12 point (line 0: 14), stacked
     // from the top; separacion, pos_x and pos_y back to their base values.
-    void limpia(pages::PageArea &area) const;
+    void limpia(lesson_pages::PageArea &area) const;
     // compone_indice: lines 0..cantidad get the titles of pages
     // inicio..inicio + cantidad and the arrangement of `pagina`'s kind.
-    void compone(pages::PageArea &area, int pagina, int inicio, int cantidad, const QStringList &titles) const;
+    void compone(lesson_pages::PageArea &area, int pagina, int inicio, int cantidad, const QStringList &titles) const;
 
 private:
-    void restack(pages::PageArea &area, int from) const;
+    void restack(lesson_pages::PageArea &area, int from) const;
     MeasureLabel measure_;
 };
 
-} // namespace talvo
+} // namespace talvo::main_window

@@ -1,6 +1,6 @@
 #include "keyboard.h"
 
-namespace talvo {
+namespace talvo::main_window {
 
 int keyCodeOf(int qtKey, Qt::KeyboardModifiers modifiers)
 {
@@ -41,4 +41,4 @@ KeyEffect efectoTecla(int keyCode)
     return {};
 }
 
-} // namespace talvo
+} // namespace talvo::main_window

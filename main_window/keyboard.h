@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-namespace talvo {
+namespace talvo::main_window {
 
 // The key code of a key press (13 Enter, 33/34 Page Up/Down, 37/39 Left/Right,
 // 48..57 digits, 96..105 keypad digits, 65..90 letters); 0 for other keys.
@@ -18,4 +18,4 @@ struct KeyEffect {
 
 KeyEffect efectoTecla(int keyCode);
 
-} // namespace talvo
+} // namespace talvo::main_window

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace talvo {
+namespace talvo::main_window {
 
 namespace {
 
@@ -172,4 +172,4 @@ void LectorPdf::menuArchAcrobat_Click()
     vuelveACarpeta();
 }
 
-} // namespace talvo
+} // namespace talvo::main_window

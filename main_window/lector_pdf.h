@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace talvo {
+namespace talvo::main_window {
 
 class LectorPdf {
 public:
@@ -48,4 +48,4 @@ private:
     QString carpeta_;
 };
 
-} // namespace talvo
+} // namespace talvo::main_window

@@ -5,9 +5,13 @@
 
 #include "app/windows.h"
 
+namespace talvo::main_window {
+
 void registerMainWindows()
 {
     auto &w = talvo::windows();
     w.add(talvo::window::Form1, [] { return new Form1; });
     w.add(talvo::window::Form7, [] { return new Form7; });
 }
+
+} // namespace talvo::main_window

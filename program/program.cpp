@@ -29,14 +29,14 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
     setPageOutput(std::make_shared<PrinterOutput>());
 
     // Every window of the program is made known here.
-    registerMainWindows();
-    registerStudentsWindows();
-    GreenhouseStages greenhouseStages;
-    addRuleViewStages(greenhouseStages);
-    addOutputStages(greenhouseStages);
-    registerGreenhouseWindows(greenhouseStages);
-    registerTrafficWindows();
-    registerEditorWindows();
+    main_window::registerMainWindows();
+    students::registerStudentsWindows();
+    greenhouse::GreenhouseStages greenhouseStages;
+    greenhouse::addRuleViewStages(greenhouseStages);
+    greenhouse::addOutputStages(greenhouseStages);
+    greenhouse::registerGreenhouseWindows(greenhouseStages);
+    traffic::registerTrafficWindows();
+    editor::registerEditorWindows();
 }
 
 } // namespace talvo

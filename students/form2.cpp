@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+namespace talvo::students {
+
 using namespace talvo;
 
 namespace {
@@ -31,11 +33,11 @@ const QColor kCaptionFore = colorFromBgr(0x80FF);
 
 // A caption on a page, sized to its text, its left edge at `left`.
 QLabel *caption(QWidget *page, const QString &text, int left, int top,
-                const QFont &font = talvo::designFont(QStringLiteral("Comic Sans MS"), 9.75, true))
+                const QFont &font = designFont(QStringLiteral("Comic Sans MS"), 9.75, true))
 {
     auto *l = new QLabel(text, page);
     l->setFont(font);
-    talvo::setColors(l, kPageBack, kCaptionFore);
+    setColors(l, kPageBack, kCaptionFore);
     l->move(twipsToPixels(left), twipsToPixels(top));
     l->adjustSize();
     return l;
@@ -55,7 +57,7 @@ QFrame *page(QWidget *parent, int left, int top, int width, int height)
 {
     auto *f = new QFrame(parent);
     f->setFrameShape(QFrame::NoFrame);
-    talvo::setColors(f, kPageBack, kCaptionFore);
+    setColors(f, kPageBack, kCaptionFore);
     placeTwips(f, left, top, width, height);
     return f;
 }
@@ -109,20 +111,20 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
 void Form2::buildWindow()
 {
     setWindowTitle(QStringLiteral("Control de Usuarios de TALVO"));
-    setFont(talvo::msSansSerif());
-    talvo::setColors(this, kWindowBack, Qt::black);
+    setFont(msSansSerif());
+    setColors(this, kWindowBack, Qt::black);
     setFixedSize(twipsToPixels(7395), twipsToPixels(5310));
     move(twipsToPixels(3600), twipsToPixels(3570));
 
     Label1[0] = new QLabel(this);
-    Label1[0]->setFont(talvo::designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
-    talvo::setColors(Label1[0], kWindowBack, colorFromBgr(0xFF0000));
+    Label1[0]->setFont(designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
+    setColors(Label1[0], kWindowBack, colorFromBgr(0xFF0000));
     Label1[0]->move(twipsToPixels(1320), twipsToPixels(240));
 
     // Registration page.
     Frame1 = page(this, 600, 600, 6135, 4455);
-    Label2[0] = caption(Frame1, QStringLiteral("Nuevo Usuario"), 1920, 120,
-                        talvo::designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    Label2[0] =
+        caption(Frame1, QStringLiteral("Nuevo Usuario"), 1920, 120, designFont(QStringLiteral("Comic Sans MS"), 14.25));
     Label2[1] = caption(Frame1, QStringLiteral("Introduzca los siguientes datos:"), 360, 600);
     const int boxTops[4] = {1080, 1680, 2280, 2880};
     for (int i = 0; i < 4; ++i)
@@ -137,7 +139,7 @@ void Form2::buildWindow()
     // Login page.
     Frame2 = page(this, 600, 600, 6135, 4455);
     Label2[7] = caption(Frame2, QStringLiteral("Abrir un Usuario Existente"), 1200, 0,
-                        talvo::designFont(QStringLiteral("Comic Sans MS"), 14.25));
+                        designFont(QStringLiteral("Comic Sans MS"), 14.25));
     Label2[6] = caption(Frame2, QStringLiteral("Seleccione un Usuario de la siguiente Lista"), 360, 480);
     List1 = new QListWidget(Frame2);
     placeTwips(List1, 720, 840, 4575, 2010);
@@ -153,7 +155,7 @@ void Form2::buildWindow()
     // The user's page and its three inner pages.
     Frame3 = page(this, 600, 600, 6135, 4455);
     Frame3->hide();
-    Label3[0] = caption(Frame3, QString(), 2040, 0, talvo::designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    Label3[0] = caption(Frame3, QString(), 2040, 0, designFont(QStringLiteral("Comic Sans MS"), 14.25));
     Label3[0]->setAlignment(Qt::AlignCenter);
     Frame4[1] = page(Frame3, 240, 480, 5415, 3135);
     Frame4[2] = page(Frame3, 240, 480, 5415, 3135);
@@ -456,7 +458,7 @@ void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
     }
     auto paint = [](QLabel *l, const MarkView &v) {
         l->setText(v.text);
-        talvo::setColors(l, kPageBack, markColor(v.color));
+        setColors(l, kPageBack, markColor(v.color));
         l->adjustSize();
     };
     for (int k = 0; k < kResultFields; ++k)
@@ -738,3 +740,5 @@ void Form2::closeEvent(QCloseEvent *event)
     Command1_Click(2);
     event->accept();
 }
+
+} // namespace talvo::students

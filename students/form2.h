@@ -13,6 +13,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace talvo::students {
+
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -80,3 +82,5 @@ private:
     // (empty when it could not be read).
     QStringList marcas_;
 };
+
+} // namespace talvo::students

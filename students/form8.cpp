@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace talvo::students {
+
 using namespace talvo;
 
 namespace {
@@ -33,7 +35,7 @@ QLabel *label(QWidget *parent, int left, int top, int width, int height, std::ui
 {
     auto *l = new QLabel(parent);
     placeTwips(l, left, top, width, height);
-    talvo::setColors(l, colorFromBgr(back), colorFromBgr(fore));
+    setColors(l, colorFromBgr(back), colorFromBgr(fore));
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -68,14 +70,14 @@ Form8::Form8(QWidget *parent) : QWidget(parent)
 void Form8::buildWindow()
 {
     setWindowTitle(QStringLiteral("Test"));
-    setFont(talvo::msSansSerif());
+    setFont(msSansSerif());
     setFixedSize(twipsToPixels(10815), twipsToPixels(7185));
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::NoFrame);
-    talvo::setColors(Frame1, kBack, Qt::black);
+    setColors(Frame1, kBack, Qt::black);
     placeTwips(Frame1, 0, 0, 10815, 7215);
     Frame1->hide();
 
@@ -100,7 +102,7 @@ void Form8::buildWindow()
     Label4->hide();
 
     Frame2 = new QGroupBox(QStringLiteral("Leyenda de Colores"), Frame1);
-    talvo::setColors(Frame2, kBack, Qt::black);
+    setColors(Frame2, kBack, Qt::black);
     placeTwips(Frame2, 1800, 5640, 6615, 735);
     const char *legend[3] = {"Opción Correcta", "Opción Elegida Correcta", "Opción Elegida Incorrecta"};
     const std::uint32_t legendColor[3] = {0xFF0000, 0xC000, 0xFF};
@@ -108,7 +110,7 @@ void Form8::buildWindow()
     const int legendWidth[3] = {1335, 1815, 2175};
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(QString::fromUtf8(legend[i]), Frame2);
-        talvo::setColors(Label1[i], kBack, colorFromBgr(legendColor[i]));
+        setColors(Label1[i], kBack, colorFromBgr(legendColor[i]));
         placeTwips(Label1[i], legendLeft[i], 360, legendWidth[i], 255);
         // Never narrower than its text in the font at hand.
         Label1[i]->resize(std::max(Label1[i]->width(), Label1[i]->sizeHint().width()), Label1[i]->height());
@@ -257,7 +259,7 @@ void Form8::Command10_Click(int index)
         Command10[2]->show();
         Label4->show();
         const Verdict v = verdict(score);
-        talvo::setForeColor(Label4, colorFromBgr(v.color));
+        setForeColor(Label4, colorFromBgr(v.color));
         Label4->setText(v.text);
         // Word wrap within the designed width; the height follows the text.
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
@@ -325,3 +327,5 @@ void Form8::closeEvent(QCloseEvent *event)
     }
     event->accept();
 }
+
+} // namespace talvo::students

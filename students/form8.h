@@ -20,6 +20,8 @@ namespace talvo {
 class WrapOption;
 }
 
+namespace talvo::students {
+
 class Form8 : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
     QString usuario_test;
     std::array<int, 9> preguntas_por_tema{};
     // Row i - 1 is question i of the test.
-    std::vector<talvo::DrawnQuestion> cuestionario;
+    std::vector<DrawnQuestion> cuestionario;
     int pregunta_actual = 0;
     QString enunciado, respuesta_correcta, respuesta_incorrecta1, respuesta_incorrecta2;
     int tic_revision = 0;
@@ -45,7 +47,7 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
-    std::array<talvo::WrapOption *, 3> Option1{};
+    std::array<WrapOption *, 3> Option1{};
     QGroupBox *Frame2 = nullptr;
     std::array<QLabel *, 3> Label1{};
     std::array<QPushButton *, 6> Command10{};
@@ -59,7 +61,9 @@ private:
     void buildWindow();
     int questionsInTest() const;
     // The questions of the test's file, read once when the window loads.
-    QList<talvo::Question> preguntas_;
+    QList<Question> preguntas_;
     // False once storing the score has failed, until it is stored again.
     bool registrado_ = true;
 };
+
+} // namespace talvo::students

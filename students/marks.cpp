@@ -4,7 +4,7 @@
 
 #include "app/numeric.h"
 
-namespace talvo {
+namespace talvo::students {
 
 std::optional<int> wholeMark(const QString &field)
 {
@@ -77,4 +77,4 @@ Verdict verdict(double score)
     return {QStringLiteral("Muy Bien. Ha demostrado altos conocimientos del temario."), 0xFF00};
 }
 
-} // namespace talvo
+} // namespace talvo::students

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace talvo {
+namespace talvo::students {
 
 // Colors of a shown mark, &HBBGGRR; the "not evaluated" one is the system
 // color of inactive borders (markColor in widgets.h shows them).
@@ -45,4 +45,4 @@ struct Verdict {
 };
 Verdict verdict(double score);
 
-} // namespace talvo
+} // namespace talvo::students

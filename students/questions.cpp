@@ -7,7 +7,7 @@
 #include "app/numeric.h"
 #include "app/sequential_file.h"
 
-namespace talvo {
+namespace talvo::students {
 
 QString questionFilePath(int tema)
 {
@@ -132,4 +132,4 @@ QString tooFewQuestionsMessage(int tema)
         .arg(tema);
 }
 
-} // namespace talvo
+} // namespace talvo::students

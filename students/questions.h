@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace talvo {
-
 class RandomSource;
+}
+
+namespace talvo::students {
 
 struct Question {
     QString enunciado;
@@ -58,4 +60,4 @@ QString resultHeader(int tema);
 // The message shown when a test cannot be drawn from `available` questions.
 QString tooFewQuestionsMessage(int tema);
 
-} // namespace talvo
+} // namespace talvo::students

@@ -5,9 +5,13 @@
 
 #include "app/windows.h"
 
+namespace talvo::students {
+
 void registerStudentsWindows()
 {
-    auto &w = talvo::windows();
-    w.add(talvo::window::Form2, [] { return new Form2; });
-    w.add(talvo::window::Form8, [] { return new Form8; });
+    auto &w = windows();
+    w.add(window::Form2, [] { return new Form2; });
+    w.add(window::Form8, [] { return new Form8; });
 }
+
+} // namespace talvo::students

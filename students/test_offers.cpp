@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-namespace talvo {
+namespace talvo::students {
 
 namespace {
 
@@ -45,7 +45,7 @@ QString shownMark(const QString &field)
 
 void startTest(MainWindowApi &main)
 {
-    windows().show(talvo::window::Form8);
+    windows().show(window::Form8);
     if (QWidget *w = main.window())
         w->hide();
 }
@@ -110,4 +110,4 @@ void menutest_Click(MainWindowApi &main, int index)
     }
 }
 
-} // namespace talvo
+} // namespace talvo::students

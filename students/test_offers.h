@@ -4,6 +4,9 @@
 
 namespace talvo {
 class MainWindowApi;
+}
+
+namespace talvo::students {
 
 // The offer made when a student leaves a chapter's end page by a navigation
 // button. True when a test started (the click ends there, the page stays).
@@ -13,4 +16,4 @@ int ofrece_test_general(MainWindowApi &main);
 // The Tests menu: index 1 to 7 a topic, 9 the general test.
 void menutest_Click(MainWindowApi &main, int index);
 
-} // namespace talvo
+} // namespace talvo::students

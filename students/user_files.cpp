@@ -12,7 +12,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace talvo {
+namespace talvo::students {
 
 namespace {
 
@@ -510,4 +510,4 @@ bool allTopicsMarked(const QStringList &fields)
 
 } // namespace ResultFile
 
-} // namespace talvo
+} // namespace talvo::students

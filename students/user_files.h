@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace talvo {
+namespace talvo::students {
 
 inline const QString kAdministrador = QStringLiteral("ADMINISTRADOR");
 // The text a result field holds while its test has not been taken.
@@ -111,4 +111,4 @@ bool allTopicsMarked(const QStringList &fields);
 
 } // namespace ResultFile
 
-} // namespace talvo
+} // namespace talvo::students

@@ -4,7 +4,7 @@
 
 #include "app/color.h"
 
-namespace talvo {
+namespace talvo::students {
 
 QColor markColor(std::uint32_t code)
 {
@@ -14,4 +14,4 @@ QColor markColor(std::uint32_t code)
     return colorFromBgr(code);
 }
 
-} // namespace talvo
+} // namespace talvo::students

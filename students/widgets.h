@@ -8,9 +8,9 @@
 #include <QColor>
 #include <cstdint>
 
-namespace talvo {
+namespace talvo::students {
 
 // A color code of the marks (marks.h) as the screen shows it.
 QColor markColor(std::uint32_t code);
 
-} // namespace talvo
+} // namespace talvo::students

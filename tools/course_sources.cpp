@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 namespace {
 
@@ -201,4 +201,4 @@ QList<Question> parseQuestions(const QString &content, const QString &file, QStr
     return out;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 constexpr int kPages = 151;
 constexpr int kTopics = 7;
@@ -40,4 +40,4 @@ QString titleText(const QString &title);
 // Reads a UTF-8 source; a missing file gives an empty optional-like null string.
 QString readSource(const QString &path, bool *exists = nullptr);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

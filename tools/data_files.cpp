@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool writeReaderPath(QStringList *errors)
     return true;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 // Each writer returns false and appends a message to `errors` when a file
 // could not be written.
@@ -24,4 +24,4 @@ bool writeUsers(const QString &storedHash, QStringList *errors);
 // for the reader.
 bool writeReaderPath(QStringList *errors);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

@@ -30,7 +30,7 @@
 
 #include <cstdio>
 
-using namespace talvo::datagen;
+using namespace talvo::tools;
 
 namespace {
 
@@ -78,7 +78,7 @@ QByteArray metafileOf(const QImage &image)
 {
     // 1440 units an inch: a pixel at 96 dpi is 15 units.
     const int w = image.width() * 15, h = image.height() * 15;
-    talvo::WmfWriter wmf(w, h, 1440);
+    talvo::tools::WmfWriter wmf(w, h, 1440);
     wmf.setWindow(0, 0, w, h);
     wmf.stretchDib(0, 0, w, h, image.convertToFormat(QImage::Format_RGB32));
     return wmf.finish();

@@ -3,7 +3,7 @@
 
 #include "figures.h"
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 // Chapter 2: the membership functions, their formulas, crisp and fuzzy sets.
 void addSetFigures(QHash<QString, Drawer> &d);
@@ -22,4 +22,4 @@ void addExampleFigures(QHash<QString, Drawer> &d);
 // The cover's emblems and the portrait.
 void addCoverFigures(QHash<QString, Drawer> &d);
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

@@ -17,9 +17,7 @@
 #include <cmath>
 #include <utility>
 
-namespace talvo::datagen::figures {
-
-namespace mf = membership;
+namespace talvo::tools::figures {
 
 inline const QColor kInk(0x10, 0x10, 0x30);
 inline const QColor kCurve(0x1F, 0x4E, 0xB4);
@@ -226,12 +224,12 @@ inline const QColor kResultFill(0xD0, 0x20, 0x20, 60);
 // The two triangular sets A and B of the operations and comparison examples.
 inline double triA(double x)
 {
-    return mf::triangular(x, 1, 4, 7);
+    return membership::triangular(x, 1, 4, 7);
 }
 
 inline double triB(double x)
 {
-    return mf::triangular(x, 3, 6, 9);
+    return membership::triangular(x, 3, 6, 9);
 }
 
 // A block diagram laid out on a grid of `columns` x `rows` cells filling the picture.
@@ -350,4 +348,4 @@ inline QImage htmlFormula(const QString &html, QSize size)
     return image;
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

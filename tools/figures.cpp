@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 QImage formulaPicture(const QString &html, QSize size)
 {
@@ -42,4 +42,4 @@ const QHash<QString, Drawer> &figureDrawers()
     return drawers;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

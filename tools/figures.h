@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 using Drawer = std::function<QImage(QSize)>;
 
@@ -26,4 +26,4 @@ const QHash<QString, Drawer> &figureDrawers();
 // line "<!-- izquierda libre: N -->" keeps the left N pixels white.
 QImage formulaPicture(const QString &html, QSize size);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -206,4 +206,4 @@ void addComparisonFigures(QHash<QString, Drawer> &d)
     d.insert(QStringLiteral("imagenes/propiedades de compatibilidad.bmp"), compatibilityProperties);
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

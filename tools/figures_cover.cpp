@@ -5,7 +5,7 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -26,7 +26,7 @@ QImage emblemSets(QSize size)
         QPainterPath path;
         path.moveTo(0, y(0));
         for (int px = 0; px <= int(w); ++px)
-            path.lineTo(px, y(mf::gaussian(px / w, centres[i], 60)));
+            path.lineTo(px, y(membership::gaussian(px / w, centres[i], 60)));
         path.lineTo(w, y(0));
         path.closeSubpath();
         p.setPen(QPen(colors[i].darker(115), 1.5));
@@ -57,7 +57,7 @@ QImage emblemTalvo(QSize size)
                  top = r.top() + r.height() * 0.24;
     for (int i = 0; i <= 100; ++i) {
         const double x = x0 + (x1 - x0) * i / 100;
-        const double yv = base - (base - top) * mf::gaussian(i / 100.0, 0.5, 18);
+        const double yv = base - (base - top) * membership::gaussian(i / 100.0, 0.5, 18);
         i ? bell.lineTo(x, yv) : bell.moveTo(x, yv);
     }
     p.setBrush(Qt::NoBrush);
@@ -236,4 +236,4 @@ void addCoverFigures(QHash<QString, Drawer> &d)
     d.insert(QStringLiteral("imagenes/zadeh.jpg"), portrait);
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -12,8 +12,9 @@ namespace {
 // their rule degrees, joined by the maximum.
 double outputSet(double x)
 {
-    return std::max({std::min(0.4, mf::triangular(x, 0, 2, 5)), std::min(0.8, mf::triangular(x, 3, 6, 9)),
-                     std::min(0.3, mf::triangular(x, 6.5, 8.5, 10))});
+    return std::max({std::min(0.4, membership::triangular(x, 0, 2, 5)),
+                     std::min(0.8, membership::triangular(x, 3, 6, 9)),
+                     std::min(0.3, membership::triangular(x, 6.5, 8.5, 10))});
 }
 
 // The points where `f` takes its maximum on [from, to] (sampled finely).
@@ -111,11 +112,13 @@ QImage meanOfMaxima(QSize size, int kind)
 {
     std::function<double(double)> f;
     if (kind == 1)
-        f = [](double x) { return mf::triangular(x, 2, 5.5, 8); };
+        f = [](double x) { return membership::triangular(x, 2, 5.5, 8); };
     else if (kind == 2)
-        f = [](double x) { return mf::trapezoidal(x, 1.5, 4, 6.5, 8.5); };
+        f = [](double x) { return membership::trapezoidal(x, 1.5, 4, 6.5, 8.5); };
     else
-        f = [](double x) { return std::max(mf::trapezoidal(x, 0.5, 2, 3.5, 5), mf::trapezoidal(x, 5, 6.5, 8, 9.5)); };
+        f = [](double x) {
+            return std::max(membership::trapezoidal(x, 0.5, 2, 3.5, 5), membership::trapezoidal(x, 5, 6.5, 8, 9.5));
+        };
     const auto m = maxIntervals(f, 0, 10);
     double length = 0, moment = 0;
     for (const auto &[a, b] : m) {
@@ -142,7 +145,7 @@ QImage fuzzyNumber(QSize size)
     Plot plot(size, 0, 10);
     plot.axes({{3, QStringLiteral("3")}, {5, QStringLiteral("5")}, {7, QStringLiteral("7")}});
     plot.guide(5, 1);
-    plot.curve([](double x) { return mf::triangular(x, 3, 5, 7); }, {{0, 10}}, kCurve, 2.4);
+    plot.curve([](double x) { return membership::triangular(x, 3, 5, 7); }, {{0, 10}}, kCurve, 2.4);
     plot.legend({{kCurve, QStringLiteral("«aproximadamente 5»")}});
     return plot.done();
 }
@@ -154,7 +157,7 @@ QImage trapezoidalNumber(QSize size)
         {{2, QStringLiteral("a")}, {4, QStringLiteral("b")}, {6, QStringLiteral("c")}, {8.5, QStringLiteral("d")}});
     plot.guide(4, 1);
     plot.guide(6, 1);
-    plot.curve([](double x) { return mf::trapezoidal(x, 2, 4, 6, 8.5); }, {{0, 10}}, kCurve, 2.4);
+    plot.curve([](double x) { return membership::trapezoidal(x, 2, 4, 6, 8.5); }, {{0, 10}}, kCurve, 2.4);
     plot.legend({{kCurve, QStringLiteral("<i>A</i> = (<i>a</i>, <i>b</i>, <i>c</i>, <i>d</i>), altura 1")}});
     return plot.done();
 }
@@ -175,4 +178,4 @@ void addDefuzzifierFigures(QHash<QString, Drawer> &d)
         d.insert(QStringLiteral("imagenes/pmc%1.bmp").arg(k), [k](QSize s) { return meanOfMaxima(s, k); });
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

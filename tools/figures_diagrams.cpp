@@ -2,7 +2,7 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -103,4 +103,4 @@ void addDiagramFigures(QHash<QString, Drawer> &d)
     d.insert(QStringLiteral("imagenes/sistema control generico.bmp"), directControl);
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

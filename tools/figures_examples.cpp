@@ -2,7 +2,7 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Labels {
             return 1;
         if (i + 1 == centres.size() && x >= c)
             return 1;
-        return mf::triangular(x, left, c, right);
+        return membership::triangular(x, left, c, right);
     }
 };
 
@@ -101,7 +101,7 @@ double fuzzifiedDegree(const Labels &l, int i, double d0, double spread)
     double best = 0;
     for (int k = 0; k <= 4000; ++k) {
         const double x = l.from + (l.to - l.from) * k / 4000;
-        best = std::max(best, std::min(mf::triangular(x, d0 - spread, d0, d0 + spread), l.degree(i, x)));
+        best = std::max(best, std::min(membership::triangular(x, d0 - spread, d0, d0 + spread), l.degree(i, x)));
     }
     return best;
 }
@@ -112,7 +112,7 @@ QImage triangularFuzzifier(QSize size)
     Plot plot(size, 0, 10);
     plot.axes({{d0, QStringLiteral("d₀")}}, QStringLiteral("d"), QString());
     drawLabels(plot, kDistance, 1.4);
-    plot.curve([&](double x) { return mf::triangular(x, d0 - spread, d0, d0 + spread); }, {{0, 10}}, kNew, 2.4);
+    plot.curve([&](double x) { return membership::triangular(x, d0 - spread, d0, d0 + spread); }, {{0, 10}}, kNew, 2.4);
     return plot.done();
 }
 
@@ -149,7 +149,7 @@ QImage fuzzifierComparison(QSize size)
 QImage extensionPrinciple(QSize size)
 {
     // B = f(A) with f(x) = x^2 / 10 on [0, 10]: B(y) = A(sqrt(10 y)).
-    auto A = [](double x) { return mf::triangular(x, 2, 5, 8); };
+    auto A = [](double x) { return membership::triangular(x, 2, 5, 8); };
     auto f = [](double x) { return x * x / 10; };
     auto B = [&](double y) { return A(std::sqrt(10 * y)); };
     auto panel = [&](QSize s, int which) {
@@ -224,4 +224,4 @@ void addExampleFigures(QHash<QString, Drawer> &d)
         d.insert(QStringLiteral("imagenes/metodos de ajuste%1.bmp").arg(k), [k](QSize s) { return tuning(s, k); });
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

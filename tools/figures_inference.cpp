@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -14,12 +14,12 @@ namespace {
 QImage inferenceFrame(QSize size, int frame)
 {
     const double x0 = 4.5, y0 = 5;
-    auto A1 = [](double x) { return mf::triangular(x, 0, 3, 6); };
-    auto A2 = [](double x) { return mf::triangular(x, 3, 6, 9); };
-    auto B1 = [](double y) { return mf::triangular(y, 1, 4, 7); };
-    auto B2 = [](double y) { return mf::triangular(y, 4, 7, 10); };
-    auto C1 = [](double z) { return mf::triangular(z, 0, 3, 6); };
-    auto C2 = [](double z) { return mf::triangular(z, 4, 7, 10); };
+    auto A1 = [](double x) { return membership::triangular(x, 0, 3, 6); };
+    auto A2 = [](double x) { return membership::triangular(x, 3, 6, 9); };
+    auto B1 = [](double y) { return membership::triangular(y, 1, 4, 7); };
+    auto B2 = [](double y) { return membership::triangular(y, 4, 7, 10); };
+    auto C1 = [](double z) { return membership::triangular(z, 0, 3, 6); };
+    auto C2 = [](double z) { return membership::triangular(z, 4, 7, 10); };
     const double w1 = std::min(A1(x0), B1(y0)), w2 = std::min(A2(x0), B2(y0));
     auto out = [=](double z) { return std::max(std::min(w1, C1(z)), std::min(w2, C2(z))); };
 
@@ -175,4 +175,4 @@ void addInferenceFigures(QHash<QString, Drawer> &d)
                  [k](QSize s) { return inferenceFrame(s, k); });
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

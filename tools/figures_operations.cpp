@@ -2,13 +2,13 @@
 #include "figure_chapters.h"
 #include "figure_kit.h"
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
 double baseSet(double x)
 {
-    return mf::triangular(x, 2, 5, 8);
+    return membership::triangular(x, 2, 5, 8);
 }
 
 // The operations on one fuzzy set, on the triangular set A of the examples.
@@ -77,11 +77,11 @@ QImage operationFrame(QSize size, int frame, double (*op)(double), const QString
 
 double trapA(double x)
 {
-    return mf::trapezoidal(x, 1, 3, 5, 7);
+    return membership::trapezoidal(x, 1, 3, 5, 7);
 }
 double trapB(double x)
 {
-    return mf::trapezoidal(x, 4, 6, 8, 9.5);
+    return membership::trapezoidal(x, 4, 6, 8, 9.5);
 }
 
 // Minimum and maximum of two trapezoidal sets, swept from left to right in
@@ -155,7 +155,7 @@ QImage mainNorms(QSize size)
 QImage alphaCut(QSize size)
 {
     const double alpha = 0.5;
-    auto a = [](double x) { return mf::trapezoidal(x, 1, 4, 6, 9); };
+    auto a = [](double x) { return membership::trapezoidal(x, 1, 4, 6, 9); };
     const double from = 1 + alpha * 3, to = 9 - alpha * 3; // where A reaches alpha
     Plot plot(size, 0, 10);
     plot.axes({}, QStringLiteral("x"), QString());
@@ -178,7 +178,8 @@ QImage convexity(QSize size)
         plot.axes({}, QStringLiteral("x"), QString());
         plot.title(convex ? QStringLiteral("convexo") : QStringLiteral("no convexo"));
         auto f = [convex](double x) {
-            return convex ? mf::gaussian(x, 5, 0.25) : std::max(mf::gaussian(x, 3, 0.9), 0.8 * mf::gaussian(x, 7, 0.9));
+            return convex ? membership::gaussian(x, 5, 0.25)
+                          : std::max(membership::gaussian(x, 3, 0.9), 0.8 * membership::gaussian(x, 7, 0.9));
         };
         plot.curve(f, {{0, 10}}, kCurve, 2.2);
         // Two points and the level of the lower one: a convex set never dips below it between them.
@@ -228,4 +229,4 @@ void addOperationFigures(QHash<QString, Drawer> &d)
     d.insert(QStringLiteral("imagenes/convexo.bmp"), convexity);
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

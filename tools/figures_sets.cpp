@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace talvo::datagen::figures {
+namespace talvo::tools::figures {
 
 namespace {
 
@@ -28,7 +28,7 @@ Figure triangularFigure()
     const double a = 2, m = 5, b = 8;
     return {0,
             10,
-            [=](double x) { return mf::triangular(x, a, m, b); },
+            [=](double x) { return membership::triangular(x, a, m, b); },
             {{{0, a}}, {{a, m}}, {{m, b}}, {{b, 10}}},
             {{a, QStringLiteral("a")}, {m, QStringLiteral("m")}, {b, QStringLiteral("b")}},
             {{m, 1}},
@@ -48,7 +48,7 @@ Figure gammaFigure()
     return {
         0,
         10,
-        [=](double x) { return mf::gamma(x, a, k); },
+        [=](double x) { return membership::gamma(x, a, k); },
         {{{0, a}}, {{a, 10}}},
         {{a, QStringLiteral("a")}},
         {},
@@ -64,7 +64,7 @@ Figure sFigure()
     const double a = 2, c = 8, b = 5;
     return {0,
             10,
-            [=](double x) { return mf::sFunction(x, a, c); },
+            [=](double x) { return membership::sFunction(x, a, c); },
             {{{0, a}}, {{a, b}}, {{b, c}}, {{c, 10}}},
             {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}},
             {{b, 0.5}, {c, 1}},
@@ -83,7 +83,7 @@ Figure gaussianFigure()
     const double m = 5, k = 0.5;
     return {0,
             10,
-            [=](double x) { return mf::gaussian(x, m, k); },
+            [=](double x) { return membership::gaussian(x, m, k); },
             {{{0, 10}}},
             {{m, QStringLiteral("m")}},
             {{m, 1}},
@@ -98,7 +98,7 @@ Figure pseudoFigure()
     const double m = 5, k = 2;
     return {0,
             10,
-            [=](double x) { return mf::pseudoExponential(x, m, k); },
+            [=](double x) { return membership::pseudoExponential(x, m, k); },
             {{{0, 10}}},
             {{m, QStringLiteral("m")}},
             {{m, 1}},
@@ -113,7 +113,7 @@ Figure trapezoidalFigure()
     const double a = 1, b = 4, c = 6, d = 9;
     return {0,
             10,
-            [=](double x) { return mf::trapezoidal(x, a, b, c, d); },
+            [=](double x) { return membership::trapezoidal(x, a, b, c, d); },
             {{{0, a}, {d, 10}}, {{a, b}}, {{b, c}}, {{c, d}}},
             {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}, {c, QStringLiteral("c")}, {d, QStringLiteral("d")}},
             {{b, 1}, {c, 1}},
@@ -254,7 +254,7 @@ QImage crispAndFuzzy(QSize size)
         [](double x) { return (x >= 70 && x <= 80) ? 1.0 : 0.0; }, true);
     panel(
         QRectF(left + w, 0, w, size.height()), QStringLiteral("Conjunto difuso"),
-        [k](double x) { return mf::gaussian(x, 75, k); }, false);
+        [k](double x) { return membership::gaussian(x, 75, k); }, false);
     p.end();
     return image;
 }
@@ -274,7 +274,7 @@ QImage extendedTrapezoid(QSize size)
         Rich r(QStringLiteral("<i>x</i><sub>%1</sub>").arg(i + 1), serif(13));
         r.draw(plot.p, QPointF(base.x() - r.size().width() / 2, base.y() + 5));
     }
-    plot.curve([](double x) { return mf::polyline(x, xs, ys); }, {{0, 10}}, kCurve, 2.4);
+    plot.curve([](double x) { return membership::polyline(x, xs, ys); }, {{0, 10}}, kCurve, 2.4);
     plot.p.setBrush(kCurve);
     plot.p.setPen(Qt::NoPen);
     for (int i = 0; i < 6; ++i)
@@ -313,4 +313,4 @@ void addSetFigures(QHash<QString, Drawer> &d)
     addFigurePage(d, QStringLiteral("trapezoidal"), trapezoidalFigure());
 }
 
-} // namespace talvo::datagen::figures
+} // namespace talvo::tools::figures

@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 namespace {
 
@@ -148,4 +148,4 @@ QByteArray encodeGif(const QImage &source, QString *error)
     return out;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

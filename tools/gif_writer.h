@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 // Encodes `image` as a GIF. A picture of at most 256 colors keeps them
 // exactly; otherwise the 256 most frequent colors form the palette and every
@@ -13,4 +13,4 @@ namespace talvo::datagen {
 // alpha channel become the GIF's transparent color. Empty on failure.
 QByteArray encodeGif(const QImage &image, QString *error = nullptr);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace talvo::datagen::membership {
+namespace talvo::tools::membership {
 
 inline double triangular(double x, double a, double b, double c)
 {
@@ -66,4 +66,4 @@ template <int N> double polyline(double x, const double (&xs)[N], const double (
     return 0;
 }
 
-} // namespace talvo::datagen::membership
+} // namespace talvo::tools::membership

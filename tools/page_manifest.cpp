@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 namespace {
 const QRegularExpression kRange(QStringLiteral("\\{(\\d+)-(\\d+)\\}"));
@@ -109,4 +109,4 @@ QList<ManifestEntry> PageManifest::forPage(int page) const
     return out;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

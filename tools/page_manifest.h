@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 struct ManifestEntry {
     enum class Kind { Text, Illustration, Frames };
@@ -37,4 +37,4 @@ struct PageManifest {
 // folders, no trailing blank.
 QString installedPath(const QString &name);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

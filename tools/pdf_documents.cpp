@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 bool writeHtmlPdf(const QString &html, const QString &title, const QString &file, QString *error,
                   const QString &baseFolder)
@@ -118,4 +118,4 @@ bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &title
     return writeHtmlPdf(glossaryHtml(terms, titles), QStringLiteral("TALVO — Glosario"), file, error);
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

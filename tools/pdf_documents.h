@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 // Lays out `html` on A4 pages and writes the PDF `file`; relative image
 // sources are found in `baseFolder`.
@@ -28,4 +28,4 @@ bool writeManualPdf(const QString &manualFolder, const QString &file, QString *e
 QString glossaryHtml(const QList<GlossaryTerm> &terms, const QStringList &titles);
 bool writeGlossaryPdf(const QList<GlossaryTerm> &terms, const QStringList &titles, const QString &file, QString *error);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

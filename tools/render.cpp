@@ -8,7 +8,7 @@
 #include <QSvgRenderer>
 #include <QTextDocument>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 namespace {
 constexpr int kDotsPerMeter96 = 3780; // 96 dpi
@@ -148,4 +148,4 @@ QImage drawDraft(QSize size, int page, const QString &pageTitle, const QString &
     return image;
 }
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

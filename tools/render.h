@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-namespace talvo::datagen {
+namespace talvo::tools {
 
 // A blank picture of `size` at 96 dpi, filled with `fill`.
 QImage blankPicture(QSize size, QColor fill = Qt::white);
@@ -30,4 +30,4 @@ QImage renderSvg(const QString &path, QSize size, QString *error);
 // there: the page's title and the picture's caption or role.
 QImage drawDraft(QSize size, int page, const QString &pageTitle, const QString &what, const QString &caption);
 
-} // namespace talvo::datagen
+} // namespace talvo::tools

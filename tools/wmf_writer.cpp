@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace talvo {
+namespace talvo::tools {
 
 namespace {
 
@@ -345,4 +345,4 @@ void WmfWriter::recordBytes(quint16 function, const QByteArray &params)
     maxRecord_ = std::max(maxRecord_, words);
 }
 
-} // namespace talvo
+} // namespace talvo::tools

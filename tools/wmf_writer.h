@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-namespace talvo {
+namespace talvo::tools {
 
 // Builds a placeable metafile, record by record, in logical units. Coordinates
 // are 16-bit in the file: values outside -32768..32767 are clamped.
@@ -61,4 +61,4 @@ private:
     QVector<bool> slots_;
 };
 
-} // namespace talvo
+} // namespace talvo::tools

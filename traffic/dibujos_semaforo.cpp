@@ -15,7 +15,7 @@
 #include <cmath>
 #include <vector>
 
-namespace semaforos::dibujos {
+namespace talvo::traffic::dibujos {
 
 namespace {
 
@@ -486,4 +486,4 @@ DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano)
     return disposicion(grafica_de_salida(pcs), tamano);
 }
 
-} // namespace semaforos::dibujos
+} // namespace talvo::traffic::dibujos

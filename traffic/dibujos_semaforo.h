@@ -11,7 +11,7 @@
 #include <QString>
 #include <vector>
 
-namespace semaforos::dibujos {
+namespace talvo::traffic::dibujos {
 
 // A small blue car seen from above, drawn along its street, with `numero`
 // printed beside it in red. Sizes in pixels: 38 x 47 for the horizontal
@@ -72,4 +72,4 @@ struct DisposicionDiagrama {
 QFont fuente_diagrama();
 DisposicionDiagrama disposicion_diagrama(QSize tamano);
 
-} // namespace semaforos::dibujos
+} // namespace talvo::traffic::dibujos

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 namespace {
 
@@ -155,4 +155,4 @@ void EscenaCruce::paintEvent(QPaintEvent *e)
     }
 }
 
-} // namespace semaforos
+} // namespace talvo::traffic

@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <array>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 class EscenaCruce : public QWidget {
 public:
@@ -57,4 +57,4 @@ private:
     QRegion tapado_; // corner blocks and the widgets over the scene
 };
 
-} // namespace semaforos
+} // namespace talvo::traffic

@@ -1,6 +1,6 @@
 #include "explanation_texts.h"
 
-namespace semaforos {
+namespace talvo::traffic {
 
 const std::vector<ExplanationText> &explanationTexts()
 {
@@ -155,4 +155,4 @@ const std::vector<ExplanationText> &explanationTexts()
     return texts;
 }
 
-} // namespace semaforos
+} // namespace talvo::traffic

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 // The panels of the explanation pages that hold text.
 enum class ExplanationPanel {
@@ -33,4 +33,4 @@ struct ExplanationText {
 // Every text in the order the window creates its labels.
 const std::vector<ExplanationText> &explanationTexts();
 
-} // namespace semaforos
+} // namespace talvo::traffic

@@ -21,9 +21,7 @@
 #include <QTabBar>
 #include <QTimer>
 
-using namespace semaforos;
-
-using talvo::twipsToPixels;
+namespace talvo::traffic {
 
 namespace {
 
@@ -532,3 +530,5 @@ void Form3::pinta()
         command3_->setText(m_.Command3);
     shown_.command3 = m_.Command3;
 }
+
+} // namespace talvo::traffic

@@ -1,7 +1,7 @@
 // The traffic-light crossing window: four streets with animated cars, an
 // adaptive and a fixed-time crossing, the explanation pages and the
 // simulation page with its controls and comparative results. The simulation
-// itself is semaforos::SimulacionCruce; this window mirrors its six timers
+// itself is traffic::SimulacionCruce; this window mirrors its six timers
 // with Qt timers and paints its state.
 #pragma once
 
@@ -22,14 +22,16 @@ class QScrollBar;
 class QTabBar;
 class QTimer;
 
+namespace talvo::traffic {
+
 class Form3 : public QWidget {
     Q_OBJECT
 public:
     explicit Form3(QWidget *parent = nullptr);
     ~Form3() override;
 
-    semaforos::SimulacionCruce &modelo() { return m_; }
-    const semaforos::SimulacionCruce &modelo() const { return m_; }
+    traffic::SimulacionCruce &modelo() { return m_; }
+    const traffic::SimulacionCruce &modelo() const { return m_; }
 
     // ---- Handlers (the user's actions; tests call them too)
     void Command3_Click(); // "Iniciar Simulación" / "Parar Simulación"
@@ -73,7 +75,7 @@ public:
     QLabel *Picture5(int i) const { return picture5_[i]; }
     QLabel *Picture7(int i) const { return picture7_[i]; }
     // The roads, cars and lights, painted from the model.
-    const semaforos::EscenaCruce *escena() const { return escena_; }
+    const traffic::EscenaCruce *escena() const { return escena_; }
     QTimer *Timer(int i) const { return timers_[i]; }
 
 private:
@@ -91,7 +93,7 @@ private:
         QString command3;
     };
 
-    semaforos::SimulacionCruce m_;
+    traffic::SimulacionCruce m_;
     Shown shown_;
     std::array<QTimer *, 7> timers_{};
     std::array<std::uint64_t, 7> arranques_{};
@@ -109,5 +111,7 @@ private:
     QLabel *picture2_ = nullptr;
     std::array<QLabel *, 4> picture5_{};
     std::array<QLabel *, 5> picture7_{};
-    semaforos::EscenaCruce *escena_ = nullptr;
+    traffic::EscenaCruce *escena_ = nullptr;
 };
+
+} // namespace talvo::traffic

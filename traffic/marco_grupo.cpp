@@ -8,7 +8,7 @@
 #include <QStylePainter>
 #include <vector>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 // The application's style, remembering the group box's rectangles and told
 // which area the paint under way covers.
@@ -79,4 +79,4 @@ void MarcoGrupo::paintEvent(QPaintEvent *e)
     estilo_->sucio = nullptr;
 }
 
-} // namespace semaforos
+} // namespace talvo::traffic

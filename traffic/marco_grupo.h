@@ -9,7 +9,7 @@
 
 #include <QGroupBox>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 class MarcoGrupo : public QGroupBox {
 public:
@@ -24,4 +24,4 @@ private:
     Estilo *estilo_;
 };
 
-} // namespace semaforos
+} // namespace talvo::traffic

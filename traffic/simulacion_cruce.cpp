@@ -3,7 +3,7 @@
 #include "app/numeric.h"
 #include "app/texto_numero.h"
 
-namespace semaforos {
+namespace talvo::traffic {
 
 namespace escena {
 
@@ -615,4 +615,4 @@ void SimulacionCruce::calcula_tiempos_verde()
     cola_v = 0;
 }
 
-} // namespace semaforos
+} // namespace talvo::traffic

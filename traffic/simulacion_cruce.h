@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace semaforos {
+namespace talvo::traffic {
 
 // Streets, numbered as `calle` takes them.
 enum Calle : int {
@@ -179,4 +179,4 @@ private:
     std::uint64_t siguiente_orden_ = 0;
 };
 
-} // namespace semaforos
+} // namespace talvo::traffic

@@ -4,7 +4,11 @@
 
 #include "app/windows.h"
 
+namespace talvo::traffic {
+
 void registerTrafficWindows()
 {
     talvo::windows().add(talvo::window::Form3, [] { return new Form3; });
 }
+
+} // namespace talvo::traffic

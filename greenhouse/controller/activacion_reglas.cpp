@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 double and_producto_algebraico(double a, double b, double c, double d)
 {
@@ -117,4 +117,4 @@ void calcula_grados_activacion(estado_invernadero &e, std::optional<operador_and
     }
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

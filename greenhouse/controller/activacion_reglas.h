@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The AND operators in the order of the Operador_And option buttons.
 enum class operador_and : int {
@@ -68,4 +68,4 @@ inline bool regla_activa(const estado_invernadero &e, int r)
     return e.grado_activacion[r] != 0;
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -1,6 +1,6 @@
 #include "consecuentes.h"
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 namespace {
 using T = termino_salida;
@@ -43,4 +43,4 @@ QString nombre_termino(termino_salida t)
     return QString();
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The terms an output can take; `ninguno` is "no consequent on this output",
 // which differs from "0%" (a rule with "0%" pulls the output towards 0).
@@ -20,4 +20,4 @@ QString nombre_termino(termino_salida t);
 // tabla_consecuentes[r][k]: the consequent of rule r on output k.
 extern const std::array<std::array<termino_salida, kNumSalidas>, kNumReglas> tabla_consecuentes;
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -5,7 +5,7 @@
 
 #include "app/numeric.h"
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 namespace {
 
@@ -197,4 +197,4 @@ void opcion_salida_click(const ganchos_invernadero &g)
     llama(g.actualiza_salidas);
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -15,7 +15,7 @@ namespace talvo {
 class RandomSource;
 }
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 struct ganchos_invernadero {
     // Window: gives bar i the value; when it differs from the bar's current
@@ -102,4 +102,4 @@ void opcion_concresion_click(const ganchos_invernadero &g);
 // A new output shown on the aggregation page: outputs.
 void opcion_salida_click(const ganchos_invernadero &g);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace greenhouse_drawing {
+namespace talvo::greenhouse::drawing {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::array<Segment, 3> frameLines()
 InputAxis eje_entrada(int input)
 {
     // The same axes as a click on the graph reads back.
-    const auto &e = invernadero::eje_entrada.at(size_t(input < 0 || input > 4 ? 4 : input));
+    const auto &e = greenhouse::eje_entrada.at(size_t(input < 0 || input > 4 ? 4 : input));
     return {e.inicio, e.amplitud};
 }
 
@@ -306,4 +306,4 @@ GreenhousePose greenhousePose(const ActuatorRest &r, const Outputs &out, const A
     return pose;
 }
 
-} // namespace greenhouse_drawing
+} // namespace talvo::greenhouse::drawing

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace greenhouse_drawing {
+namespace talvo::greenhouse::drawing {
 
 // A line control's ends, (X1, Y1)-(X2, Y2), in single-precision twips.
 struct Segment {
@@ -147,4 +147,4 @@ struct GreenhousePose {
 GreenhousePose greenhousePose(const ActuatorRest &rest, const Outputs &out,
                               const ActuatorDesign &design = ActuatorDesign(), const BodyRect &body = BodyRect());
 
-} // namespace greenhouse_drawing
+} // namespace talvo::greenhouse::drawing

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 const std::array<eje, kNumEntradas> eje_entrada = {{
     {-1000, 2000}, // radiation, −1000 to 1000 W/m2
@@ -137,4 +137,4 @@ bool sube_precision(estado_invernadero &e, int i)
     return false;
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -12,7 +12,7 @@ namespace talvo {
 class RandomSource;
 }
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The value axis of the input graph for each input: the value at its left
 // end and the span of values across it.
@@ -54,4 +54,4 @@ int valor_barra_clic(const estado_invernadero &e, int m, float x, float X1, floa
 bool baja_precision(estado_invernadero &e, int i);
 bool sube_precision(estado_invernadero &e, int i);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

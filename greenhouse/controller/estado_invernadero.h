@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // Order of the five sensor inputs in every input array.
 enum indice_entrada : int {
@@ -88,4 +88,4 @@ struct estado_invernadero {
     double M_VVNF() const { return 1.0 - M_VVF; }
 };
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

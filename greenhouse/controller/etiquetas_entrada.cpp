@@ -1,6 +1,6 @@
 #include "etiquetas_entrada.h"
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // Each ramp keeps the exact arithmetic form it is designed with (x * 0.2 - 2
 // is not x / 5 - 2 in double precision), so that degrees found by the
@@ -482,4 +482,4 @@ int numero_etiquetas(int entrada)
     return n;
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

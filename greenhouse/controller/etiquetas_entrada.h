@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // A membership degree. Only DIA below 0 W/m2 answers with no value; an empty
 // degree counts as 0 wherever it is compared, multiplied or rounded.
@@ -75,4 +75,4 @@ extern const etiqueta_entrada etiquetas_entrada[kNumEtiquetas];
 int primera_etiqueta(int entrada);
 int numero_etiquetas(int entrada);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

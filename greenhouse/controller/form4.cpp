@@ -30,9 +30,7 @@
 
 #include <initializer_list>
 
-using namespace invernadero;
-using talvo::placeTwips;
-using namespace form4_parts;
+namespace talvo::greenhouse {
 
 // ---------------------------------------------------------------------------
 // Small controls
@@ -264,10 +262,10 @@ void Form4::Form_Load()
     for (QRadioButton *o : Option1)
         talvo::setOptionBackColor(o, back);
     talvo::setOptionBackColor(Picture1, back);
-    const gd::GraphFrame f = marcoGrafica(Linea_dif);
+    const drawing::GraphFrame f = marcoGrafica(Linea_dif);
     for (LabelItem *l : Label7) {
         l->hide();
-        l->setTop(gd::defaultTagTop(f, l->height()));
+        l->setTop(drawing::defaultTagTop(f, l->height()));
     }
 
     Command1_Click(1);
@@ -281,14 +279,14 @@ void Form4::Form_Load()
                 l->setToolTip(QString::fromUtf8(kGrados[d].tooltip));
 
     // Rest geometry of the actuators, whole twips.
-    gd::ActuatorDesign design;
+    drawing::ActuatorDesign design;
     design.ventana_vcp = {ventana_vcp->X1(), ventana_vcp->Y1(), ventana_vcp->X2(), ventana_vcp->Y2()};
     design.ventana_vcl = {ventana_vcl->X1(), ventana_vcl->Y1(), ventana_vcl->X2(), ventana_vcl->Y2()};
     design.ventana_vlp = {ventana_vlp->X1(), ventana_vlp->Y1(), ventana_vlp->X2(), ventana_vlp->Y2()};
     design.ventana_vll = {ventana_vll->X1(), ventana_vll->Y1(), ventana_vll->X2(), ventana_vll->Y2()};
     design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(),
                                pantalla_termica->Y2()};
-    const gd::ActuatorRest rest = gd::restFromDesign(design);
+    const drawing::ActuatorRest rest = drawing::restFromDesign(design);
     e.vcp_x1 = std::int16_t(rest.vcp_x1);
     e.vcp_x2 = std::int16_t(rest.vcp_x2);
     e.vcp_y1 = std::int16_t(rest.vcp_y1);
@@ -308,3 +306,5 @@ void Form4::Form_Load()
     fin_carga(e);
     loading_ = false;
 }
+
+} // namespace talvo::greenhouse

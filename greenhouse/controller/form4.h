@@ -22,21 +22,21 @@ class QGroupBox;
 class QLineEdit;
 class QScrollBar;
 class QTabBar;
+
+namespace talvo::greenhouse {
 class Form4;
-namespace invernadero {
 struct ganchos_invernadero;
-}
 
 class Form4 : public QWidget, private Form4Controls {
     Q_OBJECT
 public:
     // The window works on `estado`, which outlives it, and runs `stages` for
     // the later steps of the inference.
-    Form4(std::shared_ptr<invernadero::estado_invernadero> estado, GreenhouseStages stages, QWidget *parent = nullptr);
+    Form4(std::shared_ptr<greenhouse::estado_invernadero> estado, GreenhouseStages stages, QWidget *parent = nullptr);
     ~Form4() override;
 
-    const invernadero::estado_invernadero &estado() const { return *estado_; }
-    invernadero::estado_invernadero &estado() { return *estado_; }
+    const greenhouse::estado_invernadero &estado() const { return *estado_; }
+    greenhouse::estado_invernadero &estado() { return *estado_; }
 
     // The client area the controls need: the window never gets smaller.
     static QSize designMinimumSize();
@@ -96,9 +96,11 @@ private:
     void Form_Load();
     int selectedAnd() const;
 
-    std::shared_ptr<invernadero::estado_invernadero> estado_;
+    std::shared_ptr<greenhouse::estado_invernadero> estado_;
     GreenhouseStages stages_;
     bool loading_ = false;
     // What the controller's steps call back into this window.
-    std::unique_ptr<invernadero::ganchos_invernadero> ganchos_;
+    std::unique_ptr<greenhouse::ganchos_invernadero> ganchos_;
 };
+
+} // namespace talvo::greenhouse

@@ -18,6 +18,8 @@ class QPushButton;
 class QScrollBar;
 class QTabBar;
 
+namespace talvo::greenhouse {
+
 // A label that takes clicks, as the window's rule lists and input captions do.
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -154,3 +156,5 @@ struct Form4Controls {
     std::array<ShapeItem *, 2> Shape2{};
     std::array<LabelItem *, 6> Label8{};
 };
+
+} // namespace talvo::greenhouse

@@ -31,22 +31,21 @@
 
 #include <initializer_list>
 
-using namespace invernadero;
-using namespace form4_parts;
+namespace talvo::greenhouse {
 
 // ---------------------------------------------------------------------------
 // Procedures
 
 void Form4::calcula_grados_antecedentes(int p)
 {
-    invernadero::calcula_grados_antecedentes(estado(), p);
+    greenhouse::calcula_grados_antecedentes(estado(), p);
     muestra_grados_antecedentes(p);
 }
 
 void Form4::muestra_grados_antecedentes(int p)
 {
     const estado_invernadero &e = estado();
-    const gd::GraphFrame f = marcoGrafica(Linea_dif);
+    const drawing::GraphFrame f = marcoGrafica(Linea_dif);
     for (int k = 0; k < 5; ++k) {
         Linea_act[size_t(k)]->hide();
         Label_act[size_t(k)]->hide();
@@ -54,7 +53,7 @@ void Form4::muestra_grados_antecedentes(int p)
     if (p >= 0 && p <= 4) {
         // The reading as shown in its caption.
         const double v = numero_desde_texto(valor[size_t(p)]->text()).value_or(0.0);
-        const auto tri = gd::sensorTriangle(f, p, v, e.precision_sensor[size_t(p)]);
+        const auto tri = drawing::sensorTriangle(f, p, v, e.precision_sensor[size_t(p)]);
         for (int j = 0; j < 3; ++j)
             aplica(Linea_difTriangulo[size_t(p)][size_t(j)], tri[size_t(j)]);
     }
@@ -63,7 +62,7 @@ void Form4::muestra_grados_antecedentes(int p)
         std::vector<float> widths;
         for (int k = 0; k < 5 && gradoDeRanura(m, k) >= 0; ++k)
             widths.push_back(Label_act[size_t(k)]->width());
-        const std::vector<float> lefts = gd::degreeTagLefts(f, widths);
+        const std::vector<float> lefts = drawing::degreeTagLefts(f, widths);
         for (size_t k = 0; k < widths.size(); ++k) {
             const int gIdx = gradoDeRanura(m, int(k));
             const double d = valorGrado(e, gIdx);
@@ -71,12 +70,12 @@ void Form4::muestra_grados_antecedentes(int p)
                 Linea_act[k]->show();
                 Label_act[k]->show();
             }
-            const gd::Segment level = gd::levelLine(f, d);
+            const drawing::Segment level = drawing::levelLine(f, d);
             aplica(Linea_act[k], level);
             LabelItem *tag = Label_act[k];
             tag->setCaption(QStringLiteral("M_") + QString::fromLatin1(kGrados[gIdx].abreviatura));
             tag->setToolTip(label_grado[size_t(gIdx)][1] ? label_grado[size_t(gIdx)][1]->toolTip() : QString());
-            tag->setTop(gd::degreeTagTop(level, tag->height()));
+            tag->setTop(drawing::degreeTagTop(level, tag->height()));
             tag->setLeft(lefts[k]);
         }
     }
@@ -99,14 +98,14 @@ void Form4::muestra_grados_antecedentes(int p)
 
 void Form4::calcula_grados_activacion()
 {
-    invernadero::calcula_grados_activacion(estado(), operador(selectedAnd()));
+    greenhouse::calcula_grados_activacion(estado(), operador(selectedAnd()));
     ganchos_->muestra_grados_activacion();
 }
 
 void Form4::dibuja_invernadero()
 {
     const estado_invernadero &e = estado();
-    gd::ActuatorRest rest;
+    drawing::ActuatorRest rest;
     rest.vcp_x1 = e.vcp_x1;
     rest.vcp_x2 = e.vcp_x2;
     rest.vcp_y1 = e.vcp_y1;
@@ -122,22 +121,22 @@ void Form4::dibuja_invernadero()
     rest.vll_y2 = e.vll_y2;
     rest.pan_x1 = e.pan_x1;
     rest.pan_x2 = e.pan_x2;
-    gd::Outputs out;
+    drawing::Outputs out;
     out.porcentaje_vcp = e.porcentaje_vcp;
     out.porcentaje_vcl = e.porcentaje_vcl;
     out.porcentaje_vlp = e.porcentaje_vlp;
     out.porcentaje_vll = e.porcentaje_vll;
     out.nebulizacion_on = e.nebulizacion_on;
     out.pantalla_on = e.pantalla_on;
-    gd::BodyRect body;
+    drawing::BodyRect body;
     body.left = Shape2[0]->left();
     body.top = Shape2[0]->top();
     body.width = Shape2[0]->width();
     body.height = Shape2[0]->height();
-    gd::ActuatorDesign design;
+    drawing::ActuatorDesign design;
     design.pantalla_termica = {pantalla_termica->X1(), pantalla_termica->Y1(), pantalla_termica->X2(),
                                pantalla_termica->Y2()};
-    const gd::GreenhousePose pose = gd::greenhousePose(rest, out, design, body);
+    const drawing::GreenhousePose pose = drawing::greenhousePose(rest, out, design, body);
     aplica(ventana_vcp, pose.ventana_vcp);
     aplica(ventana_vcl, pose.ventana_vcl);
     aplica(ventana_vlp, pose.ventana_vlp);
@@ -182,3 +181,5 @@ void Form4::dibuja_conjuntos_salida()
     if (stages_.dibuja_conjuntos_salida)
         stages_.dibuja_conjuntos_salida(*this);
 }
+
+} // namespace talvo::greenhouse

@@ -31,8 +31,7 @@
 
 #include <initializer_list>
 
-using namespace invernadero;
-using namespace form4_parts;
+namespace talvo::greenhouse {
 
 // ---------------------------------------------------------------------------
 // Input events
@@ -89,10 +88,10 @@ void Form4::Command2_Click(int i)
 
 void Form4::Command1_Click(int index)
 {
-    const gd::GraphFrame f = marcoGrafica(Linea_dif);
+    const drawing::GraphFrame f = marcoGrafica(Linea_dif);
     for (int k = 0; k < 5; ++k) {
         Label7[size_t(k)]->hide();
-        Label7[size_t(k)]->setTop(gd::defaultTagTop(f, Label7[size_t(k)]->height()));
+        Label7[size_t(k)]->setTop(drawing::defaultTagTop(f, Label7[size_t(k)]->height()));
         Linea_act[size_t(k)]->hide();
     }
     for (LabelItem *t : Label6) {
@@ -121,7 +120,7 @@ void Form4::Command1_Click(int index)
         const int p = index - 2;
         for (LineItem *l : Linea_difTriangulo[size_t(p)])
             l->show();
-        const auto pieces = gd::setPieces(f, p);
+        const auto pieces = drawing::setPieces(f, p);
         for (size_t k = 0; k < pieces.size(); ++k)
             for (size_t j = 0; j < pieces[k].size(); ++j) {
                 LineItem *l = Linea_difSlot[k][j];
@@ -130,30 +129,30 @@ void Form4::Command1_Click(int index)
             }
         if (p == 0) {
             Label6[0]->setCaption(QStringLiteral("0"));
-            const gd::Point z = gd::degreeTickZeroPlace(f, Label6[0]->width(), Label6[0]->height());
+            const drawing::Point z = drawing::degreeTickZeroPlace(f, Label6[0]->width(), Label6[0]->height());
             Label6[0]->setLeft(z.x);
             Label6[0]->setTop(z.y);
             Label6[1]->setCaption(QStringLiteral("1"));
-            const gd::Point o = gd::degreeTickOnePlace(f, Label6[0]->left(), Label6[1]->height());
+            const drawing::Point o = drawing::degreeTickOnePlace(f, Label6[0]->left(), Label6[1]->height());
             Label6[1]->setLeft(o.x);
             Label6[1]->setTop(o.y);
         }
-        for (int t = 0; t <= gd::lastTickShown(p); ++t)
+        for (int t = 0; t <= drawing::lastTickShown(p); ++t)
             Label6[size_t(t)]->show();
-        const auto ticks = gd::valueTicks(p);
+        const auto ticks = drawing::valueTicks(p);
         for (size_t t = 0; t < ticks.size(); ++t) {
             LabelItem *l = Label6[t + 2];
             l->setCaption(ticks[t].caption);
-            const gd::Point at = gd::valueTickPlace(f, p, int(t) + 2, l->width(), l->height());
+            const drawing::Point at = drawing::valueTickPlace(f, p, int(t) + 2, l->width(), l->height());
             l->setLeft(at.x);
             l->setTop(at.y);
         }
-        const QStringList names = gd::slotNames(p);
+        const QStringList names = drawing::slotNames(p);
         for (int k = 0; k < names.size(); ++k) {
             LabelItem *tag = Label7[size_t(k)];
             tag->setCaption(names[k]);
             tag->show();
-            const gd::TagPlace at = gd::nameTagPlace(f, p, k, tag->width(), tag->height());
+            const drawing::TagPlace at = drawing::nameTagPlace(f, p, k, tag->width(), tag->height());
             tag->setLeft(at.left);
             if (at.top)
                 tag->setTop(*at.top);
@@ -271,3 +270,5 @@ void Form4::Command5_Click()
     talvo::windows().show(talvo::window::Form1);
     talvo::windows().unload(talvo::window::Form4);
 }
+
+} // namespace talvo::greenhouse

@@ -31,11 +31,7 @@
 
 #include <initializer_list>
 
-using namespace invernadero;
-using talvo::placeTwips;
-using namespace form4_parts;
-
-namespace form4_parts {
+namespace talvo::greenhouse {
 
 // Places option buttons side by side from `left`, each as wide as its caption.
 void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
@@ -52,7 +48,7 @@ void packRow(std::initializer_list<QRadioButton *> row, float left, float gap)
 // narrow as the tags that share a row need to stand apart at their places.
 // The stand-in for the design's font runs wider, and the temperature tags,
 // two of which stand side by side, would otherwise run into each other.
-QFont nameTagFont(const gd::GraphFrame &f, float minimumGap)
+QFont nameTagFont(const drawing::GraphFrame &f, float minimumGap)
 {
     QFont font = talvo::condensedMsSansSerif(8.25, true);
     LabelItem probe;
@@ -62,12 +58,12 @@ QFont nameTagFont(const gd::GraphFrame &f, float minimumGap)
         probe.setFont(font);
         float gap = 1e9f;
         for (int p = 0; p < 5; ++p) {
-            std::vector<gd::TagSize> sizes;
-            for (const QString &name : gd::slotNames(p)) {
+            std::vector<drawing::TagSize> sizes;
+            for (const QString &name : drawing::slotNames(p)) {
                 probe.setCaption(name);
                 sizes.push_back({probe.width(), probe.height()});
             }
-            gap = std::min(gap, gd::narrowestNameTagGap(f, p, sizes));
+            gap = std::min(gap, drawing::narrowestNameTagGap(f, p, sizes));
         }
         if (gap >= minimumGap)
             break;
@@ -208,9 +204,9 @@ QString nombreRegla(int r)
     return QStringLiteral("REGLA ") + QString::number(r);
 }
 
-gd::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas)
+drawing::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas)
 {
-    gd::GraphFrame f;
+    drawing::GraphFrame f;
     f.xL = lineas[1]->X1();
     f.xR = lineas[1]->X2();
     f.yTop = lineas[1]->Y1();
@@ -218,9 +214,9 @@ gd::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas)
     return f;
 }
 
-void aplica(LineItem *l, const gd::Segment &s)
+void aplica(LineItem *l, const drawing::Segment &s)
 {
     l->set(s.X1, s.Y1, s.X2, s.Y2);
 }
 
-} // namespace form4_parts
+} // namespace talvo::greenhouse

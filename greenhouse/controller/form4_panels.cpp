@@ -30,10 +30,7 @@
 
 #include <initializer_list>
 
-using namespace invernadero;
-using talvo::colorFromBgr;
-using talvo::placeTwips;
-using namespace form4_parts;
+namespace talvo::greenhouse {
 
 std::array<PictureBox *, 6> Form4Controls::plotOfOutput() const
 {
@@ -43,7 +40,7 @@ std::array<PictureBox *, 6> Form4Controls::plotOfOutput() const
 // ---------------------------------------------------------------------------
 // Design
 
-void form4_parts::InputScrollBar::keyPressEvent(QKeyEvent *e)
+void InputScrollBar::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Left:
@@ -60,7 +57,7 @@ void form4_parts::InputScrollBar::keyPressEvent(QKeyEvent *e)
 // The style draws a focused scroll bar exactly as an unfocused one, so the
 // user could not tell which bar the arrow keys would move: a focused bar
 // gets a frame in the selection colour round it.
-void form4_parts::InputScrollBar::paintEvent(QPaintEvent *e)
+void InputScrollBar::paintEvent(QPaintEvent *e)
 {
     QScrollBar::paintEvent(e);
     if (!hasFocus())
@@ -207,7 +204,7 @@ void Form4::buildGraph()
     Label4[0] = g->addLabel(QString(), 1200, 240, 615, 3615, font());
     Label4[1] = g->addLabel(QString(), 10860, 240, 315, 3615, font());
     Label4[1]->hide();
-    const auto frame = gd::frameLines();
+    const auto frame = drawing::frameLines();
     Linea_dif[0] = g->addLine(frame[0].X1, frame[0].Y1, frame[0].X2, frame[0].Y2, Qt::black, 1, Qt::SolidLine, false);
     Linea_dif[1] = g->addLine(frame[1].X1, frame[1].Y1, frame[1].X2, frame[1].Y2, Qt::black, 1, Qt::DotLine, false);
     Linea_dif[2] = g->addLine(frame[2].X1, frame[2].Y1, frame[2].X2, frame[2].Y2, Qt::black, 1, Qt::SolidLine, false);
@@ -580,7 +577,7 @@ void Form4::buildGreenhouse()
     Shape2[0]->setFilled(true);
     Shape2[0]->setFillColor(kBordeActivo);
     Shape2[0]->setBorderWidth(3);
-    const gd::ActuatorDesign d;
+    const drawing::ActuatorDesign d;
     ventana_vlp =
         g->addLine(d.ventana_vlp.X1, d.ventana_vlp.Y1, d.ventana_vlp.X2, d.ventana_vlp.Y2, colorFromBgr(0x0000FF), 3);
     ventana_vll =
@@ -626,3 +623,5 @@ void Form4::buildGreenhouse()
         g->addLine(d.ventana_vcp.X1, d.ventana_vcp.Y1, d.ventana_vcp.X2, d.ventana_vcp.Y2, colorFromBgr(0xFF0000), 3);
     cloud(2400, 120, 1455, 615); // (9)
 }
+
+} // namespace talvo::greenhouse

@@ -21,9 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace form4_parts {
-
-namespace gd = greenhouse_drawing;
+namespace talvo::greenhouse {
 
 // How far the window's colors reach: a text color goes to the control's
 // boxes and buttons too, a back color to its boxes.
@@ -68,7 +66,7 @@ protected:
 };
 
 // The font of the name tags on the input graph (see form4_layout.cpp).
-QFont nameTagFont(const gd::GraphFrame &f, float minimumGap);
+QFont nameTagFont(const drawing::GraphFrame &f, float minimumGap);
 
 // Sizes a label to its caption, keeping its place.
 inline void autoSize(QLabel *l)
@@ -100,8 +98,8 @@ struct GradoInfo {
 extern const GradoInfo kGrados[kNumGradosMostrados];
 
 // The row of etiquetas_entrada of a degree (not NO FUERTE).
-const invernadero::etiqueta_entrada *filaEtiqueta(int g);
-double valorGrado(const invernadero::estado_invernadero &e, int g);
+const greenhouse::etiqueta_entrada *filaEtiqueta(int g);
+double valorGrado(const greenhouse::estado_invernadero &e, int g);
 // The degree of level-line slot k of input m.
 int gradoDeRanura(int m, int k);
 // Texts of the antecedents in the rule panels.
@@ -116,19 +114,19 @@ struct Antecedente {
 // the degree's caption array.
 extern const std::vector<Antecedente> kPanel[15];
 
-QString textoConsecuente(int r, int salida, invernadero::termino_salida t);
+QString textoConsecuente(int r, int salida, greenhouse::termino_salida t);
 // The member number of a consequent label in its rule's array.
 int miembroConsecuente(int r, int salida);
 QString nombreRegla(int r);
-gd::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas);
-void aplica(LineItem *l, const gd::Segment &s);
+drawing::GraphFrame marcoGrafica(const std::array<LineItem *, 4> &lineas);
+void aplica(LineItem *l, const drawing::Segment &s);
 
 // The AND operator of option k, none when no option is chosen (k < 0).
-inline std::optional<invernadero::operador_and> operador(int k)
+inline std::optional<greenhouse::operador_and> operador(int k)
 {
     if (k < 0)
         return std::nullopt;
-    return static_cast<invernadero::operador_and>(k);
+    return static_cast<greenhouse::operador_and>(k);
 }
 
-} // namespace form4_parts
+} // namespace talvo::greenhouse

@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+namespace talvo::greenhouse {
+
 namespace {
 
 QLabel *text(QWidget *parent, const QString &t, float left, float top, float width, float height,
@@ -289,3 +291,5 @@ void Form6::Command4_Click()
 {
     talvo::windows().unload(talvo::window::Form6);
 }
+
+} // namespace talvo::greenhouse

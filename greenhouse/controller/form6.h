@@ -14,6 +14,8 @@ class QPushButton;
 class QTabBar;
 class QTimer;
 
+namespace talvo::greenhouse {
+
 // A box that shows a picture at its own size from its top left corner,
 // clipped to the box.
 class PictureView : public QWidget {
@@ -88,3 +90,5 @@ private:
 
     std::int16_t fase_presentacion = 0;
 };
+
+} // namespace talvo::greenhouse

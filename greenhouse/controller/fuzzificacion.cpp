@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 namespace {
 
@@ -230,4 +230,4 @@ void calcula_grados_antecedentes(estado_invernadero &e, int p)
         e.*(etiquetas_entrada[k].campo) = busca_grado_etiqueta(e, k, x0).grado_guardado;
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

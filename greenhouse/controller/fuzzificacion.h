@@ -7,7 +7,7 @@
 #include "estado_invernadero.h"
 #include "etiquetas_entrada.h"
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // How one label's search ended, for the display and for checking.
 struct busqueda_grado {
@@ -28,4 +28,4 @@ busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, d
 // refreshes its degree display afterwards.
 void calcula_grados_antecedentes(estado_invernadero &e, int p);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

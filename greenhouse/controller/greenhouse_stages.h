@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace talvo::greenhouse {
+
 class Form4;
 
 struct GreenhouseStages {
@@ -18,3 +20,5 @@ struct GreenhouseStages {
     // adds a step's own controls (plot lines, chart lines) to its picture boxes.
     std::vector<std::function<void(Form4 &)>> crea_controles;
 };
+
+} // namespace talvo::greenhouse

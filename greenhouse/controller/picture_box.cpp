@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+namespace talvo::greenhouse {
+
 namespace {
 constexpr double kPx = 1.0 / talvo::kTwipsPerPixel;
 }
@@ -308,3 +310,5 @@ bool PictureBox::event(QEvent *e)
     }
     return QWidget::event(e);
 }
+
+} // namespace talvo::greenhouse

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace talvo::greenhouse {
+
 class PictureBox;
 
 // One control of a picture box. Every property changes through its setter,
@@ -207,3 +209,5 @@ private:
     QColor back_ = Qt::white;
     bool bordered_ = true;
 };
+
+} // namespace talvo::greenhouse

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 std::optional<double> numero_desde_texto(const QString &texto)
 {
@@ -15,4 +15,4 @@ std::optional<double> numero_desde_texto(const QString &texto)
     return v;
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

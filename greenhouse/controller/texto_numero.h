@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The rule is shared with the traffic window; it lives in app/.
 using talvo::texto_numero;
@@ -16,4 +16,4 @@ using talvo::texto_numero;
 // accepted). Empty when the text is no number.
 std::optional<double> numero_desde_texto(const QString &texto);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -4,7 +4,7 @@
 
 #include "app/numeric.h"
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 namespace {
 using T = termino_salida;
@@ -514,4 +514,4 @@ float izquierda_marca_plot(const marco_plot &m, double f, float width)
     return float(double(float(x)) - width / 2.0);
 }
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

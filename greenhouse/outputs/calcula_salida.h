@@ -16,7 +16,7 @@
 #include <QString>
 #include <array>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The crisp result of one output.
 struct resultado_salida {
@@ -67,4 +67,4 @@ int porcentaje_de(float valor);
 // result field.
 void publica_salida(estado_invernadero &e, int salida, const resultado_salida &r);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

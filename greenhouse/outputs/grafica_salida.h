@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // Capacities of the chart: segment lines Linea_agreg_vcp(0..25), tick labels
 // used by one output (at most six), segments of one rule (at most three).
@@ -81,4 +81,4 @@ struct grafica_salida {
     void vacia();
 };
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // A list of at most N elements kept in place, so that a run of the routine
 // allocates nothing however often it is repeated. QVarLengthArray would
@@ -47,4 +47,4 @@ private:
     std::size_t n_ = 0;
 };
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

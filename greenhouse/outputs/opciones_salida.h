@@ -2,9 +2,9 @@
 // defuzzification method.
 #pragma once
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 enum class funcion_implicacion { minimo, producto_algebraico };
 enum class metodo_concresion { grupo_a, grupo_b };
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

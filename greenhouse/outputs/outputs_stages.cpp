@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QRadioButton>
 
-using namespace invernadero;
+namespace talvo::greenhouse {
 
 namespace {
 
@@ -119,7 +119,7 @@ void calcula_salida(Form4 &w, int salida)
     d.tam_label9 = {c.Label9->width(), c.Label9->height()};
 
     grafica_salida g;
-    const resultado_salida res = invernadero::calcula_salida(salida, d, &g);
+    const resultado_salida res = greenhouse::calcula_salida(salida, d, &g);
 
     for (size_t k = 0; k < g.marcas.size(); ++k) {
         LabelItem *l = c.Label6VCP[k];
@@ -213,3 +213,5 @@ void addOutputStages(GreenhouseStages &s)
     s.actualiza_salidas = [](Form4 &f) { actualiza_salidas(f); };
     s.dibuja_conjuntos_salida = [](Form4 &f) { dibuja_conjuntos_salida(f); };
 }
+
+} // namespace talvo::greenhouse

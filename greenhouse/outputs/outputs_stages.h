@@ -8,6 +8,8 @@
 
 #include "greenhouse/controller/greenhouse_stages.h"
 
+namespace talvo::greenhouse {
+
 class Form4;
 class LabelItem;
 class LineItem;
@@ -40,3 +42,5 @@ ControlesSalidas *controlesSalidas(Form4 &w);
 void actualiza_salidas(Form4 &w);
 void calcula_salida(Form4 &w, int salida);
 void dibuja_conjuntos_salida(Form4 &w);
+
+} // namespace talvo::greenhouse

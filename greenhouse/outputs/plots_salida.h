@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // A plot's frame, from its lines 0..3.
 struct marco_plot {
@@ -28,4 +28,4 @@ std::vector<marca_plot> marcas_plot(int salida);
 // Left of a tick of the given width, centred on its point.
 float izquierda_marca_plot(const marco_plot &m, double f, float width);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace invernadero {
+namespace talvo::greenhouse {
 
 // The shape of a term on the output axis 0..1: a singleton at `a`, or a
 // triangle with feet a and c and peak b. The side widths b - a and c - b are
@@ -31,4 +31,4 @@ QString abreviatura_salida(int salida);
 // Whether output k is an on/off actuator (fogging, thermal screen).
 bool salida_todo_nada(int salida);
 
-} // namespace invernadero
+} // namespace talvo::greenhouse

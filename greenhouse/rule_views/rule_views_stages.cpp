@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-namespace invernadero::implicacion {
+namespace talvo::greenhouse::implicacion {
 
 namespace {
 
@@ -149,11 +149,15 @@ void Command_regla_Click(Form4 &f, int n)
             f.Option2_Click(k);
 }
 
-} // namespace invernadero::implicacion
+} // namespace talvo::greenhouse::implicacion
+
+namespace talvo::greenhouse {
 
 void addRuleViewStages(GreenhouseStages &s)
 {
-    s.dibuja_consecuentes_regla = [](Form4 &f) { invernadero::implicacion::dibuja_consecuentes_regla(f); };
-    s.dibuja_implicacion_regla = [](Form4 &f) { invernadero::implicacion::dibuja_implicacion_regla(f); };
-    s.Command_regla_Click = [](Form4 &f, int n) { invernadero::implicacion::Command_regla_Click(f, n); };
+    s.dibuja_consecuentes_regla = [](Form4 &f) { implicacion::dibuja_consecuentes_regla(f); };
+    s.dibuja_implicacion_regla = [](Form4 &f) { implicacion::dibuja_implicacion_regla(f); };
+    s.Command_regla_Click = [](Form4 &f, int n) { implicacion::Command_regla_Click(f, n); };
 }
+
+} // namespace talvo::greenhouse

@@ -3,12 +3,16 @@
 
 #include "greenhouse/controller/greenhouse_stages.h"
 
+namespace talvo::greenhouse {
+
 class Form4;
 
 // Hands the greenhouse window this folder's steps.
 void addRuleViewStages(GreenhouseStages &stages);
 
-namespace invernadero::implicacion {
+} // namespace talvo::greenhouse
+
+namespace talvo::greenhouse::implicacion {
 
 // The selected rule's consequent layer of the six output plots (its term at
 // full height, its degree line and tag, the term's axis caption marked in the
@@ -23,4 +27,4 @@ void dibuja_implicacion_regla(Form4 &f);
 // it acts on with their consequents, the degree tooltips, then the plots.
 void Command_regla_Click(Form4 &f, int n);
 
-} // namespace invernadero::implicacion
+} // namespace talvo::greenhouse::implicacion

@@ -2,7 +2,7 @@
 
 #include "greenhouse/controller/texto_numero.h"
 
-namespace invernadero::implicacion {
+namespace talvo::greenhouse::implicacion {
 
 namespace {
 
@@ -150,8 +150,7 @@ std::optional<double> fraccion_etiqueta_grado(int r, int k)
     return izquierda ? 0.15 : 0.85;
 }
 
-greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho,
-                                               float alto)
+drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho, float alto)
 {
     return {x_grafico(m, fraccion) - ancho / 2, yLineaGrado - alto / 2};
 }
@@ -173,4 +172,4 @@ int miembro_etiqueta_eje(termino_salida t)
     return 2;
 }
 
-} // namespace invernadero::implicacion
+} // namespace talvo::greenhouse::implicacion

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace invernadero::implicacion {
+namespace talvo::greenhouse::implicacion {
 
 // The outputs on which rule r has a consequent (tabla_consecuentes), in
 // increasing order: the output buttons and banners the rule shows.
@@ -43,7 +43,7 @@ QString texto_etiqueta_grado(int r);
 // ---------------------------------------------------------------------------
 // Plot geometry (twips of the output's plot)
 
-using greenhouse_drawing::Segment;
+using drawing::Segment;
 
 // The frame of a plot, read from its four frame lines: xa = X1 of line 0
 // (axis position 0, or OFF), xb = X1 of line 1 (position 1, or ON),
@@ -78,12 +78,12 @@ lineas_grafico lineas_implicacion(const marco_grafico &m, termino_salida t, doub
 std::optional<double> fraccion_etiqueta_grado(int r, int k);
 
 // The tag's left and top: centred on x(fraccion) and on the degree line.
-greenhouse_drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho,
-                                               float alto);
+drawing::Point lugar_etiqueta_grado(const marco_grafico &m, double fraccion, float yLineaGrado, float ancho,
+                                    float alto);
 
 // The member of an output's axis-label array that captions term t:
 // "0%" 2, "15%" 3, "25%" 4, "50%" 5, "75%" 6, "85%" 7, "100%" 8;
 // "OFF" 2 and "ON" 3 in the fogging and thermal-screen plots.
 int miembro_etiqueta_eje(termino_salida t);
 
-} // namespace invernadero::implicacion
+} // namespace talvo::greenhouse::implicacion

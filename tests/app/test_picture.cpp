@@ -16,6 +16,7 @@
 
 using namespace talvo;
 using talvo::test::TempWorkDir;
+using talvo::tools::WmfWriter;
 
 namespace {
 

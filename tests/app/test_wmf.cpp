@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 using namespace talvo;
+using talvo::tools::WmfWriter;
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include <QtGlobal>
 
-namespace talvo {
+namespace talvo::test {
 
 // The list in data/paginas.txt; a list that cannot be read is empty and
 // said in a warning (the tests then fail on their own checks of it).
-inline datagen::PageManifest courseManifest()
+inline tools::PageManifest courseManifest()
 {
-    datagen::PageManifest m;
+    tools::PageManifest m;
     QString error;
     if (!m.read(QStringLiteral(TALVO_DATA_SOURCE_DIR "/paginas.txt"), &error))
         qWarning("%s", qPrintable(error));
     return m;
 }
 
-} // namespace talvo
+} // namespace talvo::test

@@ -17,8 +17,9 @@
 #include <QtTest>
 
 using namespace talvo;
-using talvo::datagen::ManifestEntry;
-using talvo::datagen::PageManifest;
+using talvo::test::courseManifest;
+using talvo::tools::ManifestEntry;
+using talvo::tools::PageManifest;
 
 namespace {
 
@@ -214,10 +215,10 @@ void TestDataTree::coverMetafileReadsBack()
 // generator or laid out from a text source, none is a draft.
 void TestDataTree::noPageShowsADraft()
 {
-    const auto &drawers = datagen::figureDrawers();
+    const auto &drawers = tools::figureDrawers();
     for (const auto &e : courseManifest().entries) {
         for (const QString &name : e.fileNames()) {
-            const QString rel = datagen::installedPath(name);
+            const QString rel = tools::installedPath(name);
             const QString source = QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/") + QFileInfo(rel).completeBaseName()
                                    + QStringLiteral(".html");
             const QString drawing = QStringLiteral(TALVO_DATA_SOURCE_DIR "/imagenes/") + QFileInfo(rel).fileName();

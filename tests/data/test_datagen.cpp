@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace talvo;
-using namespace talvo::datagen;
+using namespace talvo::tools;
 
 class TestDatagen : public QObject {
     Q_OBJECT
@@ -148,7 +148,7 @@ void TestDatagen::titleText()
 {
     QFETCH(QString, title);
     QFETCH(QString, text);
-    QCOMPARE(talvo::datagen::titleText(title), text);
+    QCOMPARE(talvo::tools::titleText(title), text);
 }
 
 static QImage decode(const QByteArray &gif)
@@ -256,7 +256,7 @@ void TestDatagen::declaredWidth()
 {
     QFETCH(QString, html);
     QFETCH(int, width);
-    QCOMPARE(talvo::datagen::declaredWidth(html), width);
+    QCOMPARE(talvo::tools::declaredWidth(html), width);
 }
 
 void TestDatagen::glossaryFilesAsTheProgramReadsThem()
@@ -354,34 +354,33 @@ void TestDatagen::manifestFrames()
 
 void TestDatagen::membershipFunctions_data()
 {
-    namespace mf = talvo::datagen::membership;
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
-    QTest::newRow("triangular at a") << mf::triangular(2, 2, 5, 8) << 0.0;
-    QTest::newRow("triangular rising") << mf::triangular(3.5, 2, 5, 8) << 0.5;
-    QTest::newRow("triangular vertex") << mf::triangular(5, 2, 5, 8) << 1.0;
-    QTest::newRow("triangular falling") << mf::triangular(7, 2, 5, 8) << 1.0 / 3;
-    QTest::newRow("triangular beyond") << mf::triangular(9, 2, 5, 8) << 0.0;
-    QTest::newRow("gamma at a") << mf::gamma(2, 2, 0.5) << 0.0;
-    QTest::newRow("gamma k(x-a)^2 = 1") << mf::gamma(4, 2, 0.25) << 0.5;
-    QTest::newRow("S at a") << mf::sFunction(2, 2, 8) << 0.0;
-    QTest::newRow("S crossover") << mf::sFunction(5, 2, 8) << 0.5;
-    QTest::newRow("S first arc") << mf::sFunction(3.5, 2, 8) << 0.125;
-    QTest::newRow("S second arc") << mf::sFunction(6.5, 2, 8) << 0.875;
-    QTest::newRow("S at c") << mf::sFunction(8, 2, 8) << 1.0;
-    QTest::newRow("gaussian centre") << mf::gaussian(5, 5, 0.5) << 1.0;
-    QTest::newRow("gaussian") << mf::gaussian(7, 5, 0.5) << std::exp(-2.0);
-    QTest::newRow("pseudo centre") << mf::pseudoExponential(5, 5, 2) << 1.0;
-    QTest::newRow("pseudo") << mf::pseudoExponential(6, 5, 2) << 1.0 / 3;
-    QTest::newRow("trapezoid rising") << mf::trapezoidal(2.5, 1, 4, 6, 9) << 0.5;
-    QTest::newRow("trapezoid plateau") << mf::trapezoidal(5, 1, 4, 6, 9) << 1.0;
-    QTest::newRow("trapezoid falling") << mf::trapezoidal(8, 1, 4, 6, 9) << 1.0 / 3;
-    QTest::newRow("trapezoid outside") << mf::trapezoidal(0.5, 1, 4, 6, 9) << 0.0;
+    QTest::newRow("triangular at a") << membership::triangular(2, 2, 5, 8) << 0.0;
+    QTest::newRow("triangular rising") << membership::triangular(3.5, 2, 5, 8) << 0.5;
+    QTest::newRow("triangular vertex") << membership::triangular(5, 2, 5, 8) << 1.0;
+    QTest::newRow("triangular falling") << membership::triangular(7, 2, 5, 8) << 1.0 / 3;
+    QTest::newRow("triangular beyond") << membership::triangular(9, 2, 5, 8) << 0.0;
+    QTest::newRow("gamma at a") << membership::gamma(2, 2, 0.5) << 0.0;
+    QTest::newRow("gamma k(x-a)^2 = 1") << membership::gamma(4, 2, 0.25) << 0.5;
+    QTest::newRow("S at a") << membership::sFunction(2, 2, 8) << 0.0;
+    QTest::newRow("S crossover") << membership::sFunction(5, 2, 8) << 0.5;
+    QTest::newRow("S first arc") << membership::sFunction(3.5, 2, 8) << 0.125;
+    QTest::newRow("S second arc") << membership::sFunction(6.5, 2, 8) << 0.875;
+    QTest::newRow("S at c") << membership::sFunction(8, 2, 8) << 1.0;
+    QTest::newRow("gaussian centre") << membership::gaussian(5, 5, 0.5) << 1.0;
+    QTest::newRow("gaussian") << membership::gaussian(7, 5, 0.5) << std::exp(-2.0);
+    QTest::newRow("pseudo centre") << membership::pseudoExponential(5, 5, 2) << 1.0;
+    QTest::newRow("pseudo") << membership::pseudoExponential(6, 5, 2) << 1.0 / 3;
+    QTest::newRow("trapezoid rising") << membership::trapezoidal(2.5, 1, 4, 6, 9) << 0.5;
+    QTest::newRow("trapezoid plateau") << membership::trapezoidal(5, 1, 4, 6, 9) << 1.0;
+    QTest::newRow("trapezoid falling") << membership::trapezoidal(8, 1, 4, 6, 9) << 1.0 / 3;
+    QTest::newRow("trapezoid outside") << membership::trapezoidal(0.5, 1, 4, 6, 9) << 0.0;
     static const double xs[] = {1, 2, 4};
     static const double ys[] = {0, 0.6, 0.2};
-    QTest::newRow("polyline on a point") << mf::polyline(2, xs, ys) << 0.6;
-    QTest::newRow("polyline between") << mf::polyline(3, xs, ys) << 0.4;
-    QTest::newRow("polyline outside") << mf::polyline(5, xs, ys) << 0.0;
+    QTest::newRow("polyline on a point") << membership::polyline(2, xs, ys) << 0.6;
+    QTest::newRow("polyline between") << membership::polyline(3, xs, ys) << 0.4;
+    QTest::newRow("polyline outside") << membership::polyline(5, xs, ys) << 0.0;
 }
 
 void TestDatagen::membershipFunctions()
@@ -394,11 +393,10 @@ void TestDatagen::membershipFunctions()
 // The two arcs of the S function meet at b without a jump or a kink.
 void TestDatagen::sFunctionIsSmooth()
 {
-    namespace mf = talvo::datagen::membership;
     const double h = 1e-6;
-    QVERIFY(std::abs(mf::sFunction(5 - h, 2, 8) - mf::sFunction(5 + h, 2, 8)) < 1e-5);
-    const double left = (mf::sFunction(5, 2, 8) - mf::sFunction(5 - h, 2, 8)) / h;
-    const double right = (mf::sFunction(5 + h, 2, 8) - mf::sFunction(5, 2, 8)) / h;
+    QVERIFY(std::abs(membership::sFunction(5 - h, 2, 8) - membership::sFunction(5 + h, 2, 8)) < 1e-5);
+    const double left = (membership::sFunction(5, 2, 8) - membership::sFunction(5 - h, 2, 8)) / h;
+    const double right = (membership::sFunction(5 + h, 2, 8) - membership::sFunction(5, 2, 8)) / h;
     QVERIFY(std::abs(left - right) < 1e-4);
 }
 

@@ -15,11 +15,12 @@
 #include <QtTest>
 
 using namespace talvo;
-using talvo::datagen::ManifestEntry;
+using talvo::test::courseManifest;
+using talvo::tools::ManifestEntry;
 
 namespace {
 
-class TreeHost : public pages::PageHost {
+class TreeHost : public lesson_pages::PageHost {
 public:
     QStringList opened;
     bool openPicture(const QString &name, QSizeF *sizeTwips) override
@@ -38,7 +39,7 @@ public:
 
 QString key(const QString &name)
 {
-    return datagen::installedPath(name).toLower();
+    return tools::installedPath(name).toLower();
 }
 
 } // namespace
@@ -67,9 +68,9 @@ void TestPageFit::page_data()
 void TestPageFit::page()
 {
     QFETCH(int, pagina);
-    pages::PageArea area;
+    lesson_pages::PageArea area;
     TreeHost host;
-    pages::buildPage(area, host, pagina);
+    lesson_pages::buildPage(area, host, pagina);
 
     QMap<QString, ManifestEntry> listed;
     for (const auto &e : courseManifest().forPage(pagina))
@@ -85,7 +86,7 @@ void TestPageFit::page()
         QVERIFY2(opened.contains(n),
                  qPrintable(n + QStringLiteral(" is in the page list but the page does not show it")));
 
-    auto check = [&](const pages::Element &e, const QString &what) {
+    auto check = [&](const lesson_pages::Element &e, const QString &what) {
         if (!e.visible)
             return;
         QVERIFY2(e.width > 0 && e.height > 0, qPrintable(what + QStringLiteral(" has no picture")));
@@ -120,7 +121,7 @@ void TestPageFit::animationFramesAreListed()
         if (e.kind == ManifestEntry::Kind::Frames)
             for (const QString &n : e.fileNames())
                 listed.insert(key(n));
-    for (const QString &n : pages::animationFrames())
+    for (const QString &n : lesson_pages::animationFrames())
         named.insert(key(n));
     QVERIFY(!named.isEmpty());
     QCOMPARE(named, listed);

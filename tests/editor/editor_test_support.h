@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QTest>
 
-namespace editor_test {
+namespace talvo::test::editor {
 
 // Quoted fields, one a line, CR LF, Windows-1252: what every list holds.
 inline QByteArray quoted(const QStringList &fields)
@@ -53,7 +53,7 @@ inline void checkOldOrNew(const Files &now, const Files &before, const Files &af
 
 // Every name of the list and of every page list (the cover's included), as
 // `now` holds them below `folder`, has its text file, and a text in it.
-inline void checkListedHaveTexts(const Files &now, const editor::ListaNombrada &files, const QString &folder)
+inline void checkListedHaveTexts(const Files &now, const talvo::editor::ListaNombrada &files, const QString &folder)
 {
     QStringList names = fieldsOf(now.value(folder + QString(files.archivoLista()).section('\\', -1)));
     for (int n = 0; n <= 150; ++n)
@@ -64,4 +64,4 @@ inline void checkListedHaveTexts(const Files &now, const editor::ListaNombrada &
     }
 }
 
-} // namespace editor_test
+} // namespace talvo::test::editor

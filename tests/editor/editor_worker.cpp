@@ -53,6 +53,8 @@
 
 #include <cstdio>
 
+using namespace talvo::editor;
+
 namespace {
 
 QStringList pagesOf(const QString &joined)
@@ -60,9 +62,9 @@ QStringList pagesOf(const QString &joined)
     return joined.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-editor::Pregunta questionOf(const QStringList &fields)
+talvo::editor::Pregunta questionOf(const QStringList &fields)
 {
-    editor::Pregunta q;
+    talvo::editor::Pregunta q;
     for (int k = 0; k < 4; ++k)
         q.campos[size_t(k)] = fields.value(k);
     return q;
@@ -92,7 +94,7 @@ void reportStale(bool stale)
 bool seatRounds(const QString &seat, int count, unsigned seed, QString *error)
 {
     QRandomGenerator random(seed);
-    const editor::ArchivoPreguntas file(1);
+    const talvo::editor::ArchivoPreguntas file(1);
     for (int n = 0; n < count; ++n) {
         const auto all = file.lee(error);
         if (!all)
@@ -106,13 +108,13 @@ bool seatRounds(const QString &seat, int count, unsigned seed, QString *error)
             continue;
         }
         const int position = 1 + int(random.bounded(quint32(all->size())));
-        const editor::Pregunta loaded = all->at(size_t(position - 1));
+        const talvo::editor::Pregunta loaded = all->at(size_t(position - 1));
         // The administrator reads the question and decides.
         QThread::usleep(2000 + random.bounded(60000));
         bool stale = false;
         bool done = false;
         if (kind < 7) {
-            editor::Pregunta changed = loaded;
+            talvo::editor::Pregunta changed = loaded;
             changed.campos[1] = QStringLiteral("%1 por %2 %3").arg(loaded.campos[0], seat).arg(n);
             done = file.cambia(position, loaded, changed, error, &stale);
         } else {
@@ -138,9 +140,9 @@ int usage()
 
 // The question a seat shows at `position` (empty fields when there is none;
 // its own reads, not the change's), then, for a seat, the wait for its turn.
-editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int position, bool seat)
+talvo::editor::Pregunta shownQuestion(const talvo::editor::ArchivoPreguntas &file, int position, bool seat)
 {
-    editor::Pregunta shown;
+    talvo::editor::Pregunta shown;
     {
         const talvo::test::UncountedReads display;
         const auto all = file.lee();
@@ -154,9 +156,10 @@ editor::Pregunta shownQuestion(const editor::ArchivoPreguntas &file, int positio
 
 // What a seat shows of `name` (its own reads, not the change's), then, for a
 // seat, the wait for its turn to act on it.
-editor::ListaNombrada::Mostrado shownNamed(const editor::ListaNombrada &files, const QString &name, bool seat)
+talvo::editor::ListaNombrada::Mostrado shownNamed(const talvo::editor::ListaNombrada &files, const QString &name,
+                                                  bool seat)
 {
-    editor::ListaNombrada::Mostrado shown;
+    talvo::editor::ListaNombrada::Mostrado shown;
     {
         const talvo::test::UncountedReads display;
         shown = files.mostrado(name);
@@ -167,7 +170,7 @@ editor::ListaNombrada::Mostrado shownNamed(const editor::ListaNombrada &files, c
 }
 
 // Deletes the question that stands first now, as a seat that has just shown it would.
-bool deleteFirst(const editor::ArchivoPreguntas &file, QString *error)
+bool deleteFirst(const talvo::editor::ArchivoPreguntas &file, QString *error)
 {
     const auto questions = file.lee(error);
     if (!questions)
@@ -192,7 +195,7 @@ int main(int argc, char **argv)
     if (seat && op.contains(QLatin1String("-term")) + op.contains(QLatin1String("-ref")))
         op = op.mid(5);
     const bool term = op.endsWith(QLatin1String("-term"));
-    const editor::ListaNombrada files = term ? editor::glosario() : editor::bibliografia();
+    const talvo::editor::ListaNombrada files = term ? talvo::editor::glosario() : talvo::editor::bibliografia();
     QString error;
     bool ok = false;
     if ((op == QLatin1String("add-term") || op == QLatin1String("add-ref")) && args.size() == 3) {
@@ -208,18 +211,18 @@ int main(int argc, char **argv)
         ok = files.elimina(shown, &error, &stale);
         reportStale(stale);
     } else if (op == QLatin1String("add-question") && args.size() == 5) {
-        ok = editor::ArchivoPreguntas(args[0].toInt()).anade(questionOf(args.mid(1)), &error);
+        ok = talvo::editor::ArchivoPreguntas(args[0].toInt()).anade(questionOf(args.mid(1)), &error);
     } else if ((op == QLatin1String("change-question") || op == QLatin1String("seat-change")) && args.size() == 6) {
-        const editor::ArchivoPreguntas file(args[0].toInt());
+        const talvo::editor::ArchivoPreguntas file(args[0].toInt());
         const int position = args[1].toInt();
-        const editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
+        const talvo::editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
         bool stale = false;
         ok = file.cambia(position, loaded, questionOf(args.mid(2)), &error, &stale);
         reportStale(stale);
     } else if ((op == QLatin1String("delete-question") || op == QLatin1String("seat-delete")) && args.size() == 2) {
-        const editor::ArchivoPreguntas file(args[0].toInt());
+        const talvo::editor::ArchivoPreguntas file(args[0].toInt());
         const int position = args[1].toInt();
-        const editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
+        const talvo::editor::Pregunta loaded = shownQuestion(file, position, op.startsWith(QLatin1String("seat-")));
         bool stale = false;
         ok = file.elimina(position, loaded, &error, &stale);
         reportStale(stale);
@@ -231,16 +234,16 @@ int main(int argc, char **argv)
         const int count = args[1].toInt();
         for (int n = 0; ok && n < count; ++n) {
             const QString name = QStringLiteral("%1 %2").arg(args[0]).arg(n);
-            ok =
-                editor::glosario().anade(name, QStringLiteral("Definición de %1").arg(name), {"3", "7"}, &error)
-                && editor::ArchivoPreguntas(1).anade(questionOf({QStringLiteral("¿%1?").arg(name), QStringLiteral("Sí"),
-                                                                 QStringLiteral("No"), QStringLiteral("Tal vez")}),
-                                                     &error);
+            ok = talvo::editor::glosario().anade(name, QStringLiteral("Definición de %1").arg(name), {"3", "7"}, &error)
+                 && talvo::editor::ArchivoPreguntas(1).anade(
+                     questionOf({QStringLiteral("¿%1?").arg(name), QStringLiteral("Sí"), QStringLiteral("No"),
+                                 QStringLiteral("Tal vez")}),
+                     &error);
             QThread::msleep(5);
         }
     } else if ((op == QLatin1String("add-question-loop") && args.size() == 3)
                || (op == QLatin1String("delete-first-loop") && args.size() == 2)) {
-        const editor::ArchivoPreguntas file(args[0].toInt());
+        const talvo::editor::ArchivoPreguntas file(args[0].toInt());
         const bool adding = op.startsWith(QLatin1String("add"));
         const int count = args.last().toInt();
         for (int n = 0; n < count; ++n) {

@@ -17,11 +17,12 @@
 #include <QSet>
 #include <QTest>
 
-using namespace editor_test;
+using namespace talvo::test::editor;
 using talvo::test::runWorker;
 using talvo::test::snapshot;
 using talvo::test::TempWorkDir;
 using talvo::test::WorkerRun;
+using namespace talvo::editor;
 
 namespace {
 
@@ -72,8 +73,8 @@ class TestEditorCrash : public QObject {
 
     static void checkConsistent(const Files &now)
     {
-        checkListedHaveTexts(now, editor::glosario(), kGlos);
-        checkListedHaveTexts(now, editor::bibliografia(), kBib);
+        checkListedHaveTexts(now, talvo::editor::glosario(), kGlos);
+        checkListedHaveTexts(now, talvo::editor::bibliografia(), kBib);
     }
 
 private slots:

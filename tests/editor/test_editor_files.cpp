@@ -20,8 +20,9 @@
 #include <mutex>
 #include <thread>
 
-using namespace editor_test;
+using namespace talvo::test::editor;
 using talvo::test::TempWorkDir;
+using namespace talvo::editor;
 
 namespace {
 
@@ -48,9 +49,10 @@ void writeChangeFixture(const TempWorkDir &dir)
 bool makeChange(const QStringList &c, QString *error)
 {
     const QString op = c.value(0);
-    const editor::ListaNombrada files = op.endsWith("-term") ? editor::glosario() : editor::bibliografia();
+    const talvo::editor::ListaNombrada files =
+        op.endsWith("-term") ? talvo::editor::glosario() : talvo::editor::bibliografia();
     const auto pages = [](const QString &joined) { return joined.split(',', Qt::SkipEmptyParts); };
-    const editor::ArchivoPreguntas topic(1);
+    const talvo::editor::ArchivoPreguntas topic(1);
     if (op.endsWith("-question") && op != "add-question" && !topic.lee(error))
         return false; // the seat could not show the question
     const auto shownAt = [&topic](int position) { return topic.lee().value().at(size_t(position - 1)); };
@@ -128,20 +130,20 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, firstLine);
         QFETCH(QString, cleaned);
-        QCOMPARE(editor::primera_linea(typed), firstLine);
-        QCOMPARE(editor::sin_blancos(editor::sin_comillas(editor::primera_linea(typed))), cleaned);
+        QCOMPARE(talvo::editor::primera_linea(typed), firstLine);
+        QCOMPARE(talvo::editor::sin_blancos(talvo::editor::sin_comillas(talvo::editor::primera_linea(typed))), cleaned);
     }
 
     void capitalsKeepSpanishLetters()
     {
-        QCOMPARE(editor::mayusculas(QStringLiteral("ñandú, árbol y pingüino")),
+        QCOMPARE(talvo::editor::mayusculas(QStringLiteral("ñandú, árbol y pingüino")),
                  QStringLiteral("ÑANDÚ, ÁRBOL Y PINGÜINO"));
     }
 
     void lineBreaksStoredAsCrLf()
     {
-        QCOMPARE(editor::aTextoGuardado(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
-        QCOMPARE(editor::aTextoMostrado(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+        QCOMPARE(talvo::editor::aTextoGuardado(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
+        QCOMPARE(talvo::editor::aTextoMostrado(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
     }
 
     void sortedOrderIsSpanish()
@@ -149,12 +151,12 @@ private slots:
         const QStringList typed = {"ZETA", "ÑANDÚ", "NUEVO", "OLA", "ÁRBOL", "ALFA", "abeja", "Ñ", "N", "O"};
         QStringList sorted;
         for (const QString &t : typed)
-            sorted.insert(editor::posicionOrdenada(sorted, t), t);
+            sorted.insert(talvo::editor::posicionOrdenada(sorted, t), t);
         QCOMPARE(sorted, (QStringList{"abeja", "ALFA", "ÁRBOL", "N", "NUEVO", "Ñ", "ÑANDÚ", "O", "OLA", "ZETA"}));
 
         QStringList pages;
         for (const char *p : {"2", "100", "10", "2"})
-            pages.insert(editor::posicionOrdenada(pages, p), p);
+            pages.insert(talvo::editor::posicionOrdenada(pages, p), p);
         QCOMPARE(pages, (QStringList{"10", "100", "2", "2"}));
     }
 
@@ -185,7 +187,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        QCOMPARE(editor::glosario().problemaNombre(name).isEmpty(), accepted);
+        QCOMPARE(talvo::editor::glosario().problemaNombre(name).isEmpty(), accepted);
     }
 
     // Letter case is ignored in file names: a name whose text file would be
@@ -218,12 +220,12 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        const editor::ListaNombrada files(
+        const talvo::editor::ListaNombrada files(
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
              QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
              QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1.")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
-        QCOMPARE(editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
+        QCOMPARE(talvo::editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
 
     // The temporary files of a rewrite have short names of their own, so a
@@ -234,7 +236,7 @@ private slots:
         const QString name = QStringLiteral("Ñ") + QString(241, QLatin1Char('X'));
         const QString renamed = QStringLiteral("Ñ") + QString(241, QLatin1Char('Y'));
         QCOMPARE(QStringLiteral("Termino_%1.txt").arg(name).toUtf8().size(), 255);
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         QString error;
         QVERIFY2(g.anade(name, "Uno", {"4"}, &error), qPrintable(error));
         QCOMPARE(*g.texto(name), QStringLiteral("Uno"));
@@ -282,17 +284,17 @@ private slots:
     {
         QFETCH(QString, term);
         QFETCH(QString, letter);
-        QCOMPARE(editor::letraDe(term), letter);
+        QCOMPARE(talvo::editor::letraDe(term), letter);
     }
 
     void letterListsItsAccentedVowel()
     {
         const QStringList terms = {"ÁRBOL", "ALFA", "alfa", "NORMA", "ÑANDÚ", "ÉXITO", "3D"};
-        QCOMPARE(editor::terminosDeLetra(terms, "A"), (QStringList{"ÁRBOL", "ALFA"}));
-        QCOMPARE(editor::terminosDeLetra(terms, "N"), QStringList{"NORMA"});
-        QCOMPARE(editor::terminosDeLetra(terms, "Ñ"), QStringList{"ÑANDÚ"});
-        QCOMPARE(editor::terminosDeLetra(terms, "E"), QStringList{"ÉXITO"});
-        QCOMPARE(editor::terminosDeLetra(terms, "Z"), QStringList{});
+        QCOMPARE(talvo::editor::terminosDeLetra(terms, "A"), (QStringList{"ÁRBOL", "ALFA"}));
+        QCOMPARE(talvo::editor::terminosDeLetra(terms, "N"), QStringList{"NORMA"});
+        QCOMPARE(talvo::editor::terminosDeLetra(terms, "Ñ"), QStringList{"ÑANDÚ"});
+        QCOMPARE(talvo::editor::terminosDeLetra(terms, "E"), QStringList{"ÉXITO"});
+        QCOMPARE(talvo::editor::terminosDeLetra(terms, "Z"), QStringList{});
     }
 
     void newTermAppendedEverywhere()
@@ -301,14 +303,14 @@ private slots:
         dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
         dir_->write(kGlos + "terminos_pagina_10.txt", QByteArray());
         QString error;
-        QVERIFY2(editor::glosario().anade("ÑANDÚ", "Ave corredora, de América", {"10", "3"}, &error),
+        QVERIFY2(talvo::editor::glosario().anade("ÑANDÚ", "Ave corredora, de América", {"10", "3"}, &error),
                  qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), QByteArray("\"ALFA\"\r\n\"BETA\"\r\n\"\xD1"
                                                           "AND\xDA\"\r\n"));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"BETA", "ÑANDÚ"}));
         QCOMPARE(read(kGlos + "terminos_pagina_10.txt"), quoted({"ÑANDÚ"}));
         QCOMPARE(read(kGlos + "Termino_ÑANDÚ.txt"), QByteArray("\"Ave corredora, de Am\xE9rica\"\r\n"));
-        QCOMPARE(*editor::glosario().texto("ÑANDÚ"), QStringLiteral("Ave corredora, de América"));
+        QCOMPARE(*talvo::editor::glosario().texto("ÑANDÚ"), QStringLiteral("Ave corredora, de América"));
     }
 
     void deletionRemovesEveryRecordAndKeepsTheOrder()
@@ -321,10 +323,10 @@ private slots:
         dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra"}));
         const QByteArray page7 = read(kGlos + "terminos_pagina_7.txt");
 
-        QCOMPARE(editor::glosario().paginas("BETA"), (QStringList{"3", "5"}));
+        QCOMPARE(talvo::editor::glosario().paginas("BETA"), (QStringList{"3", "5"}));
         // Every page list that names it loses it, the cover's too: no list
         // may offer a term whose definition is gone.
-        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("BETA")));
+        QVERIFY(talvo::editor::glosario().elimina(talvo::editor::glosario().mostrado("BETA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "GAMMA", "DELTA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_0.txt"), quoted({"ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"GAMMA", "ALFA"}));
@@ -341,7 +343,7 @@ private slots:
         dir_->write(kGlos + "terminos_pagina_2.txt", quoted({"BETA", "GAMMA"}));
         dir_->write(kGlos + "terminos_pagina_9.txt", quoted({"GAMMA"}));
         dir_->write(kGlos + "Termino_ALFA.txt", quoted({"Primera"}));
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         QCOMPARE(g.paginas("ALFA"), QStringList{"1"});
         QVERIFY(g.modifica(g.mostrado("ALFA"), "AA", "Nueva", {"2", "9"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA", "GAMMA", "AA"}));
@@ -362,7 +364,7 @@ private slots:
         // An addition cut short after its page lists.
         dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
         dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"ALFA", "BETA"}));
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         QVERIFY(g.anade("BETA", "Segunda", {"3", "4"}));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA", "BETA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_3.txt"), quoted({"ALFA", "BETA"}));
@@ -404,7 +406,7 @@ private slots:
         dir_->write(kGlos + "glosario.txt", quoted({"alfa", "BETA"}));
         dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
         dir_->write(kGlos + "Termino_BETA.txt", quoted({"Segunda"}));
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         QString error;
         QVERIFY(!g.anade("ALFA", "Otra", {"1"}, &error));
         QCOMPARE(error, QStringLiteral("Ya existe el término alfa."));
@@ -423,7 +425,7 @@ private slots:
     {
         dir_->write(kGlos + "glosario.txt", quoted({"alfa", "ALFA"}));
         dir_->write(kGlos + "Termino_alfa.txt", quoted({"Primera"}));
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         QString error;
         QVERIFY2(g.elimina(g.mostrado("ALFA"), &error), qPrintable(error));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"alfa"}));
@@ -444,14 +446,14 @@ private slots:
         dir_->write(kGlos + "terminos_pagina_100.txt", quoted({"Y", "X"}));
         dir_->write(kGlos + "Terminos_pagina_150.txt", quoted({"X"}));
         dir_->write(kGlos + "terminos_pagina_151.txt", quoted({"X"}));
-        QCOMPARE(editor::glosario().paginas("X"), (QStringList{"2", "2", "100", "150"}));
+        QCOMPARE(talvo::editor::glosario().paginas("X"), (QStringList{"2", "2", "100", "150"}));
     }
 
     void staleTemporaryFileIsNeverMerged()
     {
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
         dir_->write(kGlos + "Auxiliar.txt", quoted({"RESTO DE UN CORTE"}));
-        QVERIFY(editor::glosario().elimina(editor::glosario().mostrado("ALFA")));
+        QVERIFY(talvo::editor::glosario().elimina(talvo::editor::glosario().mostrado("ALFA")));
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"BETA"}));
     }
 
@@ -459,7 +461,7 @@ private slots:
     {
         dir_->write(kGlos + "glosario.txt", QByteArray());
         dir_->write(kGlos + "Termino_X.txt", quoted({"Antigua"}));
-        QVERIFY(editor::glosario().anade("X", "Nueva", {}));
+        QVERIFY(talvo::editor::glosario().anade("X", "Nueva", {}));
         QCOMPARE(read(kGlos + "Termino_X.txt"), quoted({"Nueva"}));
     }
 
@@ -468,7 +470,7 @@ private slots:
         dir_->write(kGlos + "glosario.txt", quoted({"ALFA"}));
         dir_->write(kGlos + "terminos_pagina_4.txt", QByteArray());
         QString error;
-        QVERIFY(!editor::glosario().anade("BETA", "Łódź", {"4"}, &error));
+        QVERIFY(!talvo::editor::glosario().anade("BETA", "Łódź", {"4"}, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(read(kGlos + "glosario.txt"), quoted({"ALFA"}));
         QCOMPARE(read(kGlos + "terminos_pagina_4.txt"), QByteArray());
@@ -477,8 +479,8 @@ private slots:
 
     void missingListReadsEmptyAndIsCreated()
     {
-        QCOMPARE(*editor::bibliografia().nombres(), QStringList());
-        QVERIFY(editor::bibliografia().anade("ZADEH", "Fuzzy sets", {"12"}));
+        QCOMPARE(*talvo::editor::bibliografia().nombres(), QStringList());
+        QVERIFY(talvo::editor::bibliografia().anade("ZADEH", "Fuzzy sets", {"12"}));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
         QCOMPARE(read(kBib + "biblio_pagina_12.txt"), quoted({"ZADEH"}));
     }
@@ -486,10 +488,10 @@ private slots:
     void referenceTextKeepsItsLineBreaks()
     {
         dir_->write(kBib + "bibliografia.txt", quoted({"KLIR"}));
-        QVERIFY(editor::bibliografia().anade("MAMDANI", "Linea uno\r\nLinea dos", {"3"}));
+        QVERIFY(talvo::editor::bibliografia().anade("MAMDANI", "Linea uno\r\nLinea dos", {"3"}));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"KLIR", "MAMDANI"}));
         QCOMPARE(read(kBib + "biblio_MAMDANI.txt"), QByteArray("\"Linea uno\r\nLinea dos\"\r\n"));
-        QCOMPARE(*editor::bibliografia().texto("MAMDANI"), QStringLiteral("Linea uno\r\nLinea dos"));
+        QCOMPARE(*talvo::editor::bibliografia().texto("MAMDANI"), QStringLiteral("Linea uno\r\nLinea dos"));
     }
 
     void referenceTextFoundWhateverItsCapitals()
@@ -497,8 +499,8 @@ private slots:
         dir_->write(kBib + "bibliografia.txt", quoted({"KLIR", "ZADEH"}));
         dir_->write(kBib + "Biblio_KLIR.txt", quoted({"Fuzzy sets and fuzzy logic"}));
         dir_->write(kBib + "biblio_pagina_8.txt", quoted({"ZADEH", "KLIR"}));
-        QCOMPARE(*editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
-        QVERIFY(editor::bibliografia().elimina(editor::bibliografia().mostrado("KLIR")));
+        QCOMPARE(*talvo::editor::bibliografia().texto("KLIR"), QStringLiteral("Fuzzy sets and fuzzy logic"));
+        QVERIFY(talvo::editor::bibliografia().elimina(talvo::editor::bibliografia().mostrado("KLIR")));
         QVERIFY(!exists(kBib + "Biblio_KLIR.txt"));
         QCOMPARE(read(kBib + "bibliografia.txt"), quoted({"ZADEH"}));
         QCOMPARE(read(kBib + "biblio_pagina_8.txt"), quoted({"ZADEH"}));
@@ -510,19 +512,19 @@ private slots:
         const QStringList q2 = {"P2", "C2", "I2a", "I2b"};
         const QStringList q3 = {"P3", "C3", "I3a", "I3b"};
         dir_->write(kTest + "tema3.txt", quoted(q1 + q2 + q3));
-        const editor::ArchivoPreguntas file(3);
+        const talvo::editor::ArchivoPreguntas file(3);
         QCOMPARE(file.nombre(), QStringLiteral("Herramientas\\test\\tema3.txt"));
         auto all = file.lee();
         QVERIFY(all);
         QCOMPARE(int(all->size()), 3);
         QCOMPARE(all->at(0).campos[1], QStringLiteral("Un conjunto, difuso"));
 
-        editor::Pregunta q4{{"P4", "C4", "I4a", "Ñ4"}};
+        talvo::editor::Pregunta q4{{"P4", "C4", "I4a", "Ñ4"}};
         QVERIFY(file.anade(q4));
         QCOMPARE(read(kTest + "tema3.txt"), quoted(q1 + q2 + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
-        editor::Pregunta changed{{"P2b", "C2b", "I2c", "I2d"}};
-        QVERIFY(file.cambia(2, editor::Pregunta{{"P2", "C2", "I2a", "I2b"}}, changed));
+        talvo::editor::Pregunta changed{{"P2b", "C2b", "I2c", "I2d"}};
+        QVERIFY(file.cambia(2, talvo::editor::Pregunta{{"P2", "C2", "I2a", "I2b"}}, changed));
         QCOMPARE(read(kTest + "tema3.txt"),
                  quoted(q1 + QStringList{"P2b", "C2b", "I2c", "I2d"} + q3 + QStringList{"P4", "C4", "I4a", "Ñ4"}));
 
@@ -536,25 +538,25 @@ private slots:
     void deletingTheOnlyQuestionLeavesAnEmptyFile()
     {
         dir_->write(kTest + "tema1.txt", quoted({"P", "C", "I1", "I2"}));
-        QVERIFY(editor::ArchivoPreguntas(1).elimina(1, editor::Pregunta{{"P", "C", "I1", "I2"}}));
+        QVERIFY(talvo::editor::ArchivoPreguntas(1).elimina(1, talvo::editor::Pregunta{{"P", "C", "I1", "I2"}}));
         QVERIFY(exists(kTest + "tema1.txt"));
         QCOMPARE(read(kTest + "tema1.txt"), QByteArray());
-        QCOMPARE(int(editor::ArchivoPreguntas(1).lee()->size()), 0);
+        QCOMPARE(int(talvo::editor::ArchivoPreguntas(1).lee()->size()), 0);
     }
 
     void incompleteQuestionFileIsNotRewritten()
     {
         const QByteArray bytes = quoted({"P", "C", "I1", "I2", "P2", "C2"});
         dir_->write(kTest + "tema5.txt", bytes);
-        const editor::ArchivoPreguntas file(5);
+        const talvo::editor::ArchivoPreguntas file(5);
         QString problem;
         const auto all = file.lee(&problem);
         QCOMPARE(int(all->size()), 1);
         QVERIFY(problem.contains("tema5.txt"));
         QString error;
-        QVERIFY(!file.anade(editor::Pregunta{{"a", "b", "c", "d"}}, &error));
+        QVERIFY(!file.anade(talvo::editor::Pregunta{{"a", "b", "c", "d"}}, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!file.cambia(1, all->at(0), editor::Pregunta{{"a", "b", "c", "d"}}));
+        QVERIFY(!file.cambia(1, all->at(0), talvo::editor::Pregunta{{"a", "b", "c", "d"}}));
         QVERIFY(!file.elimina(1, all->at(0)));
         QCOMPARE(read(kTest + "tema5.txt"), bytes);
     }
@@ -615,10 +617,10 @@ private slots:
         bool ok = false;
         if (kind.startsWith("question")) {
             added = {"P3", "C3", "I3a", "I3b"};
-            ok = editor::ArchivoPreguntas(1).anade({{added[0], added[1], added[2], added[3]}}, &error);
+            ok = talvo::editor::ArchivoPreguntas(1).anade({{added[0], added[1], added[2], added[3]}}, &error);
         } else {
-            const editor::ListaNombrada files =
-                kind.startsWith("glossary") ? editor::glosario() : editor::bibliografia();
+            const talvo::editor::ListaNombrada files =
+                kind.startsWith("glossary") ? talvo::editor::glosario() : talvo::editor::bibliografia();
             added = {"GAMMA"};
             ok = files.anade("GAMMA", "Tercera.", {"3"}, &error);
         }
@@ -626,7 +628,7 @@ private slots:
         if (stored) {
             QCOMPARE(talvo::readAllFields(file).value(), oldFields + added);
             if (kind.startsWith("question"))
-                QCOMPARE(editor::ArchivoPreguntas(1).lee().value().size(), size_t(3));
+                QCOMPARE(talvo::editor::ArchivoPreguntas(1).lee().value().size(), size_t(3));
         } else {
             QVERIFY2(error.contains(file), qPrintable(error));
             QCOMPARE(talvo::test::snapshot(dir_->path()), before);
@@ -732,7 +734,7 @@ private slots:
             return wanted;
         });
         QString error;
-        const bool added = editor::glosario().anade("GAMMA", "Tercera.", {"3", "120"}, &error);
+        const bool added = talvo::editor::glosario().anade("GAMMA", "Tercera.", {"3", "120"}, &error);
         talvo::DiskSteps::setReadHook({});
         QVERIFY2(added, qPrintable(error));
         QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
@@ -755,7 +757,7 @@ private slots:
     {
         QFETCH(bool, deleting);
         writeEveryPageList();
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         const auto shown = g.mostrado("ALFA");
         QCOMPARE(shown.paginas.size(), 150);
         // A reader off the main thread waits (10 s at most) until another
@@ -790,9 +792,9 @@ private slots:
 
     void missingQuestionFileIsAnEmptyTopic()
     {
-        const editor::ArchivoPreguntas file(7);
+        const talvo::editor::ArchivoPreguntas file(7);
         QCOMPARE(int(file.lee()->size()), 0);
-        QVERIFY(file.anade(editor::Pregunta{{"a", "b", "c", "d"}}));
+        QVERIFY(file.anade(talvo::editor::Pregunta{{"a", "b", "c", "d"}}));
         QCOMPARE(read(kTest + "tema7.txt"), quoted({"a", "b", "c", "d"}));
     }
 };

@@ -16,8 +16,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-using namespace editor_test;
+using namespace talvo::test::editor;
 using talvo::test::TempWorkDir;
+using namespace talvo::editor;
 
 namespace {
 
@@ -144,7 +145,7 @@ private slots:
             for (int n = 0; n < rounds; ++n)
                 expected << QStringLiteral("%1 %2").arg(QLatin1String(seat)).arg(n);
         }
-        const auto g = editor::glosario();
+        const auto g = talvo::editor::glosario();
         const QStringList terms = *g.nombres();
         const QStringList page3 = *talvo::readAllFields(g.archivoPagina(3));
         const QStringList page7 = *talvo::readAllFields(g.archivoPagina(7));
@@ -161,11 +162,11 @@ private slots:
         QVERIFY(!firstHalf.filter(QStringLiteral("UNO ")).isEmpty());
         QVERIFY(!firstHalf.filter(QStringLiteral("DOS ")).isEmpty());
 
-        const auto stored = editor::ArchivoPreguntas(1).lee();
+        const auto stored = talvo::editor::ArchivoPreguntas(1).lee();
         QVERIFY(stored);
         QCOMPARE(int(stored->size()), 1 + 2 * rounds);
         QSet<QString> asked;
-        for (const editor::Pregunta &q : *stored)
+        for (const talvo::editor::Pregunta &q : *stored)
             asked.insert(q.campos[0]);
         QCOMPARE(asked.size(), 1 + 2 * rounds);
         for (int n = 1; n < expected.size(); ++n)
@@ -399,11 +400,11 @@ private slots:
                 }
             }
         }
-        const auto stored = editor::ArchivoPreguntas(1).lee();
+        const auto stored = talvo::editor::ArchivoPreguntas(1).lee();
         QVERIFY(stored);
         QSet<QString> present;
         static const QRegularExpression madeBy(QStringLiteral("^(.*) por (UNO|DOS) (\\d+)$"));
-        for (const editor::Pregunta &q : *stored) {
+        for (const talvo::editor::Pregunta &q : *stored) {
             const QString id = q.campos[0];
             QVERIFY2(!present.contains(id), qPrintable(id));
             present.insert(id);

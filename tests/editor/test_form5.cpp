@@ -35,9 +35,10 @@
 
 using talvo::MessageAnswer;
 using talvo::MessageButtons;
-using namespace editor_test;
+using namespace talvo::test::editor;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;
+using namespace talvo::editor;
 
 namespace {
 
@@ -739,9 +740,9 @@ private slots:
         if (tab == 2)
             QCOMPARE(fieldsOf(read(kTest + "tema1.txt")).value(1), QStringLiteral("Cambiada"));
         else if (tab == 0)
-            QCOMPARE(*editor::glosario().texto("AGREGACIÓN"), QStringLiteral("Cambiada."));
+            QCOMPARE(*talvo::editor::glosario().texto("AGREGACIÓN"), QStringLiteral("Cambiada."));
         else
-            QCOMPARE(*editor::bibliografia().texto(f->Text3(0)->toPlainText()), QStringLiteral("Cambiada."));
+            QCOMPARE(*talvo::editor::bibliografia().texto(f->Text3(0)->toPlainText()), QStringLiteral("Cambiada."));
     }
 
     void failingQuestionWriteKeepsTheFile_data()
@@ -1000,9 +1001,9 @@ private slots:
                 QVERIFY(dialogs_->boxes().at(i).text != kCorrecta);
             const Files now = talvo::test::snapshot(dir_->path());
             checkOldOrNew(now, before, after);
-            checkListedHaveTexts(now, editor::glosario(), kGlos);
-            const auto oldText = editor::glosario().texto("AGREGACIÓN");
-            const auto newText = editor::glosario().texto("AGREGADO");
+            checkListedHaveTexts(now, talvo::editor::glosario(), kGlos);
+            const auto oldText = talvo::editor::glosario().texto("AGREGACIÓN");
+            const auto newText = talvo::editor::glosario().texto("AGREGADO");
             QVERIFY((oldText && *oldText == QStringLiteral("Combina las salidas."))
                     || (newText && *newText == QStringLiteral("Unión de las salidas.")));
 

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const fuzz::InWorkFolder here;
     const QByteArray raw = fuzz::bytes(data, size);
     const QStringList fields = fieldsOfContent(raw); // as every reader of a file takes it
-    const editor::ListaNombrada lista = editor::glosario();
+    const talvo::editor::ListaNombrada lista = talvo::editor::glosario();
     const QString term = QStringLiteral("CONJUNTO DIFUSO");
     fuzz::writeFile(lista.archivoLista(), raw);
     fuzz::writeFile(lista.archivoTexto(term), raw);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (texto)
         FUZZ_CHECK(*texto == fields.first());
     for (const QString &letter : {QStringLiteral("C"), QStringLiteral("Ñ")})
-        for (const QString &t : editor::terminosDeLetra(fields, letter))
+        for (const QString &t : talvo::editor::terminosDeLetra(fields, letter))
             FUZZ_CHECK(fields.contains(t));
     return 0;
 }

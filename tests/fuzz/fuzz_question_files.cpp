@@ -5,6 +5,7 @@
 #include "students/questions.h"
 
 using namespace talvo;
+using namespace talvo::students;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const fuzz::InWorkFolder here;
     const QByteArray raw = fuzz::bytes(data, size);
     const QStringList fields = fieldsOfContent(raw); // as every reader of a file takes it
-    const editor::ArchivoPreguntas archivo(3);
+    const talvo::editor::ArchivoPreguntas archivo(3);
     fuzz::writeFile(archivo.nombre(), raw);
     FUZZ_CHECK(archivo.nombre() == questionFilePath(3));
 

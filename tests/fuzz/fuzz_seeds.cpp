@@ -14,6 +14,7 @@
 #include <cstdio>
 
 using namespace talvo;
+using talvo::tools::WmfWriter;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "students/user_files.h"
 
 using namespace talvo;
+using namespace talvo::students;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

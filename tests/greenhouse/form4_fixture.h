@@ -17,25 +17,25 @@
 #include <QTest>
 #include <QTabBar>
 
-namespace greenhouse_test {
+namespace talvo::test::greenhouse {
 
 // Loads the greenhouse window through the window registry and shows it.
-inline Form4 *openForm4()
+inline talvo::greenhouse::Form4 *openForm4()
 {
-    auto *w = talvo::windows().load<Form4>(talvo::window::Form4);
+    auto *w = talvo::windows().load<talvo::greenhouse::Form4>(talvo::window::Form4);
     w->show();
     return w;
 }
 
 // Gives input i a value in its own unit through its scroll bar.
-inline void setInput(Form4 *w, int i, double value)
+inline void setInput(talvo::greenhouse::Form4 *w, int i, double value)
 {
     const int scale = w->estado().escala_entrada[size_t(i)];
     w->controls().SCROL_ENTRADA[size_t(i)]->setValue(talvo::roundHalfEven(value * scale));
 }
 
 // Selects tab k (1 to 5) with a click on it in the shown window.
-inline void clickTab(Form4 *w, int k)
+inline void clickTab(talvo::greenhouse::Form4 *w, int k)
 {
     talvo::test::clickTab(w->controls().TabStrip1, k - 1);
 }
@@ -62,4 +62,4 @@ inline QWidget *clickOption(QRadioButton *option)
     return talvo::test::clickOn(option, indicator.center());
 }
 
-} // namespace greenhouse_test
+} // namespace talvo::test::greenhouse

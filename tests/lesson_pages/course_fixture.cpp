@@ -20,8 +20,8 @@ QString fixtureTitle(int page)
         return QStringLiteral("TALVO");
     if (page <= 7)
         return QStringLiteral("%1.- Contenido del tema %1").arg(page);
-    const int c = pages::chapterOf(page);
-    const int k = page - pages::firstPageOf(c);
+    const int c = lesson_pages::chapterOf(page);
+    const int k = page - lesson_pages::firstPageOf(c);
     if (k == 0)
         return QStringLiteral("%1.- Tema %1").arg(c);
     // Every third page one level deeper, so the indent rule shows.
@@ -35,13 +35,13 @@ QStringList namedPictures()
     std::set<QString> names;
     for (int p = 0; p <= 150; ++p) {
         if (p >= 8)
-            names.insert(pages::textPicture(p, 1));
-        if (const auto *row = pages::pageRow(p))
-            for (const pages::Step &s : *row)
+            names.insert(lesson_pages::textPicture(p, 1));
+        if (const auto *row = lesson_pages::pageRow(p))
+            for (const lesson_pages::Step &s : *row)
                 if (!s.file.isEmpty())
                     names.insert(s.file);
     }
-    for (const QString &f : pages::animationFrames())
+    for (const QString &f : lesson_pages::animationFrames())
         names.insert(f);
     return QStringList(names.begin(), names.end());
 }
@@ -76,7 +76,7 @@ QByteArray encoded(const QString &name, const QSize &size)
 
 QByteArray coverMetafile()
 {
-    WmfWriter w(1440 * 5, 1440 * 2); // 480 x 192 pixels
+    tools::WmfWriter w(1440 * 5, 1440 * 2); // 480 x 192 pixels
     w.textOut(100, 100, QStringLiteral("TALVO"));
     return w.finish();
 }

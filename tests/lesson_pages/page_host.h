@@ -12,9 +12,9 @@
 
 namespace talvo::test {
 
-class PageHostDouble : public pages::PageHost {
+class PageHostDouble : public lesson_pages::PageHost {
 public:
-    pages::PageArea area;
+    lesson_pages::PageArea area;
     int pagina = 0;
     QStringList titles;
     QHash<QString, QSizeF> sizes; // when not empty, pictures come from here
@@ -22,7 +22,7 @@ public:
     QList<QPair<int, int>> indexCalls;
     bool titleHidden = false;
     QList<int> hiddenButtons;
-    IndexLayout layout;
+    main_window::IndexLayout layout;
 
     bool openPicture(const QString &name, QSizeF *size) override
     {
@@ -55,16 +55,16 @@ public:
     void build(int page)
     {
         pagina = page;
-        pages::clearPictures(area);
+        lesson_pages::clearPictures(area);
         layout.limpia(area);
-        for (pages::Element *b : {&area.Command4, &area.Command5}) {
+        for (lesson_pages::Element *b : {&area.Command4, &area.Command5}) {
             b->visible = false;
             b->enabled = true;
         }
         titleHidden = false;
         hiddenButtons.clear();
         indexCalls.clear();
-        pages::buildPage(area, *this, page);
+        lesson_pages::buildPage(area, *this, page);
     }
 };
 

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <set>
 
-using namespace talvo::pages;
+using namespace talvo::lesson_pages;
 using talvo::test::PageHostDouble;
 using talvo::test::TempWorkDir;
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-using namespace talvo::pages;
+using namespace talvo::lesson_pages;
 using talvo::test::PageHostDouble;
 
 namespace {

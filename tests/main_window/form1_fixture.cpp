@@ -17,7 +17,7 @@ namespace talvo::test {
 void Form1Harness::registerForm1()
 {
     installFontSubstitutions();
-    registerMainWindows();
+    main_window::registerMainWindows();
 }
 
 void Form1Harness::setUp(const GlossaryFixture &glossary)
@@ -36,9 +36,9 @@ void Form1Harness::tearDown()
     dir_.reset();
 }
 
-Form1 *Form1Harness::start(const QString &user)
+main_window::Form1 *Form1Harness::start(const QString &user)
 {
-    form_ = windows().load<Form1>(talvo::window::Form1);
+    form_ = windows().load<main_window::Form1>(talvo::window::Form1);
     form_->show();
     if (!user.isEmpty())
         form_->setUsuario(user);

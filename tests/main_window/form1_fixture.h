@@ -20,7 +20,7 @@ public:
     // After each test: every scripted answer was used; windows and folder go.
     void tearDown();
     // Loads and shows the main window; with a user, as if he had logged in.
-    Form1 *start(const QString &user = QString());
+    main_window::Form1 *start(const QString &user = QString());
     // Chooses `item` of `menu` (the window's own names) as the user does, in
     // the shown window: a click on the menu's title in the menu bar, then one
     // on the item in the opened menu. A failed step fails the test.
@@ -28,7 +28,7 @@ public:
 
     std::unique_ptr<TempWorkDir> dir_;
     std::shared_ptr<ScriptedDialogs> dialogs_;
-    Form1 *form_ = nullptr;
+    main_window::Form1 *form_ = nullptr;
 };
 
 } // namespace talvo::test

@@ -36,9 +36,14 @@
 #include <QTest>
 #include <QTimer>
 
+using talvo::editor::Form5;
+using talvo::main_window::Form1;
+using talvo::main_window::Form7;
+using talvo::students::Form2;
 using talvo::test::clickAt;
 using talvo::test::clickOn;
 using talvo::test::moveAt;
+using talvo::traffic::Form3;
 
 namespace {
 
@@ -54,8 +59,8 @@ void registerDoubles()
         const QString name = QString::fromLatin1(n);
         talvo::windows().add(name, [name] { return new StubWindow(name); });
     }
-    registerTrafficWindows();
-    registerEditorWindows();
+    talvo::traffic::registerTrafficWindows();
+    talvo::editor::registerEditorWindows();
 }
 
 bool shown(QWidget *w)
@@ -445,7 +450,7 @@ private slots:
         const QPoint empty(f->Picture1()->width() - 4, f->Picture1()->height() - 4);
         QCOMPARE(moveAt(f->Picture1(), empty), f->Picture1());
         QVERIFY(!shown(f->List1()));
-        for (int k = 0; k < talvo::pages::PageArea::kIndexLines; ++k)
+        for (int k = 0; k < talvo::lesson_pages::PageArea::kIndexLines; ++k)
             QVERIFY2(!lit(k), qPrintable(QString::number(k)));
         QCOMPARE(line4->palette().color(QPalette::WindowText), navy);
     }
@@ -594,7 +599,7 @@ private slots:
     // login leaves the menus its role gets.
     void logins_administratorThenStudent()
     {
-        registerStudentsWindows(); // the real user and test windows
+        talvo::students::registerStudentsWindows(); // the real user and test windows
         writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
         dir_->write(QStringLiteral("usuarios/JUAN.dat"),
                     QByteArray("\"7,5\"\r\n") + QByteArray("\"vacio\"\r\n").repeated(7));
@@ -640,7 +645,7 @@ private slots:
     // buttons open the user window again instead of turning the page.
     void studentDeletingHisAccount_closesTheCourse()
     {
-        registerStudentsWindows();
+        talvo::students::registerStudentsWindows();
         writeUsers({{"ADMINISTRADOR", "CLAVE"}, {"JUAN", "PASO"}});
         dir_->write(QStringLiteral("usuarios/JUAN.dat"), QByteArray("\"vacio\"\r\n").repeated(8));
         Form1 *f = start();

@@ -29,6 +29,8 @@
 #include <QTextEdit>
 
 using talvo::twipsToPixels;
+using talvo::editor::Form5;
+using talvo::main_window::Form1;
 
 namespace {
 
@@ -105,7 +107,7 @@ class TestForm1Glossary : public QObject, private talvo::test::Form1Harness {
     }
     void checkBoxAbove(float text1Top)
     {
-        using C = talvo::glosario::Disposicion;
+        using C = talvo::main_window::glosario::Disposicion;
         QCOMPARE(form_->Text1()->geometry(), twips(1440, text1Top, C::kTextWidth, C::kText1Height));
         QCOMPARE(form_->Text2()->geometry(), twips(1440, text1Top - C::kText2Height, C::kTextWidth, C::kText2Height));
         QCOMPARE(form_->Command7()->geometry(),
@@ -129,7 +131,7 @@ private slots:
     void initTestCase()
     {
         registerForm1();
-        registerEditorWindows();
+        talvo::editor::registerEditorWindows();
     }
     void init() { setUp(fixture()); }
     void cleanup() { tearDown(); }
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(shownLetters(), QStringList{letter});
         QCOMPARE(captions(QStringLiteral("menuglosario") + letter + QLatin1Char('0')), (QStringList{term, neighbour}));
         // The editor files it under the same letter.
-        QCOMPARE(editor::letraDe(term), letter);
+        QCOMPARE(talvo::editor::letraDe(term), letter);
 
         item(QStringLiteral("menuherramientas"))->setEnabled(true); // as a login does
         QVERIFY(QTest::qWaitForWindowExposed(form_));

@@ -33,6 +33,7 @@
 #include <new>
 
 using talvo::PrintRequest;
+using talvo::main_window::Form1;
 using talvo::test::RecordingPageOutput;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;

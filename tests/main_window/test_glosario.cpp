@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTest>
 
-namespace g = talvo::glosario;
+namespace glosario = talvo::main_window::glosario;
 
 class TestGlosario : public QObject {
     Q_OBJECT
@@ -43,14 +43,14 @@ private slots:
     {
         QFETCH(QString, entrada);
         QFETCH(int, letra);
-        QCOMPARE(g::indiceLetra(entrada), letra);
+        QCOMPARE(glosario::indiceLetra(entrada), letra);
         if (letra >= 0)
-            QCOMPARE(g::letra(letra), talvo::glossaryLetter(entrada));
+            QCOMPARE(glosario::letra(letra), talvo::glossaryLetter(entrada));
     }
 
     void ordenAlfabetico_ignoresCase()
     {
-        const QStringList got = g::ordenAlfabetico(
+        const QStringList got = glosario::ordenAlfabetico(
             {QStringLiteral("beta"), QStringLiteral("ALFA"), QStringLiteral("Gamma"), QStringLiteral("alfa 2")});
         QCOMPARE(got, (QStringList{QStringLiteral("ALFA"), QStringLiteral("alfa 2"), QStringLiteral("beta"),
                                    QStringLiteral("Gamma")}));
@@ -77,17 +77,17 @@ private slots:
         QFETCH(QStringList, expected);
         QLocale::setDefault(locale);
         const QStringList got =
-            g::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"), QStringLiteral("BORROSO"),
-                                QStringLiteral("NUDO"), QStringLiteral("ÁREA")});
+            glosario::ordenAlfabetico({QStringLiteral("OCASO"), QStringLiteral("ÑANDÚ"), QStringLiteral("BORROSO"),
+                                       QStringLiteral("NUDO"), QStringLiteral("ÁREA")});
         QCOMPARE(got, expected);
     }
 
     void porLetra_keepsTheOrderAndDropsOthers()
     {
         const QStringList sorted =
-            g::ordenAlfabetico({QStringLiteral("CONJUNTO"), QStringLiteral("BORROSO"), QStringLiteral("ÁREA"),
-                                QStringLiteral("CAMPO"), QStringLiteral("VALOR"), QStringLiteral("alfa")});
-        const auto grupos = g::porLetra(sorted);
+            glosario::ordenAlfabetico({QStringLiteral("CONJUNTO"), QStringLiteral("BORROSO"), QStringLiteral("ÁREA"),
+                                       QStringLiteral("CAMPO"), QStringLiteral("VALOR"), QStringLiteral("alfa")});
+        const auto grupos = glosario::porLetra(sorted);
         QCOMPARE(grupos[1], QStringList{QStringLiteral("BORROSO")});
         QCOMPARE(grupos[2], (QStringList{QStringLiteral("CAMPO"), QStringLiteral("CONJUNTO")}));
         QCOMPARE(grupos[22], QStringList{QStringLiteral("VALOR")});
@@ -100,17 +100,17 @@ private slots:
 
     void fileNames()
     {
-        QCOMPARE(g::terminosPagina(13), QStringLiteral("Herramientas\\glosario\\terminos_pagina_13.txt"));
-        QCOMPARE(g::referenciasPagina(0), QStringLiteral("Herramientas\\bibliografia\\biblio_pagina_0.txt"));
-        QCOMPARE(g::definicionTermino(QStringLiteral("T-NORMA")),
+        QCOMPARE(glosario::terminosPagina(13), QStringLiteral("Herramientas\\glosario\\terminos_pagina_13.txt"));
+        QCOMPARE(glosario::referenciasPagina(0), QStringLiteral("Herramientas\\bibliografia\\biblio_pagina_0.txt"));
+        QCOMPARE(glosario::definicionTermino(QStringLiteral("T-NORMA")),
                  QStringLiteral("Herramientas\\glosario\\Termino_T-NORMA.txt"));
-        QCOMPARE(g::textoReferencia(QStringLiteral("ZADEH 1965")),
+        QCOMPARE(glosario::textoReferencia(QStringLiteral("ZADEH 1965")),
                  QStringLiteral("Herramientas\\bibliografia\\Biblio_ZADEH 1965.txt"));
     }
 
     void disposicion()
     {
-        g::Disposicion d;
+        glosario::Disposicion d;
         d.alinea(1440, 3015);
         QCOMPARE(d.command7Left, 1440.f + (8415 - 1455) / 2.f);
         QCOMPARE(d.text2Left, 1440.f);

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-namespace imp = talvo::impresion;
+namespace impresion = talvo::main_window::impresion;
 using talvo::test::RecordingPageOutput;
 
 class TestImpresion : public QObject {
@@ -14,8 +14,8 @@ class TestImpresion : public QObject {
 private slots:
     void halves()
     {
-        const auto up = imp::mitad(true, 15840);
-        const auto down = imp::mitad(false, 15840);
+        const auto up = impresion::mitad(true, 15840);
+        const auto down = impresion::mitad(false, 15840);
         QCOMPARE(up.top, 750.0);
         QCOMPARE(up.bottom, 7920.0);
         QCOMPARE(down.top, 7920.0);
@@ -45,17 +45,17 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(int, first);
         QFETCH(int, count);
-        imp::Marcas m;
+        impresion::Marcas m;
         m.fill(true);
-        QCOMPARE(imp::marca(talvo::PrintRequest{all, from, to, 1}, m), ok);
+        QCOMPARE(impresion::marca(talvo::PrintRequest{all, from, to, 1}, m), ok);
         QCOMPARE(int(std::count(m.begin(), m.end(), true)), count);
         QCOMPARE(int(std::find(m.begin(), m.end(), true) - m.begin()), first < 0 ? 151 : first);
     }
 
     void aPageInTheLowerHalf()
     {
-        talvo::pages::PageArea area;
-        auto set = [](talvo::pages::Element &e, const char *pic, float l, float t, float w, float h) {
+        talvo::lesson_pages::PageArea area;
+        auto set = [](talvo::lesson_pages::Element &e, const char *pic, float l, float t, float w, float h) {
             e.picture = QString::fromLatin1(pic);
             e.left = l, e.top = t, e.width = w, e.height = h, e.visible = true;
         };
@@ -73,13 +73,13 @@ private slots:
         QHash<QString, QImage> pics;
 
         RecordingPageOutput out;
-        imp::Pagina p;
+        impresion::Pagina p;
         p.numero = 17;
         p.area = &area;
         p.imagenes = &pics;
         p.titulo = QStringLiteral("1.2.- Título");
-        const imp::Mitad m = imp::mitad(false, 15840);
-        imp::imprimePagina(out, p, m, 11520);
+        const impresion::Mitad m = impresion::mitad(false, 15840);
+        impresion::imprimePagina(out, p, m, 11520);
 
         const double r = 11520 - 750, t = 7920, b = 15090, y0 = t + (b - t) / 15;
         QCOMPARE(out.items.size(), 1 + 2 + 4 + 1 + 1 + 1);
@@ -120,15 +120,15 @@ private slots:
 
     void theCoverHasNoTitleAndNoFrame()
     {
-        talvo::pages::PageArea area;
+        talvo::lesson_pages::PageArea area;
         QHash<QString, QImage> pics;
         RecordingPageOutput out;
-        imp::Pagina p;
+        impresion::Pagina p;
         p.numero = 0;
         p.area = &area;
         p.imagenes = &pics;
         p.titulo = QStringLiteral("no se imprime");
-        imp::imprimePagina(out, p, imp::mitad(true, 15840), 11520);
+        impresion::imprimePagina(out, p, impresion::mitad(true, 15840), 11520);
         QCOMPARE(out.items.size(), 1);
         QCOMPARE(out.items[0].text, QStringLiteral("Página 0"));
         QCOMPARE(out.items[0].top, 7920.0 - 250);

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <set>
 
-using talvo::IndexLayout;
-using talvo::pages::PageArea;
+using talvo::lesson_pages::PageArea;
+using talvo::main_window::IndexLayout;
 
 namespace {
 
@@ -264,7 +264,7 @@ private slots:
         QTest::addColumn<bool>("keypad");
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("page");
-        using A = talvo::KeyEffect::Action;
+        using A = talvo::main_window::KeyEffect::Action;
         QTest::newRow("enter") << int(Qt::Key_Return) << false << int(A::Manual) << -1;
         QTest::newRow("page up") << int(Qt::Key_PageUp) << false << int(A::Previous) << -1;
         QTest::newRow("left") << int(Qt::Key_Left) << false << int(A::Previous) << -1;
@@ -286,7 +286,8 @@ private slots:
         QFETCH(bool, keypad);
         QFETCH(int, action);
         QFETCH(int, page);
-        const auto e = talvo::efectoTecla(talvo::keyCodeOf(qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier));
+        const auto e = talvo::main_window::efectoTecla(
+            talvo::main_window::keyCodeOf(qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier));
         QCOMPARE(int(e.action), action);
         QCOMPARE(e.page, page);
     }

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTest>
 
-using talvo::LectorPdf;
 using talvo::MessageAnswer;
+using talvo::main_window::LectorPdf;
 using talvo::test::RecordingLauncher;
 using talvo::test::ScriptedDialogs;
 using talvo::test::TempWorkDir;

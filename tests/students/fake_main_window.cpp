@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+namespace talvo::test::students {
+
 FakeMainWindow::FakeMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("TALVO"));
@@ -71,8 +73,10 @@ FakeMainWindow *FakeMainWindow::install()
     auto &w = talvo::windows();
     w.unloadAll();
     w.add(talvo::window::Form1, [] { return new FakeMainWindow; });
-    registerStudentsWindows();
+    talvo::students::registerStudentsWindows();
     auto *main = w.load<FakeMainWindow>(talvo::window::Form1);
     main->show();
     return main;
 }
+
+} // namespace talvo::test::students

@@ -9,6 +9,8 @@
 
 class QAction;
 
+namespace talvo::test::students {
+
 class FakeMainWindow : public QMainWindow, public talvo::MainWindowApi {
     Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
     QString panels_[3];
     QHash<QString, QAction *> items_;
 };
+
+} // namespace talvo::test::students

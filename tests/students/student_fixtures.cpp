@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace fixtures {
+namespace talvo::test::students {
 
 QByteArray lines(const QStringList &fields)
 {
@@ -59,4 +59,4 @@ QStringList usuariosEntries(const talvo::test::TempWorkDir &dir)
     return names;
 }
 
-} // namespace fixtures
+} // namespace talvo::test::students

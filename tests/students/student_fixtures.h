@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QStringList>
 
-namespace fixtures {
+namespace talvo::test::students {
 
 QByteArray lines(const QStringList &fields);
 // The users file with the given (name, password) records, passwords hashed
@@ -24,4 +24,4 @@ void writeQuestions(const talvo::test::TempWorkDir &dir, int tema, int count);
 // Eight "vacio" fields, or the given marks for the general test and topics 1 to 7.
 QStringList vacios();
 
-} // namespace fixtures
+} // namespace talvo::test::students

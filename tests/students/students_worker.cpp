@@ -31,6 +31,7 @@
 #include <cstdio>
 
 using namespace talvo;
+using namespace talvo::students;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
 
 class TestMarks : public QObject {
     Q_OBJECT
@@ -135,8 +136,8 @@ private slots:
         QFETCH(uint, color);
         const double s = testScore(tema, correct);
         QCOMPARE(scoreToText(s), score);
-        QCOMPARE(talvo::verdict(s).text, verdict);
-        QCOMPARE(uint(talvo::verdict(s).color), color);
+        QCOMPARE(talvo::students::verdict(s).text, verdict);
+        QCOMPARE(uint(talvo::students::verdict(s).color), color);
     }
 };
 

@@ -220,11 +220,11 @@ private:
     QProcess sshd_, sshfs_[4];
 };
 
-using workerfx::Lines;
+using talvo::test::students::Lines;
 
 Lines linesOf(const WorkerRun &run)
 {
-    return workerfx::linesOf(run.out);
+    return talvo::test::students::linesOf(run.out);
 }
 
 QPair<WorkerRun, WorkerRun> both(QProcess *a, QProcess *b)
@@ -386,9 +386,9 @@ private slots:
         QMap<QString, QStringList> results;
         for (int i = 0; i < n; ++i) {
             records.append({QStringLiteral("ALUMNO %1").arg(i), QStringLiteral("P")});
-            results.insert(records.last().first, fixtures::vacios());
+            results.insert(records.last().first, talvo::test::students::vacios());
         }
-        workerfx::writeTree(root(), records, results);
+        talvo::test::students::writeTree(root(), records, results);
         const auto [a, b] =
             both(share_->start(0, Seat::Here, "students_worker", {"store-loop", "ALUMNO", QString::number(n), "1"}),
                  share_->start(1, Seat(seat), "students_worker", {"store-loop", "ALUMNO", QString::number(n), "2"}));
@@ -404,7 +404,7 @@ private slots:
         }
         qInfo("marks on two seats (%s): %d rounds per seat, %d marks lost", QTest::currentDataTag(), n, lost);
         QCOMPARE(lost, 0);
-        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
+        QCOMPARE(talvo::test::students::checkStudentFiles(root()), QString());
     }
 
     // One seat registers while a cloned computer changes the administrator's
@@ -412,7 +412,7 @@ private slots:
     void registrationsOnTwoComputers()
     {
         const int n = rounds();
-        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        talvo::test::students::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
         auto [a, b] =
             both(share_->start(0, Seat::Here, "students_worker", {"register-loop", "NUEVO", QString::number(n)}),
                  share_->start(1, Seat::ClonedComputer, "students_worker",
@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(lost, 0);
         QCOMPARE(names.size(), n + 1);
         QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), lb.ok.last()));
-        QCOMPARE(workerfx::orphanResultFiles(root()), QStringList());
+        QCOMPARE(talvo::test::students::orphanResultFiles(root()), QStringList());
 
         std::tie(a, b) = both(
             share_->start(0, Seat::Here, "students_worker", {"register-loop", "MISMO", QString::number(n)}),
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(la.ok.size() + lb.ok.size(), n);
         for (const QString &f : la.fail + lb.fail)
             QVERIFY2(f.contains(QStringLiteral("Existe un usuario registrado con ese nombre")), qPrintable(f));
-        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
+        QCOMPARE(talvo::test::students::checkStudentFiles(root()), QString());
     }
 
     // The tools editor on two computers: glossary terms and questions added
@@ -523,7 +523,7 @@ private slots:
     void defaultMountsLoseNothing()
     {
         const int n = rounds();
-        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        talvo::test::students::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
         const QString seen = share_->mounts[3] + QStringLiteral("/usuarios/registro.dat");
         QStringList registered, refused;
         int changed = 0;
@@ -553,7 +553,7 @@ private slots:
               n, int(registered.size()), changed, int(refused.size()), lost);
         QCOMPARE(lost, 0);
         QCOMPARE(names.size(), int(registered.size()) + 1);
-        QCOMPARE(workerfx::orphanResultFiles(root()), QStringList());
+        QCOMPARE(talvo::test::students::orphanResultFiles(root()), QStringList());
     }
 
     // A seat stopped while reading the users file (the file open, nothing
@@ -619,7 +619,7 @@ private:
         const bool killed = told.isEmpty();
         clearTree();
         const int n = std::max(5, rounds() / 3);
-        workerfx::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        talvo::test::students::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
         if (!record)
             QVERIFY(QDir(root()).mkpath(QStringLiteral("usuarios/.talvo.state")));
         const QStringList stale{"--stale-ms", "1500"};
@@ -654,8 +654,8 @@ private:
             ++refused_;
         }
         QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), "CLAVE"));
-        QCOMPARE(workerfx::checkStudentFiles(root()), QString());
-        QVERIFY(workerfx::temporaries(root()).isEmpty());
+        QCOMPARE(talvo::test::students::checkStudentFiles(root()), QString());
+        QVERIFY(talvo::test::students::temporaries(root()).isEmpty());
         QVERIFY(!QFile::exists(root() + QStringLiteral("/usuarios/.talvo.lock")));
     }
 };

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
 using talvo::test::TempWorkDir;
 
 class TestQuestions : public QObject {
@@ -19,7 +20,7 @@ private slots:
     void readsWholeRecordsInOrder()
     {
         TempWorkDir dir;
-        fixtures::writeQuestions(dir, 3, 12);
+        talvo::test::students::writeQuestions(dir, 3, 12);
         const auto q = readQuestions(3);
         QVERIFY(q);
         QCOMPARE(q->size(), 12);
@@ -34,7 +35,8 @@ private slots:
         QString error;
         QVERIFY(!readQuestions(2, &error));
         QVERIFY2(error.contains(QStringLiteral("Herramientas/test/tema2.txt")), qPrintable(error));
-        dir.write(QStringLiteral("Herramientas/test/tema2.txt"), fixtures::lines({"P", "C", "I1", "I2", "P2", "C2"}));
+        dir.write(QStringLiteral("Herramientas/test/tema2.txt"),
+                  talvo::test::students::lines({"P", "C", "I1", "I2", "P2", "C2"}));
         QVERIFY(!readQuestions(2, &error));
         QVERIFY2(error.contains(QStringLiteral("tema2.txt")) && error.contains(QStringLiteral("dañado")),
                  qPrintable(error));
@@ -44,10 +46,11 @@ private slots:
     {
         TempWorkDir dir;
         // An old pool that no longer matches the topic files.
-        dir.write(QStringLiteral("Herramientas/test/tema8.txt"), fixtures::lines({"viejo", "a", "b", "c"}));
+        dir.write(QStringLiteral("Herramientas/test/tema8.txt"),
+                  talvo::test::students::lines({"viejo", "a", "b", "c"}));
         QByteArray expected;
         for (int t = 1; t <= 7; ++t) {
-            fixtures::writeQuestions(dir, t, t + 1);
+            talvo::test::students::writeQuestions(dir, t, t + 1);
             expected += dir.read(QStringLiteral("Herramientas/test/tema%1.txt").arg(t));
         }
         const auto pool = rebuildGeneralPool();
@@ -61,11 +64,11 @@ private slots:
     void aBrokenTopicLeavesTheOldPool()
     {
         TempWorkDir dir;
-        const QByteArray old = fixtures::lines({"viejo", "a", "b", "c"});
+        const QByteArray old = talvo::test::students::lines({"viejo", "a", "b", "c"});
         dir.write(QStringLiteral("Herramientas/test/tema8.txt"), old);
         for (int t = 1; t <= 7; ++t) {
             if (t != 5)
-                fixtures::writeQuestions(dir, t, 3);
+                talvo::test::students::writeQuestions(dir, t, 3);
         }
         QString error;
         QVERIFY(!rebuildGeneralPool(&error));

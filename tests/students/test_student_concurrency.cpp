@@ -31,11 +31,11 @@ int rounds()
     return ok && n > 0 ? n : 300;
 }
 
-using workerfx::Lines;
+using talvo::test::students::Lines;
 
 Lines linesOf(const WorkerRun &run)
 {
-    return workerfx::linesOf(run.out);
+    return talvo::test::students::linesOf(run.out);
 }
 
 // Runs the two workers at once in `dir`.
@@ -92,9 +92,9 @@ private slots:
         for (int i = 0; i < n; ++i) {
             const QString name = QStringLiteral("ALUMNO %1").arg(i);
             records.append({name, QStringLiteral("P")});
-            results.insert(name, fixtures::vacios());
+            results.insert(name, talvo::test::students::vacios());
         }
-        workerfx::writeTree(dir.path(), records, results);
+        talvo::test::students::writeTree(dir.path(), records, results);
 
         QElapsedTimer clock;
         clock.start();
@@ -118,7 +118,7 @@ private slots:
         qInfo("marks for the same students: %d rounds per copy, %d marks stored, %d lost, %lld ms", n,
               int(la.ok.size() + lb.ok.size()), lost, ms);
         QCOMPARE(lost, 0);
-        QCOMPARE(workerfx::checkStudentFiles(dir.path()), QString());
+        QCOMPARE(talvo::test::students::checkStudentFiles(dir.path()), QString());
     }
 
     // One copy registers students while the other changes the
@@ -127,7 +127,7 @@ private slots:
     {
         const int n = rounds();
         QTemporaryDir dir;
-        workerfx::writeTree(dir.path(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        talvo::test::students::writeTree(dir.path(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
 
         QElapsedTimer clock;
         clock.start();
@@ -146,14 +146,14 @@ private slots:
         int lost = 0;
         for (const QString &name : la.ok)
             lost += names.contains(name) ? 0 : 1;
-        const QStringList orphans = workerfx::orphanResultFiles(dir.path());
+        const QStringList orphans = talvo::test::students::orphanResultFiles(dir.path());
         qInfo("registering while the password changes: %d rounds per copy, %d registrations lost, %d orphan "
               "result files, %lld ms",
               n, lost, int(orphans.size()), ms);
         QCOMPARE(lost, 0);
         QCOMPARE(users.size(), n + 1);
         QCOMPARE(orphans, QStringList());
-        QCOMPARE(workerfx::checkStudentFiles(dir.path()), QString());
+        QCOMPARE(talvo::test::students::checkStudentFiles(dir.path()), QString());
         // The administrator keeps the last password set, and only that one.
         QCOMPARE(users.first().first, QStringLiteral("ADMINISTRADOR"));
         QVERIFY(verifyPassword(users.first().second, lb.ok.last()));
@@ -167,7 +167,7 @@ private slots:
     {
         const int n = rounds();
         QTemporaryDir dir;
-        workerfx::writeTree(dir.path(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        talvo::test::students::writeTree(dir.path(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
 
         QElapsedTimer clock;
         clock.start();
@@ -186,7 +186,7 @@ private slots:
         int lost = 0;
         for (const QString &name : la.ok + lb.ok)
             lost += stored.contains(name) ? 0 : 1;
-        const QStringList orphans = workerfx::orphanResultFiles(dir.path());
+        const QStringList orphans = talvo::test::students::orphanResultFiles(dir.path());
         qInfo("both registering the same names: %d rounds per copy, %d duplicates, %d lost, %d orphan result "
               "files, %lld ms",
               n, duplicates, lost, int(orphans.size()), ms);
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(la.ok.size() + lb.ok.size(), n);
         for (const QString &f : la.fail + lb.fail)
             QVERIFY2(f.contains(QStringLiteral("Existe un usuario registrado con ese nombre")), qPrintable(f));
-        QCOMPARE(workerfx::checkStudentFiles(dir.path()), QString());
+        QCOMPARE(talvo::test::students::checkStudentFiles(dir.path()), QString());
     }
 };
 

@@ -21,6 +21,7 @@ using talvo::test::runWorker;
 using talvo::test::workerPath;
 using talvo::test::WorkerRun;
 
+using namespace talvo::test::students;
 namespace {
 
 // Every password the fixture and the changes store, to read hashes by.
@@ -32,13 +33,13 @@ const QStringList kPasswords{"CLAVE", "A", "E", "SECRETA", "NUEVA"};
 void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
 {
     setPasswordHashCost(PasswordHashCost::minimal());
-    QStringList marks = fixtures::vacios();
+    QStringList marks = vacios();
     marks[1] = QStringLiteral("7");
     marks[3] = QStringLiteral("4");
-    workerfx::writeTree(
+    writeTree(
         root,
         {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", hashPassword("A").value()}, {"SOTO EVA", hashPassword("E").value()}},
-        {{"RUIZ ANA", marks}, {"SOTO EVA", fixtures::vacios()}, {"PAZ LUIS", marks}});
+        {{"RUIZ ANA", marks}, {"SOTO EVA", vacios()}, {"PAZ LUIS", marks}});
     if (usersFileWithoutLineEnd) {
         QFile f(root + QStringLiteral("/usuarios/registro.dat"));
         f.open(QIODevice::ReadWrite);
@@ -53,7 +54,7 @@ void writeFixture(const QString &root, bool usersFileWithoutLineEnd)
         QDir().mkpath(root + QStringLiteral("/Herramientas/test"));
         QFile f(root + QStringLiteral("/Herramientas/test/tema%1.txt").arg(tema));
         f.open(QIODevice::WriteOnly);
-        f.write(fixtures::lines(fields));
+        f.write(lines(fields));
     }
 }
 
@@ -142,20 +143,20 @@ private slots:
         // Once whole, to learn the new state and the number of disk steps.
         QTemporaryDir whole;
         writeFixture(whole.path(), noLineEnd);
-        const auto before = workerfx::snapshot(whole.path(), kPasswords);
-        QVERIFY(workerfx::checkStudentFiles(whole.path()).isEmpty());
+        const auto before = snapshot(whole.path(), kPasswords);
+        QVERIFY(checkStudentFiles(whole.path()).isEmpty());
         const WorkerRun run = runWorker(worker, args, whole.path());
         QVERIFY2(run.exitCode == 0 && !run.killed, run.err.constData());
         const int steps = run.steps;
         QVERIFY(steps > 0);
-        const auto after = workerfx::snapshot(whole.path(), kPasswords);
+        const auto after = snapshot(whole.path(), kPasswords);
         QStringList expectedChange = changed;
         expectedChange.sort();
         QStringList change = differing(before, after);
         change.sort();
         QCOMPARE(change, expectedChange);
-        QCOMPARE(workerfx::checkStudentFiles(whole.path()), QString());
-        QVERIFY(workerfx::temporaries(whole.path()).isEmpty());
+        QCOMPARE(checkStudentFiles(whole.path()), QString());
+        QVERIFY(temporaries(whole.path()).isEmpty());
 
         for (const char *fault : {"--stop-at", "--fail-at"}) {
             const bool kill = QByteArray(fault) == "--stop-at";
@@ -166,7 +167,7 @@ private slots:
                 const WorkerRun r =
                     runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n), copy.path());
                 ++pointsTried_;
-                const auto got = workerfx::snapshot(copy.path(), kPasswords);
+                const auto got = snapshot(copy.path(), kPasswords);
                 if (kill) {
                     QVERIFY2(r.killed, where.constData());
                 } else {
@@ -174,11 +175,11 @@ private slots:
                     // and nothing is left half made.
                     QVERIFY2(!r.killed && r.exitCode == 1, where.constData());
                     QVERIFY2(got != after, where.constData());
-                    QVERIFY2(workerfx::temporaries(copy.path()).isEmpty(), where.constData());
+                    QVERIFY2(temporaries(copy.path()).isEmpty(), where.constData());
                 }
                 const QStringList mixed = mixedFiles(before, after, withoutTemporaries(got));
                 QVERIFY2(mixed.isEmpty(), (where + ": " + mixed.join(", ").toUtf8()).constData());
-                const QString broken = workerfx::checkStudentFiles(copy.path());
+                const QString broken = checkStudentFiles(copy.path());
                 QVERIFY2(broken.isEmpty(), (where + ": " + broken.toUtf8()).constData());
                 if (kill) {
                     // The next copy of the program to take the folder (its lock
@@ -190,7 +191,7 @@ private slots:
                     const bool taken = lock.acquire();
                     DataLock::setStaleLimit(stale);
                     QVERIFY2(taken, where.constData());
-                    QVERIFY2(workerfx::temporaries(copy.path()).isEmpty(), where.constData());
+                    QVERIFY2(temporaries(copy.path()).isEmpty(), where.constData());
                 }
             }
         }
@@ -217,13 +218,13 @@ private slots:
                 const QByteArray where = QByteArray(fault) + ' ' + QByteArray::number(n);
                 QTemporaryDir copy;
                 writeFixture(copy.path(), noLineEnd);
-                const auto before = workerfx::snapshot(copy.path(), kPasswords);
+                const auto before = snapshot(copy.path(), kPasswords);
                 const WorkerRun r =
                     runWorker(worker, QStringList(args) << QLatin1String(fault) << QString::number(n), copy.path());
                 ++readPointsTried_;
                 QVERIFY2(!r.killed && r.exitCode == 1, where.constData());
                 QVERIFY2(r.err.contains("No se puede leer el archivo"), (where + ": " + r.err).constData());
-                const QStringList changed = differing(before, workerfx::snapshot(copy.path(), kPasswords));
+                const QStringList changed = differing(before, snapshot(copy.path(), kPasswords));
                 QVERIFY2(changed.isEmpty(), (where + ": " + changed.join(", ").toUtf8()).constData());
             }
         }
@@ -259,14 +260,14 @@ private slots:
         QFETCH(QByteArray, why);
         QTemporaryDir copy;
         writeFixture(copy.path(), false);
-        const auto before = workerfx::snapshot(copy.path(), kPasswords);
+        const auto before = snapshot(copy.path(), kPasswords);
         const WorkerRun r =
             runWorker(workerPath(QStringLiteral("students_worker")),
                       QStringList(args) << QStringLiteral("--fsize") << QStringLiteral("20"), copy.path());
         QVERIFY(!r.killed);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(why), r.err.constData());
-        QCOMPARE(workerfx::snapshot(copy.path(), kPasswords), before);
+        QCOMPARE(snapshot(copy.path(), kPasswords), before);
         QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
     }
 

@@ -34,6 +34,8 @@
 
 #include <QTest>
 
+using namespace talvo::test::students;
+
 // The sanitizer's allocator would stop the process on the impossible
 // allocation of the no-memory cases instead of failing it as the system does.
 extern "C" const char *__asan_default_options()
@@ -42,6 +44,7 @@ extern "C" const char *__asan_default_options()
 }
 
 using namespace talvo;
+using namespace talvo::students;
 using talvo::test::ScriptedDialogs;
 
 namespace {
@@ -145,8 +148,8 @@ private slots:
         QFETCH(int, failAt);
         QFETCH(QString, why);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("secreta"));
@@ -185,8 +188,8 @@ private slots:
         QFETCH(int, failAt);
         QFETCH(int, kind);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -212,7 +215,7 @@ private slots:
             fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat") : QStringLiteral("memoria")),
             qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        QCOMPARE(usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
         // The password change page stays.
         QVERIFY(!f->Frame4[0]->isHidden());
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
@@ -243,8 +246,8 @@ private slots:
         QFETCH(bool, unlisted);
         QFETCH(QString, why);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -261,7 +264,7 @@ private slots:
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
         QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
         QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+        QCOMPARE(readResults(fx.dir, QStringLiteral("SOTO EVA")), vacios());
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
         if (unlisted) {
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
@@ -291,8 +294,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, unlisted);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
@@ -307,7 +310,7 @@ private slots:
                                         "de resultados usuarios/SOTO EVA.dat no se ha podido borrar")),
                      qPrintable(fx.dialogs->last().text));
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
-            QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("SOTO EVA")), fixtures::vacios());
+            QCOMPARE(readResults(fx.dir, QStringLiteral("SOTO EVA")), vacios());
             QVERIFY(f->Frame3->isHidden());
             QVERIFY(!f->Frame2->isHidden());
             QCOMPARE(f->num_usuarios, 1);
@@ -333,10 +336,10 @@ private slots:
         WindowFixture fx;
         // The student's password is an old one, in the clear.
         fx.dir.write(QStringLiteral("usuarios/registro.dat"),
-                     fixtures::lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
-                                      QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
-        fixtures::writeQuestions(fx.dir, 4, 10);
+                     lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
+                            QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
+        writeQuestions(fx.dir, 4, 10);
         Form2 *f2 = nullptr;
         Form8 *f8 = nullptr;
         QPushButton *save = nullptr;
@@ -403,7 +406,7 @@ private slots:
             QVERIFY(isPasswordHash(*UsersFile::storedPassword(*records, QStringLiteral("RUIZ ANA"))));
             QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
         } else {
-            QVERIFY(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
+            QVERIFY(readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
         }
     }
 
@@ -413,8 +416,8 @@ private slots:
     {
         WindowFixture fx;
         const QStringList marks{"vacio", "5", "6", "7", "vacio", "9", "10", "4"};
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
-        fixtures::writeQuestions(fx.dir, 4, 10);
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        writeQuestions(fx.dir, 4, 10);
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(4);
@@ -437,7 +440,7 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
-        QCOMPARE(fixtures::usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
 
         // Leaving does not claim the results were registered.
         fx.dialogs->answer(MessageAnswer::Cancel);
@@ -448,7 +451,7 @@ private slots:
         // Ending the review stores the mark again; now it is registered.
         userClick(f->Command10[2]); // "Revisar Test"
         userClick(f->Command10[5]); // "Abandonar Revisión"
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")),
+        QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")),
                  QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
@@ -460,10 +463,10 @@ private slots:
     void generalPoolThatCannotBeRebuilt()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 20);
+            writeQuestions(fx.dir, t, 3);
+        writeQuestions(fx.dir, 8, 20);
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(8);
@@ -485,10 +488,10 @@ private slots:
     void generalPoolWhileAnotherCopyHoldsTheQuestions()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 20);
+            writeQuestions(fx.dir, t, 3);
+        writeQuestions(fx.dir, 8, 20);
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
@@ -520,7 +523,7 @@ private slots:
     void theHashIsMadeBeforeTheFolderIsLocked()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
@@ -557,10 +560,10 @@ private slots:
     void generalPoolAfterAnotherCopyAddsAQuestion()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 3);
-        fixtures::writeQuestions(fx.dir, 8, 21);
+            writeQuestions(fx.dir, t, 3);
+        writeQuestions(fx.dir, 8, 21);
         QProcess other;
         other.setWorkingDirectory(fx.dir.path());
         other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
@@ -588,7 +591,7 @@ private slots:
     void nameRegisteredMeanwhileByAnotherCopy()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
 
@@ -612,7 +615,7 @@ private slots:
         const auto records = UsersFile::read();
         QCOMPARE(UsersFile::names(*records), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("RUIZ ANA")), fixtures::vacios());
+        QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")), vacios());
     }
 
     // An old file lists a name in small letters: the same name in capitals
@@ -620,10 +623,10 @@ private slots:
     void nameThatDiffersInLetterCaseOnly()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ruiz ana", "A"}});
-        QStringList marks = fixtures::vacios();
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ruiz ana", "A"}});
+        QStringList marks = vacios();
         marks[2] = QStringLiteral("9");
-        fixtures::writeResults(fx.dir, QStringLiteral("ruiz ana"), marks);
+        writeResults(fx.dir, QStringLiteral("ruiz ana"), marks);
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("mia"));
@@ -638,7 +641,7 @@ private slots:
     void nameTooLongForItsResultFile()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         // "Ñ" takes two bytes in a file name: 124 of them, a blank, "ANA" and
@@ -680,10 +683,10 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, mark);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         QStringList marks{"8", "7", "8", "6", "9", "5", "7", "8"};
         marks[field] = mark;
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
         const auto before = talvo::test::snapshot(fx.dir.path());
         Form2 *f = openForm2();
         fx.dialogs->answer(MessageAnswer::Ok);
@@ -702,8 +705,8 @@ private slots:
     void usersFileWithoutLastLineEnd()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
         QByteArray users = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         users.chop(2);
         fx.dir.write(QStringLiteral("usuarios/registro.dat"), users);

@@ -18,6 +18,8 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
+using namespace talvo::test::students;
 
 namespace {
 
@@ -64,7 +66,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("started");
         QTest::addColumn<int>("tema");
-        const QStringList none = fixtures::vacios();
+        const QStringList none = vacios();
         QTest::newRow("page 13, no marks, accepted")
             << 13 << none << QList<int>{1} << QStringList{chapterText(1, "NO EVALUADO")} << true << 1;
         QTest::newRow("page 13, no marks, declined")
@@ -89,9 +91,9 @@ private slots:
         QFETCH(bool, started);
         QFETCH(int, tema);
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, marks);
+        writeResults(fx.dir, kStudent, marks);
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 10);
+            writeQuestions(fx.dir, t, 10);
         fx.main->setUsuario(kStudent);
         for (int a : answers)
             fx.dialogs->answer(a ? MessageAnswer::Ok : MessageAnswer::Cancel);
@@ -130,7 +132,7 @@ private slots:
         fx.main->setUsuario(usuario);
         QVERIFY(!ofrece_test_fin_tema(*fx.main, 13));
         QCOMPARE(ofrece_test_general(*fx.main), 0);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QVERIFY(!testWindowOpen());
     }
@@ -150,12 +152,12 @@ private slots:
     void testsMenu()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, kAllTopics);
-        fixtures::writeQuestions(fx.dir, 3, 10);
+        writeResults(fx.dir, kStudent, kAllTopics);
+        writeQuestions(fx.dir, 3, 10);
         fx.main->setUsuario(kStudent);
         fx.main->setTema(6);
         fx.dialogs->answer(MessageAnswer::Cancel);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("TEST TEMA 3"));
         QCOMPARE(fx.dialogs->last().text,
                  QStringLiteral("Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"));
@@ -163,7 +165,7 @@ private slots:
         QVERIFY(!testWindowOpen());
 
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, 3);
+        talvo::students::menutest_Click(*fx.main, 3);
         QCOMPARE(fx.main->tema(), 3);
         QVERIFY(testWindowOpen());
         QVERIFY(fx.main->isHidden());
@@ -171,7 +173,7 @@ private slots:
         WindowFixture::flush();
 
         fx.dialogs->answer(MessageAnswer::Cancel);
-        talvo::menutest_Click(*fx.main, 9);
+        talvo::students::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
         QCOMPARE(fx.main->tema(), 3);
     }
@@ -196,9 +198,9 @@ private slots:
         QStringList marks{"6", "5", "6", "7", "8", "9", "10", "4"};
         marks[missing] = QStringLiteral("vacio");
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", "PW"}});
-        fixtures::writeResults(fx.dir, kStudent, marks);
-        fixtures::writeQuestions(fx.dir, other, 10);
+        writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {"RUIZ ANA", "PW"}});
+        writeResults(fx.dir, kStudent, marks);
+        writeQuestions(fx.dir, other, 10);
 
         // The log-in.
         windows().show(talvo::window::Form2);
@@ -229,7 +231,7 @@ private slots:
         // The other topic's test taken again from the Tests menu.
         fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(!open); // the test window must set it
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, other);
+        talvo::students::menutest_Click(*fx.main, other);
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f8 && f8->isVisible());
         for (int q = 1; q <= 10; ++q) {
@@ -238,7 +240,7 @@ private slots:
         }
         QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 10"));
         marks[other] = QStringLiteral("10");
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), marks);
+        QCOMPARE(readResults(fx.dir, kStudent), marks);
         QCOMPARE(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled(), open);
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f8->Command10[0]);
@@ -250,9 +252,9 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}});
+        writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}});
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 12);
+            writeQuestions(fx.dir, t, 12);
 
         // The main window opens the user window and hides itself.
         windows().show(talvo::window::Form2);
@@ -294,7 +296,7 @@ private slots:
         }
         QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         fx.dialogs->answer(MessageAnswer::Ok);
-        talvo::menutest_Click(*fx.main, 9);
+        talvo::students::menutest_Click(*fx.main, 9);
         QCOMPARE(fx.dialogs->last().text, generalText("NO EVALUADO"));
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(f8->tema_test, 8);
@@ -318,7 +320,7 @@ private slots:
         // G = 8 (7,5 to even), S = 49: 400 + 350 = 750.
         QCOMPARE(f2->Label4[8]->text(), QStringLiteral("7,5"));
         QCOMPARE(f2->Label4[8]->palette().color(QPalette::WindowText), colorFromBgr(0xC000));
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), shown);
+        QCOMPARE(readResults(fx.dir, kStudent), shown);
     }
 };
 

@@ -17,6 +17,8 @@
 #include <QTimer>
 
 using namespace talvo;
+using namespace talvo::students;
+using namespace talvo::test::students;
 
 namespace {
 
@@ -98,10 +100,10 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(uint, color);
         WindowFixture fx;
-        QStringList marks = fixtures::vacios();
+        QStringList marks = vacios();
         marks[tema] = QStringLiteral("3"); // an earlier attempt is overwritten
-        fixtures::writeResults(fx.dir, kStudent, marks);
-        fixtures::writeQuestions(fx.dir, tema, 13);
+        writeResults(fx.dir, kStudent, marks);
+        writeQuestions(fx.dir, tema, 13);
         Form8 *f = openTest(fx, tema);
         QVERIFY(f);
         QVERIFY(!f->Frame1->isHidden());
@@ -125,7 +127,7 @@ private slots:
             fx.shot(f, QStringLiteral("form8_result"), f->Frame1, kBack);
 
         marks[tema] = QString::number(right);
-        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), fixtures::lines(marks));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), lines(marks));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
 
         fx.dialogs->answer(MessageAnswer::Ok);
@@ -143,9 +145,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
         const QStringList marks{"vacio", "5", "6", "7", "8", "9", "10", "4"};
-        fixtures::writeResults(fx.dir, kStudent, marks);
+        writeResults(fx.dir, kStudent, marks);
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, 4);
+            writeQuestions(fx.dir, t, 4);
         fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(true);
         Form8 *f = openTest(fx, 8);
         QVERIFY(!f->Frame1->isHidden());
@@ -156,19 +158,19 @@ private slots:
         QCOMPARE(f->Label4->text(), QStringLiteral("Bien. Ha captado la base de la materia."));
         QStringList expected = marks;
         expected[0] = QStringLiteral("7,5");
-        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), fixtures::lines(expected));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), lines(expected));
         QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
     }
 
     void theLastTopicEnablesTheGeneralTest()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, {"vacio", "5", "6", "7", "vacio", "9", "10", "4"});
-        fixtures::writeQuestions(fx.dir, 4, 10);
+        writeResults(fx.dir, kStudent, {"vacio", "5", "6", "7", "vacio", "9", "10", "4"});
+        writeQuestions(fx.dir, 4, 10);
         Form8 *f = openTest(fx, 4);
         answerAll(f, 4, 0);
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 0"));
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), QStringList({"vacio", "5", "6", "7", "0", "9", "10", "4"}));
+        QCOMPARE(readResults(fx.dir, kStudent), QStringList({"vacio", "5", "6", "7", "0", "9", "10", "4"}));
         QVERIFY(fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
     }
 
@@ -191,9 +193,9 @@ private slots:
         QFETCH(int, perTopic);
         QFETCH(QString, text);
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        writeResults(fx.dir, kStudent, vacios());
         for (int t = 1; t <= 7; ++t)
-            fixtures::writeQuestions(fx.dir, t, perTopic);
+            writeQuestions(fx.dir, t, perTopic);
         fx.dialogs->answer(MessageAnswer::Ok);
         Form8 *f = openTest(fx, tema);
         QCOMPARE(fx.dialogs->last().text, text);
@@ -203,13 +205,13 @@ private slots:
         f->close(); // its close box
         WindowFixture::flush();
         QVERIFY(fx.main->isVisible());
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
+        QCOMPARE(readResults(fx.dir, kStudent), vacios());
     }
 
     void missingOrDamagedFilesAreNamed()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        writeResults(fx.dir, kStudent, vacios());
         fx.dialogs->answer(MessageAnswer::Ok);
         Form8 *f = openTest(fx, 6);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
@@ -220,9 +222,9 @@ private slots:
 
         // The result file damaged while the test ran: the mark is not stored
         // and the file is left as it was.
-        fixtures::writeQuestions(fx.dir, 6, 10);
+        writeQuestions(fx.dir, 6, 10);
         f = openTest(fx, 6);
-        const QByteArray damaged = fixtures::lines(QStringList(5, QStringLiteral("vacio")));
+        const QByteArray damaged = lines(QStringList(5, QStringLiteral("vacio")));
         fx.dir.write(QStringLiteral("usuarios/%1.dat").arg(kStudent), damaged);
         fx.dialogs->answer(MessageAnswer::Ok);
         answerAll(f, 6, 6);
@@ -234,8 +236,8 @@ private slots:
     void leavingDuringTheTestStoresNothing()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
-        fixtures::writeQuestions(fx.dir, 1, 10);
+        writeResults(fx.dir, kStudent, vacios());
+        writeQuestions(fx.dir, 1, 10);
         Form8 *f = openTest(fx, 1);
         userClick(f->Option1[0]);
         userClick(f->Command10[1]);
@@ -253,14 +255,14 @@ private slots:
         WindowFixture::flush();
         QVERIFY(!windows().find(talvo::window::Form8));
         QVERIFY(fx.main->isVisible());
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent), fixtures::vacios());
+        QCOMPARE(readResults(fx.dir, kStudent), vacios());
     }
 
     void review()
     {
         WindowFixture fx;
-        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
-        fixtures::writeQuestions(fx.dir, 2, 10);
+        writeResults(fx.dir, kStudent, vacios());
+        writeQuestions(fx.dir, 2, 10);
         Form8 *f = openTest(fx, 2);
         answerAll(f, 2, 5); // questions 1 to 5 right, 6 to 10 wrong (option 1)
 
@@ -323,7 +325,7 @@ private slots:
             QCOMPARE(o->foreColor(), nearBlack);
 
         // "Abandonar Revisión" scores again and stores the same mark again.
-        fixtures::writeResults(fx.dir, kStudent, fixtures::vacios());
+        writeResults(fx.dir, kStudent, vacios());
         userClick(f->Command10[5]);
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 5"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Regular. No está mal, pero debería mejorar."));
@@ -331,7 +333,7 @@ private slots:
         QVERIFY(f->Command10[2]->isEnabled());
         QVERIFY(f->Command10[3]->isHidden());
         QVERIFY(f->Command10[5]->isHidden());
-        QCOMPARE(fixtures::readResults(fx.dir, kStudent),
+        QCOMPARE(readResults(fx.dir, kStudent),
                  QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio", "vacio", "vacio"}));
     }
 };

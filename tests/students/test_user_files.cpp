@@ -22,8 +22,10 @@ extern "C" const char *__asan_default_options()
 }
 
 using namespace talvo;
+using namespace talvo::students;
 using talvo::test::TempWorkDir;
 
+using namespace talvo::test::students;
 namespace {
 // How a hash of the program's own cost begins: libsodium's interactive limits
 // are two passes over 64 MiB, written in KiB. Every test starts at that cost
@@ -61,7 +63,7 @@ private slots:
     void registrationAppendsTwoLinesAndEightVacios()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
 
         QVERIFY(UsersFile::registerUser(QStringLiteral("PÉREZ GÓMEZ ÑOÑO"), QStringLiteral("secreto")));
@@ -90,28 +92,28 @@ private slots:
     void deletionKeepsTheOthersInOrderAndRemovesTheResultFile()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")},
-                                   {QStringLiteral("DOS Y"), QStringLiteral("C")},
-                                   {QStringLiteral("TRES Z"), QStringLiteral("D")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                         {QStringLiteral("UNO X"), QStringLiteral("B")},
+                         {QStringLiteral("DOS Y"), QStringLiteral("C")},
+                         {QStringLiteral("TRES Z"), QStringLiteral("D")}});
         for (const QString &n : {QStringLiteral("UNO X"), QStringLiteral("DOS Y"), QStringLiteral("TRES Z")})
-            fixtures::writeResults(dir, n, fixtures::vacios());
+            writeResults(dir, n, vacios());
         const QStringList before = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
 
         QVERIFY(UsersFile::deleteUser(QStringLiteral("DOS Y")));
 
         const QByteArray after = dir.read(QStringLiteral("usuarios/registro.dat"));
-        QCOMPARE(after, fixtures::lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
-                                                              QStringLiteral("registro.dat")}));
+        QCOMPARE(after, lines({before[0], before[1], before[2], before[3], before[6], before[7]}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("TRES Z.dat"), QStringLiteral("UNO X.dat"),
+                                                    QStringLiteral("registro.dat")}));
     }
 
     void passwordChangeAltersOnlyThatRecordsPasswordLine()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("UNO X"), QStringLiteral("B")},
-                                   {QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("DOS Y"), QStringLiteral("C")}});
+        writeUsers(dir, {{QStringLiteral("UNO X"), QStringLiteral("B")},
+                         {QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                         {QStringLiteral("DOS Y"), QStringLiteral("C")}});
         const QStringList before = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
 
         QVERIFY(UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva")));
@@ -123,7 +125,7 @@ private slots:
         QVERIFY2(after[3].startsWith(kInteractiveHash), qPrintable(after[3]));
         QVERIFY(verifyPassword(after[3], QStringLiteral("NUEVA")));
         QVERIFY(!verifyPassword(after[3], QStringLiteral("A")));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     // A user deleted meanwhile (by another copy of the program) keeps no
@@ -132,13 +134,13 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         QVERIFY(!UsersFile::changePassword(QStringLiteral("RUIZ ANA"), QStringLiteral("NUEVA"), &error));
         QCOMPARE(error, QStringLiteral("El usuario RUIZ ANA ya no está registrado."));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void repeatedNamesAndOldPlainPasswords()
@@ -146,8 +148,8 @@ private slots:
         TempWorkDir dir;
         // An old file: passwords in the clear, one name twice.
         dir.write(QStringLiteral("usuarios/registro.dat"),
-                  fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA"), QStringLiteral("UNO X"),
-                                   QStringLiteral("PRIMERA"), QStringLiteral("UNO X"), QStringLiteral("SEGUNDA")}));
+                  lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA"), QStringLiteral("UNO X"),
+                         QStringLiteral("PRIMERA"), QStringLiteral("UNO X"), QStringLiteral("SEGUNDA")}));
         auto records = UsersFile::read();
         QVERIFY(records);
         // The last record of a name holds its password.
@@ -170,7 +172,7 @@ private slots:
         // administrator's old password stays as it was, until he logs in.
         QVERIFY(UsersFile::deleteUser(QStringLiteral("UNO X")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")),
-                 fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA")}));
+                 lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("VIEJA")}));
     }
 
     // Old files keep passwords in the clear. A change of the file made for
@@ -194,7 +196,7 @@ private slots:
         QStringList fields{QStringLiteral("ADMINISTRADOR"), QStringLiteral("ADMIN")};
         for (int i = 0; i < students; ++i)
             fields << QStringLiteral("ALUMNO %1").arg(i) << QStringLiteral("CLAVE%1").arg(i);
-        dir.write(QStringLiteral("usuarios/registro.dat"), fixtures::lines(fields));
+        dir.write(QStringLiteral("usuarios/registro.dat"), lines(fields));
         const QString target = QStringLiteral("ALUMNO 7");
         const int at = fields.indexOf(target);
 
@@ -218,7 +220,7 @@ private slots:
             expected[at + 1] = after[at + 1];
         }
         // Every other record as it was, byte for byte: no other hash was made.
-        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), fixtures::lines(expected));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), lines(expected));
         const auto records = UsersFile::read();
         QVERIFY(records);
         if (action == QLatin1String("login")) {
@@ -237,7 +239,7 @@ private slots:
         // The refused change and registration hash first; their cost is not what is checked here.
         setPasswordHashCost(PasswordHashCost::minimal());
         const QByteArray damaged =
-            fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"), QStringLiteral("UNO X")});
+            lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("X"), QStringLiteral("UNO X")});
         dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
         QString error;
         QVERIFY(!UsersFile::read(&error));
@@ -271,9 +273,9 @@ private slots:
         QFETCH(bool, stored);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                         {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        writeResults(dir, QStringLiteral("UNO X"), vacios());
         QByteArray bytes = dir.read(QStringLiteral("usuarios/registro.dat"));
         bytes = talvo::test::withEnding(bytes, ending);
         dir.write(QStringLiteral("usuarios/registro.dat"), bytes);
@@ -290,11 +292,11 @@ private slots:
         if (stored) {
             QCOMPARE(UsersFile::names(*after), (QStringList{"ADMINISTRADOR", "UNO X", "DOS Y"}));
             QVERIFY(UsersFile::checkPassword(*after, QStringLiteral("DOS Y"), QStringLiteral("C")));
-            QCOMPARE(fixtures::readResults(dir, QStringLiteral("DOS Y")), fixtures::vacios());
+            QCOMPARE(readResults(dir, QStringLiteral("DOS Y")), vacios());
         } else {
             QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), bytes);
-            QCOMPARE(fixtures::usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
+            QCOMPARE(usuariosEntries(dir), (QStringList{"UNO X.dat", "registro.dat"}));
         }
     }
 
@@ -350,17 +352,17 @@ private slots:
         QFETCH(bool, stored);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray users = talvo::test::withEnding(dir.read(QStringLiteral("usuarios/registro.dat")), ending);
         dir.write(QStringLiteral("usuarios/registro.dat"), users);
-        QStringList marks = fixtures::vacios();
+        QStringList marks = vacios();
         marks[1] = QStringLiteral("7");
         marks[2] = QStringLiteral("8");
         marks[3] = QStringLiteral("9");
         if (leftover)
-            fixtures::writeResults(dir, QStringLiteral("BOB X"), marks);
+            writeResults(dir, QStringLiteral("BOB X"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/BOB X.dat"));
-        const QStringList entries = fixtures::usuariosEntries(dir);
+        const QStringList entries = usuariosEntries(dir);
 
         int renames = 0;
         DiskSteps::setHook([&renames, failingRename](DiskStep step) {
@@ -372,12 +374,12 @@ private slots:
         QCOMPARE(registered, stored);
         if (stored) {
             QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "BOB X"}));
-            QCOMPARE(fixtures::readResults(dir, QStringLiteral("BOB X")), fixtures::vacios());
+            QCOMPARE(readResults(dir, QStringLiteral("BOB X")), vacios());
             return;
         }
         QCOMPARE(dir.read(QStringLiteral("usuarios/BOB X.dat")), before);
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), users);
-        QCOMPARE(fixtures::usuariosEntries(dir), entries);
+        QCOMPARE(usuariosEntries(dir), entries);
         if (failingRename == 0) // refused before the first write
             QCOMPARE(renames, 0);
         QVERIFY2(error.contains(QStringLiteral("registro.dat")), qPrintable(error));
@@ -401,9 +403,9 @@ private slots:
         QFETCH(bool, byteOrderMark);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
-                                   {QStringLiteral("UNO X"), QStringLiteral("B")}});
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), fixtures::vacios());
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                         {QStringLiteral("UNO X"), QStringLiteral("B")}});
+        writeResults(dir, QStringLiteral("UNO X"), vacios());
         const QByteArray record =
             '"' + name + "\"\r\n\"" + hashPassword(QStringLiteral("E")).value().toLatin1() + "\"\r\n";
         dir.write(QStringLiteral("usuarios/registro.dat"), (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray())
@@ -430,7 +432,7 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")}});
         dir.write(QStringLiteral("compartido/registro.dat"), dir.read(QStringLiteral("usuarios/registro.dat")));
         const QByteArray shared = dir.read(QStringLiteral("compartido/registro.dat"));
         QVERIFY(QFile::remove(dir.file(QStringLiteral("usuarios/registro.dat"))));
@@ -444,7 +446,7 @@ private slots:
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("usuarios/registro.dat"))).isSymLink());
         QCOMPARE(dir.read(QStringLiteral("compartido/registro.dat")), shared);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList{"registro.dat"});
+        QCOMPARE(usuariosEntries(dir), QStringList{"registro.dat"});
     }
 
     void storeScore_data()
@@ -473,9 +475,9 @@ private slots:
         if (comma)
             QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         TempWorkDir dir;
-        QStringList marks = fixtures::vacios();
+        QStringList marks = vacios();
         marks[5] = QStringLiteral("4");
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        writeResults(dir, QStringLiteral("UNO X"), marks);
 
         const QString text = scoreToText(testScore(tema, tema == 8 ? int(score * 2) : int(score)));
         QCOMPARE(text, stored);
@@ -483,13 +485,13 @@ private slots:
         QVERIFY(ResultFile::storeScore(QStringLiteral("UNO X"), tema, text, &written));
 
         marks[field] = stored;
-        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), fixtures::lines(marks));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), lines(marks));
         QCOMPARE(written, marks);
         // Read back under either separator, the mark counts the same.
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     // What is not a mark of the scale is never stored, whatever asks for it.
@@ -508,51 +510,51 @@ private slots:
         QFETCH(QString, score);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         TempWorkDir dir;
-        QStringList marks = fixtures::vacios();
+        QStringList marks = vacios();
         marks[2] = QStringLiteral("6");
-        fixtures::writeResults(dir, QStringLiteral("UNO X"), marks);
+        writeResults(dir, QStringLiteral("UNO X"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
         QString error;
         QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 3, score, nullptr, &error));
         QCOMPARE(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
     }
 
     void storeScoreNeverMergesOrTouchesOtherFiles()
     {
         TempWorkDir dir;
-        fixtures::writeResults(dir, QStringLiteral("A B"), fixtures::vacios());
+        writeResults(dir, QStringLiteral("A B"), vacios());
         // Another user whose result file carries the old temporary name, and a
         // stale temporary copy left by an interrupted rewrite.
-        QStringList other = fixtures::vacios();
+        QStringList other = vacios();
         other[1] = QStringLiteral("9");
-        fixtures::writeResults(dir, QStringLiteral("A BAUX"), other);
-        dir.write(QStringLiteral("usuarios/A Baux.dat"), fixtures::lines({QStringLiteral("3"), QStringLiteral("3")}));
+        writeResults(dir, QStringLiteral("A BAUX"), other);
+        dir.write(QStringLiteral("usuarios/A Baux.dat"), lines({QStringLiteral("3"), QStringLiteral("3")}));
 
         QVERIFY(ResultFile::storeScore(QStringLiteral("A B"), 1, QStringLiteral("6")));
 
-        QStringList expected = fixtures::vacios();
+        QStringList expected = vacios();
         expected[1] = QStringLiteral("6");
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("A B")), expected);
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("A BAUX")), other);
+        QCOMPARE(readResults(dir, QStringLiteral("A B")), expected);
+        QCOMPARE(readResults(dir, QStringLiteral("A BAUX")), other);
     }
 
     void brokenResultFilesAreNamedAndKept_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
-        QTest::newRow("seven fields") << fixtures::lines(QStringList(7, QStringLiteral("vacio")));
-        QTest::newRow("nine fields") << fixtures::lines(QStringList(9, QStringLiteral("vacio")));
-        QTest::newRow("not a mark") << fixtures::lines(
-            {QStringLiteral("vacio"), QStringLiteral("bien"), QStringLiteral("vacio"), QStringLiteral("vacio"),
-             QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
-        QTest::newRow("above ten") << fixtures::lines(
-            {QStringLiteral("11"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"),
-             QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio")});
+        QTest::newRow("seven fields") << lines(QStringList(7, QStringLiteral("vacio")));
+        QTest::newRow("nine fields") << lines(QStringList(9, QStringLiteral("vacio")));
+        QTest::newRow("not a mark") << lines({QStringLiteral("vacio"), QStringLiteral("bien"), QStringLiteral("vacio"),
+                                              QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"),
+                                              QStringLiteral("vacio"), QStringLiteral("vacio")});
+        QTest::newRow("above ten") << lines({QStringLiteral("11"), QStringLiteral("vacio"), QStringLiteral("vacio"),
+                                             QStringLiteral("vacio"), QStringLiteral("vacio"), QStringLiteral("vacio"),
+                                             QStringLiteral("vacio"), QStringLiteral("vacio")});
         QTest::newRow("a number edited in")
-            << fixtures::lines({QStringLiteral("5"), QStringLiteral("14e11"), QStringLiteral("5"), QStringLiteral("5"),
-                                QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")});
+            << lines({QStringLiteral("5"), QStringLiteral("14e11"), QStringLiteral("5"), QStringLiteral("5"),
+                      QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
     void brokenResultFilesAreNamedAndKept()
@@ -586,20 +588,20 @@ private slots:
         QFETCH(QString, name);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         QVERIFY(!nameProblem(name).isEmpty());
         QVERIFY(!UsersFile::registerUser(name, QStringLiteral("X"), &error));
         QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
 
         // An old file that lists the name: deleting the user keeps the users file.
         dir.write(QStringLiteral("usuarios/registro.dat"),
-                  fixtures::lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
+                  lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("A"), name, QStringLiteral("B")}));
         QVERIFY(UsersFile::deleteUser(name, &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList{QStringLiteral("ADMINISTRADOR")});
     }
@@ -610,11 +612,11 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("RUIZ ANA"), QStringLiteral("B")}});
-        QStringList marks = fixtures::vacios();
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                         {QStringLiteral("RUIZ ANA"), QStringLiteral("B")}});
+        QStringList marks = vacios();
         marks[4] = QStringLiteral("8");
-        fixtures::writeResults(dir, QStringLiteral("RUIZ ANA"), marks);
+        writeResults(dir, QStringLiteral("RUIZ ANA"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
         bool taken = false;
@@ -623,13 +625,13 @@ private slots:
         QCOMPARE(error,
                  QStringLiteral("Existe un usuario registrado con ese nombre, repita la operación con otro nombre"));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+        QCOMPARE(readResults(dir, QStringLiteral("RUIZ ANA")), marks);
 
         // Deleting the other spelling (not listed) leaves the listed
         // student's result file alone.
         QVERIFY(UsersFile::deleteUser(QStringLiteral("ruiz ana"), &error));
         QCOMPARE(UsersFile::names(UsersFile::read().value()), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
-        QCOMPARE(fixtures::readResults(dir, QStringLiteral("RUIZ ANA")), marks);
+        QCOMPARE(readResults(dir, QStringLiteral("RUIZ ANA")), marks);
     }
 
     // Something other than a file already bears the result file's name (a
@@ -638,7 +640,7 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         QVERIFY(QDir().mkpath(dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
@@ -673,7 +675,7 @@ private slots:
         QFETCH(bool, accepted);
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         const int bytes = int((name + QStringLiteral(".dat")).toUtf8().size());
         QCOMPARE(bytes, accepted ? 255 : 256);
@@ -681,16 +683,16 @@ private slots:
         QCOMPARE(UsersFile::registerUser(name, QStringLiteral("X"), &error), accepted);
         if (accepted) {
             QVERIFY(ResultFile::storeScore(name, 5, QStringLiteral("7"), nullptr, &error));
-            QStringList marks = fixtures::vacios();
+            QStringList marks = vacios();
             marks[5] = QStringLiteral("7");
             QCOMPARE(ResultFile::read(name).value(), marks);
             QVERIFY(UsersFile::checkPassword(UsersFile::read().value(), name, QStringLiteral("x")));
             QVERIFY(UsersFile::deleteUser(name, &error));
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         } else {
             QVERIFY2(error.contains(QStringLiteral("demasiado largo")), qPrintable(error));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
         }
     }
 
@@ -700,8 +702,8 @@ private slots:
     {
         setPasswordHashCost(PasswordHashCost::minimal());
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
-                                   {QStringLiteral("SOTO EVA"), QStringLiteral("E")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")},
+                         {QStringLiteral("SOTO EVA"), QStringLiteral("E")}});
         QByteArray users = dir.read(QStringLiteral("usuarios/registro.dat"));
         users.chop(2);
         dir.write(QStringLiteral("usuarios/registro.dat"), users);
@@ -720,7 +722,7 @@ private slots:
     void noMemoryForTheHash()
     {
         TempWorkDir dir;
-        fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+        writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         setPasswordHashCost({PasswordHashCost::interactive().operations, std::size_t(1) << 42});
         QString registerError, changeError;
@@ -734,7 +736,7 @@ private slots:
         QVERIFY2(registerError.contains(QStringLiteral("memoria")), qPrintable(registerError));
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
     }
 
     void namesAndPasswordsThatCannotBeStored_data()
@@ -764,11 +766,11 @@ private slots:
         QCOMPARE(passwordProblem(text).isEmpty(), passwordOk);
         if (!nameOk) {
             TempWorkDir dir;
-            fixtures::writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
+            writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
             const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
             QVERIFY(!UsersFile::registerUser(text, QStringLiteral("X")));
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(fixtures::usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
+            QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         }
     }

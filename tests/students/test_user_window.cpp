@@ -23,6 +23,8 @@
 #include <QTest>
 
 using namespace talvo;
+using namespace talvo::students;
+using namespace talvo::test::students;
 
 namespace {
 
@@ -138,7 +140,7 @@ private slots:
         for (int i = 0; i < users; ++i)
             records.append({names[i], QStringLiteral("X")});
         if (withFile)
-            fixtures::writeUsers(fx.dir, records);
+            talvo::test::students::writeUsers(fx.dir, records);
         Form2 *f = openForm2();
         QVERIFY(f);
         QCOMPARE(f->Label1[0]->text(), caption);
@@ -157,7 +159,7 @@ private slots:
     void registrationStoresCapitalsAndDoesNotLogIn()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("  maría josé "), QStringLiteral(" garcía  lópez"),
                          QStringLiteral("mi clave"), QStringLiteral("Mi Clave"));
@@ -177,7 +179,8 @@ private slots:
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 2 usuarios registrados a TALVO en este equipo."));
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "GARCÍA  LÓPEZ MARÍA JOSÉ"}));
-        QCOMPARE(fixtures::readResults(fx.dir, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ")), fixtures::vacios());
+        QCOMPARE(talvo::test::students::readResults(fx.dir, QStringLiteral("GARCÍA  LÓPEZ MARÍA JOSÉ")),
+                 talvo::test::students::vacios());
         const auto records = UsersFile::read();
         QCOMPARE(records->size(), 2);
         QVERIFY(
@@ -230,8 +233,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, after);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"BLANCO LUIS", "Q"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("BLANCO LUIS"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"BLANCO LUIS", "Q"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("BLANCO LUIS"), talvo::test::students::vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         typeRegistration(f, typed[0], typed[1], typed[2], typed[3]);
@@ -252,7 +255,7 @@ private slots:
     void cancelLeavesTheRegistrationPage()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QString(), QString());
         fx.shot(f, QStringLiteral("form2_registration"), f->Frame1, kWindowBack);
@@ -286,8 +289,8 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, key);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "mi clave"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "mi clave"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         if (typed == QLatin1String("$HASH"))
             typed = UsersFile::storedPassword(*UsersFile::read(), QStringLiteral("RUIZ ANA")).value();
         Form2 *f = openForm2();
@@ -331,7 +334,7 @@ private slots:
         QTest::addColumn<QString>("colors");    // of each: G green, R red, N "No Evaluado"
         QTest::addColumn<bool>("testGeneral");
         const QString ne = QStringLiteral("No Evaluado");
-        QTest::newRow("new student") << fixtures::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
+        QTest::newRow("new student") << talvo::test::students::vacios() << QStringList(9, ne) << "NNNNNNNNN" << false;
         QTest::newRow("all marked") << QStringList{"8", "7", "8", "6", "9", "5", "7", "8"}
                                     << QStringList{"8", "7", "8", "6", "9", "5", "7", "8", "7,57"} << "GGGGGGGGG"
                                     << true;
@@ -355,8 +358,8 @@ private slots:
         QFETCH(bool, testGeneral);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fields);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         // &H8000000B, the inactive border color of the classic desktop scheme.
@@ -390,7 +393,7 @@ private slots:
     void administratorLogsIn()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("ADMINISTRADOR"), QStringLiteral("clave admin"));
         QVERIFY(!f->Frame4[2]->isHidden());
@@ -438,8 +441,8 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(QStringList, after);
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"RUIZ ANA", "A"}, {"ADMINISTRADOR", kAdminPassword}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"RUIZ ANA", "A"}, {"ADMINISTRADOR", kAdminPassword}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -475,9 +478,9 @@ private slots:
             QCOMPARE(stored[0], QStringLiteral("RUIZ ANA"));
             QCOMPARE(stored[2], QStringLiteral("ADMINISTRADOR"));
             QVERIFY(verifyPassword(stored[3], QStringLiteral("NUEVA")));
-            QCOMPARE(
-                fixtures::lines(stored.mid(0, 2)),
-                fx.dir.read(QStringLiteral("usuarios/registro.dat")).left(fixtures::lines(stored.mid(0, 2)).size()));
+            QCOMPARE(talvo::test::students::lines(stored.mid(0, 2)),
+                     fx.dir.read(QStringLiteral("usuarios/registro.dat"))
+                         .left(talvo::test::students::lines(stored.mid(0, 2)).size()));
         } else {
             QCOMPARE(fx.dialogs->last().text, refusal);
             QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
@@ -490,8 +493,8 @@ private slots:
     void administratorCancelsThePasswordChange()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
@@ -514,9 +517,11 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}, {"ARCE LUIS", "L"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), {"6,5", "7", "8", "6", "9", "5", "7", "8"});
-        fixtures::writeResults(fx.dir, QStringLiteral("ARCE LUIS"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir,
+                                          {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}, {"ARCE LUIS", "L"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"),
+                                            {"6,5", "7", "8", "6", "9", "5", "7", "8"});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("ARCE LUIS"), talvo::test::students::vacios());
         // Eva is logged in the main window when the administrator deletes her.
         fx.main->setUsuario(QStringLiteral("SOTO EVA"));
         Form2 *f = openForm2();
@@ -568,9 +573,10 @@ private slots:
     void studentDeletesHisOwnAccount()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}, {"SOTO EVA", "E"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
-        fixtures::writeResults(fx.dir, QStringLiteral("SOTO EVA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir,
+                                          {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
         Form2 *f = openForm2();
@@ -598,7 +604,7 @@ private slots:
     void passwordsAreEmptiedWhenTheWindowIsLeft()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         fx.main->hide();
         Form2 *f = openForm2();
         // A registration begun and left for the login page...
@@ -640,7 +646,7 @@ private slots:
     void damagedUsersFileIsNamed()
     {
         WindowFixture fx;
-        const QByteArray damaged = fixtures::lines({"ADMINISTRADOR", "X", "RUIZ ANA"});
+        const QByteArray damaged = talvo::test::students::lines({"ADMINISTRADOR", "X", "RUIZ ANA"});
         fx.dir.write(QStringLiteral("usuarios/registro.dat"), damaged);
         fx.dialogs->answer(MessageAnswer::Ok);
         Form2 *f = openForm2();
@@ -656,7 +662,7 @@ private slots:
     void missingResultFileIsNamed()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         Form2 *f = openForm2();
         fx.dialogs->answer(MessageAnswer::Ok);
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
@@ -688,7 +694,7 @@ private slots:
         WindowFixture fx;
         auto dialogs = std::make_shared<PaintAwareDialogs>();
         setDialogs(dialogs);
-        fixtures::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         Form2 *f = openForm2();
         QVERIFY(f);
         QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -706,8 +712,8 @@ private slots:
     void howTheFinalMarkIsComputed()
     {
         WindowFixture fx;
-        fixtures::writeUsers(fx.dir, {{"RUIZ ANA", "A"}});
-        fixtures::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), fixtures::vacios());
+        talvo::test::students::writeUsers(fx.dir, {{"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
         fx.dialogs->answer(MessageAnswer::Ok);

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace talvo::test::students {
+
 // What the user does with the mouse and the keyboard: each event goes to the
 // widget really at that point of the shown window, which must be the one
 // meant (shown, and covered by nothing).
@@ -169,3 +171,5 @@ struct WindowFixture {
         }
     }
 };
+
+} // namespace talvo::test::students

@@ -15,7 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace workerfx {
+namespace talvo::test::students {
 
 namespace {
 
@@ -62,9 +62,10 @@ void writeTree(const QString &root, const QList<QPair<QString, QString>> &record
     QStringList fields;
     for (const auto &r : records)
         fields << r.first << r.second;
-    put(root + QStringLiteral("/usuarios/registro.dat"), fixtures::lines(fields));
+    put(root + QStringLiteral("/usuarios/registro.dat"), talvo::test::students::lines(fields));
     for (auto it = results.cbegin(); it != results.cend(); ++it)
-        put(root + QStringLiteral("/usuarios/") + it.key() + QStringLiteral(".dat"), fixtures::lines(it.value()));
+        put(root + QStringLiteral("/usuarios/") + it.key() + QStringLiteral(".dat"),
+            talvo::test::students::lines(it.value()));
 }
 
 QMap<QString, QByteArray> snapshot(const QString &root, const QStringList &passwords)
@@ -159,4 +160,4 @@ Lines linesOf(const QByteArray &out)
     return l;
 }
 
-} // namespace workerfx
+} // namespace talvo::test::students

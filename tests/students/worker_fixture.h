@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace workerfx {
+namespace talvo::test::students {
 
 // The users file and the result files of the students tests: `records` are
 // (name, stored password field) pairs, written as they are (a plain password
@@ -41,4 +41,4 @@ struct Lines {
 };
 Lines linesOf(const QByteArray &out);
 
-} // namespace workerfx
+} // namespace talvo::test::students

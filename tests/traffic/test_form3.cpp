@@ -33,7 +33,7 @@
 #include <array>
 #include <functional>
 
-using namespace semaforos;
+using namespace talvo::traffic;
 
 namespace {
 
@@ -451,7 +451,7 @@ private slots:
         talvo::setBackColor(&w, talvo::colorFromBgr(0x0080C0FF));
         w.resize(420, 170);
         const QString titulo = QStringLiteral("Resultados comparativos");
-        std::array<QGroupBox *, 2> marcos{new QGroupBox(titulo, &w), new semaforos::MarcoGrupo(titulo, &w)};
+        std::array<QGroupBox *, 2> marcos{new QGroupBox(titulo, &w), new talvo::traffic::MarcoGrupo(titulo, &w)};
         std::array<QLineEdit *, 2> cajas{};
         for (int i = 0; i < 2; ++i) {
             marcos[size_t(i)]->setFont(talvo::msSansSerif(7.5));
@@ -560,7 +560,7 @@ private slots:
         QFETCH(bool, entrada);
         QFETCH(int, indice);
         QFETCH(QSize, tamano);
-        using namespace semaforos::dibujos;
+        using namespace talvo::traffic::dibujos;
         const DisposicionGrafica d =
             entrada ? disposicion_grafica_entrada(indice, tamano) : disposicion_grafica_salida(indice, tamano);
         const QRectF imagen(QPointF(0, 0), QSizeF(tamano));
@@ -792,7 +792,7 @@ private slots:
     // the two lights stand inside the frame.
     void diagramaConRotulosHolgados()
     {
-        using namespace semaforos::dibujos;
+        using namespace talvo::traffic::dibujos;
         const QSize tam(talvo::twipsToPixels(7200), talvo::twipsToPixels(1815));
         const DisposicionDiagrama d = disposicion_diagrama(tam);
         QCOMPARE(int(d.bloques.size()), 6);

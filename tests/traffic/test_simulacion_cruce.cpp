@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-using namespace semaforos;
+using namespace talvo::traffic;
 
 namespace {
 

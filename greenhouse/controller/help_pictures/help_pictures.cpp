@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <cstdio>
 
+using namespace talvo::greenhouse;
+
 namespace {
 
 // The help boxes show a picture at its own size, clipped: each picture is made
@@ -93,7 +95,7 @@ int main(int argc, char *argv[])
         }
     };
 
-    Form4 w(std::make_shared<invernadero::estado_invernadero>(), stages);
+    Form4 w(std::make_shared<talvo::greenhouse::estado_invernadero>(), stages);
     w.resize(Form4::designMinimumSize());
     w.show();
     settle();

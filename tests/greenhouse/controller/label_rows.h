@@ -6,16 +6,15 @@
 
 #include <cstring>
 
-namespace greenhouse_test {
+namespace talvo::test::greenhouse {
 
 // The row of etiquetas_entrada whose abbreviation is `abreviatura`; -1 if none.
 inline int fila(const char *abreviatura)
 {
-    using namespace invernadero;
-    for (int k = 0; k < kNumEtiquetas; ++k)
-        if (std::strcmp(etiquetas_entrada[k].abreviatura, abreviatura) == 0)
+    for (int k = 0; k < talvo::greenhouse::kNumEtiquetas; ++k)
+        if (std::strcmp(talvo::greenhouse::etiquetas_entrada[k].abreviatura, abreviatura) == 0)
             return k;
     return -1;
 }
 
-} // namespace greenhouse_test
+} // namespace talvo::test::greenhouse

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <cmath>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
-Q_DECLARE_METATYPE(invernadero::operador_and)
+Q_DECLARE_METATYPE(talvo::greenhouse::operador_and)
 
 class TestActivacionReglas : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <algorithm>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 namespace {
 

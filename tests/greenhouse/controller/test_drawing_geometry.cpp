@@ -4,7 +4,8 @@
 
 #include <QTest>
 
-using namespace greenhouse_drawing;
+using namespace talvo::greenhouse::drawing;
+using namespace talvo::greenhouse;
 
 namespace {
 const GraphFrame kFrame; // the design frame: 1800..10800, degree 1 at 720, 0 at 3240
@@ -78,8 +79,8 @@ private slots:
         const Point t10 = valueTickPlace(kFrame, 1, 3, 200, 195);
         QVERIFY(qAbs(t10.x + 100 - 3876.92f) < 0.01);
         QCOMPARE(lastTickShown(1), 10);
-        QCOMPARE(int(greenhouse_drawing::valueTicks(3).size()), 5); // no tick at 0 for wind speed
-        QCOMPARE(greenhouse_drawing::valueTicks(3).front().caption, QStringLiteral("11"));
+        QCOMPARE(int(talvo::greenhouse::drawing::valueTicks(3).size()), 5); // no tick at 0 for wind speed
+        QCOMPARE(talvo::greenhouse::drawing::valueTicks(3).front().caption, QStringLiteral("11"));
     }
 
     // Name tags stand at up to three heights above the degree-1 line.
@@ -116,8 +117,8 @@ private slots:
         QFETCH(int, input);
         QFETCH(float, width);
         QFETCH(float, gap);
-        const std::vector<greenhouse_drawing::TagSize> sizes(size_t(slotNames(input).size()), {width, 195});
-        QVERIFY(qAbs(greenhouse_drawing::narrowestNameTagGap(kFrame, input, sizes) - gap) < 0.01f);
+        const std::vector<talvo::greenhouse::drawing::TagSize> sizes(size_t(slotNames(input).size()), {width, 195});
+        QVERIFY(qAbs(talvo::greenhouse::drawing::narrowestNameTagGap(kFrame, input, sizes) - gap) < 0.01f);
     }
 
     // The sensor triangle of a reading, from the reading as shown.
@@ -144,7 +145,7 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, middle);
         QFETCH(double, right);
-        const auto t = greenhouse_drawing::sensorTriangle(kFrame, input, reading, precision);
+        const auto t = talvo::greenhouse::drawing::sensorTriangle(kFrame, input, reading, precision);
         QVERIFY(qAbs(t[0].X1 - middle) < 0.01 && t[0].X2 == t[0].X1);
         QCOMPARE(t[0].Y1, 720.0f);
         QCOMPARE(t[0].Y2, 3240.0f);

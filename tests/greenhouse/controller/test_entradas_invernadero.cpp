@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 class TestEntradasInvernadero : public QObject {
     Q_OBJECT

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cmath>
 
-using namespace invernadero;
-using greenhouse_test::fila;
+using namespace talvo::greenhouse;
+using talvo::test::greenhouse::fila;
 
 class TestEtiquetasEntrada : public QObject {
     Q_OBJECT

@@ -38,14 +38,14 @@
 #include <initializer_list>
 #include <vector>
 
-using namespace invernadero;
-using greenhouse_test::click;
-using greenhouse_test::clickOption;
-using greenhouse_test::clickTab;
-using greenhouse_test::openForm4;
-using greenhouse_test::setInput;
+using namespace talvo::greenhouse;
 using talvo::test::scrollBarPart;
 using talvo::test::widgetAt;
+using talvo::test::greenhouse::click;
+using talvo::test::greenhouse::clickOption;
+using talvo::test::greenhouse::clickTab;
+using talvo::test::greenhouse::openForm4;
+using talvo::test::greenhouse::setInput;
 
 namespace {
 
@@ -683,12 +683,11 @@ private slots:
     void nameTagsStandApart()
     {
         QFETCH(int, input);
-        namespace gd = greenhouse_drawing;
         Form4 *w = openForm4();
         click(w->controls().Command2[0]);
         clickOption(w->controls().Option1[size_t(input)]);
-        const gd::GraphFrame frame; // the design frame
-        const QStringList names = gd::slotNames(input);
+        const talvo::greenhouse::drawing::GraphFrame frame; // the design frame
+        const QStringList names = talvo::greenhouse::drawing::slotNames(input);
         std::vector<QRectF> tags;
         for (int k = 0; k < 5; ++k) {
             const LabelItem *tag = w->controls().Label7[size_t(k)];
@@ -698,7 +697,8 @@ private slots:
             QCOMPARE(tag->caption(), names[k]);
             QVERIFY(tag->font().bold());
             QCOMPARE(tag->font().pointSizeF(), 8.25);
-            const gd::TagPlace at = gd::nameTagPlace(frame, input, k, tag->width(), tag->height());
+            const talvo::greenhouse::drawing::TagPlace at =
+                talvo::greenhouse::drawing::nameTagPlace(frame, input, k, tag->width(), tag->height());
             QCOMPARE(tag->left(), at.left);
             QCOMPARE(tag->top(), at.top ? *at.top : 720 - 1.5f * tag->height());
             tags.emplace_back(tag->left(), tag->top(), tag->width(), tag->height());

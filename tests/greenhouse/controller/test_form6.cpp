@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <memory>
 
+using namespace talvo::greenhouse;
+
 namespace {
 
 // Picture n as the help pages find it: n pixels wide, so that a test can

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-using namespace invernadero;
-using greenhouse_test::fila;
+using namespace talvo::greenhouse;
+using talvo::test::greenhouse::fila;
 
 class TestFuzzificacion : public QObject {
     Q_OBJECT

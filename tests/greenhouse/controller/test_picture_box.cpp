@@ -11,6 +11,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace talvo::greenhouse;
+
 namespace {
 
 // Counts the paint events a widget receives and what they paint.

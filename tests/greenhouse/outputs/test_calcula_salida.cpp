@@ -7,10 +7,10 @@
 
 #include <QTest>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
-Q_DECLARE_METATYPE(invernadero::funcion_implicacion)
-Q_DECLARE_METATYPE(invernadero::metodo_concresion)
+Q_DECLARE_METATYPE(talvo::greenhouse::funcion_implicacion)
+Q_DECLARE_METATYPE(talvo::greenhouse::metodo_concresion)
 
 namespace {
 

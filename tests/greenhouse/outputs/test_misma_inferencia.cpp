@@ -34,12 +34,12 @@
 #include <random>
 #include <vector>
 
-using namespace invernadero;
+using namespace talvo::greenhouse;
 
 // ---------------------------------------------------------------------------
 // The reference procedures, as they were before the inference was made fast.
 
-namespace referencia {
+namespace talvo::test::greenhouse::referencia {
 
 // The stepped sup-min search, pass by pass.
 busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, double x0)
@@ -83,7 +83,8 @@ void calcula_grados_antecedentes(estado_invernadero &e, int p)
 {
     const double x0 = e.valor_entrada[p];
     for (int k = primera_etiqueta(p); k < primera_etiqueta(p) + numero_etiquetas(p); ++k)
-        e.*(etiquetas_entrada[k].campo) = referencia::busca_grado_etiqueta(e, k, x0).grado_guardado;
+        e.*(etiquetas_entrada[k].campo) =
+            talvo::test::greenhouse::referencia::busca_grado_etiqueta(e, k, x0).grado_guardado;
 }
 
 // The ranking passes of the stacking step. The roof vents run 1001 passes at
@@ -290,7 +291,7 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
     return res;
 }
 
-} // namespace referencia
+} // namespace talvo::test::greenhouse::referencia
 
 // ---------------------------------------------------------------------------
 
@@ -402,7 +403,7 @@ void comparaResultado(int salida, const resultado_salida &r, const resultado_sal
 
 // The chart and the result of one output, field by field.
 void comparaSalida(int salida, const resultado_salida &r, const grafica_salida &g, const resultado_salida &rr,
-                   const referencia::grafica &gr, const QString &caso)
+                   const talvo::test::greenhouse::referencia::grafica &gr, const QString &caso)
 {
     comparaResultado(salida, r, rr, caso);
     if (QTest::currentTestFailed())
@@ -477,7 +478,7 @@ private slots:
             e.precision_sensor[p] = std::uniform_int_distribution<int>(lowest, highest)(azar);
             const double x0 = lectura(azar, e, p);
             const busqueda_grado r = busca_grado_etiqueta(e, k, x0);
-            const busqueda_grado o = referencia::busca_grado_etiqueta(e, k, x0);
+            const busqueda_grado o = talvo::test::greenhouse::referencia::busca_grado_etiqueta(e, k, x0);
             const QString caso = QStringLiteral("%1 at %2 precision %3: ")
                                      .arg(QLatin1String(etiquetas_entrada[k].abreviatura))
                                      .arg(x0, 0, 'g', 17)
@@ -501,7 +502,7 @@ private slots:
             for (double &x : g)
                 x = grado_regla(azar);
             for (bool techo : {true, false})
-                IGUALES(orden_por_grado(g, techo), referencia::ranking(g, techo),
+                IGUALES(orden_por_grado(g, techo), talvo::test::greenhouse::referencia::ranking(g, techo),
                         QStringLiteral("case %1 %2").arg(c).arg(techo ? "roof" : "other"));
         }
     }
@@ -517,7 +518,7 @@ private slots:
         for (int k = 0; k < kNumSalidas; ++k)
             datos[size_t(k)] = datosDe(k);
         grafica_salida g;
-        referencia::grafica gr;
+        talvo::test::greenhouse::referencia::grafica gr;
         const int n = casos(1500);
         for (int c = 0; c < n; ++c) {
             for (int p = 0; p < kNumEntradas; ++p) {
@@ -532,7 +533,7 @@ private slots:
             viejo = nuevo;
             for (int p = 0; p < kNumEntradas; ++p) {
                 calcula_grados_antecedentes(nuevo, p);
-                referencia::calcula_grados_antecedentes(viejo, p);
+                talvo::test::greenhouse::referencia::calcula_grados_antecedentes(viejo, p);
             }
             const QString caso = QStringLiteral("case %1").arg(c);
             for (const etiqueta_entrada &et : etiquetas_entrada)
@@ -548,7 +549,7 @@ private slots:
                 d.implicacion = imp;
                 d.metodo = met;
                 const resultado_salida r = calcula_salida(k, d, &g);
-                const resultado_salida rr = referencia::calcula_salida(k, d, gr);
+                const resultado_salida rr = talvo::test::greenhouse::referencia::calcula_salida(k, d, gr);
                 comparaSalida(k, r, g, rr, gr, caso);
                 // The result alone, without a chart, is the same.
                 comparaResultado(k, calcula_salida(k, d), rr, caso + " without chart");

@@ -25,11 +25,11 @@
 
 #include <algorithm>
 
-using namespace invernadero;
-using greenhouse_test::clickOption;
-using greenhouse_test::clickTab;
-using greenhouse_test::openForm4;
-using greenhouse_test::setInput;
+using namespace talvo::greenhouse;
+using talvo::test::greenhouse::clickOption;
+using talvo::test::greenhouse::clickTab;
+using talvo::test::greenhouse::openForm4;
+using talvo::test::greenhouse::setInput;
 
 namespace {
 
@@ -86,15 +86,15 @@ void verifyDrawing(Form4 *w)
     QCOMPARE(w->controls().Label8[5]->caption(),
              e.pantalla_on ? QStringLiteral("Pantalla Térmica es ON") : QStringLiteral("Pantalla Térmica es OFF"));
     {
-        namespace gd = greenhouse_drawing;
-        gd::Outputs out;
+        talvo::greenhouse::drawing::Outputs out;
         out.porcentaje_vcp = e.porcentaje_vcp;
         out.porcentaje_vcl = e.porcentaje_vcl;
         out.porcentaje_vlp = e.porcentaje_vlp;
         out.porcentaje_vll = e.porcentaje_vll;
         out.nebulizacion_on = e.nebulizacion_on;
         out.pantalla_on = e.pantalla_on;
-        const gd::GreenhousePose pose = gd::greenhousePose(gd::ActuatorRest(), out);
+        const talvo::greenhouse::drawing::GreenhousePose pose =
+            talvo::greenhouse::drawing::greenhousePose(talvo::greenhouse::drawing::ActuatorRest(), out);
         QCOMPARE(w->controls().ventana_vcp->X1(), pose.ventana_vcp.X1);
         QCOMPARE(w->controls().ventana_vcp->Y1(), pose.ventana_vcp.Y1);
         QCOMPARE(w->controls().ventana_vlp->X1(), pose.ventana_vlp.X1);

@@ -24,12 +24,12 @@
 #include <QTabBar>
 #include <QTest>
 
-using namespace invernadero;
-using greenhouse_test::click;
-using greenhouse_test::clickOption;
-using greenhouse_test::clickTab;
-using greenhouse_test::openForm4;
-using namespace invernadero::implicacion;
+using namespace talvo::greenhouse;
+using talvo::test::greenhouse::click;
+using talvo::test::greenhouse::clickOption;
+using talvo::test::greenhouse::clickTab;
+using talvo::test::greenhouse::openForm4;
+using namespace talvo::greenhouse::implicacion;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QTest>
 
-using namespace invernadero;
-using namespace invernadero::implicacion;
+using namespace talvo::greenhouse;
+using namespace talvo::greenhouse::implicacion;
 
-Q_DECLARE_METATYPE(invernadero::implicacion::lineas_grafico)
+Q_DECLARE_METATYPE(talvo::greenhouse::implicacion::lineas_grafico)
 
 namespace {
 
