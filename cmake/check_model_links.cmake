@@ -31,6 +31,15 @@ function(_symbols file options types out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# Stops with `before`, the number of `items`, `after` and the first 20 of them.
+function(_fail_listing items before after)
+  list(LENGTH items count)
+  list(SUBLIST items 0 20 shown)
+  list(JOIN shown "\n  " shown)
+  message(FATAL_ERROR "${before}${count}${after}:\n  ${shown}")
+endfunction()
+
+set(why "the library uses code it does not link (widgets?) and a link option let it through")
 _symbols("${ARCHIVE}" "-g;--undefined-only" "U" needed)
 _symbols("${PROGRAM}" "" "[^U]" defined)
 _symbols("${PROGRAM}" "-D" "[A-Za-z]" imported)
@@ -42,22 +51,14 @@ list(REMOVE_DUPLICATES needed)
 set(unresolved ${needed})
 list(REMOVE_ITEM unresolved ${known})
 if(unresolved)
-  list(LENGTH unresolved count)
-  list(SUBLIST unresolved 0 20 shown)
-  list(JOIN shown "\n  " shown)
-  message(FATAL_ERROR "${LIBRARY} uses ${count} symbols that ${PROGRAM}, linked with it whole, "
-                      "neither defines nor imports: the library uses code it does not link "
-                      "(widgets?) and a link option let it through:\n  ${shown}")
+  _fail_listing("${unresolved}" "${LIBRARY} uses "
+                " symbols that ${PROGRAM}, linked with it whole, neither defines nor imports: ${why}")
 endif()
 execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE error RESULT_VARIABLE rc)
 string(REGEX MATCHALL "undefined symbol: [^\n]*" undefined "${libs}\n${error}")
 if(undefined)
-  list(LENGTH undefined count)
-  list(SUBLIST undefined 0 20 shown)
-  list(JOIN shown "\n  " shown)
-  message(FATAL_ERROR "${PROGRAM} (model library ${LIBRARY} linked whole) leaves ${count} symbols "
-                      "undefined; the library uses code it does not link (widgets?) and a link "
-                      "option let it through:\n  ${shown}")
+  _fail_listing("${undefined}" "${PROGRAM} (model library ${LIBRARY} linked whole) leaves "
+                " symbols undefined; ${why}")
 endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ldd -r ${PROGRAM} failed: ${error}")
