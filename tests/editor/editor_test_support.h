@@ -5,6 +5,7 @@
 
 #include "app/sequential_file.h"
 #include "editor/editor_files.h"
+#include "test_doubles.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -27,6 +28,24 @@ inline QByteArray quoted(const QStringList &fields)
 inline const QString kGlos = QStringLiteral("Herramientas/glosario/");
 inline const QString kBib = QStringLiteral("Herramientas/bibliografia/");
 inline const QString kTest = QStringLiteral("Herramientas/test/");
+
+// Two terms and a reference on a few pages, the cover included, and two questions.
+inline void writeEditorFixture(const TempWorkDir &dir)
+{
+    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
+    dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra."}));
+    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA"}));
+    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA"}));
+    dir.write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
+    dir.write(kGlos + "terminos_pagina_10.txt", quoted({"BETA"}));
+    dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
+    dir.write(kBib + "biblio_pagina_0.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_2.txt", quoted({"ZADEH"}));
+    dir.write(kBib + "biblio_pagina_3.txt", quoted({"KLIR"}));
+    dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
+}
 
 // The files below a folder with their bytes, by relative path.
 using Files = QMap<QString, QByteArray>;

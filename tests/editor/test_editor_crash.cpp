@@ -26,23 +26,14 @@ using namespace talvo::editor;
 
 namespace {
 
-// A small glossary, reference list and question bank; page lists only where
-// they hold something or are to be written (a missing one holds nothing).
+// The editor tests' lists; here two page lists are empty files and the
+// reference's text has two lines.
 void writeFixture(const TempWorkDir &dir)
 {
-    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
-    dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
-    dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra."}));
-    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA"}));
-    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA"}));
-    dir.write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
+    writeEditorFixture(dir);
     dir.write(kGlos + "terminos_pagina_10.txt", QByteArray());
-    dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
     dir.write(kBib + "biblio_ZADEH.txt", QByteArray("\"Fuzzy sets.\r\n1965.\"\r\n"));
-    dir.write(kBib + "biblio_pagina_0.txt", quoted({"ZADEH"}));
-    dir.write(kBib + "biblio_pagina_2.txt", quoted({"ZADEH"}));
     dir.write(kBib + "biblio_pagina_3.txt", QByteArray());
-    dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
 }
 
 } // namespace

@@ -26,24 +26,6 @@ using namespace talvo::editor;
 
 namespace {
 
-// Two terms and a reference on a few pages, the cover included, and two questions.
-void writeChangeFixture(const TempWorkDir &dir)
-{
-    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA"}));
-    dir.write(kGlos + "Termino_ALFA.txt", quoted({"Primera letra."}));
-    dir.write(kGlos + "Termino_BETA.txt", quoted({"Segunda letra."}));
-    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA"}));
-    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA"}));
-    dir.write(kGlos + "terminos_pagina_3.txt", quoted({"BETA"}));
-    dir.write(kGlos + "terminos_pagina_10.txt", quoted({"BETA"}));
-    dir.write(kBib + "bibliografia.txt", quoted({"ZADEH"}));
-    dir.write(kBib + "biblio_ZADEH.txt", quoted({"Fuzzy sets."}));
-    dir.write(kBib + "biblio_pagina_0.txt", quoted({"ZADEH"}));
-    dir.write(kBib + "biblio_pagina_2.txt", quoted({"ZADEH"}));
-    dir.write(kBib + "biblio_pagina_3.txt", quoted({"KLIR"}));
-    dir.write(kTest + "tema1.txt", quoted({"P1", "C1", "I1a", "I1b", "P2", "C2", "I2a", "I2b"}));
-}
-
 // One change as the editor_worker command line names it, made as a seat
 // that has just shown what it changes.
 bool makeChange(const QStringList &c, QString *error)
@@ -662,7 +644,7 @@ private slots:
         for (const QStringList &change : changes) {
             // The files the change writes: those it leaves changed.
             TempWorkDir dir;
-            writeChangeFixture(dir);
+            writeEditorFixture(dir);
             const Files before = talvo::test::snapshot(dir.path());
             QString error;
             QVERIFY2(makeChange(change, &error), qPrintable(error));
@@ -688,7 +670,7 @@ private slots:
         QFETCH(QStringList, change);
         QFETCH(QString, bad);
         QFETCH(QString, kind);
-        writeChangeFixture(*dir_);
+        writeEditorFixture(*dir_);
         const QString path = dir_->file(bad);
         if (kind == "link out") {
             dir_->write("fuera/copia.txt", dir_->read(bad));
