@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -165,8 +166,59 @@ QString describeReadError(int errnum)
     case ENOENT:
     case ENOTDIR: return QStringLiteral("no existe");
     case EISDIR: return QStringLiteral("es una carpeta");
+    case EINVAL: return QStringLiteral("no es un archivo normal");
     default: return QStringLiteral("error de lectura (código %1)").arg(errnum);
     }
+}
+
+namespace {
+
+// Opens a data file for reading, refusing at once anything but a regular
+// file: a named pipe or a device in its place would otherwise keep the
+// read (and the folder's lock) waiting for ever. -1 with `err` set.
+int openRegular(const QString &path, struct stat *st, int *err)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    const bool statted = ::fstat(fd, st) == 0;
+    if (!statted || !S_ISREG(st->st_mode)) {
+        *err = !statted ? errno : S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+std::optional<FileVersion> versionOnDisk(const QString &path)
+{
+    struct stat st;
+    int err = 0;
+    const int fd = openRegular(path, &st, &err);
+    if (fd < 0)
+        return err == ENOENT ? std::optional<FileVersion>(FileVersion{}) : std::nullopt;
+    QByteArray bytes;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        bytes.append(buf, int(n));
+    }
+    ::close(fd);
+    if (!ok || bytes.size() != st.st_size)
+        return std::nullopt;
+    return versionOf(bytes, mtimeNsOf(st));
 }
 
 bool readFileContent(const QString &path, QByteArray *content, QString *error)
@@ -174,22 +226,16 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
     const auto refuse = [&path, error](const QString &why) {
         return fail(error, QStringLiteral("No se puede leer el archivo %1: %2.").arg(fileNameOf(path), why));
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(describeReadError(errno));
     struct stat st;
-    const bool statted = ::fstat(fd, &st) == 0;
-    if (!statted || !S_ISREG(st.st_mode)) {
-        const int err = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
+    int err = 0;
+    const int fd = openRegular(path, &st, &err);
+    if (fd < 0)
         return refuse(describeReadError(err));
-    }
     // Exactly the size the file has now: the caller holds the folder's lock,
     // so nothing else is writing it.
     const qint64 size = st.st_size;
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 got = 0;
-    int err = 0;
     while (got < size) {
         qint64 wanted = size - got;
         if (const DiskSteps::ReadHook &hook = readHookSlot()) {
@@ -214,9 +260,16 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
     ::close(fd);
     if (err != 0)
         return refuse(describeReadError(err));
-    if (got < size)
+    ChangeObserver *o = g_observer.load();
+    if (got < size) {
+        // Under a folder's lock nothing else writes the file: a size that
+        // promised more is what a cache kept of an older copy.
+        const QString why = o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), got, size) : QString();
+        if (!why.isEmpty())
+            return fail(error, why);
         return refuse(QStringLiteral("solo se han podido leer %1 de sus %2 bytes").arg(got).arg(size));
-    if (ChangeObserver *o = g_observer.load()) {
+    }
+    if (o) {
         if (!o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(bytes, mtimeNsOf(st)), error))
             return false;
     }
@@ -278,23 +331,80 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
     return file.commit(error);
 }
 
+QByteArray moveAside(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? path.left(slash + 1) : QByteArray();
+    for (int tries = 0; tries < 8; ++tries) {
+        QByteArray aside = folder + kTempPrefix;
+        for (int i = 0; i < kTempRandom; ++i)
+            aside += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+        aside += kTempSuffix;
+        struct stat st;
+        if (::lstat(aside.constData(), &st) == 0)
+            continue;
+        if (::rename(path.constData(), aside.constData()) == 0)
+            return aside;
+        return QByteArray();
+    }
+    errno = EEXIST;
+    return QByteArray();
+}
+
+bool putBack(const QByteArray &aside, const QByteArray &path)
+{
+    // A link fails where a file stands now, which then stays.
+    bool back = ::link(aside.constData(), path.constData()) == 0;
+    if (!back && errno != EEXIST) {
+        // File systems without hard links: the file goes back only where
+        // nothing stands.
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 && errno == ENOENT)
+            return ::rename(aside.constData(), path.constData()) == 0;
+    }
+    ::unlink(aside.constData());
+    return back;
+}
+
 bool removeFileDurably(const QString &path, QString *error)
 {
-    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (!step(DiskStep::Remove))
-        return fail(
-            error,
-            QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(fileNameOf(path), describeDiskError(EIO)));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray target = QFile::encodeName(absolute);
+    const QString name = fileNameOf(path);
     ChangeObserver *observer = g_observer.load();
-    if (observer && !observer->beforeRemove(QFileInfo(path).absoluteFilePath(), error))
+    if (observer && !observer->beforeRemove(absolute, error))
         return false;
-    if (::unlink(target.constData()) != 0) {
-        if (errno == ENOENT)
+    // Asked after the check: a stop here is a seat stalled between its
+    // check and the removal.
+    if (!step(DiskStep::Remove))
+        return fail(error,
+                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(EIO)));
+    const QByteArray aside = moveAside(target);
+    if (aside.isEmpty()) {
+        if (errno == ENOENT) {
+            if (observer)
+                observer->afterRemove(absolute);
             return true;
-        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2.")
-                               .arg(fileNameOf(path), describeDiskError(errno)));
+        }
+        return fail(error,
+                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(errno)));
     }
-    syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+    // What was moved is this seat's to remove only while the lock is still
+    // its own: otherwise it may be a file another seat made after taking
+    // the lock over, and it goes back.
+    const QString gone = observer ? observer->whyGone(absolute, true) : QString();
+    if (!gone.isEmpty()) {
+        const bool back = putBack(aside, target);
+        struct stat st;
+        const bool there = ::lstat(target.constData(), &st) == 0;
+        return fail(error, gone + QLatin1Char(' ')
+                               + (back || there ? QStringLiteral("El archivo sigue en la carpeta; repita la operación.")
+                                                : QStringLiteral("El archivo ya no está en la carpeta.")));
+    }
+    ::unlink(aside.constData());
+    syncFolder(QFile::encodeName(QFileInfo(absolute).absolutePath()));
+    if (observer)
+        observer->afterRemove(absolute);
     return true;
 }
 
@@ -404,7 +514,7 @@ bool StreamedReplacement::commit(QString *error)
         discard();
         // A copy that took the folder's lock over removes the temporaries
         // of the one that lost it, so that its late rename fails.
-        const QString gone = err == ENOENT && observer ? observer->whyGone(path_) : QString();
+        const QString gone = err == ENOENT && observer ? observer->whyGone(path_, false) : QString();
         if (!gone.isEmpty())
             return fail(error, gone);
         QString text =

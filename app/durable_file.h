@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace talvo {
 
@@ -49,17 +50,24 @@ public:
     // A data file (a real path) was read whole: false (with `error`) when
     // what was read must not be relied on.
     virtual bool checkRead(const QString &path, const FileVersion &seen, QString *error) = 0;
+    // A read of `path` ended after `got` of the `size` bytes the file system
+    // gives it: why, as a sentence, or empty when the observer cannot tell.
+    virtual QString whyCutShort(const QString &path, qint64 got, qint64 size) = 0;
     // Just before a rewrite's final rename, with the new content's version;
     // `existed` whether the file was there. False stops the change and
     // leaves the file as it was.
     virtual bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) = 0;
     // The rename has been made.
     virtual void afterReplace(const QString &path, const FileVersion &next) = 0;
-    // Just before a deletion; false stops it.
+    // Just before a deletion; false stops it and leaves the file.
     virtual bool beforeRemove(const QString &path, QString *error) = 0;
-    // Why a rename or deletion of `path` failed when the file system says
-    // its source is gone (another copy removed it): a sentence, or empty.
-    virtual QString whyGone(const QString &path) = 0;
+    // The file has been removed.
+    virtual void afterRemove(const QString &path) = 0;
+    // Whether a change of `path` may still land: empty when it may, else
+    // the sentence that says why not (the lock it holds was lost), opened
+    // by "No se ha borrado el archivo" for a deletion (`removal`), by "No
+    // se ha guardado el archivo" otherwise.
+    virtual QString whyGone(const QString &path, bool removal) = 0;
 };
 
 namespace ChangeGuard {
@@ -140,8 +148,24 @@ private:
 QString replaceProblem(const QString &path);
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
-// already gone counts as deleted.
+// already gone counts as deleted. The file is first moved aside to a
+// temporary name and removed under that name only once the folder's lock is
+// known to be still this seat's: a seat that lost its lock while stopped
+// puts back what it moved (another seat's file, perhaps) and removes
+// nothing; `error` then says where the file is.
 bool removeFileDurably(const QString &path, QString *error = nullptr);
+
+// The version of the file at `path` as it is now, read without asking the
+// ChangeObserver; nullopt when it cannot be read (no file: size -1).
+std::optional<FileVersion> versionOnDisk(const QString &path);
+
+// Moves the file at `path` (a real path) aside to a new temporary name in
+// its folder, which it returns; empty (errno set) when it cannot.
+QByteArray moveAside(const QByteArray &path);
+// Puts a file moved aside back at `path` unless something else stands
+// there now; the name aside is removed either way. False when the file
+// could not be put back.
+bool putBack(const QByteArray &aside, const QByteArray &path);
 
 // True for the name of a temporary file that replaceFileContent() creates.
 bool isTemporaryFileName(const QString &fileName);

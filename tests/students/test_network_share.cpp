@@ -559,9 +559,10 @@ private slots:
     // A seat stopped while reading the users file (the file open, nothing
     // read yet) makes its temporary only when it goes on, after the other
     // seat took the lock and cleared the folder's temporaries. What it read
-    // is older than what the folder's change record says was stored, and it
-    // is refused as an old copy; in a folder where the record cannot be kept
-    // (here a folder stands in its place) only its check that the lock is
+    // is older than what the folder's change record says was stored; it is
+    // told that it lost the lock, which is what happened, not that it sees an
+    // old copy. In a folder where the record cannot be kept (here a file
+    // that is no record stands in its place) only its check that the lock is
     // still its own keeps it from writing back what it read before the other
     // seat's registrations. The stop before the rename comes after that
     // check: there only the taker's removal of its temporary keeps its late
@@ -580,8 +581,7 @@ private slots:
         const QString step = QStringLiteral("--pause-at");
         const QString read = QStringLiteral("--pause-read");
         const QString lost = QStringLiteral("ha perdido el bloqueo de la carpeta usuarios");
-        const QString old = QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios");
-        QTest::newRow("other computer, stopped while reading") << int(Seat::OtherComputer) << read << 1 << true << old;
+        QTest::newRow("other computer, stopped while reading") << int(Seat::OtherComputer) << read << 1 << true << lost;
         QTest::newRow("other computer, stopped while reading, no record")
             << int(Seat::OtherComputer) << read << 1 << false << lost;
         QTest::newRow("other computer, stopped before writing")
@@ -620,8 +620,12 @@ private:
         clearTree();
         const int n = std::max(5, rounds() / 3);
         talvo::test::students::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
-        if (!record)
-            QVERIFY(QDir(root()).mkpath(QStringLiteral("usuarios/.talvo.state")));
+        if (!record) {
+            // A file that is no record of ours where the record belongs.
+            QFile blocker(root() + QStringLiteral("/usuarios/.talvo.state"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.write("no es un registro de TALVO\n");
+        }
         const QStringList stale{"--stale-ms", "1500"};
         QProcess *stalled =
             share_->start(1, seat, "students_worker", stale + pause + QStringList{"chpass", "ADMINISTRADOR", "VIEJA"});

@@ -3,6 +3,7 @@
 #include "app/data_lock.h"
 #include "app/durable_file.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -172,7 +173,9 @@ QMap<QString, QByteArray> snapshot(const QString &root)
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (DataLock::isLockFile(it.fileName()))
+        // The lock and the change record (a folder of entries) are no data.
+        const QStringList parts = base.relativeFilePath(path).split(QLatin1Char('/'));
+        if (std::any_of(parts.begin(), parts.end(), &DataLock::isLockFile))
             continue;
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))

@@ -1,0 +1,150 @@
+#include "lock_file.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace talvo::locking {
+
+namespace {
+
+constexpr char kMagic[] = "talvo-lock 1";
+constexpr int kMaxLockBytes = 4096;
+
+} // namespace
+
+// The refresh count changes at every refresh: a seat that finds the very
+// same bytes for the stale limit knows, from its own clock alone, that
+// nobody refreshed the lock. The time is only for a person reading the
+// file: clocks of two computers are never compared.
+QByteArray compose(const QByteArray &token, quint64 refresh)
+{
+    const Identity &i = me();
+    return QByteArray(kMagic) + "\ntoken " + token + "\npid " + QByteArray::number(qint64(::getpid())) + "\nhost "
+           + i.computer.host + "\nboot " + i.computer.boot + "\nmachine " + i.computer.machine + "\npidns " + i.pidns
+           + "\nstart " + i.start + "\nrefresh " + QByteArray::number(refresh).rightJustified(16, '0') + "\ntime "
+           + QByteArray::number(QDateTime::currentMSecsSinceEpoch()).rightJustified(16, '0') + "\n";
+}
+
+Content parse(const QByteArray &bytes)
+{
+    Content c;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 8 || lines.first() != kMagic)
+        return c;
+    std::map<QByteArray, QByteArray> fields;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int space = lines[i].indexOf(' ');
+        if (space > 0)
+            fields[lines[i].left(space)] = lines[i].mid(space + 1);
+    }
+    bool pidOk = false;
+    c.token = fields["token"];
+    c.pid = fields["pid"].toLongLong(&pidOk);
+    c.computer = {fields["host"], fields["boot"], fields["machine"]};
+    c.pidns = fields["pidns"];
+    c.start = fields["start"];
+    c.valid = pidOk && c.pid > 0 && c.token.size() == 32 && !c.computer.host.isEmpty() && !c.computer.boot.isEmpty()
+              && !c.computer.machine.isEmpty();
+    return c;
+}
+
+QByteArray newToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+// A sandboxed copy (its own namespace) cannot be judged by its pid, nor can
+// an older copy that wrote no start time.
+bool holderProvedDead(const Content &c)
+{
+    const Identity &i = me();
+    if (!c.valid || !sameComputer(c.computer, i.computer) || !i.procShowsOurs || i.pidns == "-" || c.pidns != i.pidns
+        || c.start.isEmpty() || c.start == "-")
+        return false;
+    // This very process, which holds no lock of this folder (that was
+    // checked first): a lock it once made and could not remove.
+    if (c.pid == qint64(::getpid()) && c.start == i.start)
+        return true;
+    return startTimeOf(c.pid) != c.start; // gone, or its number reused
+}
+
+// Opening the file, not only looking it up, makes a network file system
+// ask the server for its attributes (close-to-open).
+LockRead readLock(const QByteArray &path)
+{
+    LockRead r;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        r.error = errno;
+        ::lstat(path.constData(), &r.st);
+        return r;
+    }
+    r.opened = true;
+    ::fstat(fd, &r.st);
+    QByteArray buf(kMaxLockBytes, '\0');
+    qint64 got = 0;
+    while (got < buf.size()) {
+        const ssize_t n = ::read(fd, buf.data() + got, size_t(buf.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            r.error = errno;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    r.bytes = buf.left(int(got));
+    return r;
+}
+
+qint64 mtimeMs(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+QByteArray keyOf(const struct stat &st, const QByteArray &bytes)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+           + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(mtimeMs(st)) + ':' + bytes;
+}
+
+bool writeAt(int fd, const QByteArray &bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool readAt(int fd, char *to, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, to + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace talvo::locking

@@ -1,0 +1,54 @@
+// The folder lock's file: what it holds, how it is written and read, and the
+// low-level reads and writes the lock and its change record share. Internal
+// to the folder lock.
+#pragma once
+
+#include "lock_identity.h"
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+namespace talvo::locking {
+
+struct Content {
+    bool valid = false;
+    QByteArray token;
+    qint64 pid = 0;
+    Computer computer;
+    QByteArray pidns, start;
+};
+
+// The lock this process writes, with its token and refresh count. Fixed
+// widths for the numbers, so that a refresh rewrites the file in place with
+// the same length.
+QByteArray compose(const QByteArray &token, quint64 refresh);
+Content parse(const QByteArray &bytes);
+QByteArray newToken();
+
+// Whether the process that wrote `c` is known to be gone: only a holder of
+// this computer, in this process-id namespace, with a start time to check,
+// can be judged by its process id.
+bool holderProvedDead(const Content &c);
+
+struct LockRead {
+    bool opened = false;
+    int error = 0;
+    QByteArray bytes;
+    struct stat st {};
+};
+
+// Opens and reads the lock file at `path` (never following a link, never
+// waiting on a special file); a file that cannot be opened is described by
+// a look-up.
+LockRead readLock(const QByteArray &path);
+
+// The identity and bytes of a lock file, to tell whether it changed.
+QByteArray keyOf(const struct stat &st, const QByteArray &bytes);
+qint64 mtimeMs(const struct stat &st);
+
+// Whole writes and reads at an offset; false (errno set) on failure.
+bool writeAt(int fd, const QByteArray &bytes, qint64 offset = 0);
+bool readAt(int fd, char *to, qint64 size, qint64 offset);
+
+} // namespace talvo::locking

@@ -1,0 +1,93 @@
+#include "lock_messages.h"
+
+#include <algorithm>
+
+namespace talvo::locking {
+
+namespace {
+
+QString secondsOf(qint64 ms)
+{
+    return QString::number(std::max<qint64>(1, (ms + 999) / 1000));
+}
+
+} // namespace
+
+QString lostReason(Owner owner, int err, const QString &folder)
+{
+    const QString name = folderNameOf(folder);
+    const QString seconds = secondsOf(g_staleLimit.load());
+    switch (owner) {
+    case Owner::Ours: return QString();
+    case Owner::Unreadable:
+        return QStringLiteral("no se puede leer el archivo de bloqueo de la carpeta %1 (%2), y sin leerlo este "
+                              "puesto no puede comprobar que el bloqueo sigue siendo suyo")
+            .arg(name, describeReadError(err));
+    case Owner::Gone:
+        return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que ya no existe: otro puesto lo "
+                              "dio por abandonado porque este no lo renovó durante %2 segundos (estuvo detenido o "
+                              "sin conexión con la carpeta), o alguien lo borró")
+            .arg(name, seconds);
+    case Owner::Invalid:
+        return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1: en su lugar hay un archivo de "
+                              "bloqueo que no es el suyo y que aún no está completo o está dañado")
+            .arg(name);
+    case Owner::Other: break;
+    }
+    return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que otro puesto tomó porque este no "
+                          "lo renovó durante %2 segundos (estuvo detenido o sin conexión con la carpeta); los datos "
+                          "guardados por el otro puesto se conservan")
+        .arg(name, seconds);
+}
+
+QString lostSaveMessage(Owner owner, int err, const QString &fileName, const QString &folder)
+{
+    return QStringLiteral("No se ha guardado el archivo %1: %2. No se ha cambiado nada; repita la operación.")
+        .arg(fileName, lostReason(owner, err, folder));
+}
+
+QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs)
+{
+    const QString name = folderNameOf(folder);
+    const QString ago = agoMs >= 0 ? QStringLiteral(" hace %1 segundos").arg(secondsOf(agoMs)) : QString();
+    QString what;
+    switch (view) {
+    case OldView::Replaced:
+        what = QStringLiteral("lee una versión del archivo que otro puesto sustituyó%1").arg(ago);
+        break;
+    case OldView::Missing:
+        what = QStringLiteral("no ve el archivo, que otro puesto guardó%1").arg(ago);
+        break;
+    case OldView::Removed:
+        what = QStringLiteral("ve todavía el archivo, que otro puesto borró%1").arg(ago);
+        break;
+    case OldView::CutShort:
+        what = QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)");
+        break;
+    }
+    QString text = QStringLiteral("No se ha cambiado el archivo %1: este ordenador ve una copia antigua de la "
+                                  "carpeta %2 (%3). No se ha cambiado nada; repita la operación dentro de %4 "
+                                  "segundos. Si el aviso se repite a menudo, la carpeta compartida debe montarse sin "
+                                  "caché de atributos (véanse las opciones de montaje en el archivo README de TALVO).")
+                       .arg(fileName, name, what, secondsOf(waitMs));
+    if (view != OldView::CutShort)
+        text += QStringLiteral(" Si ha restaurado usted esa copia del archivo, se aceptará pasado ese tiempo.");
+    return text;
+}
+
+QString busyMessage(const QString &folder)
+{
+    return QStringLiteral("Otro puesto de TALVO está guardando datos en la carpeta %1. "
+                          "Espere un momento y repita la operación.")
+        .arg(folderNameOf(folder));
+}
+
+QString unfinishedLockMessage(const QString &folder, qint64 leftMs)
+{
+    return QStringLiteral("La carpeta %1 tiene un archivo de bloqueo sin terminar o dañado (lo deja un puesto que se "
+                          "detuvo mientras lo creaba). Este puesto lo quitará cuando lleve %2 segundos sin cambiar: "
+                          "repita la operación dentro de %3 segundos.")
+        .arg(folderNameOf(folder), secondsOf(g_staleLimit.load()), secondsOf(leftMs));
+}
+
+} // namespace talvo::locking

@@ -1,0 +1,36 @@
+// What the folder lock tells a seat, each text saying what happened.
+// Internal to the folder lock.
+#pragma once
+
+#include "lock_state.h"
+
+#include <QString>
+
+namespace talvo::locking {
+
+// Why a lock that is no longer this seat's was lost: a clause that follows
+// "No se ha guardado el archivo X" or the like ("este puesto ha perdido…").
+QString lostReason(Owner owner, int err, const QString &folder);
+// The whole sentence for a change refused because the lock was lost:
+// nothing was changed.
+QString lostSaveMessage(Owner owner, int err, const QString &fileName, const QString &folder);
+
+// What this computer shows of a file that another seat changed lately.
+enum class OldView {
+    Replaced, // a version of the file that was replaced
+    Missing,  // no file, where one was made
+    Removed,  // the file, where it was removed
+    CutShort, // fewer bytes than the size this computer has for the file
+};
+// `agoMs`: how long ago, by the file server's clock, the file changed (-1
+// unknown); `waitMs`: how long until such a view is taken as what the file
+// holds (a copy restored by hand, say).
+QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs);
+
+QString busyMessage(const QString &folder);
+// A lock file with no valid content (a copy stopped while making it, or a
+// damaged one): this seat takes it once it has seen it unchanged for the
+// stale limit, `leftMs` from now.
+QString unfinishedLockMessage(const QString &folder, qint64 leftMs);
+
+} // namespace talvo::locking

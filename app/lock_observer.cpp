@@ -1,0 +1,181 @@
+#include "lock_observer.h"
+
+#include "change_record.h"
+#include "lock_messages.h"
+#include "lock_state.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace talvo::locking {
+
+namespace {
+
+const FileVersion kNoFile{};
+
+class LockObserver : public ChangeObserver {
+public:
+    bool checkRead(const QString &path, const FileVersion &seen, QString *error) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        Held *h = heldFor(path);
+        if (!h)
+            return true; // not a read that a change will write back
+        if (!accepted(*h, path, seen, -1, error))
+            return false;
+        h->seen[path] = seen;
+        return true;
+    }
+
+    QString whyCutShort(const QString &path, qint64, qint64) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        Held *h = heldFor(path);
+        if (!h)
+            return QString();
+        QString lost;
+        if (!ownedFor(path, &lost, false))
+            return lost;
+        return oldViewMessage(OldView::CutShort, QFileInfo(path).fileName(), h->folder, -1, cacheHorizonNs() / 1000000);
+    }
+
+    bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        QString lost;
+        Held *h = ownedFor(path, &lost, false);
+        if (!h)
+            return fail(lost, error);
+        // A file this computer does not see, though another seat made it
+        // lately. The new copy's time is the server's time now.
+        if (!existed && !accepted(*h, path, kNoFile, next.mtimeNs, error))
+            return false;
+        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next), false);
+        return true;
+    }
+
+    void afterReplace(const QString &path, const FileVersion &next) override { changed(path, next, next.mtimeNs); }
+
+    bool beforeRemove(const QString &path, QString *error) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        QString lost;
+        Held *h = ownedFor(path, &lost, true);
+        if (!h) {
+            if (!lost.isEmpty())
+                lost += QStringLiteral(" El archivo sigue en la carpeta; repita la operación.");
+            return fail(lost, error);
+        }
+        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, true), kNoFile), false);
+        return true;
+    }
+
+    void afterRemove(const QString &path) override
+    {
+        qint64 now = 0;
+        {
+            std::lock_guard<std::mutex> g(state().mutex);
+            if (Held *h = heldFor(path))
+                now = std::max<qint64>(0, serverNowNs(h->folder));
+        }
+        changed(path, kNoFile, now);
+    }
+
+    QString whyGone(const QString &path, bool removal) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        QString lost;
+        ownedFor(path, &lost, removal);
+        return lost;
+    }
+
+private:
+    static bool fail(const QString &why, QString *error)
+    {
+        if (why.isEmpty())
+            return true; // no lock covers the file: nothing to check
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    // The lock held for `path`'s folder once checked to be still this
+    // seat's; nullptr when no lock covers it, or (with `lost` saying what
+    // happened) when it is no longer this seat's.
+    static Held *ownedFor(const QString &path, QString *lost, bool removal)
+    {
+        Held *h = heldFor(path);
+        if (!h)
+            return nullptr;
+        int err = 0;
+        const Owner o = ownerOf(*h, &err);
+        if (o == Owner::Ours)
+            return h;
+        const QString name = QFileInfo(path).fileName();
+        *lost = removal ? QStringLiteral("No se ha borrado el archivo %1: %2.").arg(name, lostReason(o, err, h->folder))
+                        : lostSaveMessage(o, err, name, h->folder);
+        return nullptr;
+    }
+
+    // What the file holds as this change found it: what it read under this
+    // hold, or what the disk has now.
+    static std::optional<FileVersion> onDisk(const Held &h, const QString &path, bool existed)
+    {
+        const auto read = h.seen.find(path);
+        if (read != h.seen.end())
+            return read->second;
+        return existed ? versionOnDisk(path) : std::optional<FileVersion>(kNoFile);
+    }
+
+    static void changed(const QString &path, const FileVersion &now, qint64 atNs)
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        Held *h = heldFor(path);
+        if (!h)
+            return;
+        const auto read = h->seen.find(path);
+        const std::optional<FileVersion> before =
+            read != h->seen.end() ? std::optional<FileVersion>(read->second) : std::nullopt;
+        h->record->store(path, changeDone(h->record->load(path), before, now, atNs), true);
+        h->seen[path] = now;
+    }
+
+    // Whether `seen` may be relied on: refused only when it is a view that
+    // a cache explains, a version replaced less than the cache's horizon
+    // ago by the server's clock (`serverNow`, or asked of the server).
+    static bool accepted(const Held &h, const QString &path, const FileVersion &seen, qint64 serverNow, QString *error)
+    {
+        const std::optional<Entry> e = h.record->load(path);
+        if (!e || isCurrent(*e, seen))
+            return true;
+        const qint64 at = replacedAt(*e, seen);
+        if (at <= 0)
+            return true; // restored, or changed by hand: what the file holds
+        const qint64 now = serverNow > 0 ? serverNow : serverNowNs(h.folder);
+        const qint64 horizon = cacheHorizonNs();
+        const qint64 age = now - at;
+        if (now <= 0 || age >= horizon || age <= -horizon)
+            return true;
+        // A seat stopped while it read, whose lock was taken meanwhile, sees
+        // the other seat's work as a change it missed: say what happened.
+        QString lost;
+        if (!ownedFor(path, &lost, false))
+            return fail(lost, error);
+        const OldView view = seen.size < 0 ? OldView::Missing : e->last.size < 0 ? OldView::Removed : OldView::Replaced;
+        return fail(oldViewMessage(view, QFileInfo(path).fileName(), h.folder, std::max<qint64>(0, age) / 1000000,
+                                   (horizon - age) / 1000000),
+                    error);
+    }
+};
+
+} // namespace
+
+void installObserver()
+{
+    static LockObserver observer;
+    static std::once_flag once;
+    std::call_once(once, [] { ChangeGuard::set(&observer); });
+}
+
+} // namespace talvo::locking
