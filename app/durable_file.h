@@ -15,7 +15,9 @@ namespace talvo {
 // DiskSteps::allow() first, so a test can make any single step fail, or stop
 // the process at it, and check what is left.
 // Lock is the writing of a data folder's lock file; Rename is asked after
-// every check a rewrite makes, just before the rename itself.
+// every check a rewrite makes, just before the rename itself; Remove after
+// every check a deletion makes (of a data file, or of a lock judged
+// abandoned), just before the file is moved aside.
 enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock };
 
 namespace DiskSteps {

@@ -84,6 +84,12 @@ Removal removeAbandoned(const QByteArray &path, const LockRead &found)
     // made in between. What is moved aside is one file, whichever: it is
     // compared with the lock judged (by content, size and time: a share may
     // number the moved file anew) and put back if it is another.
+    // Asked before the move: a stop here is a seat stalled between its
+    // judgement and the removal.
+    if (!DiskSteps::allow(DiskStep::Remove)) {
+        errno = EIO;
+        return Removal::Failed;
+    }
     const QByteArray aside = moveAside(path);
     if (aside.isEmpty())
         return errno == ENOENT ? Removal::Changed : Removal::Failed;

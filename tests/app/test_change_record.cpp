@@ -1,0 +1,411 @@
+// The folder's record of what was last stored, as a lab meets it: many
+// files, saves that fail or are killed at their rename, backups restored by
+// hand, a seat stalled before it removes a file or takes a lock away, and a
+// named pipe where a data file should be. The files are checked before any
+// message.
+#include "app/change_record.h"
+#include "app/data_lock.h"
+#include "app/durable_file.h"
+#include "app/sequential_file.h"
+#include "tests/support/disk_faults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace talvo;
+
+namespace {
+
+const QString kUsers = QStringLiteral("usuarios\\registro.dat");
+const QByteArray kOld = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
+const QString kOldCopy = QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios");
+
+struct Tree {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    Tree()
+    {
+        QDir::setCurrent(dir.path());
+        QDir(dir.path()).mkdir(QStringLiteral("usuarios"));
+        put(QStringLiteral("registro.dat"), kOld);
+    }
+    ~Tree() { QDir::setCurrent(previous); }
+    QString file(const QString &name) const { return dir.filePath(QStringLiteral("usuarios/") + name); }
+    void put(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+};
+
+// A file's bytes and time, to show it again as a cache would.
+struct Copy {
+    QByteArray bytes;
+    struct timespec time {};
+};
+
+Copy copyOf(const Tree &t, const QString &name)
+{
+    Copy c{t.read(name), {}};
+    struct stat st;
+    if (::stat(QFile::encodeName(t.file(name)).constData(), &st) == 0)
+        c.time = st.st_mtim;
+    return c;
+}
+
+void showAgain(const Tree &t, const QString &name, const Copy &c)
+{
+    t.put(name, c.bytes);
+    const struct timespec times[2] = {c.time, c.time};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(t.file(name)).constData(), times, 0) == 0);
+}
+
+test::WorkerRun worker(const Tree &t, const QStringList &args)
+{
+    return test::runWorker(test::workerPath(QStringLiteral("file_worker")), args, t.dir.path());
+}
+
+bool waitStopped(const QProcess *p)
+{
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(p->processId());
+    for (int i = 0; i < 12000; ++i) {
+        QFile f(stat);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+QProcess *startWorker(const Tree &t, const QStringList &args)
+{
+    auto *p = new QProcess;
+    p->setWorkingDirectory(t.dir.path());
+    p->start(test::workerPath(QStringLiteral("file_worker")), args);
+    return p;
+}
+
+} // namespace
+
+class TestChangeRecord : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(QFile::exists(test::workerPath(QStringLiteral("file_worker")))); }
+
+    void cleanup()
+    {
+        DataLock::setWaitLimit(10000);
+        DataLock::setStaleLimit(30000);
+    }
+
+    // Which views the record takes for a cache's, and which for what the
+    // file holds.
+    void whatACacheExplains_data()
+    {
+        using locking::Entry;
+        QTest::addColumn<int>("seenSize");
+        QTest::addColumn<quint64>("seenSum");
+        QTest::addColumn<qint64>("seenTime");
+        QTest::addColumn<qint64>("replacedAt"); // -1: not a cached view
+        // The entry: last (20, 2, 200) since 200; before it (10, 1, 100);
+        // the file was made at 50.
+        QTest::newRow("the version replaced") << 10 << quint64(1) << qint64(100) << qint64(200);
+        QTest::newRow("its size and time, other bytes (attributes cached)") << 10 << quint64(9) << qint64(100)
+                                                                            << qint64(200);
+        QTest::newRow("no file, though one was written lately") << -1 << quint64(0) << qint64(0) << qint64(200);
+        QTest::newRow("the replaced bytes with a later time (put back by hand)")
+            << 10 << quint64(1) << qint64(300) << qint64(-1);
+        QTest::newRow("bytes never stored, an older time (a backup)") << 15 << quint64(5) << qint64(90) << qint64(-1);
+        QTest::newRow("the same size, another time and other bytes") << 10 << quint64(9) << qint64(150)
+                                                                     << qint64(-1);
+    }
+    void whatACacheExplains()
+    {
+        QFETCH(int, seenSize);
+        QFETCH(quint64, seenSum);
+        QFETCH(qint64, seenTime);
+        QFETCH(qint64, replacedAt);
+        const FileVersion made{-1, 0, 0};
+        const FileVersion first{10, 1, 100};
+        const FileVersion second{20, 2, 200};
+        locking::Entry e = locking::changeDone(std::nullopt, made, first, 50);
+        e = locking::changeDone(e, std::nullopt, second, 200);
+        const FileVersion seen{seenSize, seenSum, seenTime};
+        QVERIFY(!locking::isCurrent(e, seen));
+        QCOMPARE(locking::replacedAt(e, seen), replacedAt);
+        // An entry survives its own file whole, and a torn one is none.
+        QByteArray bytes = locking::encodeEntry(e);
+        QVERIFY(locking::decodeEntry(bytes).has_value());
+        QCOMPARE(locking::replacedAt(*locking::decodeEntry(bytes), seen), replacedAt);
+        bytes[40] = char(bytes[40] ^ 1);
+        QVERIFY(!locking::decodeEntry(bytes).has_value());
+    }
+
+    // Every file has its own entry, however many the folder holds: an old
+    // copy of any of them is refused, long after a thousand others were
+    // stored.
+    void manyFilesKeepTheirOwnEntries()
+    {
+        Tree t;
+        DataLock::setStaleLimit(600000); // the whole run lies within the cache's horizon
+        constexpr int kEarly = 8;
+        constexpr int kOthers = 1100;
+        QVector<Copy> before;
+        for (int i = 0; i < kEarly; ++i) {
+            const QString name = QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i);
+            QVERIFY(copia_auxiliar(name, {"1", "7"}));
+            before << copyOf(t, QStringLiteral("ALUMNO %1.dat").arg(i));
+            QVERIFY(appendTexts(name, {"2", QString::number(i)}));
+        }
+        for (int j = 0; j < kOthers; ++j)
+            QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\OTRO %1.dat").arg(j), {"1", QString::number(j)}));
+        int refused = 0;
+        for (int i = 0; i < kEarly; ++i) {
+            const QString name = QStringLiteral("ALUMNO %1.dat").arg(i);
+            const QByteArray now = t.read(name);
+            // Half see the old bytes; half see the new bytes cut at the old
+            // size with the old time, as a share that caches sizes shows.
+            Copy shown = before[i];
+            if (i % 2 == 1)
+                shown.bytes = now.left(before[i].bytes.size());
+            showAgain(t, name, shown);
+            QString error;
+            const bool stored = appendTexts(QStringLiteral("usuarios\\") + name, {"3", "x"}, &error);
+            QCOMPARE(t.read(name), shown.bytes);
+            if (!stored && error.contains(kOldCopy))
+                ++refused;
+            else
+                qWarning("%s: %s", qPrintable(name), stored ? "stored" : qPrintable(error));
+        }
+        qInfo("old copies refused: %d of %d, after %d other files", refused, kEarly, kOthers);
+        QCOMPARE(refused, kEarly);
+        // Put back as it is, each is stored again.
+        QVERIFY(appendTexts(QStringLiteral("usuarios\\OTRO 5.dat"), {"2", "y"}));
+    }
+
+    // Saves that fail or are killed at their rename leave the record as the
+    // file is: a clean save after them is stored, in a new process too.
+    void interruptedSavesThenACleanOne_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        // lock, write, sync, close, rename
+        QTest::newRow("failed twice") << QStringList{"--fail-at", "5"} << QStringList{"--fail-at", "5"};
+        QTest::newRow("killed twice") << QStringList{"--stop-at", "5"} << QStringList{"--stop-at", "5"};
+        QTest::newRow("failed, then killed") << QStringList{"--fail-at", "5"} << QStringList{"--stop-at", "5"};
+        QTest::newRow("killed after its rename, then failed") << QStringList{"--stop-at", "6"}
+                                                               << QStringList{"--fail-at", "5"};
+    }
+    void interruptedSavesThenACleanOne()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        Tree t;
+        QVERIFY(worker(t, {"replace", kUsers, "ADMINISTRADOR", "UNO"}).exitCode == 0);
+        const test::WorkerRun a = worker(t, first + QStringList{"replace", kUsers, "ADMINISTRADOR", "DOS"});
+        const test::WorkerRun b = worker(t, second + QStringList{"replace", kUsers, "ADMINISTRADOR", "TRES"});
+        QVERIFY(a.exitCode != 0 || first.contains("6"));
+        QVERIFY(b.exitCode != 0);
+        const test::WorkerRun clean = worker(t, {"append", kUsers, "ALUMNO", "CUATRO"});
+        const test::WorkerRun again = worker(t, {"append", kUsers, "OTRO", "CINCO"});
+        const QByteArray base = first.contains("6") ? QByteArray("\"ADMINISTRADOR\"\r\n\"DOS\"\r\n")
+                                                    : QByteArray("\"ADMINISTRADOR\"\r\n\"UNO\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")),
+                 base + "\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
+        QVERIFY2(clean.exitCode == 0, clean.err.constData());
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A folder restored from a backup, or a file changed by hand, is taken
+    // by new processes: at once when no cache can explain it, and once the
+    // cache's horizon has passed by the server's clock when it is the very
+    // version another save replaced a moment ago; meanwhile the message
+    // says so.
+    void restoredFolders_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("backup of older versions, the record kept (cp -a backup/usuarios/*)") << "older" << true;
+        QTest::newRow("backup with its own record (a whole folder restored)") << "whole" << true;
+        QTest::newRow("a record copied from another folder") << "foreign" << true;
+        QTest::newRow("edited by hand and given back its time (touch -r)") << "touched" << true;
+        QTest::newRow("the version replaced a moment ago, put back") << "just" << false;
+        QTest::newRow("a file deleted by hand, made again") << "deleted" << false;
+    }
+    void restoredFolders()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, atOnce);
+        Tree t;
+        const QStringList stale{"--stale-ms", "1500"};
+        const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
+        QTemporaryDir backup;
+        auto save = [&](const QStringList &args) { QCOMPARE(worker(t, stale + args).exitCode, 0); };
+        save({"replace", kUsers, "ADMINISTRADOR", "UNO"});
+        save({"replace", marks, "1", "5"});
+        QVERIFY(QProcess::execute("cp", {"-a", t.dir.filePath("usuarios"), backup.path()}) == 0);
+        save({"append", kUsers, "PEREZ JUAN", "P"});
+        // A backup is older than any cache's horizon (2.5 s with this stale
+        // limit) when it is put back.
+        if (how == QLatin1String("older"))
+            QThread::msleep(2600);
+        const Copy justBefore = copyOf(t, QStringLiteral("registro.dat"));
+        save({"append", kUsers, "RUIZ ANA", "Q"});
+        save({"append", marks, "2", "8"});
+        const QString users = t.file(QStringLiteral("registro.dat"));
+        if (how == QLatin1String("older")) {
+            QVERIFY(QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/* \"$1\"/usuarios/", backup.path(),
+                                             t.dir.path()}) == 0);
+        } else if (how == QLatin1String("whole")) {
+            QVERIFY(QProcess::execute("sh", {"-c", "rm -rf \"$1\"/usuarios && cp -a \"$0\"/usuarios \"$1\"/",
+                                             backup.path(), t.dir.path()}) == 0);
+        } else if (how == QLatin1String("foreign")) {
+            Tree other;
+            QDir::setCurrent(t.dir.path());
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(worker(other, stale + QStringList{"append", kUsers, "OTRA", QString::number(i)}).exitCode,
+                         0);
+            QVERIFY(QProcess::execute("sh", {"-c", "rm -rf \"$1\"/usuarios/.talvo.state && cp -a "
+                                                   "\"$0\"/usuarios/.talvo.state \"$1\"/usuarios/",
+                                             other.dir.path(), t.dir.path()}) == 0);
+            QVERIFY(QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/registro.dat \"$1\"/usuarios/",
+                                             backup.path(), t.dir.path()}) == 0);
+        } else if (how == QLatin1String("touched")) {
+            const Copy now = copyOf(t, QStringLiteral("registro.dat"));
+            showAgain(t, QStringLiteral("registro.dat"), Copy{now.bytes + "\"A MANO\"\r\n\"Z\"\r\n", now.time});
+        } else if (how == QLatin1String("just")) {
+            showAgain(t, QStringLiteral("registro.dat"), justBefore);
+        } else if (how == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(t.file(QStringLiteral("PEREZ JUAN.dat"))));
+        }
+        const QByteArray restored = t.read(QStringLiteral("registro.dat"));
+        const QString target = how == QLatin1String("deleted") ? marks : kUsers;
+        const QStringList change = how == QLatin1String("deleted") ? QStringList{"replace", marks, "1", "9"}
+                                                                   : QStringList{"append", kUsers, "NUEVO", "N"};
+        test::WorkerRun r = worker(t, stale + change);
+        if (atOnce) {
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        } else {
+            // Each try is a new process; the first is refused, saying why
+            // and when it will be taken.
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(t.read(QStringLiteral("registro.dat")), restored);
+            QVERIFY2(r.err.contains(kOldCopy.toUtf8()) && r.err.contains("se aceptará pasado ese tiempo"),
+                     r.err.constData());
+            int tries = 1;
+            while (r.exitCode != 0 && tries < 400) {
+                QThread::msleep(50);
+                r = worker(t, stale + change);
+                ++tries;
+                if (r.exitCode != 0)
+                    QVERIFY2(r.err.contains(kOldCopy.toUtf8()), r.err.constData());
+            }
+            qInfo("stored at try %d", tries);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        }
+        if (how == QLatin1String("deleted"))
+            QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n"));
+        else
+            QCOMPARE(t.read(QStringLiteral("registro.dat")), restored + "\"NUEVO\"\r\n\"N\"\r\n");
+    }
+
+    // A seat stalled after its checks and before it removes a file, whose
+    // lock another seat took over meanwhile, removes nothing of the other
+    // seat's: the file that seat made in its place stays, and the stalled
+    // seat is told that nothing was removed.
+    void stalledDeletionRemovesNothingOfAnother()
+    {
+        Tree t;
+        const QStringList stale{"--stale-ms", "1000"};
+        t.put(QStringLiteral("PEREZ JUAN.dat"), "\"1\"\r\n\"5\"\r\n");
+        // lock, then the removal after its checks
+        QProcess *stalled =
+            startWorker(t, stale + QStringList{"--pause-at", "2", "remove", QStringLiteral("usuarios\\PEREZ JUAN.dat")});
+        QVERIFY(waitStopped(stalled));
+        // The other seat registers the student again and stores a 9.
+        const test::WorkerRun other =
+            worker(t, stale + QStringList{"replace", QStringLiteral("usuarios\\PEREZ JUAN.dat"), "1", "9"});
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n"));
+        QCOMPARE(other.exitCode, 0);
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
+                     && late.err.contains("ha perdido el bloqueo") && late.err.contains("sigue en la carpeta"),
+                 late.err.constData());
+        QCOMPARE(QDir(t.file(QString())).entryList({".talvo-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A seat stalled between judging a lock abandoned and taking it away
+    // does not take away the live lock another seat made meanwhile.
+    void stalledTakeoverKeepsALiveLock()
+    {
+        Tree t;
+        const QString lockPath = DataLock::lockFileFor(t.file(QString()).chopped(1));
+        t.put(QStringLiteral(".talvo.lock"), "talvo-lock 1\nleft by a copy that died\n");
+        const QStringList stale{"--stale-ms", "1000"};
+        QProcess *stalled = startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append",
+                                                               kUsers, "TARDE", "T"});
+        QVERIFY(waitStopped(stalled));
+        // Another seat takes the abandoned lock and holds it.
+        QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});
+        QVERIFY(holder->waitForReadyRead(60000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const QByteArray live = lock.readAll().split('\n').value(1); // its token
+        lock.close();
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        QVERIFY(stalled->waitForFinished(60000));
+        // The holder's lock is in place, its own, while it still holds it.
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll().split('\n').value(1), live);
+        lock.close();
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), kOld);
+        const QByteArray said = stalled->readAllStandardError();
+        QCOMPARE(stalled->exitCode(), 1);
+        QVERIFY2(said.contains("Otro puesto de TALVO"), said.constData());
+        delete stalled;
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(60000));
+        QCOMPARE(holder->exitCode(), 0);
+        delete holder;
+    }
+
+    // A named pipe where a data file should be is refused at once: the
+    // read never waits on it with the folder's lock held.
+    void namedPipeIsRefusedAtOnce()
+    {
+        Tree t;
+        QVERIFY(QFile::remove(t.file(QStringLiteral("registro.dat"))));
+        QVERIFY(::mkfifo(QFile::encodeName(t.file(QStringLiteral("registro.dat"))).constData(), 0666) == 0);
+        const test::WorkerRun r = worker(t, {"append", kUsers, "ALUMNO", "A"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("no es un archivo normal"), r.err.constData());
+        QVERIFY(!QFileInfo::exists(DataLock::lockFileFor(t.file(QString()).chopped(1))));
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(t.file(QStringLiteral("registro.dat"))).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChangeRecord)
+#include "test_change_record.moc"
