@@ -667,8 +667,8 @@ private slots:
 
     // A computer that shows an older copy of a file than the one last
     // stored under the lock (a cached size or content) does not write it
-    // back; a file changed by hand since, or the same bytes seen for long
-    // enough, is taken as it is.
+    // back; a file changed by hand since, or an older copy put back longer
+    // ago than a cache keeps one (by the server's clock), is taken as it is.
     void olderCopyIsNotWrittenBack_data()
     {
         QTest::addColumn<QString>("view");
@@ -711,8 +711,17 @@ private slots:
         const QByteArray seen = QFileInfo::exists(file) ? t.users() : QByteArray();
         QString error;
         if (view == QLatin1String("settled")) {
+            // Refused while a cache could still show it; taken once the
+            // server's clock says no cache keeps it any more.
             QVERIFY(!appendTexts(kUsers, {"TRES", "3"}, &error));
-            QThread::msleep(2 * 300 + 50); // longer than any cache keeps an old copy
+            QVERIFY2(error.contains(QStringLiteral("se aceptará pasado ese tiempo")), qPrintable(error));
+            for (int i = 0; i < 600 && !appendTexts(kUsers, {"TRES", "3"}, &error); ++i) {
+                QCOMPARE(t.users(), seen);
+                QThread::msleep(20);
+            }
+            QCOMPARE(t.users(), seen + "\"TRES\"\r\n\"3\"\r\n");
+            ++casesTried_;
+            return;
         }
         const bool stored = view == QLatin1String("missing") ? copia_auxiliar(kUsers, {"TRES", "3"}, &error)
                                                              : appendTexts(kUsers, {"TRES", "3"}, &error);

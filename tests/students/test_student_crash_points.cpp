@@ -3,6 +3,7 @@
 // file is afterwards its old version or its new version, whole, the users
 // file reads, every listed student keeps his marks, and the change reports
 // what really happened.
+#include "app/sequential_file.h"
 #include "student_fixtures.h"
 #include "worker_fixture.h"
 
@@ -12,6 +13,10 @@
 
 #include "tests/support/disk_faults.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <QProcess>
+#include <QDirIterator>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +274,61 @@ private slots:
         QVERIFY2(r.err.contains(why), r.err.constData());
         QCOMPARE(snapshot(copy.path(), kPasswords), before);
         QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
+    }
+
+    // A nearly full disk (a small tmpfs with a few kilobytes left): a mark
+    // that fits is stored, whatever room the folder's change record would
+    // want, and no partial record is left behind.
+    void nearlyFullDisk_data()
+    {
+        QTest::addColumn<int>("freeKb");
+        QTest::newRow("8 KB free") << 8;
+        QTest::newRow("12 KB free") << 12;
+        QTest::newRow("40 KB free") << 40;
+    }
+    void nearlyFullDisk()
+    {
+        QFETCH(int, freeKb);
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small tmpfs");
+        QTemporaryDir base;
+        const QString root = base.filePath(QStringLiteral("disco"));
+        QVERIFY(QDir().mkpath(root));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=512k", "tmpfs", root}) != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        struct Unmount {
+            QString at;
+            ~Unmount() { QProcess::execute("umount", {"-l", at}); }
+        } unmount{root};
+        // The record has no entry for the file yet: making one wants room.
+        writeFixture(root, false);
+        // Fill the disk up to the room wanted, a page at a time.
+        QFile filler(root + QStringLiteral("/relleno"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray page(4096, 'x');
+        auto freeBytes = [&root] {
+            struct statvfs v;
+            return ::statvfs(QFile::encodeName(root).constData(), &v) == 0 ? qint64(v.f_bavail) * qint64(v.f_frsize)
+                                                                         : qint64(-1);
+        };
+        while (freeBytes() > qint64(freeKb) * 1024 && filler.write(page) == page.size())
+            filler.flush();
+        filler.close();
+        QCOMPARE(freeBytes(), qint64(freeKb) * 1024);
+        const WorkerRun r =
+            runWorker(workerPath(QStringLiteral("students_worker")), {"store", "RUIZ ANA", "3", "10"}, root);
+        QFile marksFile(root + QStringLiteral("/usuarios/RUIZ ANA.dat"));
+        QVERIFY(marksFile.open(QIODevice::ReadOnly));
+        const QStringList marks = talvo::fieldsOfContent(marksFile.readAll());
+        QCOMPARE(marks.value(1), QStringLiteral("7"));
+        QCOMPARE(marks.value(3), QStringLiteral("10"));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        // Every entry of the record is whole.
+        QDirIterator it(root + QStringLiteral("/usuarios/.talvo.state"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QCOMPARE(QFileInfo(it.next()).size(), qint64(1024));
+        QVERIFY(temporaries(root).isEmpty());
     }
 
     void cleanupTestCase()
