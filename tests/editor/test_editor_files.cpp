@@ -51,6 +51,21 @@ bool makeChange(const QStringList &c, QString *error)
     return topic.elimina(c[1].toInt(), shownAt(c[1].toInt()), error);
 }
 
+// The glossary's and the references' changes, each of several files.
+QList<QStringList> changesOfSeveralFiles()
+{
+    return {
+        {"add-term", "GAMMA", "Tercera.", "2,3,10"},
+        {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
+        {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10"},
+        {"delete-term", "BETA"},
+        {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
+        {"modify-ref", "ZADEH", "ZADEH", "Otro.", "3"},
+        {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
+        {"delete-ref", "ZADEH"},
+    };
+}
+
 } // namespace
 
 class TestEditorFiles : public QObject {
@@ -628,19 +643,12 @@ private slots:
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<QString>("bad"); // a file the change writes
         QTest::addColumn<QString>("kind");
-        const QList<QStringList> changes{
-            {"add-term", "GAMMA", "Tercera.", "2,3,10"},
-            {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
-            {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10"},
-            {"delete-term", "BETA"},
-            {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
-            {"modify-ref", "ZADEH", "ZADEH", "Otro.", "3"},
-            {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
-            {"delete-ref", "ZADEH"},
-            {"add-question", "P3", "C3", "I3a", "I3b"},
-            {"change-question", "2", "P", "C", "Ia", "Ib"},
-            {"delete-question", "1"},
-        };
+        const QList<QStringList> changes = changesOfSeveralFiles()
+                                           + QList<QStringList>{
+                                               {"add-question", "P3", "C3", "I3a", "I3b"},
+                                               {"change-question", "2", "P", "C", "Ia", "Ib"},
+                                               {"delete-question", "1"},
+                                           };
         for (const QStringList &change : changes) {
             // The files the change writes: those it leaves changed.
             TempWorkDir dir;
@@ -710,16 +718,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<int>("failAt");
-        const QList<QStringList> changes{
-            {"add-term", "GAMMA", "Tercera.", "2,3,10"},
-            {"add-term", "GAMMA", "Tercera.", "5,7"},
-            {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
-            {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10,20"},
-            {"delete-term", "BETA"},
-            {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
-            {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
-            {"delete-ref", "ZADEH"},
-        };
+        // Two more whose page lists do not exist yet: the change creates them.
+        const QList<QStringList> changes = changesOfSeveralFiles()
+                                           + QList<QStringList>{
+                                               {"add-term", "GAMMA", "Tercera.", "5,7"},
+                                               {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10,20"},
+                                           };
         for (const QStringList &change : changes) {
             TempWorkDir dir;
             writeEditorFixture(dir);
