@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTest>
 
 using namespace talvo::test::editor;
@@ -185,8 +184,9 @@ private slots:
         }
     }
 
-    // A file-size limit as a full disk would give: the worker says why and
-    // what it had written before stays consistent.
+    // A file-size limit as a full disk would give: the worker says why, and
+    // the text it had stored before the first page list failed, which no
+    // list names, is removed again.
     void fullDiskDuringAnAddition()
     {
         TempWorkDir dir;
@@ -201,20 +201,12 @@ private slots:
         QVERIFY(before.value(kGlos + "terminos_pagina_2.txt").size() > 1000);
         const WorkerRun cut = run(dir.path(), {"add-term", "GAMMA", "Tercera", "3,2", "--fsize", "512"});
         QCOMPARE(cut.exitCode, 1);
-        QVERIFY2(QString::fromUtf8(cut.err).contains(QStringLiteral("el archivo supera el tamaño permitido")),
-                 cut.err.constData());
+        const QString error = QString::fromUtf8(cut.err).trimmed();
+        QVERIFY2(error.contains(QStringLiteral("el archivo supera el tamaño permitido")), cut.err.constData());
+        // No temporary file and no text are left behind.
         const Files now = snapshot(dir.path());
-        QCOMPARE(now.value(kGlos + "glosario.txt"), before.value(kGlos + "glosario.txt"));
-        QCOMPARE(now.value(kGlos + "terminos_pagina_2.txt"), before.value(kGlos + "terminos_pagina_2.txt"));
-        QCOMPARE(now.value(kGlos + "Termino_GAMMA.txt"), quoted({"Tercera"}));
-        checkConsistent(now);
-        // No temporary file is left behind.
-        QSet<QString> changed;
-        for (auto it = now.begin(); it != now.end(); ++it)
-            if (before.value(it.key()) != it.value() || !before.contains(it.key()))
-                changed << it.key();
-        QCOMPARE(changed, QSet<QString>{kGlos + "Termino_GAMMA.txt"});
-        QCOMPARE(now.size(), before.size() + 1);
+        QCOMPARE(now, before);
+        checkStoppedChange(before, now, error);
     }
 
     void cleanupTestCase() { qInfo("interruption points tried: %d; read points tried: %d", tried_, readsTried_); }

@@ -51,6 +51,21 @@ bool makeChange(const QStringList &c, QString *error)
     return topic.elimina(c[1].toInt(), shownAt(c[1].toInt()), error);
 }
 
+// The glossary's and the references' changes, each of several files.
+QList<QStringList> changesOfSeveralFiles()
+{
+    return {
+        {"add-term", "GAMMA", "Tercera.", "2,3,10"},
+        {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
+        {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10"},
+        {"delete-term", "BETA"},
+        {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
+        {"modify-ref", "ZADEH", "ZADEH", "Otro.", "3"},
+        {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
+        {"delete-ref", "ZADEH"},
+    };
+}
+
 } // namespace
 
 class TestEditorFiles : public QObject {
@@ -628,19 +643,12 @@ private slots:
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<QString>("bad"); // a file the change writes
         QTest::addColumn<QString>("kind");
-        const QList<QStringList> changes{
-            {"add-term", "GAMMA", "Tercera.", "2,3,10"},
-            {"modify-term", "ALFA", "ALFA", "Otra.", "3,10"},
-            {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10"},
-            {"delete-term", "BETA"},
-            {"add-ref", "KLIR", "Fuzzy logic.", "2,3"},
-            {"modify-ref", "ZADEH", "ZADEH", "Otro.", "3"},
-            {"modify-ref", "ZADEH", "ZADEH 1965", "Fuzzy sets.", "2,3"},
-            {"delete-ref", "ZADEH"},
-            {"add-question", "P3", "C3", "I3a", "I3b"},
-            {"change-question", "2", "P", "C", "Ia", "Ib"},
-            {"delete-question", "1"},
-        };
+        const QList<QStringList> changes = changesOfSeveralFiles()
+                                           + QList<QStringList>{
+                                               {"add-question", "P3", "C3", "I3a", "I3b"},
+                                               {"change-question", "2", "P", "C", "Ia", "Ib"},
+                                               {"delete-question", "1"},
+                                           };
         for (const QStringList &change : changes) {
             // The files the change writes: those it leaves changed.
             TempWorkDir dir;
@@ -701,6 +709,84 @@ private slots:
             QVERIFY(QFileInfo(path).isSymLink());
         if (kind == "folder")
             QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // The changes that write several files, refused by the disk at each of
+    // their steps in turn (as a clean run counts them; the lock's own file
+    // left aside: without it no change starts).
+    void changeStoppedAtEachFile_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<int>("failAt");
+        // Two more whose page lists do not exist yet: the change creates them.
+        const QList<QStringList> changes = changesOfSeveralFiles()
+                                           + QList<QStringList>{
+                                               {"add-term", "GAMMA", "Tercera.", "5,7"},
+                                               {"modify-term", "ALFA", "ALEF", "Letra hebrea.", "2,10,20"},
+                                           };
+        for (const QStringList &change : changes) {
+            TempWorkDir dir;
+            writeEditorFixture(dir);
+            int steps = 0;
+            talvo::DiskSteps::setHook([&steps](talvo::DiskStep s) {
+                steps += s == talvo::DiskStep::Lock ? 0 : 1;
+                return true;
+            });
+            QString error;
+            const bool done = makeChange(change, &error);
+            talvo::DiskSteps::setHook({});
+            QVERIFY2(done, qPrintable(error));
+            QVERIFY(steps > 4);
+            for (int n = 1; n <= steps; ++n)
+                QTest::addRow("%s, paso %d", qPrintable(change.join(' ')), n) << change << n;
+        }
+    }
+    void changeStoppedAtEachFile()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(int, failAt);
+        writeEditorFixture(*dir_);
+        const Files before = talvo::test::snapshot(dir_->path());
+        int step = 0;
+        talvo::DiskSteps::setHook(
+            [&step, failAt](talvo::DiskStep s) { return s == talvo::DiskStep::Lock || ++step != failAt; });
+        QString error;
+        const bool done = makeChange(change, &error);
+        talvo::DiskSteps::setHook({});
+        QVERIFY(!done);
+        checkStoppedChange(before, talvo::test::snapshot(dir_->path()), error);
+    }
+
+    // A page list removed by hand after the folder's record had seen it
+    // written: a new term offered on that page. Whether the lock's record
+    // lets the page list be made anew or refuses it as a copy this computer
+    // may not see, the folder ends consistent and the message true; a term
+    // on that page first, with nothing written before it, changes nothing.
+    void pageListRemovedByHand_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("only that page") << "3,10";
+        QTest::newRow("a page before it") << "2,3";
+    }
+    void pageListRemovedByHand()
+    {
+        QFETCH(QString, pages);
+        writeEditorFixture(*dir_);
+        QString error;
+        const ListaNombrada glossary = glosario();
+        QVERIFY2(glossary.anade("DELTA", "Cuarta.", {"3"}, &error), qPrintable(error));
+        QVERIFY(QFile::remove(dir_->file(kGlos + "terminos_pagina_3.txt")));
+        const Files before = talvo::test::snapshot(dir_->path());
+        if (glossary.anade("GAMMA", "Tercera.", pages.split(','), &error)) {
+            QCOMPARE(glossary.nombres().value(), QStringList({"ALFA", "BETA", "DELTA", "GAMMA"}));
+            QCOMPARE(glossary.paginas("GAMMA"), pages.split(','));
+            return;
+        }
+        const Files now = talvo::test::snapshot(dir_->path());
+        checkStoppedChange(before, now, error);
+        QVERIFY2(error.contains("terminos_pagina_3.txt"), qPrintable(error));
+        if (pages.startsWith("3"))
+            QCOMPARE(now, before);
     }
 
     // On a network share every file a change opens under the lock costs
