@@ -89,11 +89,24 @@ execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE 
 # A weak reference left is still bound if a library the program loads defines it.
 if(weak_left)
   string(REGEX MATCHALL "=> /[^ \t\n]+" loaded "${libs}")
+  set(files)
   foreach(library IN LISTS loaded)
     string(SUBSTRING "${library}" 3 -1 library)
-    _symbols("${library}" "-D;--defined-only" "[A-Za-z]" exported)
-    if(exported)
-      list(REMOVE_ITEM weak_left ${exported})
+    list(APPEND files "${library}")
+  endforeach()
+  # One nm for all (each run costs its start-up), searched as text: a loop
+  # over every symbol of QtCore would take seconds.
+  execute_process(COMMAND "${NM}" -P -D --defined-only ${files} OUTPUT_VARIABLE exported
+                  ERROR_VARIABLE error RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} -P -D --defined-only ${files} failed: ${error}")
+  endif()
+  set(exported "\n${exported}")
+  foreach(name IN LISTS weak_left)
+    string(FIND "${exported}" "\n${name} " plain)
+    string(FIND "${exported}" "\n${name}@" versioned)
+    if(plain GREATER_EQUAL 0 OR versioned GREATER_EQUAL 0)
+      list(REMOVE_ITEM weak_left "${name}")
     endif()
   endforeach()
   list(APPEND unresolved ${weak_left})

@@ -4,7 +4,8 @@
 #   the system headers, a widget header among them) must be named with the
 #   header it really reads;
 # - an archive member that is none of the objects the check reads (an OBJECT
-#   library's object nobody told the check about) must be named.
+#   library's object nobody told the check about), even one named as an
+#   object it reads, must be named.
 #   cmake -DCXX=<compiler> -DAR=<ar> -DSYSTEM_DIRS=<dir;dir...> -DWORK=<folder>
 #         -P check_object_headers_self_test.cmake
 foreach(var CXX AR SYSTEM_DIRS WORK)
@@ -35,7 +36,8 @@ function(_compile source object)
 endfunction()
 _compile(clean.cpp "${WORK}/clean.o")
 _compile(reads.cpp "${WORK}/reads.o" "-Wp,-MMD,${WORK}/reads.o.d")
-_compile(reads.cpp "${WORK}/other/reads.o")
+# Named as the clean object: the archive then holds two members "clean.o".
+_compile(reads.cpp "${WORK}/other/clean.o")
 list(JOIN entries ",\n" text)
 file(WRITE "${WORK}/compile_commands.json" "[\n${text}\n]\n")
 
@@ -69,9 +71,9 @@ if(NOT failed OR NOT output MATCHES "reads\\.o[ \n]+reads [^\n]*QtWidgets/widget
    OR NOT output MATCHES "-Wp,-MMD,")
   list(APPEND problems "an object compiled with -Wp,-MMD was not named with the header it reads:\n${output}")
 endif()
-_check("${WORK}/clean.o" "${WORK}/clean.o;${WORK}/other/reads.o" output failed)
+_check("${WORK}/clean.o" "${WORK}/clean.o;${WORK}/other/clean.o" output failed)
 # (CMake wraps the message's words across lines.)
-if(NOT failed OR NOT output MATCHES "none[ \n]+of[ \n]+those" OR NOT output MATCHES "\n *reads\\.o\n")
+if(NOT failed OR NOT output MATCHES "none[ \n]+of[ \n]+those" OR NOT output MATCHES "\n *clean\\.o\n")
   list(APPEND problems "an archive member the check does not read was not named:\n${output}")
 endif()
 if(problems)
