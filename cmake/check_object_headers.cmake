@@ -316,7 +316,7 @@ foreach(part IN LISTS PARTS)
     endif()
     set(note "")
     if(reasons)
-      list(JOIN reasons "; and " reasons)
+      list(JOIN reasons ",\n    and " reasons)
       list(APPEND suspects "  ${object}\n    ${reasons}")
       # What it really reads: the same command, listing every file it opens.
       execute_process(COMMAND ${listing} WORKING_DIRECTORY "${directory_${key}}"

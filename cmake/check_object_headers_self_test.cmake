@@ -2,7 +2,8 @@
 # library hides what it reads, and passes where it hides nothing:
 # - an object compiled with -Wp,-MMD,<its .d> (its dependency file leaves out
 #   the system headers, a widget header among them) must be named with the
-#   header it really reads;
+#   header it really reads, whether the option is in compile_commands.json or
+#   not;
 # - an archive member that is none of the objects the check reads (an OBJECT
 #   library's object nobody told the check about), even one named as an
 #   object it reads, must be named.
@@ -21,12 +22,13 @@ file(WRITE "${WORK}/reads.cpp" "#include <QtWidgets/widget_width.h>\nint reads()
 
 # Compiles <source> to <object> as CMake's Makefiles do (-MD -MF <object>.d
 # after the recorded options) and records the command the way
-# compile_commands.json does, without the dependency options CMake adds.
+# compile_commands.json does, without the dependency options CMake adds, nor
+# `unrecorded` (what a compiler launcher or the environment could add).
 set(entries)
-function(_compile source object)
+function(_compile source object unrecorded)
   set(recorded "${CXX}" -isystem "${WORK}/include" ${ARGN} -o "${object}" -c "${WORK}/${source}")
-  execute_process(COMMAND ${recorded} -MD -MT "${object}" -MF "${object}.d" WORKING_DIRECTORY "${WORK}"
-                  RESULT_VARIABLE rc ERROR_VARIABLE error)
+  execute_process(COMMAND ${recorded} ${unrecorded} -MD -MT "${object}" -MF "${object}.d"
+                  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE error)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "compiling ${source} failed: ${error}")
   endif()
@@ -34,10 +36,11 @@ function(_compile source object)
   # One key per line, as CMake writes the file (the fixture's paths need no escape).
   set(entries ${entries} "{\n  \"directory\": \"${WORK}\",\n  \"command\": \"${command}\"\n}" PARENT_SCOPE)
 endfunction()
-_compile(clean.cpp "${WORK}/clean.o")
-_compile(reads.cpp "${WORK}/reads.o" "-Wp,-MMD,${WORK}/reads.o.d")
+_compile(clean.cpp "${WORK}/clean.o" "")
+_compile(reads.cpp "${WORK}/reads.o" "" "-Wp,-MMD,${WORK}/reads.o.d")
+_compile(reads.cpp "${WORK}/unrecorded.o" "-Wp,-MMD,${WORK}/unrecorded.o.d")
 # Named as the clean object: the archive then holds two members "clean.o".
-_compile(reads.cpp "${WORK}/other/clean.o")
+_compile(reads.cpp "${WORK}/other/clean.o" "")
 list(JOIN entries ",\n" text)
 file(WRITE "${WORK}/compile_commands.json" "[\n${text}\n]\n")
 
@@ -70,6 +73,11 @@ _check("${WORK}/clean.o;${WORK}/reads.o" "${WORK}/clean.o;${WORK}/reads.o" outpu
 if(NOT failed OR NOT output MATCHES "reads\\.o[ \n]+reads [^\n]*QtWidgets/widget_width\\.h"
    OR NOT output MATCHES "-Wp,-MMD,")
   list(APPEND problems "an object compiled with -Wp,-MMD was not named with the header it reads:\n${output}")
+endif()
+_check("${WORK}/unrecorded.o" "${WORK}/unrecorded.o" output failed)
+if(NOT failed OR NOT output MATCHES "unrecorded\\.o[ \n]+reads [^\n]*QtWidgets/widget_width\\.h"
+   OR NOT output MATCHES "lists[ \n]+no[ \n]+file[ \n]+of[ \n]+the[ \n]+compiler's[ \n]+own[ \n]+folders")
+  list(APPEND problems "a dependency file without system headers, its option unrecorded, was trusted:\n${output}")
 endif()
 _check("${WORK}/clean.o" "${WORK}/clean.o;${WORK}/other/clean.o" output failed)
 # (CMake wraps the message's words across lines.)
