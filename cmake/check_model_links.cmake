@@ -1,14 +1,21 @@
-# Fails when PROGRAM (a program linked against one model library alone, every
+# Fails when PROGRAM (a program linked against one library alone, every
 # library on its link line recorded) needs a widget module at run time, or
 # leaves a symbol undefined: a library's link options can make the linker let
 # widget code through unresolved (--unresolved-symbols=ignore-all, -z undefs),
 # and ldd -r asks the dynamic loader to resolve every symbol as a run would.
-#   cmake -DPROGRAM=<file> -DLIBRARY=<model library> -DARCHIVE=<its .a> -DNM=<nm>
-#         -P check_model_links.cmake
+#   cmake -DPROGRAM=<file> -DLIBRARY=<library> -DARCHIVE=<its .a, or its objects> -DNM=<nm>
+#         [-DWIDGETS_ALLOWED=ON] -P check_model_links.cmake
 # A position-independent program linked with unresolved symbols ignored does
 # not even keep them for the loader (the calls go to address 0), so the
 # library's own list of undefined symbols is compared with what the program
-# defines or imports: every one must be one or the other.
+# defines or imports: every one must be one or the other. A weak reference
+# (__attribute__((weak)), nm's w or v) links with no option at all and
+# resolves to address 0 when nothing defines it: it must be defined by the
+# program or by one of the shared libraries it loads.
+# WIDGETS_ALLOWED leaves out the last check, for a window library of app/,
+# which may link widgets but must still link whatever it uses.
+# Out of reach: a symbol looked up by name at run time (dlsym) is no symbol
+# of the library at all.
 if(NOT PROGRAM OR NOT LIBRARY OR NOT ARCHIVE OR NOT NM)
   message(FATAL_ERROR "check_model_links.cmake needs PROGRAM, LIBRARY, ARCHIVE and NM")
 endif()
@@ -31,33 +38,86 @@ function(_symbols file options types out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# Stops with `before`, the number of `items`, `after` and the first 20 of them.
+# Stops with `before`, the number of `items`, `after` and the first 20 of
+# them, each followed by its C++ name where c++filt can tell it.
 function(_fail_listing items before after)
   list(LENGTH items count)
   list(SUBLIST items 0 20 shown)
+  find_program(CXXFILT c++filt)
+  if(CXXFILT)
+    set(named)
+    foreach(item IN LISTS shown)
+      execute_process(COMMAND "${CXXFILT}" "${item}" OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(name AND NOT name STREQUAL item)
+        list(APPEND named "${item} (${name})")
+      else()
+        list(APPEND named "${item}")
+      endif()
+    endforeach()
+    set(shown "${named}")
+  endif()
   list(JOIN shown "\n  " shown)
   message(FATAL_ERROR "${before}${count}${after}:\n  ${shown}")
 endfunction()
 
-set(why "the library uses code it does not link (widgets?) and a link option let it through")
+string(CONCAT why "the library uses code it does not link (widgets?), and a link option or "
+                 "a weak reference let it through: the call would go to address 0")
+# Strong (U) and weak (w, v) references; what the program defines leaves out
+# its own weak references, and what it imports its weak ones, which may be
+# bound to nothing.
 _symbols("${ARCHIVE}" "-g;--undefined-only" "U" needed)
-_symbols("${PROGRAM}" "" "[^U]" defined)
-_symbols("${PROGRAM}" "-D" "[A-Za-z]" imported)
+_symbols("${ARCHIVE}" "-g;--undefined-only" "[wv]" needed_weak)
+_symbols("${PROGRAM}" "" "[A-TV-Za-ux-z]" defined)
+_symbols("${PROGRAM}" "-D" "[A-Za-ux-z]" imported)
 if(NOT imported)
   message(FATAL_ERROR "${PROGRAM} imports no symbol; the check cannot see what ${LIBRARY} uses")
 endif()
 set(known ${defined} ${imported})
-list(REMOVE_DUPLICATES needed)
+# A name both strong and weak in the library counts as strong.
 set(unresolved ${needed})
-list(REMOVE_ITEM unresolved ${known})
+set(weak_left ${needed_weak})
+foreach(names IN ITEMS unresolved weak_left)
+  if(${names})
+    list(REMOVE_DUPLICATES ${names})
+    list(REMOVE_ITEM ${names} ${known})
+  endif()
+endforeach()
+if(weak_left AND needed)
+  list(REMOVE_ITEM weak_left ${needed})
+endif()
+execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE error RESULT_VARIABLE rc)
+# A weak reference left is still bound if a library the program loads defines it.
+if(weak_left)
+  string(REGEX MATCHALL "=> /[^ \t\n]+" loaded "${libs}")
+  set(files)
+  foreach(library IN LISTS loaded)
+    string(SUBSTRING "${library}" 3 -1 library)
+    list(APPEND files "${library}")
+  endforeach()
+  # One nm for all (each run costs its start-up), searched as text: a loop
+  # over every symbol of QtCore would take seconds.
+  execute_process(COMMAND "${NM}" -P -D --defined-only ${files} OUTPUT_VARIABLE exported
+                  ERROR_VARIABLE error RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} -P -D --defined-only ${files} failed: ${error}")
+  endif()
+  set(exported "\n${exported}")
+  foreach(name IN LISTS weak_left)
+    string(FIND "${exported}" "\n${name} " plain)
+    string(FIND "${exported}" "\n${name}@" versioned)
+    if(plain GREATER_EQUAL 0 OR versioned GREATER_EQUAL 0)
+      list(REMOVE_ITEM weak_left "${name}")
+    endif()
+  endforeach()
+  list(APPEND unresolved ${weak_left})
+endif()
 if(unresolved)
   _fail_listing("${unresolved}" "${LIBRARY} uses "
                 " symbols that ${PROGRAM}, linked with it whole, neither defines nor imports: ${why}")
 endif()
-execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE error RESULT_VARIABLE rc)
 string(REGEX MATCHALL "undefined symbol: [^\n]*" undefined "${libs}\n${error}")
 if(undefined)
-  _fail_listing("${undefined}" "${PROGRAM} (model library ${LIBRARY} linked whole) leaves "
+  _fail_listing("${undefined}" "${PROGRAM} (${LIBRARY} linked whole) leaves "
                 " symbols undefined; ${why}")
 endif()
 if(NOT rc EQUAL 0)
@@ -66,6 +126,10 @@ endif()
 # QtCore is always there: its absence means the probe recorded nothing.
 if(NOT libs MATCHES "libQt6Core")
   message(FATAL_ERROR "${PROGRAM} does not list QtCore; the check cannot see what ${LIBRARY} links:\n${libs}")
+endif()
+if(WIDGETS_ALLOWED)
+  message(STATUS "${LIBRARY} uses only what it links")
+  return()
 endif()
 string(REGEX MATCHALL "libQt6(Widgets|OpenGLWidgets|PrintSupport|Svg|SvgWidgets)[^ \t\n]*" bad "${libs}")
 if(bad)

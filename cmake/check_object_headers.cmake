@@ -5,22 +5,38 @@
 # .inl or anything else. Reading those lists sees what a scan of #include lines
 # cannot: "../x/y.h", "./x/y.h", "app/../x/y.h", files pulled in by other files.
 #
-#   cmake -DLIBRARY=<name> -DOBJECTS=<object;object...> -DWORKDIR=<dir>
-#         -DGENERATOR=<CMake generator> -DMUST_SEE=<component>
+#   cmake -DLIBRARY=<name> -DPARTS=<target;target...>
+#         -DOBJECTS_<part>=<object;object...> -DWORKDIR_<part>=<dir> (each part)
+#         [-DARCHIVE=<the library's .a> -DAR=<ar>] -DCOMPILE_COMMANDS=<json>
+#         -DSYSTEM_DIRS=<dir;dir...> -DGENERATOR=<CMake generator>
 #         [-DFORBIDDEN_COMPONENTS=<name;name...>] [-DFORBIDDEN_FOLDERS=<dir;dir...>]
 #         -DWHAT=<text> -DHINT=<text> -P check_object_headers.cmake
 #
-# OBJECTS        every object of the library ($<TARGET_OBJECTS:...>); each must
-#                have its dependency file <object>.d, or the check fails.
-# WORKDIR        the folder the compiler ran in (relative names resolve there).
-# MUST_SEE       a path component some file of the library must list (QtCore):
-#                a compiler that leaves system headers out of its lists (-MMD)
-#                would make the check blind, so it fails instead.
+# PARTS          LIBRARY and every OBJECT library whose objects go into it.
+# OBJECTS_<part> the part's objects ($<TARGET_OBJECTS:...>); each must have its
+#                dependency file <object>.d, or the check fails.
+# WORKDIR_<part> the folder the compiler ran in (relative names resolve there).
+# ARCHIVE, AR    the library's archive: every member must be one of the objects
+#                above, byte for byte, so that no object goes in unread
+#                (a linked OBJECT library, an object named as a source, a
+#                member added by archiver options or after the build).
+# COMPILE_COMMANDS  compile_commands.json: no object may be compiled with an
+#                option that chooses what its dependency file holds (-MMD,
+#                -Wp,-MMD,<file>, -MF...); CMake's own -MD -MF are not recorded.
+# SYSTEM_DIRS    the compiler's own include folders. Every dependency file must
+#                list a file there (gcc reads /usr/include/stdc-predef.h before
+#                every source): one that lists none leaves system headers out,
+#                Qt's among them, or was not written by the compiler. Such an
+#                object is preprocessed again here to say what it reads.
 # FORBIDDEN_COMPONENTS  a file whose path has /<name>/ in it is refused.
 # FORBIDDEN_FOLDERS     a file under one of these folders is refused.
 # WHAT, HINT     what the refused files are, and what to do instead.
+#
+# Out of reach: a call through dlsym() reads no header and links no symbol,
+# and a header copied by configure_file() (or a custom command) to a folder
+# outside FORBIDDEN_FOLDERS is read as that copy; review catches these.
 cmake_minimum_required(VERSION 3.25)
-foreach(var LIBRARY WORKDIR GENERATOR WHAT HINT)
+foreach(var LIBRARY PARTS COMPILE_COMMANDS SYSTEM_DIRS GENERATOR WHAT HINT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "check_object_headers.cmake needs ${var}")
   endif()
@@ -28,7 +44,14 @@ endforeach()
 if(NOT FORBIDDEN_COMPONENTS AND NOT FORBIDDEN_FOLDERS)
   message(FATAL_ERROR "check_object_headers.cmake needs FORBIDDEN_COMPONENTS or FORBIDDEN_FOLDERS")
 endif()
-if(NOT OBJECTS)
+set(all_objects)
+foreach(part IN LISTS PARTS)
+  if(NOT DEFINED WORKDIR_${part})
+    message(FATAL_ERROR "check_object_headers.cmake needs WORKDIR_${part}")
+  endif()
+  list(APPEND all_objects ${OBJECTS_${part}})
+endforeach()
+if(NOT all_objects)
   message(FATAL_ERROR "${LIBRARY} has no objects: there is nothing the check could read")
 endif()
 
@@ -40,12 +63,11 @@ foreach(folder IN LISTS FORBIDDEN_FOLDERS)
   list(APPEND folders "${real}/")
 endforeach()
 
-# The files one dependency file lists, as written by the compiler (make
+# The files a dependency file's text lists, as written by the compiler (make
 # syntax: "target: dep dep \<newline> dep", a space in a name as "\ ").
 string(ASCII 1 space_mark)
 string(ASCII 2 semi_mark)
-function(_read_depfile depfile out)
-  file(READ "${depfile}" text)
+function(_parse_depfile text out)
   string(REPLACE "\\\n" " " text "${text}")
   string(REPLACE "\\\r\n" " " text "${text}")
   string(REPLACE "\\ " "${space_mark}" text "${text}")
@@ -73,45 +95,260 @@ function(_read_depfile depfile out)
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
+set(system_dirs)
+foreach(dir IN LISTS SYSTEM_DIRS)
+  if(EXISTS "${dir}")
+    file(REAL_PATH "${dir}" real)
+    list(APPEND system_dirs "${real}/")
+  endif()
+endforeach()
+# TRUE when `path` (a real path) lies under one of `prefixes` (ending in "/").
+function(_under path prefixes out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(prefix IN LISTS prefixes)
+    string(FIND "${path}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# What went into the archive: each member is extracted (the Nth of its name,
+# as names repeat across folders) and must equal an object read below.
+if(ARCHIVE)
+  if(NOT AR)
+    message(FATAL_ERROR "check_object_headers.cmake needs AR with ARCHIVE")
+  endif()
+  set(hashes)
+  foreach(object IN LISTS all_objects)
+    if(EXISTS "${object}")
+      file(SHA256 "${object}" hash)
+      list(APPEND hashes ${hash})
+    endif()
+  endforeach()
+  execute_process(COMMAND "${AR}" t "${ARCHIVE}" OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${AR} t ${ARCHIVE} failed: ${error}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" members "${text}")
+  set(scratch "${ARCHIVE}.members")
+  file(REMOVE_RECURSE "${scratch}")
+  file(MAKE_DIRECTORY "${scratch}")
+  # One `ar x` takes every member when no name repeats; a repeated name is
+  # taken one instance at a time (each run of ar costs its start-up).
+  set(names ${members})
+  list(REMOVE_DUPLICATES names)
+  list(LENGTH names distinct)
+  list(LENGTH members count)
+  if(distinct EQUAL count)
+    execute_process(COMMAND "${AR}" x "${ARCHIVE}" WORKING_DIRECTORY "${scratch}"
+                    ERROR_VARIABLE error RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${AR} x ${ARCHIVE} failed: ${error}")
+    endif()
+  endif()
+  set(names_seen)
+  set(unknown)
+  foreach(member IN LISTS members)
+    if(NOT distinct EQUAL count)
+      list(APPEND names_seen "${member}")
+      set(nth 0)
+      foreach(name IN LISTS names_seen)
+        if(name STREQUAL member)
+          math(EXPR nth "${nth} + 1")
+        endif()
+      endforeach()
+      execute_process(COMMAND "${AR}" xN ${nth} "${ARCHIVE}" "${member}" WORKING_DIRECTORY "${scratch}"
+                      ERROR_VARIABLE error RESULT_VARIABLE rc)
+    endif()
+    if(NOT EXISTS "${scratch}/${member}")
+      list(APPEND unknown "  ${member} (${AR} cannot extract it: ${error})")
+      continue()
+    endif()
+    file(SHA256 "${scratch}/${member}" hash)
+    file(REMOVE "${scratch}/${member}")
+    list(FIND hashes ${hash} at)
+    if(at LESS 0)
+      list(APPEND unknown "  ${member}")
+    else()
+      list(REMOVE_AT hashes ${at})
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${scratch}")
+  if(NOT members)
+    message(FATAL_ERROR "${AR} t ${ARCHIVE} lists no member: there is nothing the check could read")
+  endif()
+  if(unknown)
+    list(JOIN unknown "\n" unknown)
+    list(JOIN PARTS ", " parts)
+    message(FATAL_ERROR
+      "${ARCHIVE} holds objects that are none of those whose dependency files the check reads "
+      "(the objects of ${parts}), so what they read is unknown:\n${unknown}\n"
+      "Give ${LIBRARY} its code as sources, or as an OBJECT library it links.")
+  endif()
+endif()
+
+# Splits a recorded compile command into the options that choose what its
+# dependency file holds (`found`) and the command that lists what it reads,
+# on standard output, once those are gone (`listing`).
+function(_dependency_options args found listing)
+  set(options)
+  set(kept)
+  set(taken 0)    # arguments that belong to the last dependency option
+  set(dropped 0)  # the object after -o
+  set(previous "")
+  foreach(arg IN LISTS args)
+    if(taken GREATER 0)
+      math(EXPR taken "${taken} - 1")
+      list(APPEND options "${arg}")
+    elseif(dropped GREATER 0)
+      math(EXPR dropped "${dropped} - 1")
+    elseif(arg MATCHES "^-X(preprocessor|clang)$" AND previous STREQUAL "")
+      set(previous "${arg}")
+      continue()
+    elseif(arg MATCHES "^-(M|-(write-)?(user-)?dependencies|-print-missing-file-dependencies|dependency-file)"
+           OR arg MATCHES "^-Wp,(.*,)?-M" OR arg MATCHES "^@")
+      list(APPEND options ${previous} "${arg}")
+      if(arg MATCHES "^-(M[FTQ]|dependency-file)$")
+        # Its file follows, after another -Xpreprocessor when it had one.
+        if(previous STREQUAL "")
+          set(taken 1)
+        else()
+          set(taken 2)
+        endif()
+      endif()
+    elseif(arg STREQUAL "-o")
+      set(dropped 1)
+    elseif(NOT arg STREQUAL "-c")
+      list(APPEND kept ${previous} "${arg}")
+    endif()
+    set(previous "")
+  endforeach()
+  set(${found} "${options}" PARENT_SCOPE)
+  set(${listing} ${kept} -M PARENT_SCOPE)
+endfunction()
+
+# The command each object was compiled with, by the object's path.
+if(NOT EXISTS "${COMPILE_COMMANDS}")
+  message(FATAL_ERROR "${COMPILE_COMMANDS} is missing: the check cannot see the options "
+                      "${LIBRARY} was compiled with (CMAKE_EXPORT_COMPILE_COMMANDS must stay ON)")
+endif()
+set(workdirs)
+foreach(part IN LISTS PARTS)
+  file(REAL_PATH "${WORKDIR_${part}}" real)
+  list(APPEND workdirs "${real}")
+endforeach()
+# CMake writes each key of an entry on a line of its own, "directory" before
+# "command"; each value is read back as the JSON string it is. (Parsing the
+# whole file once per entry would cost seconds per library.)
+file(STRINGS "${COMPILE_COMMANDS}" lines REGEX "^  \"(directory|command)\": \".*\",?$")
+set(directory "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^  \"(directory|command)\": (\".*\"),?$" "\\1" key "${line}")
+  string(REGEX REPLACE "^  \"(directory|command)\": (\".*\"),?$" "\\2" value "${line}")
+  string(JSON value GET "[${value}]" 0)
+  if(key STREQUAL "directory")
+    set(directory "${value}")
+    continue()
+  endif()
+  file(REAL_PATH "${directory}" real)
+  if(NOT real IN_LIST workdirs)
+    continue()
+  endif()
+  separate_arguments(args UNIX_COMMAND "${value}")
+  list(FIND args "-o" at)
+  if(at LESS 0)
+    continue()
+  endif()
+  math(EXPR at "${at} + 1")
+  list(GET args ${at} output)
+  cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${directory}" NORMALIZE)
+  string(MD5 key "${output}")
+  set(command_${key} "${args}")
+  set(directory_${key} "${directory}")
+endforeach()
+
 set(missing)
 set(offences)
-set(seen_required FALSE)
-foreach(object IN LISTS OBJECTS)
-  set(depfile "${object}.d")
-  if(NOT EXISTS "${depfile}")
-    list(APPEND missing "  ${object}")
-    continue()
-  endif()
-  _read_depfile("${depfile}" files)
-  if(NOT files)
-    list(APPEND missing "  ${object} (its dependency file lists no file)")
-    continue()
-  endif()
-  foreach(file IN LISTS files)
-    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${WORKDIR}" NORMALIZE OUTPUT_VARIABLE absolute)
-    file(REAL_PATH "${absolute}" real)
-    if(MUST_SEE AND real MATCHES "/${MUST_SEE}/")
-      set(seen_required TRUE)
+set(suspects)
+set(object_count 0)
+foreach(part IN LISTS PARTS)
+  foreach(object IN LISTS OBJECTS_${part})
+    math(EXPR object_count "${object_count} + 1")
+    set(depfile "${object}.d")
+    if(NOT EXISTS "${depfile}")
+      list(APPEND missing "  ${object}")
+      continue()
     endif()
-    set(bad FALSE)
-    foreach(component IN LISTS FORBIDDEN_COMPONENTS)
-      if(real MATCHES "/${component}/")
-        set(bad TRUE)
+    file(READ "${depfile}" text)
+    _parse_depfile("${text}" files)
+    if(NOT files)
+      list(APPEND missing "  ${object} (its dependency file lists no file)")
+      continue()
+    endif()
+    cmake_path(NORMAL_PATH object OUTPUT_VARIABLE normal)
+    string(MD5 key "${normal}")
+    if(NOT DEFINED command_${key})
+      list(APPEND suspects "  ${object}\n    has no compile command in ${COMPILE_COMMANDS}")
+      continue()
+    endif()
+    set(reasons)
+    _dependency_options("${command_${key}}" options listing)
+    if(options)
+      list(JOIN options " " options)
+      list(APPEND reasons "is compiled with ${options}")
+    endif()
+    set(lists_system FALSE)
+    foreach(file IN LISTS files)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${WORKDIR_${part}}" NORMALIZE OUTPUT_VARIABLE absolute)
+      file(REAL_PATH "${absolute}" real)
+      _under("${real}" "${system_dirs}" lists_system)
+      if(lists_system)
+        break()
       endif()
     endforeach()
-    foreach(folder IN LISTS folders)
-      string(FIND "${real}" "${folder}" at)
-      if(at EQUAL 0)
-        set(bad TRUE)
+    if(NOT lists_system)
+      string(CONCAT reason "has a dependency file that lists no file of the compiler's own folders "
+                           "(gcc lists /usr/include/stdc-predef.h for every source): system headers, "
+                           "Qt's among them, were left out (-MMD?)")
+      list(APPEND reasons "${reason}")
+    endif()
+    set(note "")
+    if(reasons)
+      list(JOIN reasons ",\n    and " reasons)
+      list(APPEND suspects "  ${object}\n    ${reasons}")
+      # What it really reads: the same command, listing every file it opens.
+      execute_process(COMMAND ${listing} WORKING_DIRECTORY "${directory_${key}}"
+                      OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        list(APPEND suspects "    (preprocessing it again failed: ${error})")
+        continue()
+      endif()
+      _parse_depfile("${text}" files)
+      set(directory "${directory_${key}}")
+      set(note " (found by preprocessing it again)")
+    else()
+      set(directory "${WORKDIR_${part}}")
+    endif()
+    foreach(file IN LISTS files)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE absolute)
+      file(REAL_PATH "${absolute}" real)
+      set(bad FALSE)
+      foreach(component IN LISTS FORBIDDEN_COMPONENTS)
+        if(real MATCHES "/${component}/")
+          set(bad TRUE)
+        endif()
+      endforeach()
+      _under("${real}" "${folders}" in_folder)
+      if(bad OR in_folder)
+        if(real STREQUAL file)
+          list(APPEND offences "  ${object}\n    reads ${file}${note}")
+        else()
+          list(APPEND offences "  ${object}\n    reads ${file} (${real})${note}")
+        endif()
       endif()
     endforeach()
-    if(bad)
-      if(real STREQUAL file)
-        list(APPEND offences "  ${object}\n    reads ${file}")
-      else()
-        list(APPEND offences "  ${object}\n    reads ${file} (${real})")
-      endif()
-    endif()
   endforeach()
 endforeach()
 
@@ -122,15 +359,21 @@ if(missing)
     "Build first; the generator (${GENERATOR}) must keep the compiler's dependency "
     "files next to the objects (Unix Makefiles does; Ninja reads and deletes them).")
 endif()
-if(MUST_SEE AND NOT seen_required)
-  message(FATAL_ERROR
-    "No object of ${LIBRARY} lists a file under /${MUST_SEE}/: the compiler's dependency "
-    "files leave out system headers (-MMD?), so the check cannot see what ${LIBRARY} reads.")
-endif()
+set(report "")
 if(offences)
   list(LENGTH offences count)
   list(JOIN offences "\n" offences)
-  message(FATAL_ERROR "${LIBRARY} reads ${WHAT} (${count} files); ${HINT}:\n${offences}")
+  string(APPEND report "${LIBRARY} reads ${WHAT} (${count} files); ${HINT}:\n${offences}\n")
 endif()
-list(LENGTH OBJECTS count)
-message(STATUS "${LIBRARY}: none of its ${count} objects reads ${WHAT}")
+if(suspects)
+  list(JOIN suspects "\n" suspects)
+  string(APPEND report
+    "The dependency files of these objects of ${LIBRARY} are not the compiler's whole record of "
+    "what they read, so the check cannot trust them:\n${suspects}\n"
+    "Compile them with the options CMake gives (-MD -MF <object>.d) and none that changes "
+    "the dependency file.")
+endif()
+if(report)
+  message(FATAL_ERROR "${report}")
+endif()
+message(STATUS "${LIBRARY}: none of its ${object_count} objects reads ${WHAT}")

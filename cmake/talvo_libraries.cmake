@@ -25,10 +25,17 @@
 #   read shows up in the probe's shared libraries, and the
 #   model_links_no_widgets_<model> test fails. That test also fails on any
 #   symbol the probe leaves undefined, should a library's link options have
-#   told the linker to let them through.
+#   told the linker to let them through, or a weak reference be bound to
+#   nothing.
 # - Code that reads a widget header and uses only its inline members needs
 #   no widget symbol at all; the model_reads_no_widget_header_<model> tests
-#   read the compiler's dependency file of every object of the library.
+#   read the compiler's dependency file of every object in the library's
+#   archive, those of the OBJECT libraries it links included, and refuse a
+#   member they have no dependency file for and a dependency file that is not
+#   the compiler's whole list (cmake/check_object_headers.cmake).
+# - Out of reach of all three: a function looked up by name at run time
+#   (dlsym), and a header copied by configure_file() to a path the checks do
+#   not refuse; review has to catch these.
 
 # Qt modules that bring widgets or printing into a library.
 # Matches Qt6::Widgets, Qt::Widgets, Qt6Widgets, -lQt6Widgets and
