@@ -107,31 +107,27 @@ long statusKb(const QByteArray &field = "VmRSS")
     return -1;
 }
 
-// User and system CPU time of this process so far, in seconds.
+// User and system CPU time of this process so far, in seconds, read to the
+// nanosecond: /proc's clock ticks (10 ms) would swallow spans such as a
+// simulated minute of the traffic window, which costs about as much.
 double cpuSeconds()
 {
-    const QList<QByteArray> fields = statFields();
-    if (fields.isEmpty())
-        return -1;
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Runs the event loop for `ms` and gives the share of one core this process
-// used meanwhile, in percent; CPU time read to the nanosecond, as the shares
-// compared differ by tenths of a per cent.
+// used meanwhile, in percent (the shares compared differ by tenths of a per
+// cent).
 double coreShareWhileRunning(QEventLoop &loop, int ms)
 {
-    const auto cpu = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-    };
-    const double cpu0 = cpu();
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return 100.0 * (cpu() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
+    return 100.0 * (cpuSeconds() - cpu0) / (double(t.nsecsElapsed()) * 1e-9);
 }
 
 // Notes the first paint of any widget inside the main window.
