@@ -245,8 +245,8 @@ private slots:
         QTest::newRow("a bare name, Tab") << "curso" << int(Qt::Key_Tab) << "curso.pdf";
         QTest::newRow("a full path, Return") << folder + "/curso" << int(Qt::Key_Return) << folder + "/curso.pdf";
         QTest::newRow("upper case, kept") << folder + "/CURSO.PDF" << int(Qt::Key_Tab) << folder + "/CURSO.PDF";
-        QTest::newRow("an existing file, kept") << folder + "/registro.dat" << int(Qt::Key_Tab)
-                                                << folder + "/registro.dat";
+        QTest::newRow("an existing file, kept")
+            << folder + "/registro.dat" << int(Qt::Key_Tab) << folder + "/registro.dat";
     }
     void fileNameWithoutPdf_showsItAdded()
     {
