@@ -9,7 +9,7 @@ namespace {
 // the caller: stop with a message rather than print nowhere.
 class NoPageOutput : public PageOutput {
 public:
-    bool begin(const QString &documentName, int, const QString &) override
+    bool begin(const QString &documentName, int, const QString &, QString *) override
     {
         qFatal("No page output is installed (setPageOutput) for \"%s\"", qPrintable(documentName));
         return false;

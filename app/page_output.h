@@ -14,8 +14,12 @@ namespace talvo {
 class PageOutput {
 public:
     virtual ~PageOutput() = default;
-    // `printerName` as the print dialog reported it; empty for the default printer.
-    virtual bool begin(const QString &documentName, int copies, const QString &printerName = QString()) = 0;
+    // `printerName` as the print dialog reported it; empty for the default
+    // printer. False when the document cannot be started, with the reason
+    // for the user in `error` where the output knows it (a file that cannot
+    // be made in its folder), else left empty.
+    virtual bool begin(const QString &documentName, int copies, const QString &printerName = QString(),
+                       QString *error = nullptr) = 0;
     // The PDF file the next begin() writes instead of a printer (the print
     // dialog's print-to-file choice); empty: the printer.
     virtual void setOutputFile(const QString &file) { (void)file; }

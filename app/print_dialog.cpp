@@ -1,5 +1,7 @@
 #include "print_dialog.h"
 
+#include "print_file.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -219,6 +221,13 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
 
     connect(impresora, &QComboBox::currentIndexChanged, this, &PrintDialog::followChoice);
     connect(archivo, &QLineEdit::textChanged, this, &PrintDialog::followChoice);
+    // The box shows the name the printout gets, ".pdf" added, as soon as
+    // the user leaves it (Return and Aceptar leave it too).
+    connect(archivo, &QLineEdit::editingFinished, this, [this] {
+        const QString nombre = nombrePdf(archivo->text(), QDir::homePath());
+        if (nombre != archivo->text().trimmed())
+            archivo->setText(nombre);
+    });
     for (QSpinBox *s : {desde, hasta})
         connect(s, &QSpinBox::valueChanged, this, &PrintDialog::followChoice);
     connect(intervalo, &QRadioButton::toggled, this, &PrintDialog::followChoice);
@@ -259,7 +268,7 @@ PrintRequest PrintDialog::request() const
     r.toPage = hasta->value();
     r.copies = copias->value();
     if (impresora->currentText() == fileEntry())
-        r.outputFile = archivo->text().trimmed();
+        r.outputFile = nombrePdf(archivo->text(), QDir::homePath());
     else
         r.printerName = impresora->currentText();
     return r;

@@ -1,6 +1,7 @@
 #include "print_file.h"
 
 #include "dialogs.h"
+#include "durable_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,11 +133,75 @@ Resolved resolve(QString path, QString *real)
     return Resolved::Ok;
 }
 
+bool endsInPdf(const QString &name)
+{
+    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// Something of that name is there, a link that leads nowhere included.
+bool present(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Why the printout must not replace what is at `real` (links resolved), or
+// an empty string when it may (after the question) or nothing is there.
+// Only a PDF document is ever replaced: its first bytes tell what a file
+// is, wherever it is and whatever it is called, the users' files reached
+// through a second mount of their folder included.
+QString whyNotReplaced(const QString &real)
+{
+    const QByteArray native = QFile::encodeName(real);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return QString();
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("no es un archivo");
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("no se ha podido leer para comprobar que es un documento PDF (%1)")
+            .arg(describeReadError(errno));
+    constexpr char kPdf[] = "%PDF-";
+    char head[sizeof kPdf - 1];
+    size_t got = 0;
+    int err = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n > 0)
+            got += size_t(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (err != 0)
+        return QStringLiteral("no se ha podido leer para comprobar que es un documento PDF (%1)")
+            .arg(describeReadError(err));
+    if (got < sizeof head || std::memcmp(head, kPdf, sizeof head) != 0)
+        return QStringLiteral("no es un documento PDF y se perdería lo que contiene; solo se reemplaza un "
+                              "documento PDF");
+    if (!endsInPdf(QFileInfo(real).fileName()))
+        return QStringLiteral("su nombre no termina en .pdf");
+    return QString();
+}
+
 } // namespace
+
+QString nombrePdf(const QString &typed, const QString &folder)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || endsInPdf(name) || present(QDir::cleanPath(QDir(folder).absoluteFilePath(name))))
+        return name;
+    return name + QStringLiteral(".pdf");
+}
 
 QString archivoImpresion(const QString &typed, const QString &folder, const QStringList &programFolders)
 {
-    const QString name = typed.trimmed();
+    const QString name = nombrePdf(typed, folder);
     if (name.isEmpty())
         return QString();
     const QString asked = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
@@ -162,12 +229,16 @@ QString archivoImpresion(const QString &typed, const QString &folder, const QStr
                    .arg(shown(asked)));
         return QString();
     }
-    const QFileInfo info(real);
-    if (info.exists()) {
-        if (!info.isFile()) {
-            refuse(QStringLiteral("No se puede imprimir en %1: no es un archivo.").arg(shown(asked)));
-            return QString();
-        }
+    if (const QString why = whyNotReplaced(real); !why.isEmpty()) {
+        refuse(QStringLiteral("No se puede imprimir en %1: %2.").arg(shown(asked), why));
+        return QString();
+    }
+    if (!endsInPdf(QFileInfo(real).fileName())) {
+        refuse(QStringLiteral("No se puede imprimir en %1: lleva a %2, cuyo nombre no termina en .pdf.")
+                   .arg(shown(asked), shown(real)));
+        return QString();
+    }
+    if (QFileInfo::exists(real)) {
         if (dialogs().message(QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(shown(asked)),
                               QStringLiteral("Aviso"), MessageButtons::OkCancelDefaultCancel, MessageIcon::Question)
             != MessageAnswer::Ok)

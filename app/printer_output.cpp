@@ -40,7 +40,7 @@ void PrinterOutput::discard()
     failed_ = false;
 }
 
-bool PrinterOutput::begin(const QString &documentName, int copies, const QString &printerName)
+bool PrinterOutput::begin(const QString &documentName, int copies, const QString &printerName, QString *error)
 {
     discard();
     file_ = !pdfFile_.isEmpty() ? pdfFile_ : outputFile_;
@@ -48,7 +48,9 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
         // The page as the system printer's PDF output lays it out, margins
         // included, so that a file and a sheet look alike.
         stream_ = std::make_unique<StreamedReplacement>();
-        if (!stream_->start(file_)) {
+        // Why the file cannot be made (a folder without permission, a full
+        // disk) is the user's to know: it names the file and the cause.
+        if (!stream_->start(file_, error, QDir::toNativeSeparators(file_))) {
             discard();
             return false;
         }
@@ -72,6 +74,9 @@ bool PrinterOutput::begin(const QString &documentName, int copies, const QString
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(device_)) {
+        if (error && !file_.isEmpty())
+            *error = QStringLiteral("No se ha podido componer el documento para el archivo %1.")
+                         .arg(QDir::toNativeSeparators(file_));
         discard();
         return false;
     }

@@ -28,7 +28,8 @@ public:
 
     explicit PrinterOutput(const QString &pdfFile = QString(), PrinterFactory printers = {});
     ~PrinterOutput() override;
-    bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
+    bool begin(const QString &documentName, int copies, const QString &printerName = QString(),
+               QString *error = nullptr) override;
     void setOutputFile(const QString &file) override { outputFile_ = file; }
     void drawText(double left, double top, const QString &text, const QFont &font) override;
     void drawPicture(double left, double top, double width, double height, const QImage &picture) override;

@@ -6,11 +6,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace talvo {
 
@@ -37,79 +44,80 @@ QString qtFilter(const QString &filter)
 }
 } // namespace
 
-// A message box wraps its text at blanks only: a word wider than the box
-// (a name of many letters without a blank, a path) would run past its right
-// edge. Invisible break opportunities let such a word wrap: a path after
-// each of its separators, so that its names stay whole; any other long
-// word, and a name in a path too long for a line of its own, after each
-// letter once it is long.
+// A message box's own label wraps its text at blanks and slashes only: a
+// word wider than the box (a name of many letters without a blank, a
+// backslash path) would run past its right edge. The text is shown instead
+// by a read-only text view that also wraps inside such a word, where it
+// must: the line breaks live in its layout, not in the text, so what is
+// shown, selected and copied (Ctrl+C, the context menu) is the message
+// itself, letter for letter.
 namespace {
-constexpr int kLongWord = 24;   // letters from which a word may need breaking
-constexpr int kLongName = 40;   // a path's name this long may not fit a line
-constexpr QChar kBreak(0x200B); // zero width space
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-// `word` (no blanks) with a break allowed after each letter from the
-// kLongWord-th on.
-void appendAnywhere(QString &out, QStringView word)
-{
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        out.append(word.at(i));
-        if (i + 1 >= kLongWord && i + 1 < word.size() && !word.at(i).isHighSurrogate())
-            out.append(kBreak);
+class MessageText : public QTextEdit {
+public:
+    MessageText(const QString &text, QWidget *parent) : QTextEdit(parent), text_(text)
+    {
+        setObjectName(QStringLiteral("talvo_msgbox_text"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false); // on the box's own background, as a label
+        document()->setDocumentMargin(0);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setPlainText(text);
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-}
 
-void appendPath(QString &out, QStringView word)
-{
-    qsizetype start = 0;
-    while (start < word.size()) {
-        qsizetype end = start;
-        while (end < word.size() && !isSeparator(word.at(end)))
-            ++end;
-        const QStringView name = word.mid(start, end - start);
-        if (name.size() >= kLongName)
-            appendAnywhere(out, name);
-        else
-            out.append(name);
-        // The separators that follow, then the break.
-        while (end < word.size() && isSeparator(word.at(end)))
-            out.append(word.at(end++));
-        if (end > start + name.size() && end < word.size())
-            out.append(kBreak);
-        start = end;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> measure(document()->clone());
+        measure->setTextWidth(width);
+        return int(std::ceil(measure->size().height()));
     }
+    // As wide as its longest line, up to what a message box gives its
+    // text before it wraps.
+    QSize minimumSizeHint() const override
+    {
+        const std::unique_ptr<QTextDocument> measure(document()->clone());
+        measure->setTextWidth(-1); // each paragraph on one line
+        const int widest = std::min(screen()->availableGeometry().width() / 2, 500) * 4 / 5;
+        const int width = std::min(int(std::ceil(measure->idealWidth())) + 1, widest);
+        return {width, heightForWidth(width)};
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    // The characters selected, taken from the message: the document would
+    // give some of them back changed (a no-break space as a blank).
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        const QTextCursor c = textCursor();
+        auto *data = new QMimeData;
+        data->setText(text_.mid(c.selectionStart(), c.selectionEnd() - c.selectionStart()));
+        return data;
+    }
+
+private:
+    QString text_;
+};
+
+// Puts the text view in the place of the box's label; should the box be
+// laid out otherwise, its label (which wraps only at blanks) stays.
+void showWrapping(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *view = new MessageText(text, &box);
+    if (label == nullptr || box.layout() == nullptr || box.layout()->replaceWidget(label, view) == nullptr) {
+        delete view;
+        return;
+    }
+    label->hide();
 }
 } // namespace
-
-static QString breakableText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() * 2);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text.at(i).isSpace()) {
-            out.append(text.at(i++));
-            continue;
-        }
-        qsizetype end = i;
-        while (end < text.size() && !text.at(end).isSpace())
-            ++end;
-        const QStringView word = QStringView(text).mid(i, end - i);
-        if (word.size() < kLongWord)
-            out.append(word);
-        else if (std::any_of(word.begin(), word.end(), isSeparator))
-            appendPath(out, word);
-        else
-            appendAnywhere(out, word);
-        i = end;
-    }
-    return out;
-}
 
 std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString &title, MessageButtons buttons,
                                              MessageIcon icon, QWidget *parent)
@@ -117,7 +125,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
-    box->setText(breakableText(text));
+    box->setText(text);
     switch (icon) {
     case MessageIcon::None: box->setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Question: box->setIcon(QMessageBox::Question); break;
@@ -125,6 +133,8 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     case MessageIcon::Information: box->setIcon(QMessageBox::Information); break;
     case MessageIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
+    // After the icon, which lays the box out anew.
+    showWrapping(*box, text);
     QPushButton *ok = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
     if (buttons != MessageButtons::Ok)

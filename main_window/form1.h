@@ -161,7 +161,8 @@ private:
     void buildMenus();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
     // Shows a message about a data file once per run; a page built for
-    // printing with such a problem ends the printing.
+    // printing with such a problem ends the printing, and its message is
+    // kept until the printing's progress box is closed.
     void reportOnce(const QString &key, const QString &text);
     // Every field of a glossary or reference list; a missing or unreadable
     // file is reported (once) and gives nothing.
@@ -230,6 +231,7 @@ private:
     impresion::Marcas imprimir_pagina_{};
     int pagina_guardada_ = 0;
     bool falloDatos_ = false;
+    QStringList avisosImpresion_; // messages of pages built while printing, not yet shown
 
     std::unique_ptr<LectorPdf> lector_;
 

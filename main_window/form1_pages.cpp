@@ -50,6 +50,12 @@ void Form1::reportOnce(const QString &key, const QString &text)
     if (reported_.contains(key))
         return;
     reported_.insert(key);
+    // A page built for printing is built under the progress box, which
+    // would stay drawn over the message: it waits until the box is gone.
+    if (imprimiendo()) {
+        avisosImpresion_.append(text);
+        return;
+    }
     talvo::dialogs().message(text, QStringLiteral("Error"), talvo::MessageButtons::Ok, talvo::MessageIcon::Exclamation);
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace talvo::main_window {
 
@@ -105,6 +106,8 @@ void Form1::dialogo_imprimir()
     talvo::PrintRequest inicial{true, 0, ultima, 1};
     std::optional<talvo::PrintRequest> peticion;
     QString archivo;
+    QString impresora;
+    talvo::PageOutput &salida = talvo::pageOutput();
     for (;;) {
         peticion = talvo::dialogs().print(0, ultima, inicial);
         if (!peticion)
@@ -113,29 +116,35 @@ void Form1::dialogo_imprimir()
             return;
         if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
             return;
-        if (peticion->outputFile.isEmpty())
-            break;
-        // A file goes where the dialog proposed, never over the program's
-        // own files (its folder, its data folders wherever they lead, and
-        // its executable's). A name refused, or a file the user keeps,
-        // leads back to the dialog as the user left it.
-        archivo = talvo::archivoImpresion(peticion->outputFile, QDir::homePath(),
-                                          {QDir::currentPath(), QCoreApplication::applicationDirPath()});
-        if (!archivo.isEmpty())
-            break;
+        // Whatever stops the printout before it starts leads back to the
+        // dialog as the user left it, the file's name as it is to be
+        // written, so that the user can mend what the message says.
         inicial = *peticion;
-    }
-    talvo::PageOutput &salida = talvo::pageOutput();
-    salida.setOutputFile(archivo);
-    const QString impresora = peticion->printerName.isEmpty()
-                                  ? QStringLiteral("la impresora predeterminada")
-                                  : QStringLiteral("la impresora %1").arg(peticion->printerName);
-    if (!salida.begin(QStringLiteral("TALVO"), 1, peticion->printerName)) {
-        const QString donde = !archivo.isEmpty()
-                                  ? QStringLiteral("en el archivo %1").arg(QDir::toNativeSeparators(archivo))
-                                  : QStringLiteral("en %1").arg(impresora);
-        avisaError(QStringLiteral("No se pudo empezar a imprimir %1.").arg(donde));
-        return;
+        inicial.outputFile = talvo::nombrePdf(peticion->outputFile, QDir::homePath());
+        archivo.clear();
+        if (!peticion->outputFile.isEmpty()) {
+            // A file goes where the dialog proposed, never over the
+            // program's own files (its folder, its data folders wherever
+            // they lead, and its executable's). A name refused, or a file
+            // the user keeps, leads back to the dialog.
+            archivo = talvo::archivoImpresion(peticion->outputFile, QDir::homePath(),
+                                              {QDir::currentPath(), QCoreApplication::applicationDirPath()});
+            if (archivo.isEmpty())
+                continue;
+        }
+        impresora = peticion->printerName.isEmpty() ? QStringLiteral("la impresora predeterminada")
+                                                    : QStringLiteral("la impresora %1").arg(peticion->printerName);
+        salida.setOutputFile(archivo);
+        QString porque;
+        if (salida.begin(QStringLiteral("TALVO"), 1, peticion->printerName, &porque))
+            break;
+        if (!porque.isEmpty())
+            avisaError(QStringLiteral("No se pudo empezar a imprimir.\n%1").arg(porque));
+        else if (!archivo.isEmpty())
+            avisaError(QStringLiteral("No se pudo empezar a imprimir en el archivo %1.")
+                           .arg(QDir::toNativeSeparators(archivo)));
+        else
+            avisaError(QStringLiteral("No se pudo empezar a imprimir en %1.").arg(impresora));
     }
 
     const int marcadas = int(std::count(imprimir_pagina_.begin(), imprimir_pagina_.end(), true));
@@ -155,7 +164,10 @@ void Form1::dialogo_imprimir()
     } catch (const std::bad_alloc &) {
         resultado = Resultado::SinMemoria;
     }
+    // The progress box goes before any message, which it would cover.
     tirada.progreso.reset();
+    for (const QString &aviso : std::exchange(avisosImpresion_, {}))
+        avisaError(aviso);
 
     const QString noEscrito =
         archivo.isEmpty() ? QString()

@@ -233,6 +233,43 @@ private slots:
         QVERIFY(r.printerName.isEmpty());
     }
 
+    // A name typed without .pdf shows it added once the user leaves the box
+    // or accepts: the box shows the name the printout gets. A name that
+    // already names a file is left as typed, for the printing to judge.
+    void fileNameWithoutPdf_showsItAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // the key that leaves the box
+        QTest::addColumn<QString>("shown");
+        const QString folder = settings_.path();
+        QTest::newRow("a bare name, Tab") << "curso" << int(Qt::Key_Tab) << "curso.pdf";
+        QTest::newRow("a full path, Return") << folder + "/curso" << int(Qt::Key_Return) << folder + "/curso.pdf";
+        QTest::newRow("upper case, kept") << folder + "/CURSO.PDF" << int(Qt::Key_Tab) << folder + "/CURSO.PDF";
+        QTest::newRow("an existing file, kept")
+            << folder + "/registro.dat" << int(Qt::Key_Tab) << folder + "/registro.dat";
+    }
+    void fileNameWithoutPdf_showsItAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        QFETCH(QString, shown);
+        QFile existing(settings_.filePath(QStringLiteral("registro.dat")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1});
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(talvo::test::chooseInCombo(d.impresora, d.impresora->findText(PrintDialog::fileEntry())));
+        QCOMPARE(clickOn(d.archivo), static_cast<QWidget *>(d.archivo));
+        QTest::keyClick(d.archivo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.archivo, typed);
+        QTest::keyClick(d.windowHandle(), Qt::Key(leave)); // to the focus, as a key arrives
+        QCOMPARE(d.archivo->text(), shown);
+        QCOMPARE(d.request().outputFile, shown);
+        QCOMPARE(d.result(), leave == Qt::Key_Return ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+
     // The kind column of a file dialog: "Carpeta" for a folder, not the
     // toolkit's untranslated "Folder".
     void fileDialog_kindsInSpanish()

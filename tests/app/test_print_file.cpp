@@ -1,8 +1,9 @@
 // Where a printout to a PDF file may go: never onto the program's own files,
 // however the name reaches them (links, a data folder shared from
 // elsewhere, a bind mount); a bare name in the folder the dialog proposes,
-// not in the program's folder; an existing file only after the user agrees,
-// Cancelar being the answer Return gives.
+// not in the program's folder; a name ending in .pdf, added when missing; an
+// existing file only when it is a PDF document, and only after the user
+// agrees, Cancelar being the answer Return gives.
 #include "app/print_file.h"
 #include "tests/support/test_doubles.h"
 
@@ -59,13 +60,20 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("ida"), home_ + QStringLiteral("/vuelta")));
         for (const QString &f :
              {program_ + QStringLiteral("/usuarios/registro.dat"),
-              program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), home_ + QStringLiteral("/viejo.pdf"),
-              r.filePath(QStringLiteral("aula/rutas.txt")), r.filePath(QStringLiteral("preguntas/tema1.dat")),
-              r.filePath(QStringLiteral("libros/1_1.gif"))}) {
+              program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"), r.filePath(QStringLiteral("aula/rutas.txt")),
+              r.filePath(QStringLiteral("preguntas/tema1.dat")), r.filePath(QStringLiteral("libros/1_1.gif")),
+              home_ + QStringLiteral("/falso.pdf"), r.filePath(QStringLiteral("aula/nota.dat"))}) {
             QFile file(f);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("contenido");
         }
+        // PDF documents: one named as they are, one without the ending.
+        for (const QString &f : {home_ + QStringLiteral("/viejo.pdf"), home_ + QStringLiteral("/informe")}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4 un documento");
+        }
+        QVERIFY(QFile::link(r.filePath(QStringLiteral("talvo2/nuevo.dat")), home_ + QStringLiteral("/enlace_dat.pdf")));
         QVERIFY(QFile::link(program_, home_ + QStringLiteral("/aprograma")));
         QVERIFY(QFile::link(program_ + QStringLiteral("/talvo_manual_de_usuario.PDF"),
                             home_ + QStringLiteral("/manual.pdf")));
@@ -81,74 +89,95 @@ private slots:
         QTest::addColumn<QString>("path");  // what is to be written; empty: nothing
         QTest::addColumn<QString>("title"); // the box shown; empty: none
         QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("named"); // the file the box names; empty: the one typed
 
         const int none = -1, ok = int(MessageAnswer::Ok), cancel = int(MessageAnswer::Cancel);
         const QString inProgram = QStringLiteral("carpeta del programa");
         QTest::newRow("a new file in the home") << "talvo.pdf" << none << "{H}/talvo.pdf"
                                                 << ""
-                                                << "";
+                                                << "" << QString();
         QTest::newRow("the manual's name, bare")
             << "talvo_manual_de_usuario.PDF" << none << "{H}/talvo_manual_de_usuario.PDF"
             << ""
-            << "";
+            << "" << QString();
         QTest::newRow("a full path elsewhere") << "{R}/talvo2/hoja.pdf" << none << "{R}/talvo2/hoja.pdf"
                                                << ""
-                                               << "";
+                                               << "" << QString();
         QTest::newRow("the users file") << "{P}/usuarios/registro.dat" << none << ""
-                                        << "Error" << inProgram;
+                                        << "Error" << inProgram << QString();
         QTest::newRow("the manual, full path") << "{P}/talvo_manual_de_usuario.PDF" << none << ""
-                                               << "Error" << inProgram;
+                                               << "Error" << inProgram << QString();
         QTest::newRow("a new file in the program's folder") << "{P}/nuevo.pdf" << none << ""
-                                                            << "Error" << inProgram;
+                                                            << "Error" << inProgram << QString();
         QTest::newRow("the program's folder itself") << "{P}" << none << ""
-                                                     << "Error" << inProgram;
+                                                     << "Error" << inProgram << QString();
         QTest::newRow("up and across") << "../talvo/usuarios/registro.dat" << none << ""
-                                       << "Error" << inProgram;
+                                       << "Error" << inProgram << QString();
         QTest::newRow("through a linked folder") << "aprograma/usuarios/registro.dat" << none << ""
-                                                 << "Error" << inProgram;
+                                                 << "Error" << inProgram << QString();
         QTest::newRow("a link to the manual") << "manual.pdf" << none << ""
-                                              << "Error" << inProgram;
+                                              << "Error" << inProgram << QString();
         QTest::newRow("a link to a file not yet made there") << "nuevo_enlace.pdf" << none << ""
-                                                             << "Error" << inProgram;
+                                                             << "Error" << inProgram << QString();
         QTest::newRow("the executable's folder") << "{B}/hoja.pdf" << none << ""
-                                                 << "Error" << inProgram;
+                                                 << "Error" << inProgram << QString();
         QTest::newRow("the shared users folder, by its own path") << "{R}/aula/usuarios/registro.dat" << none << ""
-                                                                  << "Error" << inProgram;
+                                                                  << "Error" << inProgram << QString();
         QTest::newRow("a new file in the shared users folder") << "{R}/aula/usuarios/hoja.pdf" << none << ""
-                                                               << "Error" << inProgram;
+                                                               << "Error" << inProgram << QString();
         QTest::newRow("a linked folder inside a shared data folder") << "{R}/preguntas/tema1.dat" << none << ""
-                                                                     << "Error" << inProgram;
+                                                                     << "Error" << inProgram << QString();
         QTest::newRow("a data folder linked under another spelling") << "{R}/libros/nuevo.pdf" << none << ""
-                                                                     << "Error" << inProgram;
+                                                                     << "Error" << inProgram << QString();
         QTest::newRow("a data file linked from elsewhere") << "{R}/aula/rutas.txt" << none << ""
-                                                           << "Error" << inProgram;
+                                                           << "Error" << inProgram << QString();
         QTest::newRow("beside a shared data folder") << "{R}/aula/hoja.pdf" << none << "{R}/aula/hoja.pdf"
                                                      << ""
-                                                     << "";
+                                                     << "" << QString();
         QTest::newRow("a link to itself") << "bucle.pdf" << none << ""
                                           << "Error"
-                                          << "bucle de enlaces simbólicos";
+                                          << "bucle de enlaces simbólicos" << QString();
         QTest::newRow("two links to each other") << "ida" << none << ""
                                                  << "Error"
-                                                 << "bucle de enlaces simbólicos";
+                                                 << "bucle de enlaces simbólicos" << QString();
         QTest::newRow("a folder that is a loop of links") << "ida/hoja.pdf" << none << ""
                                                           << "Error"
-                                                          << "bucle de enlaces simbólicos";
+                                                          << "bucle de enlaces simbólicos" << QString();
         QTest::newRow("an existing file, kept") << "viejo.pdf" << cancel << ""
                                                 << "Aviso"
-                                                << "¿Desea reemplazarlo?";
+                                                << "¿Desea reemplazarlo?" << QString();
         QTest::newRow("an existing file, replaced") << "viejo.pdf" << ok << "{H}/viejo.pdf"
                                                     << "Aviso"
-                                                    << "¿Desea reemplazarlo?";
+                                                    << "¿Desea reemplazarlo?" << QString();
         QTest::newRow("a folder that does not exist") << "no existe/hoja.pdf" << none << ""
                                                       << "Error"
-                                                      << "no existe la carpeta";
+                                                      << "no existe la carpeta" << QString();
         QTest::newRow("a folder") << "carpeta" << none << ""
                                   << "Error"
-                                  << "no es un archivo";
+                                  << "no es un archivo" << QString();
         QTest::newRow("a device") << "/dev/full" << none << ""
                                   << "Error"
-                                  << "no es un archivo";
+                                  << "no es un archivo" << QString();
+        // A printout is a PDF document: its name ends in .pdf, and only a PDF
+        // document is replaced, whatever its name says.
+        const QString notPdf = QStringLiteral("no es un documento PDF");
+        QTest::newRow("a name without .pdf") << "apuntes" << none << "{H}/apuntes.pdf"
+                                             << ""
+                                             << "" << QString();
+        QTest::newRow("a name without .pdf, its PDF there") << "viejo" << ok << "{H}/viejo.pdf"
+                                                            << "Aviso"
+                                                            << "¿Desea reemplazarlo?"
+                                                            << "{H}/viejo.pdf";
+        QTest::newRow("another file named .pdf") << "falso.pdf" << none << ""
+                                                 << "Error" << notPdf << QString();
+        QTest::newRow("an existing file not named .pdf") << "{R}/aula/nota.dat" << none << ""
+                                                         << "Error" << notPdf << QString();
+        QTest::newRow("a PDF document not named .pdf") << "informe" << none << ""
+                                                       << "Error"
+                                                       << "su nombre no termina en .pdf" << QString();
+        QTest::newRow("a link to a new file not named .pdf") << "enlace_dat.pdf" << none << ""
+                                                             << "Error"
+                                                             << "cuyo nombre no termina en .pdf" << QString();
     }
     void whereItGoes()
     {
@@ -157,6 +186,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, title);
         QFETCH(QString, says);
+        QFETCH(QString, named);
         auto dialogs = ScriptedDialogs::install();
         if (answer >= 0)
             dialogs->answer(MessageAnswer(answer));
@@ -179,9 +209,12 @@ private slots:
             // Replacing loses the old file: Return must not do it.
             if (title == QLatin1String("Aviso"))
                 QCOMPARE(dialogs->last().buttons, talvo::MessageButtons::OkCancelDefaultCancel);
-            // The box names the file the user typed, as a full path.
-            QVERIFY2(dialogs->last().text.contains(
-                         QDir::toNativeSeparators(QDir::cleanPath(QDir(home_).absoluteFilePath(expand(typed))))),
+            // The box names the file the user typed, as a full path, or the
+            // name it is to be written under.
+            const QString file = QDir::toNativeSeparators(
+                QDir::cleanPath(QDir(home_).absoluteFilePath(expand(named.isEmpty() ? typed : named))));
+            QVERIFY2(dialogs->last().text.contains(file + QLatin1Char(' '))
+                         || dialogs->last().text.contains(file + QLatin1Char(':')),
                      qPrintable(dialogs->last().text));
         }
         // Deciding writes nothing.

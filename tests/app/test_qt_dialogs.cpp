@@ -1,20 +1,67 @@
 // Qt's dialogs as the program shows them, built and looked at without being
-// run: a message box keeps every letter of a long text inside it.
+// run: a message box keeps every letter of a long text inside it, and what
+// it shows, selected and copied is the message itself.
+#include "real_input.h"
 #include "test_doubles.h"
 
 #include "app/qt_dialogs.h"
 #include "app/startup.h"
 
-#include <QFontMetrics>
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTest>
 
 using talvo::MessageButtons;
 using talvo::MessageIcon;
+
+namespace {
+
+// The widget that shows the message in a shown box.
+QTextEdit *messageView(QMessageBox &box)
+{
+    auto *view = box.findChild<QTextEdit *>(QStringLiteral("talvo_msgbox_text"));
+    return view && view->isVisible() ? view : nullptr;
+}
+
+// Each line as the box lays it out: where it starts in the text, how many
+// characters it holds and how wide it is.
+struct Line {
+    int start, length;
+    qreal width;
+};
+QList<Line> linesOf(QTextEdit *view)
+{
+    QList<Line> lines;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+            const QTextLine l = b.layout()->lineAt(i);
+            lines.append({b.position() + l.textStart(), l.textLength(), l.naturalTextWidth()});
+        }
+    return lines;
+}
+
+// Every line lies within the text's room, and the text within the box.
+void checkInside(QMessageBox &box, QTextEdit *view)
+{
+    const int room = view->viewport()->width();
+    for (const Line &line : linesOf(view))
+        QVERIFY2(line.width <= room, qPrintable(view->toPlainText().mid(line.start, line.length)));
+    QVERIFY2(
+        view->document()->size().height() <= view->viewport()->height(),
+        qPrintable(QStringLiteral("%1 > %2").arg(view->document()->size().height()).arg(view->viewport()->height())));
+    QVERIFY(QRect(QPoint(0, 0), box.size()).contains(view->geometry()));
+    QVERIFY(box.screen()->availableGeometry().width() >= box.frameGeometry().width());
+}
+
+} // namespace
 
 class TestQtDialogs : public QObject {
     Q_OBJECT
@@ -42,20 +89,12 @@ private slots:
             talvo::buildMessageBox(text, QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label && label->isVisible());
-        // The same letters are shown, only with room to break.
-        QCOMPARE(QString(label->text()).remove(QChar(0x200B)), text);
-        const QRect room = label->contentsRect();
-        const QRect needed =
-            QFontMetrics(label->font())
-                .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | label->alignment(), label->text());
-        QVERIFY2(needed.width() <= room.width(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(needed.width()).arg(room.width())));
-        QVERIFY2(needed.height() <= room.height(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
-        QVERIFY(QRect(QPoint(0, 0), box->size()).contains(label->geometry()));
-        QVERIFY(box->screen()->availableGeometry().width() >= box->frameGeometry().width());
+        QTextEdit *view = messageView(*box);
+        QVERIFY(view);
+        // The very letters of the message are shown, and the box's text is it.
+        QCOMPARE(view->toPlainText(), text);
+        QCOMPARE(box->text(), text);
+        checkInside(*box, view);
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(box->grab().save(
                 shots + QStringLiteral("/registro_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
@@ -63,7 +102,8 @@ private slots:
 
     // A message naming a long path wraps it after its slashes, keeping each
     // name whole on its line, and every line lies inside the box. Only a
-    // name too long for a line of its own is broken inside.
+    // name too long for a line of its own is broken inside; so is a path
+    // of backslashes, whose names the line breaking does not part.
     void messageBox_pathsBreakAtSlashes_data()
     {
         QTest::addColumn<QString>("path");
@@ -74,7 +114,7 @@ private slots:
                                  << true;
         QTest::newRow("backslashes") << QStringLiteral("C:\\Archivos de programa\\TALVO_instalacion_del_aula_3\\"
                                                        "copias_de_seguridad_semanales\\usuarios\\registro.dat")
-                                     << true;
+                                     << false;
         QTest::newRow("a name longer than a line")
             << QStringLiteral("/home/ana/") + QString(90, QLatin1Char('M')) + QStringLiteral("/notas.dat") << false;
     }
@@ -89,47 +129,84 @@ private slots:
             talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label && label->isVisible() && label->wordWrap());
-        const QString shown = label->text();
-        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        QTextEdit *view = messageView(*box);
+        QVERIFY(view);
+        QCOMPARE(view->toPlainText(), text);
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(box->grab().save(shots
                                      + QStringLiteral("/ruta_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+        checkInside(*box, view);
 
-        // The lines as the label lays them out: its font, its width, wrapped
-        // at the opportunities its text gives.
-        const int room = label->contentsRect().width();
-        QTextLayout layout(shown, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QList<QTextLine> lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(room);
-            lines.append(line);
-        }
-        layout.endLayout();
-        const qsizetype pathStart = shown.indexOf(QLatin1Char(path.at(0).toLatin1()));
-        const qsizetype pathEnd = shown.indexOf(QLatin1Char('\n'));
+        // The lines as the box lays them out.
+        const qsizetype pathStart = text.indexOf(path);
+        const qsizetype pathEnd = pathStart + path.size();
         int breaksInPath = 0;
-        for (const QTextLine &line : lines) {
-            QVERIFY2(line.naturalTextWidth() <= room, qPrintable(shown.mid(line.textStart(), line.textLength())));
-            const qsizetype end = line.textStart() + line.textLength();
+        for (const Line &line : linesOf(view)) {
+            const qsizetype end = line.start + line.length;
             if (end <= pathStart || end >= pathEnd)
                 continue;
             ++breaksInPath;
-            qsizetype last = end - 1;
-            while (last > line.textStart() && shown.at(last) == QChar(0x200B))
-                --last;
-            const QChar before = shown.at(last);
+            const QChar before = text.at(end - 1);
             if (namesWhole)
-                QVERIFY2(before == QLatin1Char('/') || before == QLatin1Char('\\') || before.isSpace(),
-                         qPrintable(QStringLiteral("a line ends inside a name: %1")
-                                        .arg(shown.mid(line.textStart(), line.textLength()))));
+                QVERIFY2(
+                    before == QLatin1Char('/') || before.isSpace(),
+                    qPrintable(QStringLiteral("a line ends inside a name: %1").arg(text.mid(line.start, line.length))));
         }
         QVERIFY2(breaksInPath >= 1, "the path did not need wrapping: it tests nothing");
+    }
+
+    // What the user selects in a shown box and copies with Ctrl+C is the
+    // message exactly, however its lines were broken: the whole of it
+    // (Ctrl+A), or a long path dragged over with the mouse.
+    void messageBox_copiesTheMessage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part"); // dragged over; empty: Ctrl+A
+        const QString path = QStringLiteral("/home/profesora/Documentos/asignaturas_del_departamento/"
+                                            "control_difuso_de_invernaderos/materiales_del_curso_2009/"
+                                            "talvo_apuntes_completos_del_curso.pdf");
+        const QString text = QStringLiteral("No se puede imprimir en %1: no es un documento PDF y se perdería lo que "
+                                            "contiene.\nElija otro nombre.")
+                                 .arg(path);
+        QTest::newRow("all of it") << text << QString();
+        QTest::newRow("the path, dragged over") << text << path;
+        const QString name = QString(60, QLatin1Char('M')) + QString(60, QChar(0x00D1));
+        QTest::newRow("a long name, dragged over")
+            << QStringLiteral("Su registro se ha realizado con éxito.\nNOMBRE: %1").arg(name) << name;
+        QTest::newRow("a no-break space kept")
+            << QStringLiteral("Quedan 1\u00A0024 páginas por imprimir en ") + path << QString();
+    }
+    void messageBox_copiesTheMessage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, part);
+        const auto box =
+            talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Exclamation);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QTextEdit *view = messageView(*box);
+        QVERIFY(view);
+        QVERIFY2(linesOf(view).size() > 2, "the message did not need wrapping: it tests nothing");
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        if (part.isEmpty()) {
+            QCOMPARE(talvo::test::clickOn(view->viewport()), view->viewport());
+            QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            // From the left of the part's first letter to the right of its last.
+            const int from = int(text.indexOf(part));
+            QTextCursor at(view->document());
+            at.setPosition(from);
+            const QRect first = view->cursorRect(at);
+            at.setPosition(from + int(part.size()));
+            const QRect last = view->cursorRect(at);
+            QCOMPARE(talvo::test::pressAt(view->viewport(), first.center()), view->viewport());
+            talvo::test::moveAt(view->viewport(), last.center());
+            talvo::test::releaseAt(view->viewport(), last.center());
+        }
+        QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier); // to the focus, as a key arrives
+        QCOMPARE(QGuiApplication::clipboard()->text(), part.isEmpty() ? text : part);
     }
 
     // Return presses the default button: Aceptar in an ordinary question,

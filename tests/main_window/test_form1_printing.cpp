@@ -6,6 +6,7 @@
 #include "tests/support/real_input.h"
 #include "page_output_double.h"
 #include "test_doubles.h"
+#include "tests/support/sshfs_share.h"
 
 #include "app/durable_file.h"
 #include "app/numeric.h"
@@ -31,6 +32,10 @@
 #include <cerrno>
 #include <climits>
 #include <new>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using talvo::PrintRequest;
 using talvo::main_window::Form1;
@@ -74,7 +79,7 @@ class PaintingOutput : public talvo::PageOutput {
 public:
     QList<QImage> sheets;
     QSizeF pageSizeTwips() const override { return QSizeF(11520, 15840); }
-    bool begin(const QString &, int, const QString &) override
+    bool begin(const QString &, int, const QString &, QString *) override
     {
         newPage();
         return true;
@@ -251,6 +256,33 @@ private:
     QByteArray previous_;
 };
 
+// While it lives, this thread writes files as an ordinary user does: root's
+// right to pass over a folder's permissions is put aside (and restored).
+class WithoutOverride {
+public:
+    WithoutOverride()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        lowered[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective &= ~CAP_TO_MASK(CAP_DAC_READ_SEARCH);
+        dropped_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutOverride()
+    {
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutOverride(const WithoutOverride &) = delete;
+    WithoutOverride &operator=(const WithoutOverride &) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
 bool isWholePdf(const QString &path)
 {
     QFile f(path);
@@ -262,6 +294,8 @@ bool isWholePdf(const QString &path)
 
 class TestForm1Printing : public QObject, private talvo::test::Form1Harness {
     Q_OBJECT
+
+    std::unique_ptr<talvo::test::SshfsShare> share_; // set up by the first test that needs it
 
     Form1 *start() { return Form1Harness::start(QStringLiteral("JUAN")); }
     std::shared_ptr<ProbeOutput> probe()
@@ -286,6 +320,7 @@ class TestForm1Printing : public QObject, private talvo::test::Form1Harness {
 
 private slots:
     void initTestCase() { registerForm1(); }
+    void cleanupTestCase() { share_.reset(); }
     void init()
     {
         talvo::test::GlossaryFixture g;
@@ -522,44 +557,89 @@ private slots:
         checkRestored(20);
     }
 
-    // An existing file is replaced only when the user says so.
+    // An existing PDF document is replaced only when the user says so; the
+    // name typed without .pdf is asked about, and printed to, with it.
     void existingFile_replacedOnlyWhenConfirmed_data()
     {
         QTest::addColumn<bool>("replace");
-        QTest::newRow("kept") << false;
-        QTest::newRow("replaced") << true;
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("kept") << false << "apuntes.pdf";
+        QTest::newRow("replaced") << true << "apuntes.pdf";
+        QTest::newRow("replaced, typed without .pdf") << true << "apuntes";
     }
     void existingFile_replacedOnlyWhenConfirmed()
     {
         QFETCH(bool, replace);
+        QFETCH(QString, typed);
         start();
         form_->ir_a_pagina(20);
         TempHome home;
         const QString pdf = home.file(QStringLiteral("apuntes.pdf"));
-        QVERIFY(home.write(QStringLiteral("apuntes.pdf"), "mis apuntes"));
+        QVERIFY(home.write(QStringLiteral("apuntes.pdf"), "%PDF-1.4 mis apuntes"));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
         PrintRequest r{false, 13, 13, 1};
-        r.outputFile = pdf;
+        r.outputFile = home.file(typed);
         dialogs_->answerPrint(r).answer(replace ? talvo::MessageAnswer::Ok : talvo::MessageAnswer::Cancel);
         if (!replace) // back in the dialog, the user gives up
             dialogs_->answerPrint(std::nullopt);
         form_->menuimprimir_Click();
         QCOMPARE(dialogs_->pending(), 0);
+        if (replace)
+            QVERIFY(isWholePdf(pdf));
+        else
+            QCOMPARE(home.read(QStringLiteral("apuntes.pdf")), QByteArray("%PDF-1.4 mis apuntes"));
+        QCOMPARE(home.others({QStringLiteral("apuntes.pdf")}), QStringList());
         const auto &question = dialogs_->boxes()[1];
         QCOMPARE(question.kind, ScriptedDialogs::Kind::Message);
         QVERIFY(question.text.contains(QStringLiteral("¿Desea reemplazarlo?")));
-        QVERIFY(question.text.contains(QDir::toNativeSeparators(pdf)));
+        QVERIFY(question.text.contains(QDir::toNativeSeparators(pdf) + QLatin1Char(' ')));
         // Return keeps the file.
         QCOMPARE(question.buttons, talvo::MessageButtons::OkCancelDefaultCancel);
         if (replace) {
-            QVERIFY(isWholePdf(pdf));
             QCOMPARE(dialogs_->boxes().size(), 2);
         } else {
-            QCOMPARE(home.read(QStringLiteral("apuntes.pdf")), QByteArray("mis apuntes"));
             QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
             QCOMPARE(dialogs_->printsOpenedOn[1].outputFile, pdf);
         }
-        QCOMPARE(home.others({QStringLiteral("apuntes.pdf")}), QStringList());
+        checkRestored(20);
+    }
+
+    // Only a PDF document is printed over: another file named .pdf, or a
+    // file of another kind, is refused with a message that names it and
+    // says why, and it stays as it was.
+    void existingFileNotAPdf_isRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a users file renamed .pdf")
+            << "registro.pdf" << QByteArray("\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n") << "no es un documento PDF";
+        QTest::newRow("an empty file named .pdf") << "vacio.pdf" << QByteArray() << "no es un documento PDF";
+        QTest::newRow("a marks file") << "ANA.dat" << QByteArray("\"ANA\",\"7\"\r\n") << "no es un documento PDF";
+        QTest::newRow("a PDF named otherwise") << "copia.dat" << QByteArray("%PDF-1.4 ") << "no termina en .pdf";
+    }
+    void existingFileNotAPdf_isRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        QVERIFY(home.write(name, content));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 13, 1};
+        r.outputFile = home.file(name);
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(std::nullopt);
+        form_->menuimprimir_Click();
+        QCOMPARE(home.read(name), content);
+        QCOMPARE(home.others({name}), QStringList());
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        const QString text = dialogs_->boxes()[1].text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(r.outputFile) + QLatin1Char(':')) && text.contains(says),
+                 qPrintable(text));
+        QCOMPARE(dialogs_->printsOpenedOn[1].outputFile, r.outputFile);
         checkRestored(20);
     }
 
@@ -585,7 +665,7 @@ private slots:
         form_->ir_a_pagina(20);
         TempHome home;
         const QString pdf = home.file(QStringLiteral("curso.pdf"));
-        const QByteArray old = "la versión anterior";
+        const QByteArray old = "%PDF-1.4 la versión anterior";
         if (existing)
             QVERIFY(home.write(QStringLiteral("curso.pdf"), old));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
@@ -656,39 +736,184 @@ private slots:
         QCOMPARE(form_->pagina(), 0);
     }
 
-    // An output that cannot start says where it was to print, and print
-    // mode ends as after any printing error.
+    // An output that cannot start says where it was to print, and why when
+    // it knows; the dialog comes back as the user left it, and print mode
+    // ends as after any printing error.
     void outputThatCannotStart_saysSo_data()
     {
         QTest::addColumn<QString>("printer");
         QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("why"); // what the output says of it
         QTest::addColumn<QString>("says");
-        QTest::newRow("the default printer") << "" << false << "en la impresora predeterminada.";
-        QTest::newRow("a printer by name") << "Aula 3" << false << "en la impresora Aula 3.";
-        QTest::newRow("a file") << "" << true << "en el archivo {F}.";
+        QTest::newRow("the default printer") << "" << false << ""
+                                             << "No se pudo empezar a imprimir en la impresora "
+                                                "predeterminada.";
+        QTest::newRow("a printer by name") << "Aula 3" << false << ""
+                                           << "No se pudo empezar a imprimir en la "
+                                              "impresora Aula 3.";
+        QTest::newRow("a file") << "" << true << ""
+                                << "No se pudo empezar a imprimir en el archivo {F}.";
+        QTest::newRow("a file, and why") << "" << true << "El disco está lleno."
+                                         << "No se pudo empezar a imprimir.\nEl disco está lleno.";
     }
     void outputThatCannotStart_saysSo()
     {
         QFETCH(QString, printer);
         QFETCH(bool, toFile);
+        QFETCH(QString, why);
         QFETCH(QString, says);
         start();
         form_->ir_a_pagina(14);
         auto out = probe();
         out->beginResult = false;
+        out->beginError = why;
         TempHome home;
-        PrintRequest r{false, 13, 14, 1, printer};
+        PrintRequest r{false, 13, 14, 2, printer};
         if (toFile)
             r.outputFile = home.file(QStringLiteral("impreso.pdf"));
-        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok);
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(std::nullopt);
         form_->menuimprimir_Click();
-        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
-        QCOMPARE(dialogs_->last().text,
-                 QStringLiteral("No se pudo empezar a imprimir ")
-                     + QString(says).replace(QStringLiteral("{F}"), QDir::toNativeSeparators(r.outputFile)));
         QCOMPARE(out->items.size(), 1); // the refused begin, nothing after it
         QVERIFY(!QFile::exists(home.file(QStringLiteral("impreso.pdf"))));
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->boxes()[1].text,
+                 QString(says).replace(QStringLiteral("{F}"), QDir::toNativeSeparators(r.outputFile)));
+        QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
+        const PrintRequest &reopened = dialogs_->printsOpenedOn[1];
+        QCOMPARE(reopened.printerName, r.printerName);
+        QCOMPARE(reopened.outputFile, r.outputFile);
+        QCOMPARE(reopened.copies, 2);
         checkRestored(14);
+    }
+
+    // A file that cannot be made in its folder (one this user may not write
+    // to): the message names the file and the cause, and the dialog comes
+    // back with the pages, copies and name chosen (.pdf added), for the user
+    // to choose another folder, which prints.
+    void readOnlyFolder_saysWhyAndReturnsToTheDialog()
+    {
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        const QString folder = home.file(QStringLiteral("solo lectura"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+        const WithoutOverride asAUser;
+        if (QFile probe(folder + QStringLiteral("/prueba")); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("this user writes in a folder without the permission to");
+        }
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 14, 3};
+        r.outputFile = folder + QStringLiteral("/nuevo");
+        PrintRequest again = r;
+        again.outputFile = home.file(QStringLiteral("nuevo.pdf"));
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(again);
+        form_->menuItem(QStringLiteral("menuimprimir"))->setEnabled(true); // as a student's login leaves it
+        chooseFromMenu(QStringLiteral("menuarchivo"), QStringLiteral("menuimprimir"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(isWholePdf(home.file(QStringLiteral("nuevo.pdf"))));
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->boxes()[1].text,
+                 QStringLiteral("No se pudo empezar a imprimir.\nNo se puede escribir el archivo %1: no hay permiso "
+                                "para escribir en la carpeta.")
+                     .arg(QDir::toNativeSeparators(folder + QStringLiteral("/nuevo.pdf"))));
+        QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
+        const PrintRequest &reopened = dialogs_->printsOpenedOn[1];
+        QCOMPARE(reopened.outputFile, folder + QStringLiteral("/nuevo.pdf"));
+        QCOMPARE(reopened.allPages, false);
+        QCOMPARE(reopened.fromPage, 13);
+        QCOMPARE(reopened.toPage, 14);
+        QCOMPARE(reopened.copies, 3);
+        checkRestored(20);
+    }
+
+    // A seat whose users folder is a link into one sshfs mount of the lab's
+    // server folder. The same folder mounted a second time, or reached by
+    // the server's own path, has device and inode numbers of its own, which
+    // the guard of the program's folders cannot know: there what a file is
+    // keeps the users' files. No file but a PDF document is printed over,
+    // and a new file is named .pdf.
+    void sharedUsersFolder_otherPaths_data()
+    {
+        QTest::addColumn<QString>("typed"); // {A} the seat's mount, {B} a second one, {S} the server's folder
+        QTest::addColumn<QString>("says");  // the refusal; empty: printed to the name typed, .pdf added
+        QTest::newRow("the users file, a second mount") << "{B}/usuarios/registro.dat"
+                                                        << "no es un documento PDF";
+        QTest::newRow("the users file, the server's path") << "{S}/usuarios/registro.dat"
+                                                           << "no es un documento PDF";
+        QTest::newRow("the users file, the seat's mount") << "{A}/usuarios/registro.dat"
+                                                          << "carpeta del programa";
+        QTest::newRow("a users file renamed .pdf, a second mount") << "{B}/usuarios/ANA.pdf"
+                                                                   << "no es un documento PDF";
+        QTest::newRow("a new user's file, a second mount") << "{B}/usuarios/ZOE.dat"
+                                                           << "";
+    }
+    void sharedUsersFolder_otherPaths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, says);
+        if (const QString why = talvo::test::SshfsShare::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("SSHFS MOUNTS NOT TESTED: ") + why));
+        if (!share_) {
+            share_ = std::make_unique<talvo::test::SshfsShare>();
+            const QString lab = talvo::test::SshfsShare::labOptions();
+            QVERIFY2(share_->start({lab, lab}), qPrintable(share_->problem));
+        }
+        const QString users = share_->exported + QStringLiteral("/usuarios");
+        QVERIFY(QDir(users).removeRecursively() && QDir().mkpath(users));
+        const QByteArray registro = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n\"ANA\"\r\n\"P\"\r\n";
+        const QByteArray ana = "\"ANA\",\"7\",\"\",\"\"\r\n";
+        for (const auto &[name, bytes] : {std::pair{"registro.dat", registro}, std::pair{"ANA.pdf", ana}}) {
+            QFile f(users + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        // The seat's users folder is the first mount's.
+        QVERIFY(QDir(dir_->file(QStringLiteral("usuarios"))).removeRecursively());
+        QVERIFY(QFile::link(share_->mounts[0] + QStringLiteral("/usuarios"), dir_->file(QStringLiteral("usuarios"))));
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 14, 1};
+        r.outputFile = QString(typed)
+                           .replace(QStringLiteral("{A}"), dir_->path())
+                           .replace(QStringLiteral("{B}"), share_->mounts[1])
+                           .replace(QStringLiteral("{S}"), share_->exported);
+        dialogs_->answerPrint(r);
+        if (!says.isEmpty())
+            dialogs_->answer(talvo::MessageAnswer::Ok).answerPrint(std::nullopt);
+        form_->menuimprimir_Click();
+
+        auto read = [&users](const QString &name) {
+            QFile f(users + QLatin1Char('/') + name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se puede leer)");
+        };
+        QCOMPARE(read(QStringLiteral("registro.dat")), registro);
+        QCOMPARE(read(QStringLiteral("ANA.pdf")), ana);
+        QStringList present{QStringLiteral("ANA.pdf"), QStringLiteral("registro.dat")};
+        if (says.isEmpty()) {
+            present.append(QStringLiteral("ZOE.dat.pdf"));
+            QVERIFY(isWholePdf(users + QStringLiteral("/ZOE.dat.pdf")));
+        }
+        QStringList there = QDir(users).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        there.sort();
+        present.sort();
+        QCOMPARE(there, present);
+        QCOMPARE(dialogs_->pending(), 0);
+        if (!says.isEmpty()) {
+            QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+            const QString text = dialogs_->boxes()[1].text;
+            QVERIFY2(text.contains(QDir::toNativeSeparators(r.outputFile) + QLatin1Char(':')) && text.contains(says),
+                     qPrintable(text));
+        } else {
+            QCOMPARE(dialogs_->boxes().size(), 1);
+        }
+        checkRestored(20);
     }
 
     // A page that cannot be built stops a printout to a printer; what was
@@ -735,7 +960,7 @@ private slots:
         TempHome home;
         const QString pdf = home.file(QStringLiteral("curso.pdf"));
         if (existing)
-            QVERIFY(home.write(QStringLiteral("curso.pdf"), "el curso de ayer"));
+            QVERIFY(home.write(QStringLiteral("curso.pdf"), "%PDF-1.4 el curso de ayer"));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
         PrintRequest r{false, 13, 16, 2};
         r.outputFile = pdf;
@@ -750,7 +975,7 @@ private slots:
         QVERIFY2(dialogs_->last().text.startsWith(stopped), qPrintable(dialogs_->last().text));
         if (existing) {
             QVERIFY(dialogs_->last().text.endsWith(QStringLiteral("conserva su contenido anterior.")));
-            QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("el curso de ayer"));
+            QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("%PDF-1.4 el curso de ayer"));
             QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
         } else {
             QVERIFY(dialogs_->last().text.endsWith(
@@ -817,7 +1042,7 @@ private slots:
         start();
         form_->ir_a_pagina(20);
         TempHome home;
-        QVERIFY(home.write(QStringLiteral("curso.pdf"), "el curso de ayer"));
+        QVERIFY(home.write(QStringLiteral("curso.pdf"), "%PDF-1.4 el curso de ayer"));
         talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
         PrintRequest r{true, 0, 150, 5};
         r.outputFile = home.file(QStringLiteral("curso.pdf"));
@@ -827,7 +1052,7 @@ private slots:
         QCOMPARE(dialogs_->boxes().size(), 2); // the dialog and the question; no error
         QCOMPARE(dialogs_->progresses()[0].total, 151 * 5);
         QCOMPARE(dialogs_->progresses()[0].steps, (QList<int>{1, 2, 3}));
-        QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("el curso de ayer"));
+        QCOMPARE(home.read(QStringLiteral("curso.pdf")), QByteArray("%PDF-1.4 el curso de ayer"));
         QCOMPARE(home.others({QStringLiteral("curso.pdf")}), QStringList());
         checkRestored(20);
     }
@@ -892,6 +1117,7 @@ private slots:
     // opens on what the user had chosen and typed; the second name prints.
     void refusedName_returnsToTheDialog()
     {
+        dir_->write(QStringLiteral("usuarios/registro.dat"), "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n");
         start();
         form_->ir_a_pagina(20);
         TempHome home;

@@ -15,6 +15,7 @@
 #include "app/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
+#include "tests/support/sshfs_share.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,52 +49,8 @@ int rounds()
 // also mounted twice more with sshfs's defaults, which cache attributes:
 // there a seat may be shown an older copy of a file, and must refuse to
 // write it back rather than lose what the other seat stored.
-const QString kMountOptions = QStringLiteral("cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0");
+const QString kMountOptions = talvo::test::SshfsShare::labOptions();
 const QString kDefaultOptions = QStringLiteral("reconnect");
-
-int freeLoopbackPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = -1;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-        && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool accepts(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(quint16(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-bool mounted(const QString &point)
-{
-    QFile f(QStringLiteral("/proc/self/mountinfo"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().contains(' ' + QFile::encodeName(point) + ' ');
-}
-
-bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (out)
-        *out = p.readAllStandardOutput() + p.readAllStandardError();
-    return ok;
-}
 
 // A seat on this computer, on another one, on a computer cloned from the
 // same disk image, in a process-id namespace of its own on this computer (a
@@ -101,59 +58,14 @@ bool run(const QString &program, const QStringList &args, QByteArray *out = null
 // behind.
 enum class Seat { Here, OtherComputer, ClonedComputer, Sandboxed, ClockAhead, ClockBehind };
 
-// The SSH server and the two mounts of its exported folder.
-class Share {
+// The SSH server and the four mounts of its exported folder, 0 and 1 as the
+// README says, 2 and 3 with the defaults.
+class Share : public talvo::test::SshfsShare {
 public:
-    QTemporaryDir base;
-    QString exported, mounts[4]; // 0 and 1 as the README says, 2 and 3 with the defaults
-    QString problem;             // why it could not be set up
-
     bool start()
     {
-        const QString ssh = base.filePath(QStringLiteral("ssh"));
-        exported = base.filePath(QStringLiteral("export"));
-        mounts[0] = base.filePath(QStringLiteral("puesto1"));
-        mounts[1] = base.filePath(QStringLiteral("puesto2"));
-        mounts[2] = base.filePath(QStringLiteral("puesto3"));
-        mounts[3] = base.filePath(QStringLiteral("puesto4"));
-        for (const QString &d : {ssh, exported, mounts[0], mounts[1], mounts[2], mounts[3]})
-            QDir().mkpath(d);
-        QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
-        QByteArray out;
-        for (const char *key : {"host", "client"})
-            if (!run(QStringLiteral("ssh-keygen"),
-                     {"-q", "-t", "ed25519", "-N", "", "-f", ssh + QLatin1Char('/') + QLatin1String(key)}, &out))
-                return fail("ssh-keygen: " + out);
-        QFile::copy(ssh + QStringLiteral("/client.pub"), ssh + QStringLiteral("/authorized_keys"));
-        port_ = freeLoopbackPort();
-        QFile cfg(ssh + QStringLiteral("/sshd_config"));
-        cfg.open(QIODevice::WriteOnly);
-        cfg.write(
-            QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
-                           "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
-                           "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
-                           "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
-                .arg(port_)
-                .arg(ssh)
-                .toUtf8());
-        cfg.close();
-        sshd_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", cfg.fileName()});
-        for (int i = 0; i < 400 && !accepts(port_); ++i)
-            QThread::msleep(25);
-        if (!accepts(port_))
-            return fail("sshd does not listen: " + sshd_.readAllStandardError());
-        for (int k = 0; k < 4; ++k) {
-            sshfs_[k].start(QStringLiteral("sshfs"),
-                            {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p",
-                             QString::number(port_), "-o",
-                             QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
-                                            "null,BatchMode=yes,LogLevel=ERROR,%2")
-                                 .arg(ssh, k < 2 ? kMountOptions : kDefaultOptions)});
-            for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
-                QThread::msleep(25);
-            if (!mounted(mounts[k]))
-                return fail("sshfs did not mount: " + sshfs_[k].readAllStandardError());
-        }
+        if (!SshfsShare::start({kMountOptions, kMountOptions, kDefaultOptions, kDefaultOptions}))
+            return false;
         // The two computers' own ids, as files to put in place of this one's.
         for (const char *id : {"boot-otro", "boot-clon", "machine-otro"}) {
             QFile f(base.filePath(QLatin1String(id)));
@@ -161,18 +73,6 @@ public:
             f.write(QByteArray(id).leftJustified(32, '0') + '\n');
         }
         return true;
-    }
-
-    ~Share()
-    {
-        for (int k = 0; k < 4; ++k) {
-            if (mounted(mounts[k]))
-                run(QStringLiteral("fusermount3"), {"-u", "-z", mounts[k]});
-            sshfs_[k].terminate();
-            sshfs_[k].waitForFinished(10000);
-        }
-        sshd_.terminate();
-        sshd_.waitForFinished(10000);
     }
 
     // The command line that runs a worker as `seat`.
@@ -209,15 +109,6 @@ public:
         p->start(cmd.first(), cmd.mid(1));
         return p;
     }
-
-private:
-    bool fail(const QByteArray &why)
-    {
-        problem = QString::fromUtf8(why);
-        return false;
-    }
-    int port_ = -1;
-    QProcess sshd_, sshfs_[4];
 };
 
 using talvo::test::students::Lines;
@@ -344,14 +235,13 @@ class TestNetworkShare : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"sshfs", "ssh-keygen", "fusermount3", "unshare", "faketime"})
+        for (const char *tool : {"unshare", "faketime"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: %1 is missing (install sshfs, "
-                                                "openssh-server and faketime; build.sh does)")
+                QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: %1 is missing (install faketime; "
+                                                "build.sh does)")
                                      .arg(QLatin1String(tool))));
-        if (!QFile::exists(QStringLiteral("/dev/fuse")) || !QFile::exists(QStringLiteral("/usr/sbin/sshd")))
-            QSKIP("NETWORK SHARE NOT TESTED: /dev/fuse or /usr/sbin/sshd is missing on this machine");
-        QVERIFY2(::geteuid() == 0, "the network share test runs the SSH server and the mounts as root");
+        if (const QString why = talvo::test::SshfsShare::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("NETWORK SHARE NOT TESTED: ") + why));
         setPasswordHashCost(PasswordHashCost::minimal());
         share_ = std::make_unique<Share>();
         QVERIFY2(share_->start(), qPrintable(share_->problem));

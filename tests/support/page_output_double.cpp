@@ -9,7 +9,7 @@ std::shared_ptr<RecordingPageOutput> RecordingPageOutput::install()
     return p;
 }
 
-bool RecordingPageOutput::begin(const QString &documentName, int copies, const QString &printer)
+bool RecordingPageOutput::begin(const QString &documentName, int copies, const QString &printer, QString *error)
 {
     printerName = printer;
     Item i;
@@ -17,6 +17,8 @@ bool RecordingPageOutput::begin(const QString &documentName, int copies, const Q
     i.text = documentName;
     i.copies = copies;
     items.append(i);
+    if (!beginResult && error)
+        *error = beginError;
     return beginResult;
 }
 

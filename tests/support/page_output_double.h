@@ -20,7 +20,8 @@ public:
         double fontSize = 0;   // text: the font's point size
         double x2 = 0, y2 = 0; // line: where it ends
     };
-    bool begin(const QString &documentName, int copies, const QString &printerName = QString()) override;
+    bool begin(const QString &documentName, int copies, const QString &printerName = QString(),
+               QString *error = nullptr) override;
     void drawText(double left, double top, const QString &text, const QFont &font) override;
     void drawPicture(double left, double top, double width, double height, const QImage &picture) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
@@ -30,6 +31,7 @@ public:
     void abort() override;
     QList<Item> items;
     bool beginResult = true;       // false: begin() refuses, as a printer that cannot start
+    QString beginError;            // the reason a refused begin() gives
     QSizeF pageSize{11520, 15840}; // the printable area reported, twips
     QString printerName;           // the printer the last begin() asked for
     int pages() const;             // pages begun, counting the first

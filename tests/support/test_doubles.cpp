@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <ctime>
+#include <utility>
 
 namespace talvo::test {
 
@@ -56,6 +57,12 @@ ScriptedDialogs &ScriptedDialogs::answerPrint(std::optional<PrintRequest> reques
 bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out)
 {
     boxes_.append(box);
+    if (*openProgresses_ > 0) {
+        const QByteArray what = QStringLiteral("%1 \"%2\" shown under an open progress box: \"%3\"")
+                                    .arg(QString::fromLatin1(kindName(kind)), box.title, box.text)
+                                    .toUtf8();
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    }
     if (script_.isEmpty() || script_.first().kind != kind) {
         const QByteArray what = QStringLiteral("unexpected %1 \"%2\": \"%3\"")
                                     .arg(QString::fromLatin1(kindName(kind)), box.title, box.text)
@@ -119,7 +126,14 @@ std::unique_ptr<Progress> ScriptedDialogs::progress(const QString &title, int to
 {
     class Scripted : public Progress {
     public:
-        Scripted(QList<ProgressBox> *all, qsizetype index) : all_(all), index_(index) {}
+        Scripted(QList<ProgressBox> *all, qsizetype index, std::shared_ptr<int> open)
+            : all_(all), index_(index), open_(std::move(open))
+        {
+            ++*open_;
+        }
+        ~Scripted() override { --*open_; }
+        Scripted(const Scripted &) = delete;
+        Scripted &operator=(const Scripted &) = delete;
         bool advance(int done, const QString &text) override
         {
             ProgressBox &b = (*all_)[index_];
@@ -131,6 +145,7 @@ std::unique_ptr<Progress> ScriptedDialogs::progress(const QString &title, int to
     private:
         QList<ProgressBox> *all_;
         qsizetype index_;
+        std::shared_ptr<int> open_; // the boxes open now, shared with the double
     };
     ProgressBox box;
     box.title = title;
@@ -138,7 +153,7 @@ std::unique_ptr<Progress> ScriptedDialogs::progress(const QString &title, int to
     if (!cancels_.isEmpty())
         box.cancelAt = cancels_.takeFirst();
     progresses_.append(box);
-    return std::make_unique<Scripted>(&progresses_, progresses_.size() - 1);
+    return std::make_unique<Scripted>(&progresses_, progresses_.size() - 1, openProgresses_);
 }
 
 std::shared_ptr<RecordingLauncher> RecordingLauncher::install()

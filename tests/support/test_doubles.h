@@ -17,7 +17,8 @@ namespace talvo::test {
 
 // Answers dialogs in the order they were scripted and records every box shown.
 // A box that was not scripted, or of another kind than the next answer, fails
-// the running test.
+// the running test; so does any box shown while a progress box is open,
+// which would stay drawn over it.
 class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Message, Input, OpenFile, Print };
@@ -71,6 +72,7 @@ public:
 private:
     QList<ProgressBox> progresses_;
     QList<int> cancels_;
+    std::shared_ptr<int> openProgresses_ = std::make_shared<int>(0);
     using Answer = std::variant<MessageAnswer, std::optional<QString>, std::optional<PrintRequest>>;
     struct Scripted {
         Kind kind;

@@ -1,0 +1,143 @@
+#include "sshfs_share.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace talvo::test {
+
+namespace {
+
+int freeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+bool mounted(const QString &point)
+{
+    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().contains(' ' + QFile::encodeName(point) + ' ');
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (out)
+        *out = p.readAllStandardOutput() + p.readAllStandardError();
+    return ok;
+}
+
+} // namespace
+
+QString SshfsShare::unavailable()
+{
+    for (const char *tool : {"sshfs", "ssh-keygen", "fusermount3"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QStringLiteral("%1 is missing (install sshfs and openssh-server; build.sh does)")
+                .arg(QLatin1String(tool));
+    if (!QFile::exists(QStringLiteral("/dev/fuse")) || !QFile::exists(QStringLiteral("/usr/sbin/sshd")))
+        return QStringLiteral("/dev/fuse or /usr/sbin/sshd is missing on this machine");
+    if (::geteuid() != 0)
+        return QStringLiteral("the SSH server and the mounts run as root only");
+    return QString();
+}
+
+bool SshfsShare::fail(const QByteArray &why)
+{
+    problem = QString::fromUtf8(why);
+    return false;
+}
+
+bool SshfsShare::start(const QStringList &options)
+{
+    const QString ssh = base.filePath(QStringLiteral("ssh"));
+    exported = base.filePath(QStringLiteral("export"));
+    mounts.clear();
+    for (int k = 0; k < options.size(); ++k)
+        mounts.append(base.filePath(QStringLiteral("puesto%1").arg(k + 1)));
+    for (const QString &d : QStringList{ssh, exported} + mounts)
+        QDir().mkpath(d);
+    QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
+    QByteArray out;
+    for (const char *key : {"host", "client"})
+        if (!run(QStringLiteral("ssh-keygen"),
+                 {"-q", "-t", "ed25519", "-N", "", "-f", ssh + QLatin1Char('/') + QLatin1String(key)}, &out))
+            return fail("ssh-keygen: " + out);
+    QFile::copy(ssh + QStringLiteral("/client.pub"), ssh + QStringLiteral("/authorized_keys"));
+    port_ = freeLoopbackPort();
+    QFile cfg(ssh + QStringLiteral("/sshd_config"));
+    cfg.open(QIODevice::WriteOnly);
+    cfg.write(
+        QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
+                       "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
+                       "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
+                       "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
+            .arg(port_)
+            .arg(ssh)
+            .toUtf8());
+    cfg.close();
+    sshd_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", cfg.fileName()});
+    for (int i = 0; i < 400 && !accepts(port_); ++i)
+        QThread::msleep(25);
+    if (!accepts(port_))
+        return fail("sshd does not listen: " + sshd_.readAllStandardError());
+    for (int k = 0; k < mounts.size(); ++k) {
+        sshfs_.push_back(std::make_unique<QProcess>());
+        QProcess &sshfs = *sshfs_.back();
+        sshfs.start(QStringLiteral("sshfs"),
+                    {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port_), "-o",
+                     QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
+                                    "null,BatchMode=yes,LogLevel=ERROR,%2")
+                         .arg(ssh, options[k])});
+        for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
+            QThread::msleep(25);
+        if (!mounted(mounts[k]))
+            return fail("sshfs did not mount: " + sshfs.readAllStandardError());
+    }
+    return true;
+}
+
+SshfsShare::~SshfsShare()
+{
+    for (size_t k = 0; k < sshfs_.size(); ++k) {
+        if (mounted(mounts[int(k)]))
+            run(QStringLiteral("fusermount3"), {"-u", "-z", mounts[int(k)]});
+        sshfs_[k]->terminate();
+        sshfs_[k]->waitForFinished(10000);
+    }
+    sshd_.terminate();
+    sshd_.waitForFinished(10000);
+}
+
+} // namespace talvo::test
