@@ -410,12 +410,37 @@ private slots:
     // just looked at the users file (as a window listing users would, so
     // that its cache holds the size before the registration), changes the
     // administrator's password, which rewrites the whole file.
+    void defaultMountsLoseNothing_data()
+    {
+        // Students already in the folder, each with a marks file stored
+        // under the lock: with many, the change record must still keep
+        // every file apart (it once had 1,024 shared places).
+        QTest::addColumn<int>("students");
+        QTest::newRow("a new folder") << 0;
+        QTest::newRow("1,100 students, marks stored between turns") << 1100;
+    }
     void defaultMountsLoseNothing()
     {
+        QFETCH(int, students);
         const int n = rounds();
-        talvo::test::students::writeTree(root(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        const QString hash = hashPassword("CLAVE").value();
+        QList<QPair<QString, QString>> records{{"ADMINISTRADOR", hash}};
+        for (int k = 0; k < students; ++k)
+            records.append({QStringLiteral("ALUMNO %1").arg(k), hash});
+        talvo::test::students::writeTree(root(), records, {});
+        if (students > 0) {
+            // Stored by this process on the server's own folder, so that
+            // each marks file has its entry in the record.
+            const QString previous = QDir::currentPath();
+            QDir::setCurrent(root());
+            for (int k = 0; k < students; ++k)
+                QVERIFY(talvo::copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(k),
+                                              talvo::test::students::vacios()));
+            QDir::setCurrent(previous);
+        }
         const QString seen = share_->mounts[3] + QStringLiteral("/usuarios/registro.dat");
         QStringList registered, refused;
+        QMap<QString, QString> marks; // student -> the mark stored for topic 1
         int changed = 0;
         auto runOn = [&](int k, Seat seat, const QStringList &args) {
             QProcess *p = share_->start(k, seat, "students_worker", args);
@@ -431,18 +456,28 @@ private slots:
             if (runOn(2, Seat::Here, {"register", name, "P"}))
                 registered << name;
             changed += runOn(3, Seat::OtherComputer, {"chpass", "ADMINISTRADOR", QStringLiteral("CLAVE %1").arg(i)});
+            if (students > 0) {
+                // Spread over the early and the late files.
+                const QString student = QStringLiteral("ALUMNO %1").arg((i * 397) % students);
+                const QString mark = QString::number(i % 10 + 1);
+                if (runOn(i % 2 == 0 ? 3 : 2, i % 2 == 0 ? Seat::OtherComputer : Seat::Here,
+                          {"store", student, "1", mark}))
+                    marks[student] = mark;
+            }
         }
         const QStringList names = userNames(root());
         int lost = 0;
         for (const QString &name : registered)
             lost += names.contains(name) ? 0 : 1;
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            lost += fieldsOf(root() + QStringLiteral("/usuarios/%1.dat").arg(it.key())).value(1) == it.value() ? 0 : 1;
         for (const QString &f : refused)
             QVERIFY2(f.contains(QStringLiteral("este ordenador ve una copia antigua")), qPrintable(f));
-        qInfo("default sshfs mounts: %d turns per seat, %d registered, %d passwords changed, %d refused as an old "
-              "copy, %d lost",
-              n, int(registered.size()), changed, int(refused.size()), lost);
+        qInfo("default sshfs mounts, %d students before: %d turns per seat, %d registered, %d passwords changed, %d "
+              "marks stored, %d refused as an old copy, %d lost",
+              students, n, int(registered.size()), changed, int(marks.size()), int(refused.size()), lost);
         QCOMPARE(lost, 0);
-        QCOMPARE(names.size(), int(registered.size()) + 1);
+        QCOMPARE(names.size(), int(registered.size()) + students + 1);
         QCOMPARE(talvo::test::students::orphanResultFiles(root()), QStringList());
     }
 
