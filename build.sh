@@ -106,9 +106,11 @@ case "$mode" in
   bench)
     install_missing "${bench_packages[@]}"
     configure_bench
-    cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_startup
+    cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_gif \
+      talvo_bench_startup
     build-bench/bench/talvo_bench_greenhouse "${@:2}"
     build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    build-bench/bench/talvo_bench_gif
     # Start-up, pages, printing, the traffic window and memory; offscreen
     # unless a platform is named (QT_QPA_PLATFORM=xcb with a display).
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bench/talvo_bench_startup

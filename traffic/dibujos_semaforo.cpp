@@ -226,6 +226,18 @@ void dibuja_grafica(QPainter &p, QSize s, const Grafica &g)
     }
 }
 
+// A fuzzy-set chart on its own white picture, framed in grey.
+QImage grafica_enmarcada(const Grafica &g, QSize s)
+{
+    QImage img = lienzo(s, Qt::white);
+    QPainter p(&img);
+    dibuja_grafica(p, s, g);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
+    return img;
+}
+
 // Free room between a block's label and the sides of its box.
 constexpr double kMargenTextoX = 5, kMargenTextoY = 3;
 constexpr int kFormatoRotuloBloque = Qt::AlignCenter | Qt::TextWordWrap;
@@ -416,13 +428,7 @@ QImage diagrama_bloques(QSize s)
 
 QImage grafica_entrada(int variable, QSize s)
 {
-    QImage img = lienzo(s, Qt::white);
-    QPainter p(&img);
-    dibuja_grafica(p, s, grafica_de_entrada(variable));
-    p.setPen(Qt::darkGray);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
-    return img;
+    return grafica_enmarcada(grafica_de_entrada(variable), s);
 }
 
 DisposicionGrafica disposicion_grafica_entrada(int variable, QSize tamano)
@@ -472,13 +478,7 @@ QImage tabla_reglas(int tabla, QSize s)
 
 QImage grafica_salida(int pcs, QSize s)
 {
-    QImage img = lienzo(s, Qt::white);
-    QPainter p(&img);
-    dibuja_grafica(p, s, grafica_de_salida(pcs));
-    p.setPen(Qt::darkGray);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
-    return img;
+    return grafica_enmarcada(grafica_de_salida(pcs), s);
 }
 
 DisposicionGrafica disposicion_grafica_salida(int pcs, QSize tamano)

@@ -434,9 +434,11 @@ void SimulacionCruce::llega_coche(int c)
         ++k;
     if (k > kSlots) // cannot happen while the count agrees with the flags
         return;
+    // The slot's stop marks are already clear: a car leaves only in an
+    // animation tick, and that tick closes the queue, which clears every slot
+    // it empties, before any arrival can come.
+    Q_ASSERT(!coche_parado[c][k] && !se_ha_parado[c][k]);
     hay_coche[c][k] = true;
-    coche_parado[c][k] = false;
-    se_ha_parado[c][k] = false;
     const Coche &p = coche[c][k - 1];
     Coche &n = coche[c][k];
     const Rect &road = escena::carretera(c);

@@ -380,6 +380,10 @@ private:
                 const bool ocupado = k <= n;
                 if (m_.hay_coche[cs][size_t(k)] != ocupado || m_.coche[cs][size_t(k)].visible != ocupado)
                     return QStringLiteral("slot %1 of street %2 does not agree with %3 cars").arg(k).arg(c).arg(n);
+                // An empty slot keeps no stop marks, so the next car that
+                // arrives in it starts as one that has never stopped.
+                if (!ocupado && (m_.coche_parado[cs][size_t(k)] || m_.se_ha_parado[cs][size_t(k)]))
+                    return QStringLiteral("empty slot %1 of street %2 keeps its stop marks").arg(k).arg(c);
                 if (ocupado && k > 1 && g(c, m_.coche[cs][size_t(k)], m_.coche[cs][size_t(k - 1)]) < 0)
                     return QStringLiteral("cars %1 and %2 of street %3 overlap").arg(k - 1).arg(k).arg(c);
                 // Why one green tick takes one car at most: the first car is

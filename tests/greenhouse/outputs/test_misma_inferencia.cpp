@@ -1,14 +1,15 @@
 // The fast inference against the plain procedures it replaced, which are
-// kept here as the reference: the fuzzification's search pass by pass, the
-// stacking's threshold passes, and the per-output routine written around
-// them. The crisp value and the result that end that routine are not the
-// old code but worked out anew from what the two methods mean, so that a
-// fault shared by the old and the new routine still shows. Over many random
-// readings, precisions, AND operators, implication
-// functions and defuzzification methods (seeded) the two must agree bit for
-// bit: every label degree and every figure of each search, every rule
-// degree, every coordinate, rank and result of the six outputs. And once
-// warmed up a full evaluation allocates no memory.
+// kept here as the reference: the fuzzification's search pass by pass and
+// the stacking's threshold passes. What the code computes from them is not
+// the old code but worked out anew from what it means, so that a fault
+// shared by the old and the new code still shows: the degree a search
+// stores (the greater of its two values, in thousandths), the chart (each
+// rule's implied set from its outline) and the crisp value and result (from
+// what the two methods mean). Over many random readings, precisions, AND
+// operators, implication functions and defuzzification methods (seeded) the
+// two must agree bit for bit: every label degree and every figure of each
+// search, every rule degree, every coordinate, rank and result of the six
+// outputs. And once warmed up a full evaluation allocates no memory.
 //
 // TALVO_RANDOM_SCALE (a factor, 1 by default) sizes the random parts: at 1
 // some 80,000 single searches, 50,000 sets of fifteen rule degrees ranked
@@ -41,7 +42,22 @@ using namespace talvo::greenhouse;
 
 namespace talvo::test::greenhouse::referencia {
 
-// The stepped sup-min search, pass by pass.
+// What a label field holds: the whole number of thousandths nearest to the
+// degree (the product taken in double precision), an exact half going to the
+// even neighbour, divided back by 1000.
+double milesimas(double grado)
+{
+    const double mil = grado * 1000.0;
+    double k = std::floor(mil);
+    const double resto = mil - k;
+    if (resto > 0.5 || (resto == 0.5 && std::fmod(k, 2.0) != 0))
+        k += 1;
+    return int(k) / 1000.0; // a whole number: no -0
+}
+
+// The stepped sup-min search, pass by pass. The degree it stores is the
+// label's greater value at the stop, whichever side it is on, an empty
+// value counting as 0.
 busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, double x0)
 {
     const etiqueta_entrada &et = etiquetas_entrada[etiqueta];
@@ -70,12 +86,7 @@ busqueda_grado busca_grado_etiqueta(const estado_invernadero &e, int etiqueta, d
     r.t = t;
     r.a = a;
     r.b = b;
-
-    grado mayor = a;
-    if (valor_grado(a) < valor_grado(b) || valor_grado(a) == 0)
-        mayor = b;
-    const int k = mayor ? talvo::roundHalfEven(*mayor * 1000) : 0;
-    r.grado_guardado = k / 1000.0;
+    r.grado_guardado = milesimas(std::max(valor_grado(a), valor_grado(b)));
     return r;
 }
 
@@ -224,51 +235,83 @@ resultado_salida concresion(int salida, const datos_salida &d, grafica &gr, cons
     return res;
 }
 
+// A corner of an implied set on the chart, in twips.
+struct esquina {
+    float x, y;
+};
+
+// Where a side of a triangle, running straight from its foot on the axis to
+// its peak at degree 1, stands at degree m: the fraction m of the way from
+// the foot's abscissa to the peak's, on the chart itself.
+float lado_a_la_altura(float pie, float pico, double m)
+{
+    return float(double(pie) + (double(pico) - double(pie)) * m);
+}
+
+// The outline of a rule's implied set at degree m, from left to right, from
+// the definitions of the sets: a singleton cut at m is its bar from the axis
+// up; "Mínimo" clips the triangle where its sides reach m; the product
+// lowers its peak to m and keeps its feet.
+std::vector<esquina> contorno(const forma_termino &f, double m, bool minimo, const ejes &e)
+{
+    const float nivel = e.y(m);
+    if (f.singleton)
+        return {{e.x(f.a), e.Y0}, {e.x(f.a), nivel}};
+    const float izquierdo = e.x(f.a);
+    const float pico = e.x(f.b);
+    const float derecho = e.x(f.c);
+    if (!minimo)
+        return {{izquierdo, e.Y0}, {pico, nivel}, {derecho, e.Y0}};
+    return {{izquierdo, e.Y0},
+            {lado_a_la_altura(izquierdo, pico, m), nivel},
+            {lado_a_la_altura(derecho, pico, m), nivel},
+            {derecho, e.Y0}};
+}
+
 resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
 {
     gr = grafica();
     const ejes e(d.marco);
-    const bool minimo = d.implicacion == funcion_implicacion::minimo;
-    const std::vector<int> actuan = reglas_que_actuan(salida);
 
-    const marcas_eje &marcas = marcas_salida(salida);
-    for (size_t k = 0; k < marcas.size(); ++k) {
-        const medida t = k < d.tam_marcas.size() ? d.tam_marcas[k] : medida();
-        gr.marcas.push_back({float(double(e.x(marcas[k].f)) - t.width / 2.0), float(double(e.Y0) + 0.1 * t.height)});
+    // Each tick's caption is centred under its place on the axis, a tenth of
+    // its height below the axis.
+    size_t k = 0;
+    for (const marca_eje &marca : marcas_salida(salida)) {
+        medida caja;
+        if (k < d.tam_marcas.size())
+            caja = d.tam_marcas[k];
+        ++k;
+        const double centro = e.x(marca.f);
+        gr.marcas.push_back({float(centro - caja.width / 2.0), float(e.Y0 + caja.height / 10.0)});
     }
 
-    for (int r : actuan) {
+    // The rules with a consequent on this output, in index order, each
+    // outline drawn edge by edge (hidden at degree 0) with its tag placed at
+    // the outline's first corner above the axis: beside a bar, on top of a
+    // triangle.
+    for (int r = 0; r < kNumReglas; ++r) {
+        const termino_salida termino = tabla_consecuentes[size_t(r)][size_t(salida)];
+        if (termino == termino_salida::ninguno)
+            continue;
         const double m = d.grados[size_t(r)];
-        const bool visible = m > 0;
-        const forma_termino f = terminos_salida(tabla_consecuentes[size_t(r)][size_t(salida)]);
-        const medida tag = d.tam_etiquetas[size_t(r)];
-        etiqueta_regla &et = gr.etiquetas[size_t(r)];
-        et.colocada = true;
-        auto segmento = [&](float x1, float y1, float x2, float y2) {
+        const forma_termino forma = terminos_salida(termino);
+        const std::vector<esquina> borde = contorno(forma, m, d.implicacion == funcion_implicacion::minimo, e);
+        for (size_t i = 1; i < borde.size(); ++i) {
             gr.lineas_regla[size_t(r)].push_back(int(gr.segmentos.size()));
-            gr.segmentos.push_back({x1, y1, x2, y2, visible, r});
-            return gr.segmentos.back();
-        };
-        const float ym = e.y(m);
-        if (f.singleton) {
-            const float xp = f.a == 0 ? e.X0 : e.X100;
-            segmento(xp, e.Y0, xp, ym);
-            et.pos.top = float(double(ym) - tag.height / 2.0);
-            et.pos.left = float(double(xp) - 1.1 * tag.width);
-        } else if (minimo) {
-            const float xa = e.x(f.a);
-            const linea_grafica subida =
-                segmento(xa, e.Y0, float(double(xa) + (double(e.dx) * f.ancho_subida) * m), ym);
-            const linea_grafica meseta =
-                segmento(subida.X2, ym, float(double(e.x(f.b)) + (double(e.dx) * f.ancho_bajada) * (1.0 - m)), ym);
-            et.pos.top = float(double(ym) - tag.height);
-            et.pos.left = meseta.X1;
-            segmento(meseta.X2, ym, e.x(f.c), e.Y0);
+            gr.segmentos.push_back({borde[i - 1].x, borde[i - 1].y, borde[i].x, borde[i].y, m > 0, r});
+        }
+        const medida caja = d.tam_etiquetas[size_t(r)];
+        const esquina arriba = borde[1];
+        etiqueta_regla &tag = gr.etiquetas[size_t(r)];
+        tag.colocada = true;
+        tag.visible = m > 0;
+        if (forma.singleton) {
+            // Left of the bar by a tenth of its width, centred on its top.
+            tag.pos.left = float(arriba.x - caja.width * 1.1);
+            tag.pos.top = float(arriba.y - caja.height * 0.5);
         } else {
-            segmento(e.x(f.a), e.Y0, e.x(f.b), ym);
-            const linea_grafica bajada = segmento(e.x(f.b), ym, e.x(f.c), e.Y0);
-            et.pos.top = float(double(ym) - tag.height);
-            et.pos.left = bajada.X1;
+            tag.pos.left = arriba.x;
+            tag.pos.top = float(double(arriba.y) - caja.height);
         }
     }
 
@@ -278,9 +321,6 @@ resultado_salida calcula_salida(int salida, const datos_salida &d, grafica &gr)
             if (gr.orden_regla[size_t(r)] == n)
                 for (int linea : gr.lineas_regla[size_t(r)])
                     gr.al_frente.push_back(linea);
-
-    for (int r = 0; r < kNumReglas; ++r)
-        gr.etiquetas[size_t(r)].visible = gr.etiquetas[size_t(r)].colocada && d.grados[size_t(r)] > 0;
 
     const resultado_salida res = concresion(salida, d, gr, e);
 
