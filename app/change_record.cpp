@@ -25,7 +25,7 @@ constexpr char kOldRecordMagic[] = "talvo-state 1\n";
 constexpr int kEntryBytes = 1024;
 constexpr int kWords = kEntryBytes / 8;
 constexpr quint64 kEntryMagic = 0x31303079746e6574ULL; // "tenty001"
-constexpr int kHeaderWords = 9;                       // magic, last, flag, pending, count
+constexpr int kHeaderWords = 9;                        // magic, last, flag, pending, count
 constexpr int kWordsPerReplaced = 4;
 static_assert(kHeaderWords + kKeptVersions * kWordsPerReplaced < kWords, "an entry holds its versions");
 

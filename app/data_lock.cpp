@@ -147,7 +147,7 @@ bool DataLock::acquire(QString *error)
     bool extended = false;
     QString cannotRemove; // why an abandoned lock could not be taken away
     for (;;) {
-        Look look;          // of the lock found in place, this round
+        Look look;         // of the lock found in place, this round
         bool valid = true; // whether that lock held a holder's content
         {
             std::lock_guard<std::mutex> one(s.acquiring);

@@ -55,12 +55,8 @@ QString oldViewMessage(OldView view, const QString &fileName, const QString &fol
     case OldView::Replaced:
         what = QStringLiteral("lee una versión del archivo que otro puesto sustituyó%1").arg(ago);
         break;
-    case OldView::Missing:
-        what = QStringLiteral("no ve el archivo, que otro puesto guardó%1").arg(ago);
-        break;
-    case OldView::Removed:
-        what = QStringLiteral("ve todavía el archivo, que otro puesto borró%1").arg(ago);
-        break;
+    case OldView::Missing: what = QStringLiteral("no ve el archivo, que otro puesto guardó%1").arg(ago); break;
+    case OldView::Removed: what = QStringLiteral("ve todavía el archivo, que otro puesto borró%1").arg(ago); break;
     case OldView::CutShort:
         what = QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)");
         break;

@@ -130,10 +130,9 @@ std::optional<UsersContent> readContent(QString *error)
         // registro.dat: …"): say it once, as the users file. Anything else
         // (an old copy seen, a lost lock) is a sentence of its own.
         const QString readError = QStringLiteral("No se puede leer el archivo %1: ").arg(QFileInfo(path()).fileName());
-        setError(error, why.startsWith(readError)
-                            ? QStringLiteral("No se puede leer el archivo de usuarios %1: %2")
-                                  .arg(DataPath::shown(path()), why.mid(readError.size()))
-                            : why);
+        setError(error, why.startsWith(readError) ? QStringLiteral("No se puede leer el archivo de usuarios %1: %2")
+                                                        .arg(DataPath::shown(path()), why.mid(readError.size()))
+                                                  : why);
         return std::nullopt;
     }
     const QStringList fields = fieldsOfContent(*bytes);

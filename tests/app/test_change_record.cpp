@@ -127,14 +127,13 @@ private slots:
         // The entry: last (20, 2, 200) since 200; before it (10, 1, 100);
         // the file was made at 50.
         QTest::newRow("the version replaced") << 10 << quint64(1) << qint64(100) << qint64(200);
-        QTest::newRow("its size and time, other bytes (attributes cached)") << 10 << quint64(9) << qint64(100)
-                                                                            << qint64(200);
+        QTest::newRow("its size and time, other bytes (attributes cached)")
+            << 10 << quint64(9) << qint64(100) << qint64(200);
         QTest::newRow("no file, though one was written lately") << -1 << quint64(0) << qint64(0) << qint64(200);
         QTest::newRow("the replaced bytes with a later time (put back by hand)")
             << 10 << quint64(1) << qint64(300) << qint64(-1);
         QTest::newRow("bytes never stored, an older time (a backup)") << 15 << quint64(5) << qint64(90) << qint64(-1);
-        QTest::newRow("the same size, another time and other bytes") << 10 << quint64(9) << qint64(150)
-                                                                     << qint64(-1);
+        QTest::newRow("the same size, another time and other bytes") << 10 << quint64(9) << qint64(150) << qint64(-1);
     }
     void whatACacheExplains()
     {
@@ -210,8 +209,8 @@ private slots:
         QTest::newRow("failed twice") << QStringList{"--fail-at", "5"} << QStringList{"--fail-at", "5"};
         QTest::newRow("killed twice") << QStringList{"--stop-at", "5"} << QStringList{"--stop-at", "5"};
         QTest::newRow("failed, then killed") << QStringList{"--fail-at", "5"} << QStringList{"--stop-at", "5"};
-        QTest::newRow("killed after its rename, then failed") << QStringList{"--stop-at", "6"}
-                                                               << QStringList{"--fail-at", "5"};
+        QTest::newRow("killed after its rename, then failed")
+            << QStringList{"--stop-at", "6"} << QStringList{"--fail-at", "5"};
     }
     void interruptedSavesThenACleanOne()
     {
@@ -271,22 +270,26 @@ private slots:
         save({"append", marks, "2", "8"});
         const QString users = t.file(QStringLiteral("registro.dat"));
         if (how == QLatin1String("older")) {
-            QVERIFY(QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/* \"$1\"/usuarios/", backup.path(),
-                                             t.dir.path()}) == 0);
+            QVERIFY(
+                QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/* \"$1\"/usuarios/", backup.path(), t.dir.path()})
+                == 0);
         } else if (how == QLatin1String("whole")) {
             QVERIFY(QProcess::execute("sh", {"-c", "rm -rf \"$1\"/usuarios && cp -a \"$0\"/usuarios \"$1\"/",
-                                             backup.path(), t.dir.path()}) == 0);
+                                             backup.path(), t.dir.path()})
+                    == 0);
         } else if (how == QLatin1String("foreign")) {
             Tree other;
             QDir::setCurrent(t.dir.path());
             for (int i = 0; i < 3; ++i)
-                QCOMPARE(worker(other, stale + QStringList{"append", kUsers, "OTRA", QString::number(i)}).exitCode,
-                         0);
-            QVERIFY(QProcess::execute("sh", {"-c", "rm -rf \"$1\"/usuarios/.talvo.state && cp -a "
-                                                   "\"$0\"/usuarios/.talvo.state \"$1\"/usuarios/",
-                                             other.dir.path(), t.dir.path()}) == 0);
-            QVERIFY(QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/registro.dat \"$1\"/usuarios/",
-                                             backup.path(), t.dir.path()}) == 0);
+                QCOMPARE(worker(other, stale + QStringList{"append", kUsers, "OTRA", QString::number(i)}).exitCode, 0);
+            QVERIFY(QProcess::execute("sh", {"-c",
+                                             "rm -rf \"$1\"/usuarios/.talvo.state && cp -a "
+                                             "\"$0\"/usuarios/.talvo.state \"$1\"/usuarios/",
+                                             other.dir.path(), t.dir.path()})
+                    == 0);
+            QVERIFY(QProcess::execute("sh", {"-c", "cp -a \"$0\"/usuarios/registro.dat \"$1\"/usuarios/", backup.path(),
+                                             t.dir.path()})
+                    == 0);
         } else if (how == QLatin1String("touched")) {
             const Copy now = copyOf(t, QStringLiteral("registro.dat"));
             showAgain(t, QStringLiteral("registro.dat"), Copy{now.bytes + "\"A MANO\"\r\n\"Z\"\r\n", now.time});
@@ -336,8 +339,8 @@ private slots:
         const QStringList stale{"--stale-ms", "1000"};
         t.put(QStringLiteral("PEREZ JUAN.dat"), "\"1\"\r\n\"5\"\r\n");
         // lock, then the removal after its checks
-        QProcess *stalled =
-            startWorker(t, stale + QStringList{"--pause-at", "2", "remove", QStringLiteral("usuarios\\PEREZ JUAN.dat")});
+        QProcess *stalled = startWorker(
+            t, stale + QStringList{"--pause-at", "2", "remove", QStringLiteral("usuarios\\PEREZ JUAN.dat")});
         QVERIFY(waitStopped(stalled));
         // The other seat registers the student again and stores a 9.
         const test::WorkerRun other =
@@ -362,8 +365,8 @@ private slots:
         const QString lockPath = DataLock::lockFileFor(t.file(QString()).chopped(1));
         t.put(QStringLiteral(".talvo.lock"), "talvo-lock 1\nleft by a copy that died\n");
         const QStringList stale{"--stale-ms", "1000"};
-        QProcess *stalled = startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append",
-                                                               kUsers, "TARDE", "T"});
+        QProcess *stalled =
+            startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append", kUsers, "TARDE", "T"});
         QVERIFY(waitStopped(stalled));
         // Another seat takes the abandoned lock and holds it.
         QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});

@@ -309,7 +309,7 @@ private slots:
         auto freeBytes = [&root] {
             struct statvfs v;
             return ::statvfs(QFile::encodeName(root).constData(), &v) == 0 ? qint64(v.f_bavail) * qint64(v.f_frsize)
-                                                                         : qint64(-1);
+                                                                           : qint64(-1);
         };
         while (freeBytes() > qint64(freeKb) * 1024 && filler.write(page) == page.size())
             filler.flush();
