@@ -422,22 +422,33 @@ private slots:
     void defaultMountsLoseNothing()
     {
         QFETCH(int, students);
+        clearTree();
         const int n = rounds();
         const QString hash = hashPassword("CLAVE").value();
         QList<QPair<QString, QString>> records{{"ADMINISTRADOR", hash}};
         for (int k = 0; k < students; ++k)
             records.append({QStringLiteral("ALUMNO %1").arg(k), hash});
         talvo::test::students::writeTree(root(), records, {});
-        if (students > 0) {
-            // Stored by this process on the server's own folder, so that
-            // each marks file has its entry in the record.
+        {
+            // Stored once by this process on the server's own folder, as a
+            // lab's files were long before: each file has its entry in the
+            // record.
             const QString previous = QDir::currentPath();
             QDir::setCurrent(root());
+            QVERIFY(talvo::copia_auxiliar(QStringLiteral("usuarios\\registro.dat"),
+                                          fieldsOf(root() + QStringLiteral("/usuarios/registro.dat"))));
             for (int k = 0; k < students; ++k)
                 QVERIFY(talvo::copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(k),
                                               talvo::test::students::vacios()));
             QDir::setCurrent(previous);
         }
+        // The tree was made anew by hand, outside the lock: the mounts with
+        // sshfs's defaults may still show the files of the row before (its
+        // record gone with them), which no check can tell from a copy put
+        // back by hand. A lab's files are not replaced under running seats;
+        // the seats start once those caches have let go (20 s).
+        if (students > 0)
+            QThread::sleep(21);
         const QString seen = share_->mounts[3] + QStringLiteral("/usuarios/registro.dat");
         QStringList registered, refused;
         QMap<QString, QString> marks; // student -> the mark stored for topic 1
@@ -452,7 +463,9 @@ private slots:
         };
         for (int i = 0; i < n; ++i) {
             QFileInfo(seen).size(); // the second seat's computer caches what it sees
-            const QString name = QStringLiteral("UNO %1").arg(i);
+            // Names of their own in each row: the mounts with sshfs's defaults
+            // may still remember the files of the row before.
+            const QString name = QStringLiteral("%1 %2").arg(students > 0 ? "DOS" : "UNO").arg(i);
             if (runOn(2, Seat::Here, {"register", name, "P"}))
                 registered << name;
             changed += runOn(3, Seat::OtherComputer, {"chpass", "ADMINISTRADOR", QStringLiteral("CLAVE %1").arg(i)});
@@ -467,10 +480,20 @@ private slots:
         }
         const QStringList names = userNames(root());
         int lost = 0;
-        for (const QString &name : registered)
-            lost += names.contains(name) ? 0 : 1;
-        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-            lost += fieldsOf(root() + QStringLiteral("/usuarios/%1.dat").arg(it.key())).value(1) == it.value() ? 0 : 1;
+        for (const QString &name : registered) {
+            if (!names.contains(name)) {
+                qWarning("registration lost: %s", qPrintable(name));
+                ++lost;
+            }
+        }
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+            const QStringList stored = fieldsOf(root() + QStringLiteral("/usuarios/%1.dat").arg(it.key()));
+            if (stored.value(1) != it.value()) {
+                qWarning("mark lost: %s %s, the file holds %s", qPrintable(it.key()), qPrintable(it.value()),
+                         qPrintable(stored.join(',')));
+                ++lost;
+            }
+        }
         for (const QString &f : refused)
             QVERIFY2(f.contains(QStringLiteral("este ordenador ve una copia antigua")), qPrintable(f));
         qInfo("default sshfs mounts, %d students before: %d turns per seat, %d registered, %d passwords changed, %d "
