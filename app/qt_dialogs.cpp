@@ -125,7 +125,9 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     case MessageIcon::Information: box->setIcon(QMessageBox::Information); break;
     case MessageIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
-    QPushButton *ok = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    const bool retry = buttons == MessageButtons::RetryCancel;
+    QPushButton *ok =
+        box->addButton(retry ? QStringLiteral("Reintentar") : QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
     if (buttons != MessageButtons::Ok)
         cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
@@ -137,8 +139,9 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
 {
     const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
     box->exec();
-    const auto *clicked = qobject_cast<QPushButton *>(box->clickedButton());
-    return clicked && clicked->text() == QStringLiteral("Aceptar") ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    if (box->buttonRole(box->clickedButton()) != QMessageBox::AcceptRole)
+        return MessageAnswer::Cancel;
+    return buttons == MessageButtons::RetryCancel ? MessageAnswer::Retry : MessageAnswer::Ok;
 }
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
