@@ -6,7 +6,6 @@
 #include "test_doubles.h"
 
 #include "app/color.h"
-#include "app/data_lock.h"
 #include "app/durable_file.h"
 #include "app/main_window_api.h"
 #include "app/numeric.h"
@@ -28,7 +27,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QStyle>
@@ -791,21 +789,12 @@ private slots:
         const auto before = talvo::test::snapshot(dir_->path());
         const int boxesBefore = int(dialogs_->boxes().size());
 
-        QProcess other;
-        other.setWorkingDirectory(dir_->path());
-        other.start(talvo::test::workerPath(QStringLiteral("students_worker")), {"pool", "--hold-until-released"});
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine(), QByteArray("locked\n"));
-        const auto letGo = [&other] {
-            other.closeWriteChannel(); // the other seat carries on and lets go
-            other.waitForFinished(10000);
-        };
-        const int waitLimit = talvo::DataLock::waitLimit();
-        talvo::DataLock::setWaitLimit(200);
-        QString busy; // what this seat is told while the other holds the folder
-        QVERIFY(!talvo::DataLock(kTest + QStringLiteral("tema1.txt")).acquire(&busy));
+        talvo::test::OtherSeatHolding other(dir_->path(), 200);
+        QVERIFY(other.holding());
+        const QString busy = other.refusal(kTest + QStringLiteral("tema1.txt"));
+        QVERIFY(!busy.isEmpty());
         if (retry) {
-            dialogs_->answer(MessageAnswer::Retry, letGo);
+            dialogs_->answer(MessageAnswer::Retry, [&other] { QVERIFY(other.letGo()); });
         } else {
             dialogs_->answer(MessageAnswer::Cancel);
             click(save);
@@ -816,12 +805,10 @@ private slots:
             // The form still holds the change, to be saved later.
             QCOMPARE((tab == 0 ? f->Text2(1) : f->Text3(1))->toPlainText(), QStringLiteral("Cambiada."));
             QVERIFY(offered(save));
-            letGo();
+            QVERIFY(other.letGo());
         }
         dialogs_->answer(MessageAnswer::Ok); // "La operación se ha realizado correctamente."
         click(save);
-        talvo::DataLock::setWaitLimit(waitLimit);
-        QCOMPARE(other.state(), QProcess::NotRunning);
 
         QCOMPARE(changeMissing(f, tab), QString());
         const auto boxes = dialogs_->boxes().mid(boxesBefore);
@@ -831,6 +818,53 @@ private slots:
         QVERIFY2(boxes[0].text.startsWith(busy), qPrintable(boxes[0].text));
         QCOMPARE(boxes[1].title, QStringLiteral("Información"));
         QCOMPARE(dialogs_->pending(), 0);
+    }
+
+    // A deletion the disk refuses, given up with Cancelar: nothing changes,
+    // the box said so beforehand, and the entry that was shown (not the
+    // first of its list) is still the one shown, to delete later.
+    void refusedDeletionKeepsTheEntryShown_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("term") << 0 << "ALFA-CORTE";
+        QTest::newRow("reference") << 1 << "ZADEH 1965";
+        QTest::newRow("question") << 2 << "P2";
+    }
+    void refusedDeletionKeepsTheEntryShown()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, entry);
+        Form5 *f = open();
+        clickTab(f->TabStrip1(), tab);
+        QPushButton *remove = nullptr;
+        QPlainTextEdit *shownName = nullptr;
+        if (tab == 0) {
+            pickRow(f->List1(0), entry);
+            remove = f->Command2(1);
+            shownName = f->Text2(0);
+        } else if (tab == 1) {
+            choose(f->Combo3(0), entry);
+            remove = f->Command3(2);
+            shownName = f->Text3(0);
+        } else {
+            click(f->Command1(2)); // question 2 of 3
+            remove = f->Command1(6);
+            shownName = f->Text1(0);
+        }
+        QCOMPARE(shownName->toPlainText(), entry);
+        const auto before = talvo::test::snapshot(dir_->path());
+        talvo::DiskSteps::setHook([](talvo::DiskStep) { return false; });
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Cancel); // "¿Está seguro…?", the refusal
+        click(remove);
+        talvo::DiskSteps::setHook({});
+
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        QCOMPARE(dialogs_->last().buttons, MessageButtons::RetryCancel);
+        QVERIFY2(dialogs_->last().text.contains(QStringLiteral("Si cancela, no se eliminará nada")),
+                 qPrintable(dialogs_->last().text));
+        QCOMPARE(shownName->toPlainText(), entry);
+        QVERIFY(offered(remove));
     }
 
     void failingQuestionWriteKeepsTheFile_data()

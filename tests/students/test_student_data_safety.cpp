@@ -488,26 +488,18 @@ private slots:
         QVERIFY(save);
         const int boxesBefore = int(fx.dialogs->boxes().size());
 
-        QProcess other;
-        other.setWorkingDirectory(fx.dir.path());
-        other.start(talvo::test::workerPath(QStringLiteral("students_worker")), {"pool", "--hold-until-released"});
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine(), QByteArray("locked\n"));
-        const int waitLimit = DataLock::waitLimit();
-        DataLock::setWaitLimit(200);
-        QString busy; // what this seat is told while the other holds the folder
-        QVERIFY(!DataLock(QStringLiteral("usuarios\\registro.dat")).acquire(&busy));
+        talvo::test::OtherSeatHolding other(fx.dir.path(), 200);
+        QVERIFY(other.holding());
+        const QString busy = other.refusal(QStringLiteral("usuarios\\registro.dat"));
+        QVERIFY(!busy.isEmpty());
+        bool letGo = false;
         for (int i = 0; i < busyRetries; ++i)
             fx.dialogs->answer(MessageAnswer::Retry);
-        fx.dialogs->answer(MessageAnswer::Retry, [&other] {
-            other.closeWriteChannel(); // the other seat carries on and lets go
-            other.waitForFinished(10000);
-        });
+        fx.dialogs->answer(MessageAnswer::Retry, [&] { letGo = other.letGo(); });
         if (action != QLatin1String("score"))
             fx.dialogs->answer(MessageAnswer::Ok); // what the save says once done
         userClick(save);
-        DataLock::setWaitLimit(waitLimit);
-        QCOMPARE(other.state(), QProcess::NotRunning);
+        QVERIFY(letGo);
 
         const QString wrong = savedWrong(fx, action);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
