@@ -115,12 +115,14 @@ void writeSaveData(WindowFixture &fx)
     writeQuestions(fx.dir, 4, 10);
 }
 
-// Brings a window to the moment before the click that saves `action`
-// ("password change", "registration", "deletion", "log-in", "score"): what
-// is to be stored typed in, any question before the save answered; returns
-// the button to click. The test of topic 4 is answered all right.
+// Writes the data above and brings a window to the moment before the click
+// that saves `action` ("password change", "registration", "deletion",
+// "log-in", "score"): what is to be stored typed in, any question before the
+// save answered; returns the button to click. The test of topic 4 is
+// answered all right.
 QPushButton *readyToSave(WindowFixture &fx, const QString &action, Form2 **f2, Form8 **f8)
 {
+    writeSaveData(fx);
     if (action == QLatin1String("score")) {
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
         fx.main->setTema(4);
@@ -438,7 +440,6 @@ private slots:
     {
         QFETCH(QString, action);
         WindowFixture fx;
-        writeSaveData(fx);
         Form2 *f2 = nullptr;
         Form8 *f8 = nullptr;
         QPushButton *save = readyToSave(fx, action, &f2, &f8);
@@ -481,7 +482,6 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, busyRetries);
         WindowFixture fx;
-        writeSaveData(fx);
         Form2 *f2 = nullptr;
         Form8 *f8 = nullptr;
         QPushButton *save = readyToSave(fx, action, &f2, &f8);
