@@ -59,4 +59,25 @@ void setDialogs(std::shared_ptr<Dialogs> d)
     current() = d ? std::move(d) : std::make_shared<NoDialogs>();
 }
 
+SaveOutcome saveOrAskRetry(const std::function<bool(QString *why, bool *again)> &save, const QString &ifCancelled,
+                           QString *why)
+{
+    for (;;) {
+        QString refusal;
+        bool again = true;
+        if (save(&refusal, &again))
+            return SaveOutcome::Saved;
+        if (!again) {
+            if (why)
+                *why = refusal;
+            return SaveOutcome::RefusedForGood;
+        }
+        const QString text =
+            QStringLiteral("%1\n\nPulse Reintentar para volver a intentarlo. %2").arg(refusal, ifCancelled);
+        if (dialogs().message(text, QStringLiteral("Error"), MessageButtons::RetryCancel, MessageIcon::Critical)
+            != MessageAnswer::Retry)
+            return SaveOutcome::GivenUp;
+    }
+}
+
 } // namespace talvo

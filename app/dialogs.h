@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,9 +12,10 @@ namespace talvo {
 
 // OkCancelDefaultCancel: Aceptar and Cancelar with Cancelar taken by Return,
 // for a question whose Aceptar loses something (replacing a file).
-enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel };
+// RetryCancel: Reintentar (answered Retry) and Cancelar, after a refusal.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel, RetryCancel };
 enum class MessageIcon { None, Question, Exclamation, Information, Critical };
-enum class MessageAnswer { Ok, Cancel };
+enum class MessageAnswer { Ok, Cancel, Retry };
 
 struct PrintRequest {
     PrintRequest() = default;
@@ -57,6 +59,20 @@ public:
     // task turns out to take a while; the caller's loop reports each step.
     virtual std::unique_ptr<Progress> progress(const QString &title, int total) = 0;
 };
+
+// How a save that the user may try again came out.
+enum class SaveOutcome { Saved, GivenUp, RefusedForGood };
+
+// A save that may be refused (another seat keeps the folder busy, a full
+// disk, an old copy seen) and keeps what the user did until it is stored:
+// `save` is tried and, while it is refused (false, `why` saying why), the
+// refusal is shown with Reintentar and Cancelar and `ifCancelled` (what
+// Cancelar gives up, so that the user gives it up knowingly); Reintentar
+// tries `save` again. A refusal that no new try can change (a name taken,
+// another seat's change) is not offered again: `save` clears `*again`, and
+// the caller gets RefusedForGood with `why` to show as it sees fit.
+SaveOutcome saveOrAskRetry(const std::function<bool(QString *why, bool *again)> &save, const QString &ifCancelled,
+                           QString *why = nullptr);
 
 // The dialogs in use; the program installs QtDialogs at start, tests their
 // double. Asking for a box before any is installed stops the program.

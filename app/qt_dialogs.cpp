@@ -135,7 +135,9 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
     }
     // After the icon, which lays the box out anew.
     showWrapping(*box, text);
-    QPushButton *ok = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    const bool retry = buttons == MessageButtons::RetryCancel;
+    QPushButton *ok =
+        box->addButton(retry ? QStringLiteral("Reintentar") : QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
     if (buttons != MessageButtons::Ok)
         cancel = box->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
@@ -147,8 +149,9 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
 {
     const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
     box->exec();
-    const auto *clicked = qobject_cast<QPushButton *>(box->clickedButton());
-    return clicked && clicked->text() == QStringLiteral("Aceptar") ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    if (box->buttonRole(box->clickedButton()) != QMessageBox::AcceptRole)
+        return MessageAnswer::Cancel;
+    return buttons == MessageButtons::RetryCancel ? MessageAnswer::Retry : MessageAnswer::Ok;
 }
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)

@@ -515,10 +515,12 @@ bool ejecuta(const std::vector<Escritura> &plan, const QString &removal, QString
 // page lists are changed so that doing a step again changes nothing more,
 // and running an interrupted change again completes it.
 bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QString &text, const QStringList &pages,
-                           QString *error, bool *stale) const
+                           QString *error, bool *stale, bool *taken) const
 {
     if (stale)
         *stale = false;
+    if (taken)
+        *taken = false;
     const QString old = shown ? shown->nombre : QString();
     const QString problem = problemaNombre(name);
     if (!problem.isEmpty())
@@ -543,8 +545,11 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
     // after its list was switched: running it again only completes it.
     const bool resumed = !adding && !listed->contains(old) && listed->contains(name);
     for (const QString &n : *listed) {
-        if (n != old && mismoNombre(n, name) && !(resumed && n == name))
+        if (n != old && mismoNombre(n, name) && !(resumed && n == name)) {
+            if (taken)
+                *taken = true;
             return fail(error, n_.yaExiste.arg(n));
+        }
     }
     const QSet<int> wanted = numerosDePagina(pages);
     // An addition touches only the lists of its pages. A modification reads
@@ -606,15 +611,16 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
     return ejecuta(plan, oldTextGoes ? archivoTexto(old) : QString(), error);
 }
 
-bool ListaNombrada::anade(const QString &name, const QString &text, const QStringList &pages, QString *error) const
+bool ListaNombrada::anade(const QString &name, const QString &text, const QStringList &pages, QString *error,
+                          bool *taken) const
 {
-    return cambia(nullptr, name, text, pages, error, nullptr);
+    return cambia(nullptr, name, text, pages, error, nullptr, taken);
 }
 
 bool ListaNombrada::modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
-                             QString *error, bool *stale) const
+                             QString *error, bool *stale, bool *taken) const
 {
-    return cambia(&shown, name, text, pages, error, stale);
+    return cambia(&shown, name, text, pages, error, stale, taken);
 }
 
 ListaNombrada::Mostrado ListaNombrada::mostrado(const QString &name) const
@@ -760,7 +766,6 @@ std::optional<std::vector<Pregunta>> ArchivoPreguntas::lee(QString *problem) con
     return out;
 }
 
-namespace {
 QString problemaPregunta(const Pregunta &q)
 {
     for (const QString &f : q.campos) {
@@ -771,6 +776,7 @@ QString problemaPregunta(const Pregunta &q)
     return QString();
 }
 
+namespace {
 QStringList camposDe(const Pregunta &q)
 {
     return QStringList(q.campos.begin(), q.campos.end());

@@ -99,10 +99,11 @@ public:
     // after an interruption completes it. False (with `error`) when nothing
     // or only a harmless part was done.
     //
-    // A new name: refused with the `yaExiste` message when the list already
-    // holds it (letter case ignored); the text is stored, the name added to
-    // the lists of `pages` (1 to 150) and then to the list.
-    bool anade(const QString &name, const QString &text, const QStringList &pages, QString *error = nullptr) const;
+    // A new name: refused with the `yaExiste` message (and `taken` set) when
+    // the list already holds it (letter case ignored); the text is stored,
+    // the name added to the lists of `pages` (1 to 150) and then to the list.
+    bool anade(const QString &name, const QString &text, const QStringList &pages, QString *error = nullptr,
+               bool *taken = nullptr) const;
     // What the files hold of `name` now, as a seat shows it.
     Mostrado mostrado(const QString &name) const;
     // `shown.nombre` becomes `name` with `text`, offered on `pages` and, when
@@ -114,7 +115,7 @@ public:
     // this seat's own interrupted attempt left is no other seat's change:
     // running it again completes it.
     bool modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
-                  QString *error = nullptr, bool *stale = nullptr) const;
+                  QString *error = nullptr, bool *stale = nullptr, bool *taken = nullptr) const;
     // `shown.nombre` leaves every page list (the cover's included) and the
     // list, and its text file is deleted. Refused like modifica() when
     // another seat has changed or renamed it; when another seat has deleted
@@ -125,7 +126,7 @@ public:
 
 private:
     bool cambia(const Mostrado *shown, const QString &name, const QString &text, const QStringList &pages,
-                QString *error, bool *stale) const;
+                QString *error, bool *stale, bool *taken) const;
     Nombres n_;
 };
 
@@ -145,6 +146,9 @@ struct Pregunta {
     std::array<QString, 4> campos;
     bool operator==(const Pregunta &o) const { return campos == o.campos; }
 };
+
+// Why `q` cannot be stored (a field a data file cannot hold); empty when it can.
+QString problemaPregunta(const Pregunta &q);
 
 // The question file of topic 1 to 7. Records are numbered from 1.
 class ArchivoPreguntas {

@@ -197,6 +197,25 @@ bool confirm(const QString &text)
            == MessageAnswer::Ok;
 }
 
+bool guardaOfreciendoReintentar(const std::function<bool(QString *error, bool *stale, bool *taken)> &change,
+                                const QString &ifCancelled, bool *stale)
+{
+    *stale = false;
+    QString refusal;
+    const talvo::SaveOutcome outcome = talvo::saveOrAskRetry(
+        [&](QString *error, bool *again) {
+            talvo::WaitCursor wait;
+            bool taken = false;
+            const bool saved = change(error, stale, &taken);
+            *again = !*stale && !taken;
+            return saved;
+        },
+        ifCancelled, &refusal);
+    if (outcome == talvo::SaveOutcome::RefusedForGood)
+        showMessage(refusal, kError);
+    return outcome == talvo::SaveOutcome::Saved;
+}
+
 void limitLength(QPlainTextEdit *t, int max)
 {
     QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, max] {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +25,10 @@ inline const QString kCamposVacios =
     QStringLiteral("El contenido de alguno o varios campos est\u00E1 vacio. Repita la operaci\u00F3n.");
 inline const QString kOperacionCorrecta = QStringLiteral("La operaci\u00F3n se ha realizado correctamente.");
 inline const QString kNuevaPregunta = QStringLiteral("Nueva Pregunta");
+// What Cancelar gives up after a refused save or deletion.
+inline const QString kSinGuardar =
+    QStringLiteral("Si cancela, no se guardar\u00E1 nada; lo escrito sigue en el formulario.");
+inline const QString kSinEliminar = QStringLiteral("Si cancela, no se eliminar\u00E1 nada.");
 inline constexpr int kLongitudPregunta = 250;
 
 // Colors of the design (&HBBGGRR).
@@ -77,6 +82,15 @@ void removePage(QListWidget *l, const QString &page);
 void showMessage(const QString &text, const QString &title);
 
 bool confirm(const QString &text);
+
+// A change of the editor's files, under the wait cursor. While it is refused
+// the refusal is shown with Reintentar and Cancelar (talvo::saveOrAskRetry),
+// except when another seat changed what was shown (`stale`) or the name is
+// taken: no new try changes that, and the refusal is shown as an error.
+// True once stored; otherwise the window still holds what the user did, and
+// `stale` says whether it must show the files as they now are.
+bool guardaOfreciendoReintentar(const std::function<bool(QString *error, bool *stale, bool *taken)> &change,
+                                const QString &ifCancelled, bool *stale);
 
 // The question boxes take at most `max` characters from the administrator.
 // A longer text that the program puts there (a question stored so) is shown

@@ -150,32 +150,33 @@ void Form5::aceptar_pregunta()
             return;
         }
     }
+    // What no new try could store is refused before trying.
+    const QString problem = editor::problemaPregunta(q);
+    if (!problem.isEmpty()) {
+        showMessage(problem, kError);
+        return;
+    }
     const editor::ArchivoPreguntas file(tema_editado_);
-    QString error;
+    bool stale = false;
+    const bool saved = guardaOfreciendoReintentar(
+        [&](QString *error, bool *changed, bool *) {
+            return creating ? file.anade(q, error)
+                            : file.cambia(pregunta_editada_, pregunta_mostrada_, q, error, changed);
+        },
+        kSinGuardar, &stale);
+    if (!saved) {
+        // The form keeps what was typed, unless another seat changed the question.
+        if (stale)
+            muestra_preguntas_actuales();
+        return;
+    }
     if (creating) {
-        WaitCursor wait;
-        const bool saved = file.anade(q, &error);
-        wait.restore();
-        if (!saved) {
-            showMessage(error, kError);
-            return;
-        }
         Combo1_->setEnabled(true);
         showMessage(kOperacionCorrecta, kInformacion);
         const auto questions = file.lee();
         total_preguntas_ = questions ? int(questions->size()) : 0;
         pregunta_editada_ = total_preguntas_;
     } else {
-        WaitCursor wait;
-        bool stale = false;
-        const bool saved = file.cambia(pregunta_editada_, pregunta_mostrada_, q, &error, &stale);
-        wait.restore();
-        if (!saved) {
-            showMessage(error, kError);
-            if (stale)
-                muestra_preguntas_actuales();
-            return;
-        }
         Combo1_->setEnabled(true);
         showMessage(QStringLiteral("La modificaci\u00F3n se ha realizado correctamente."), kInformacion);
     }
@@ -193,14 +194,14 @@ void Form5::eliminar_pregunta()
 {
     if (!confirm(QStringLiteral("\u00BFEst\u00E1 seguro de que desea eliminar esta pregunta?")))
         return;
-    QString error;
     bool stale = false;
-    WaitCursor wait;
-    const bool deleted =
-        editor::ArchivoPreguntas(tema_editado_).elimina(pregunta_editada_, pregunta_mostrada_, &error, &stale);
-    wait.restore();
+    const bool deleted = guardaOfreciendoReintentar(
+        [&](QString *error, bool *changed, bool *) {
+            return editor::ArchivoPreguntas(tema_editado_)
+                .elimina(pregunta_editada_, pregunta_mostrada_, error, changed);
+        },
+        kSinEliminar, &stale);
     if (!deleted) {
-        showMessage(error, kError);
         if (stale)
             muestra_preguntas_actuales();
         return;

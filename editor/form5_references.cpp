@@ -185,13 +185,16 @@ void Form5::eliminar_referencia()
     clave_anterior.referencia = Text3_[0]->toPlainText();
     List3_->clear();
     List3_->addItems(listEntries(List2_));
-    QString error;
     bool stale = false;
-    talvo::WaitCursor wait;
-    const bool deleted = editor::bibliografia().elimina(referencia_mostrada_, &error, &stale);
-    wait.restore();
-    showMessage(deleted ? kOperacionCorrecta : error, deleted ? kInformacion : kError);
-    muestra_referencia_actual(stale ? referencia_mostrada_.nombre : QString());
+    const bool deleted = guardaOfreciendoReintentar(
+        [&](QString *error, bool *gone, bool *) {
+            return editor::bibliografia().elimina(referencia_mostrada_, error, gone);
+        },
+        kSinEliminar, &stale);
+    if (deleted)
+        showMessage(kOperacionCorrecta, kInformacion);
+    // A reference still stored stays chosen.
+    muestra_referencia_actual(deleted ? QString() : referencia_mostrada_.nombre);
 }
 
 void Form5::muestra_referencia_actual(const QString &name)
@@ -226,15 +229,16 @@ void Form5::aceptar_referencia()
         return;
     }
     const bool modifying = !Label3_[6]->isHidden();
-    QString error;
+    const QStringList pages = listEntries(List2_);
     bool stale = false;
-    talvo::WaitCursor wait;
-    const bool saved = modifying
-                           ? files.modifica(referencia_mostrada_, name, stored, listEntries(List2_), &error, &stale)
-                           : files.anade(name, stored, listEntries(List2_), &error);
-    wait.restore();
+    const bool saved = guardaOfreciendoReintentar(
+        [&](QString *error, bool *changed, bool *taken) {
+            return modifying ? files.modifica(referencia_mostrada_, name, stored, pages, error, changed, taken)
+                             : files.anade(name, stored, pages, error, taken);
+        },
+        kSinGuardar, &stale);
     if (!saved) {
-        showMessage(error, kError);
+        // The form keeps what was typed, unless another seat changed the reference.
         if (stale)
             muestra_referencia_actual(referencia_mostrada_.nombre);
         return;

@@ -199,11 +199,12 @@ void Form5::eliminar_termino()
         return;
     List1_[2]->clear();
     List1_[2]->addItems(listEntries(List1_[1]));
-    QString error;
-    talvo::WaitCursor wait;
-    const bool deleted = editor::glosario().elimina(termino_mostrado_, &error);
-    wait.restore();
-    showMessage(deleted ? kOperacionCorrecta : error, deleted ? kInformacion : kError);
+    bool stale = false;
+    if (guardaOfreciendoReintentar([&](QString *error, bool *gone,
+                                       bool *) { return editor::glosario().elimina(termino_mostrado_, error, gone); },
+                                   kSinEliminar, &stale))
+        showMessage(kOperacionCorrecta, kInformacion);
+    // Browsing again on the term, kept chosen while it stays.
     muestra_termino_actual(clave_anterior.termino);
 }
 
@@ -234,15 +235,16 @@ void Form5::aceptar_termino()
     // Whether the name is taken is decided by the file layer, under the lock
     // of the data folder, at the moment it writes.
     const bool modifying = !Label2_[9]->isHidden();
-    QString error;
+    const QStringList pages = listEntries(List1_[1]);
     bool stale = false;
-    talvo::WaitCursor wait;
-    const bool saved = modifying
-                           ? files.modifica(termino_mostrado_, name, definition, listEntries(List1_[1]), &error, &stale)
-                           : files.anade(name, definition, listEntries(List1_[1]), &error);
-    wait.restore();
+    const bool saved = guardaOfreciendoReintentar(
+        [&](QString *error, bool *changed, bool *taken) {
+            return modifying ? files.modifica(termino_mostrado_, name, definition, pages, error, changed, taken)
+                             : files.anade(name, definition, pages, error, taken);
+        },
+        kSinGuardar, &stale);
     if (!saved) {
-        showMessage(error, kError);
+        // The form keeps what was typed, unless another seat changed the term.
         if (stale)
             cancelar_termino();
         return;

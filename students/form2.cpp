@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace talvo::students {
@@ -290,12 +291,7 @@ void Form2::Command1_Click(int index)
         Command1[0]->setEnabled(true);
         Command1[2]->setEnabled(true);
         List1->clear();
-        QString why;
-        if (const auto records = UsersFile::read(&why)) {
-            QStringList names = UsersFile::names(*records);
-            sortNames(names);
-            List1->addItems(names);
-        }
+        listUsers();
         break;
     }
     case 2: // "Salir"
@@ -358,14 +354,17 @@ void Form2::Command2_Click(int index)
     // the users folder, where a name another copy of the program stored
     // meanwhile is refused alike.
     bool taken = UsersFile::isTaken(*records, usuario_actual);
-    WaitCursor wait;
-    const bool stored = taken || UsersFile::registerUser(usuario_actual, contrasena, &why, &taken);
-    wait.restore();
-    if (!stored && !taken) {
-        // Nothing was stored; the boxes keep what was typed, to try again.
-        conflict(why);
-        return;
-    }
+    if (!taken
+        && saveOrAskRetry(
+               [&](QString *refusal, bool *again) {
+                   WaitCursor wait;
+                   const bool stored = UsersFile::registerUser(usuario_actual, contrasena, refusal, &taken);
+                   *again = !taken;
+                   return stored;
+               },
+               QStringLiteral("Si cancela, el usuario no quedará registrado; lo escrito sigue en el formulario."))
+               == SaveOutcome::GivenUp)
+        return; // nothing was stored; the boxes keep what was typed
     if (taken) {
         conflict(nameTakenMessage());
         for (QLineEdit *t : Text1)
@@ -380,9 +379,7 @@ void Form2::Command2_Click(int index)
         t->clear();
     contrasena.clear();
     // Counted again: another copy of the program may have changed the file too.
-    if (const auto now = UsersFile::read())
-        num_usuarios = int(now->size());
-    else
+    if (!recount())
         num_usuarios += 1;
     writeCountCaption();
     Command1[0]->setEnabled(true);
@@ -540,6 +537,68 @@ bool Form2::isListed(const QString &name)
     return !records || UsersFile::isTaken(*records, name);
 }
 
+bool Form2::deleteUser(const QString &name)
+{
+    QString why;
+    const SaveOutcome outcome = saveOrAskRetry(
+        [&](QString *refusal, bool *again) {
+            WaitCursor wait;
+            if (UsersFile::deleteUser(name, refusal))
+                return true;
+            // No longer listed: what is left of the deletion (his result
+            // file) is not offered again.
+            *again = isListed(name);
+            return false;
+        },
+        QStringLiteral("Si cancela, el usuario no se eliminará."), &why);
+    if (outcome == SaveOutcome::Saved)
+        info(QStringLiteral("La operación se ha realizado correctamente."));
+    else if (outcome == SaveOutcome::RefusedForGood)
+        error(why);
+    return outcome != SaveOutcome::GivenUp;
+}
+
+bool Form2::recount()
+{
+    const auto records = UsersFile::read();
+    if (records)
+        num_usuarios = int(records->size());
+    return bool(records);
+}
+
+bool Form2::listUsers()
+{
+    const QString chosen = List1->currentItem() ? List1->currentItem()->text() : QString();
+    const auto records = UsersFile::read();
+    if (!records)
+        return chosen.isEmpty();
+    QStringList names = UsersFile::names(*records);
+    sortNames(names);
+    const QSignalBlocker block(List1);
+    List1->clear();
+    List1->addItems(names);
+    if (chosen.isEmpty())
+        return true;
+    const auto again = List1->findItems(chosen, Qt::MatchExactly);
+    if (again.isEmpty())
+        return false;
+    List1->setCurrentItem(again.first());
+    return true;
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    // Other seats register and delete users while this window is hidden:
+    // the count, and the list of the login page, are read each time it is
+    // shown. The user's page shows no count.
+    recount();
+    if (!Frame2->isHidden() && !listUsers())
+        Command1_Click(1); // the user chosen is gone: the login page afresh
+    if (Frame3->isHidden())
+        writeCountCaption();
+    QWidget::showEvent(event);
+}
+
 void Form2::logOutIfLoggedIn(const QString &name)
 {
     MainWindowApi *m = mainWindow();
@@ -599,21 +658,11 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            WaitCursor wait;
-            const bool deleted = UsersFile::deleteUser(usuario_actual, &why);
-            wait.restore();
-            if (deleted) {
-                info(QStringLiteral("La operación se ha realizado correctamente."));
-            } else {
-                error(why);
-                // Still listed: nothing was changed and his page stays.
-                if (isListed(usuario_actual))
-                    return;
-            }
+            if (!deleteUser(usuario_actual)) // still listed: his page stays
+                return;
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);
-            if (const auto records = UsersFile::read())
-                num_usuarios = int(records->size());
+            recount();
             writeCountCaption();
         } else {
             if (!confirm(QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?")))
@@ -673,14 +722,14 @@ void Form2::Command4_Click(int index)
             Text3[2]->clear();
             return;
         }
-        WaitCursor wait;
-        const bool changed = UsersFile::changePassword(usuario_actual, Text3[1]->text(), &why);
-        wait.restore();
-        if (!changed) {
-            // The stored password stays; the page stays, to try again.
-            conflict(why);
+        const SaveOutcome changed = saveOrAskRetry(
+            [&](QString *refusal, bool *) {
+                WaitCursor wait;
+                return UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal);
+            },
+            QStringLiteral("Si cancela, la contraseña no se cambiará."));
+        if (changed != SaveOutcome::Saved) // the stored password stays; the page stays, with what was typed
             return;
-        }
         info(QStringLiteral("La operación se ha realizado correctamente."));
         muestra_progresion();
         break;
@@ -699,19 +748,10 @@ void Form2::Command4_Click(int index)
         }
         const QString deleted = usuario_actual;
         usuario_actual = kAdministrador;
-        WaitCursor wait;
-        const bool done = UsersFile::deleteUser(deleted, &why);
-        wait.restore();
-        if (done) {
-            info(QStringLiteral("La operación se ha realizado correctamente."));
-        } else {
-            error(why);
-            if (isListed(deleted))
-                return;
-        }
+        if (!deleteUser(deleted)) // still listed: still chosen
+            return;
         logOutIfLoggedIn(deleted);
-        if (const auto records = UsersFile::read())
-            num_usuarios = int(records->size());
+        recount();
         muestra_progresion();
         break;
     }

@@ -58,6 +58,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -71,6 +72,15 @@ private:
     void clearPasswordBoxes();
     // True when the users file still lists `name` (or cannot be read).
     bool isListed(const QString &name);
+    // Deletes `name`, offering to try again while he stays listed, and says
+    // how it went. False when he is still listed (the user gave it up).
+    bool deleteUser(const QString &name);
+    // num_usuarios read again from the users file; false (and the count
+    // kept) when it cannot be read.
+    bool recount();
+    // The login list filled again from the users file, the name chosen kept
+    // chosen; false when that name is no longer listed.
+    bool listUsers();
     // After a deletion: the main window's user logged out when it was him.
     void logOutIfLoggedIn(const QString &name);
     bool confirm(const QString &text);

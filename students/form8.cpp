@@ -264,15 +264,18 @@ void Form8::Command10_Click(int index)
         // Word wrap within the designed width; the height follows the text.
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
 
+        // A refused store keeps the mark on screen and is tried again as
+        // often as the student asks, until it is stored or given up.
         QStringList written;
-        QString why;
-        WaitCursor wait;
-        registrado_ = ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, &why);
-        wait.restore();
-        if (!registrado_) {
-            dialogs().message(why, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
+        registrado_ = saveOrAskRetry(
+                          [&](QString *why, bool *) {
+                              WaitCursor wait;
+                              return ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, why);
+                          },
+                          QStringLiteral("Si cancela, la puntuación de este test no quedará registrada."))
+                      == SaveOutcome::Saved;
+        if (!registrado_)
             break;
-        }
         if (MainWindowApi *m = mainWindow()) {
             if (QAction *a = m->menuItem(QStringLiteral("menutest"), 9))
                 a->setEnabled(ResultFile::allTopicsMarked(written));

@@ -210,13 +210,15 @@ private slots:
     }
 
     // Return presses the default button: Aceptar in an ordinary question,
-    // Cancelar in one whose Aceptar loses something (replacing a file).
+    // Cancelar in one whose Aceptar loses something (replacing a file),
+    // Reintentar after a refused save.
     void messageBox_returnPressesTheDefault_data()
     {
         QTest::addColumn<MessageButtons>("buttons");
         QTest::addColumn<QString>("pressed");
         QTest::newRow("Aceptar by default") << MessageButtons::OkCancel << "Aceptar";
         QTest::newRow("Cancelar by default") << MessageButtons::OkCancelDefaultCancel << "Cancelar";
+        QTest::newRow("Reintentar by default") << MessageButtons::RetryCancel << "Reintentar";
     }
     void messageBox_returnPressesTheDefault()
     {

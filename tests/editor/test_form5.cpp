@@ -222,6 +222,44 @@ class TestForm5 : public QObject {
         click(f->Command2(6));
     }
 
+    // A change on tab `tab` (0 a term, 1 a reference, 2 a question) typed
+    // in, up to the click that saves it, which is returned: the definition
+    // of "AGREGACIÓN", the text of the first reference or the correct
+    // answer of question 1 of topic 1 becomes "Cambiada." ("Cambiada").
+    QPushButton *typeAChange(Form5 *f, int tab)
+    {
+        clickTab(f->TabStrip1(), tab);
+        dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        if (tab == 2) {
+            click(f->Command1(0));
+            type(f->Text1(1), "Cambiada");
+            return f->Command1(4);
+        }
+        if (tab == 0) {
+            pickRow(f->List1(0), "AGREGACIÓN");
+            click(f->Command2(2));
+            type(f->Text2(1), "Cambiada.");
+            return f->Command2(3);
+        }
+        click(f->Command3(1));
+        type(f->Text3(1), "Cambiada.");
+        return f->Command3(3);
+    }
+
+    // Empty when the files hold the change typeAChange() typed.
+    QString changeMissing(Form5 *f, int tab) const
+    {
+        QString stored;
+        if (tab == 2)
+            stored = fieldsOf(read(kTest + "tema1.txt")).value(1);
+        else if (tab == 0)
+            stored = talvo::editor::glosario().texto("AGREGACIÓN").value_or(QString());
+        else
+            stored = talvo::editor::bibliografia().texto(f->Text3(0)->toPlainText()).value_or(QString());
+        const QString wanted = tab == 2 ? QStringLiteral("Cambiada") : QStringLiteral("Cambiada.");
+        return stored == wanted ? QString() : QStringLiteral("stored: ") + stored;
+    }
+
     // The checks of one picture of the window showing `page`.
     static void checkPicture(Form5 *f, QWidget *page, const QImage &shot)
     {
@@ -708,23 +746,8 @@ private slots:
         QFETCH(int, tab);
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("usuarios"))); // the other copy locks it too
         Form5 *f = open();
-        clickTab(f->TabStrip1(), tab);
-        QPushButton *save = nullptr;
-        dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
-        if (tab == 2) {
-            click(f->Command1(0));
-            type(f->Text1(1), "Cambiada");
-            save = f->Command1(4);
-        } else if (tab == 0) {
-            pickRow(f->List1(0), "AGREGACIÓN");
-            click(f->Command2(2));
-            type(f->Text2(1), "Cambiada.");
-            save = f->Command2(3);
-        } else {
-            click(f->Command3(1));
-            type(f->Text3(1), "Cambiada.");
-            save = f->Command3(3);
-        }
+        QPushButton *save = typeAChange(f, tab);
+        QVERIFY(save);
         dialogs_->answer(MessageAnswer::Ok);
         QVERIFY(!QGuiApplication::overrideCursor());
         {
@@ -737,12 +760,111 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(talvo::WaitCursor::active(), 0);
         QCOMPARE(dialogs_->last().title, QStringLiteral("Información"));
-        if (tab == 2)
-            QCOMPARE(fieldsOf(read(kTest + "tema1.txt")).value(1), QStringLiteral("Cambiada"));
-        else if (tab == 0)
-            QCOMPARE(*talvo::editor::glosario().texto("AGREGACIÓN"), QStringLiteral("Cambiada."));
-        else
-            QCOMPARE(*talvo::editor::bibliografia().texto(f->Text3(0)->toPlainText()), QStringLiteral("Cambiada."));
+        QCOMPARE(changeMissing(f, tab), QString());
+    }
+
+    // Another seat holds the tools folder past this seat's wait while a
+    // change is saved. Reintentar, once the other seat has let go while the
+    // box is up, stores it. Cancelar stores nothing and says so beforehand;
+    // the form keeps what was typed, and Aceptar pressed again once the
+    // folder is free stores it.
+    void refusedWhileAnotherSeatHoldsTheFolder_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("term, Reintentar") << 0 << true;
+        QTest::newRow("reference, Reintentar") << 1 << true;
+        QTest::newRow("question, Reintentar") << 2 << true;
+        QTest::newRow("term, Cancelar, Aceptar again") << 0 << false;
+        QTest::newRow("reference, Cancelar, Aceptar again") << 1 << false;
+    }
+    void refusedWhileAnotherSeatHoldsTheFolder()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, retry);
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("usuarios"))); // the other seat locks it too
+        Form5 *f = open();
+        QPushButton *save = typeAChange(f, tab);
+        QVERIFY(save);
+        const auto before = talvo::test::snapshot(dir_->path());
+        const int boxesBefore = int(dialogs_->boxes().size());
+
+        talvo::test::OtherSeatHolding other(dir_->path(), 200);
+        QVERIFY(other.holding());
+        const QString busy = other.refusal(kTest + QStringLiteral("tema1.txt"));
+        QVERIFY(!busy.isEmpty());
+        if (retry) {
+            dialogs_->answer(MessageAnswer::Retry, [&other] { QVERIFY(other.letGo()); });
+        } else {
+            dialogs_->answer(MessageAnswer::Cancel);
+            click(save);
+            QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+            QCOMPARE(dialogs_->boxes().size(), boxesBefore + 1);
+            QVERIFY2(dialogs_->last().text.contains(QStringLiteral("Si cancela, no se guardará nada")),
+                     qPrintable(dialogs_->last().text));
+            // The form still holds the change, to be saved later.
+            QCOMPARE((tab == 0 ? f->Text2(1) : f->Text3(1))->toPlainText(), QStringLiteral("Cambiada."));
+            QVERIFY(offered(save));
+            QVERIFY(other.letGo());
+        }
+        dialogs_->answer(MessageAnswer::Ok); // "La operación se ha realizado correctamente."
+        click(save);
+
+        QCOMPARE(changeMissing(f, tab), QString());
+        const auto boxes = dialogs_->boxes().mid(boxesBefore);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].buttons, MessageButtons::RetryCancel);
+        QVERIFY2(boxes[0].text.startsWith(busy), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[1].title, QStringLiteral("Información"));
+        QCOMPARE(dialogs_->pending(), 0);
+    }
+
+    // A deletion the disk refuses, given up with Cancelar: nothing changes,
+    // the box said so beforehand, and the entry that was shown (not the
+    // first of its list) is still the one shown, to delete later.
+    void refusedDeletionKeepsTheEntryShown_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("term") << 0 << "ALFA-CORTE";
+        QTest::newRow("reference") << 1 << "ZADEH 1965";
+        QTest::newRow("question") << 2 << "P2";
+    }
+    void refusedDeletionKeepsTheEntryShown()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, entry);
+        Form5 *f = open();
+        clickTab(f->TabStrip1(), tab);
+        QPushButton *remove = nullptr;
+        QPlainTextEdit *shownName = nullptr;
+        if (tab == 0) {
+            pickRow(f->List1(0), entry);
+            remove = f->Command2(1);
+            shownName = f->Text2(0);
+        } else if (tab == 1) {
+            choose(f->Combo3(0), entry);
+            remove = f->Command3(2);
+            shownName = f->Text3(0);
+        } else {
+            click(f->Command1(2)); // question 2 of 3
+            remove = f->Command1(6);
+            shownName = f->Text1(0);
+        }
+        QCOMPARE(shownName->toPlainText(), entry);
+        const auto before = talvo::test::snapshot(dir_->path());
+        talvo::DiskSteps::setHook([](talvo::DiskStep) { return false; });
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Cancel); // "¿Está seguro…?", the refusal
+        click(remove);
+        talvo::DiskSteps::setHook({});
+
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        QCOMPARE(dialogs_->last().buttons, MessageButtons::RetryCancel);
+        QVERIFY2(dialogs_->last().text.contains(QStringLiteral("Si cancela, no se eliminará nada")),
+                 qPrintable(dialogs_->last().text));
+        QCOMPARE(shownName->toPlainText(), entry);
+        QVERIFY(offered(remove));
     }
 
     void failingQuestionWriteKeepsTheFile_data()
@@ -774,7 +896,9 @@ private slots:
                 for (int k = 0; k < 4; ++k)
                     type(f->Text1(k), QStringLiteral("Campo %1").arg(k));
             }
-            dialogs_->answer(MessageAnswer::Ok);
+            // Cancelar: the refusal given up (or, once nothing fails, the
+            // box that says it is stored closed).
+            dialogs_->answer(MessageAnswer::Cancel);
             const int boxes = int(dialogs_->boxes().size());
             step = 0;
             click(f->Command1(button == 6 ? 6 : 4));
@@ -784,11 +908,12 @@ private slots:
                 break;
             }
             ++tried;
+            QCOMPARE(read(kTest + "tema1.txt"), before);
             QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+            QCOMPARE(dialogs_->last().buttons, MessageButtons::RetryCancel);
             QVERIFY2(dialogs_->last().text.contains(QStringLiteral("tema1.txt")), qPrintable(dialogs_->last().text));
             for (int i = boxes; i < dialogs_->boxes().size(); ++i)
                 QVERIFY(dialogs_->boxes().at(i).title != QStringLiteral("Información"));
-            QCOMPARE(read(kTest + "tema1.txt"), before);
             if (button != 6)
                 QVERIFY(offered(f->Command1(4)));
         }
@@ -989,17 +1114,19 @@ private slots:
             resetData();
             Form5 *f = open();
             startRenamingAgregacion(f);
-            dialogs_->answer(MessageAnswer::Ok);
+            // Cancelar: the refusal given up (or, once nothing fails, the
+            // box that says it is stored closed).
+            dialogs_->answer(MessageAnswer::Cancel);
             const int boxes = int(dialogs_->boxes().size());
             step = 0;
             click(f->Command2(3));
             if (step < failAt)
                 break; // no step left to fail
             ++tried;
+            const Files now = talvo::test::snapshot(dir_->path());
             QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
             for (int i = boxes; i < dialogs_->boxes().size(); ++i)
                 QVERIFY(dialogs_->boxes().at(i).text != kCorrecta);
-            const Files now = talvo::test::snapshot(dir_->path());
             checkOldOrNew(now, before, after);
             checkListedHaveTexts(now, talvo::editor::glosario(), kGlos);
             const auto oldText = talvo::editor::glosario().texto("AGREGACIÓN");
@@ -1262,10 +1389,11 @@ private slots:
         choose(f->Combo1(), "Tema 4");
         QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
-        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        dialogs_->answer(MessageAnswer::Ok).answer(MessageAnswer::Cancel);
         click(f->Command1(6));
-        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
         QCOMPARE(read(kTest + "tema4.txt"), tema4);
+        QVERIFY(dialogs_->last().text.contains(QStringLiteral("tema4.txt")));
+        QCOMPARE(dialogs_->last().buttons, MessageButtons::RetryCancel);
         QCOMPARE(f->Label1(2)->text(), QStringLiteral("Pregunta 1/1"));
     }
 

@@ -104,6 +104,88 @@ void failReads(bool shortFirst)
         [count, shortFirst](qint64 wanted) -> qint64 { return shortFirst && ++*count == 1 ? wanted / 2 : -1; });
 }
 
+// The data of the saves below: the administrator and a student whose
+// password is an old one, in the clear, and topic 4's questions.
+void writeSaveData(WindowFixture &fx)
+{
+    fx.dir.write(QStringLiteral("usuarios/registro.dat"),
+                 lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
+                        QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
+    writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
+    writeQuestions(fx.dir, 4, 10);
+}
+
+// Writes the data above and brings a window to the moment before the click
+// that saves `action` ("password change", "registration", "deletion",
+// "log-in", "score"): what is to be stored typed in, any question before the
+// save answered; returns the button to click. The test of topic 4 is
+// answered all right.
+QPushButton *readyToSave(WindowFixture &fx, const QString &action, Form2 **f2, Form8 **f8)
+{
+    writeSaveData(fx);
+    if (action == QLatin1String("score")) {
+        fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(4);
+        fx.main->hide();
+        windows().show(talvo::window::Form8);
+        *f8 = windows().find<Form8>(talvo::window::Form8);
+        if (!*f8)
+            return nullptr;
+        for (int q = 1; q <= 10; ++q) {
+            userClick((*f8)->Option1[0]);
+            if (q < 10)
+                userClick((*f8)->Command10[1]);
+        }
+        return (*f8)->Command10[1];
+    }
+    *f2 = openForm2();
+    Form2 *f = *f2;
+    if (action == QLatin1String("password change")) {
+        logIn(f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        userType(f->Text3[0], kAdminPassword);
+        userType(f->Text3[1], QStringLiteral("nueva"));
+        userType(f->Text3[2], QStringLiteral("nueva"));
+        return f->Command4[4];
+    }
+    if (action == QLatin1String("registration")) {
+        typeRegistration(f, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("suya"));
+        return f->Command2[0];
+    }
+    if (action == QLatin1String("deletion")) {
+        logIn(f, QStringLiteral("RUIZ ANA"), QStringLiteral("suya"));
+        fx.dialogs->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        return f->Command4[1];
+    }
+    userChooseRow(f->List1, QStringLiteral("RUIZ ANA"));
+    userType(f->Text2, QStringLiteral("suya"));
+    return f->Command3[0];
+}
+
+// Empty when what `action` saves is in the files as readyToSave() typed it.
+QString savedWrong(const WindowFixture &fx, const QString &action)
+{
+    const auto records = UsersFile::read();
+    if (!records)
+        return QStringLiteral("users file unreadable");
+    bool ok = false;
+    if (action == QLatin1String("password change"))
+        ok = UsersFile::checkPassword(*records, QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva"));
+    else if (action == QLatin1String("registration"))
+        ok = UsersFile::checkPassword(*records, QStringLiteral("ARCE LUIS"), QStringLiteral("suya"))
+             && readResults(fx.dir, QStringLiteral("ARCE LUIS")) == vacios();
+    else if (action == QLatin1String("deletion"))
+        ok = !UsersFile::isTaken(*records, QStringLiteral("RUIZ ANA"))
+             && !QFile::exists(fx.dir.file(QStringLiteral("usuarios/RUIZ ANA.dat")));
+    else if (action == QLatin1String("log-in"))
+        ok = isPasswordHash(*UsersFile::storedPassword(*records, QStringLiteral("RUIZ ANA")))
+             && UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya"));
+    else
+        ok = readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) == QStringLiteral("10");
+    return ok ? QString() : action + QStringLiteral(" not stored");
+}
+
 QStringList titles(const ScriptedDialogs &d)
 {
     QStringList out;
@@ -134,19 +216,21 @@ private slots:
     {
         QTest::addColumn<int>("failAt"); // 0: every write fails; -1: no memory for the hash
         QTest::addColumn<QString>("why");
-        QTest::newRow("full disk") << 0 << "No se ha podido crear el archivo de resultados";
+        QTest::addColumn<int>("retries"); // Reintentar pressed before Cancelar, the disk still refusing
+        QTest::newRow("full disk") << 0 << "No se ha podido crear el archivo de resultados" << 1;
         // The folder's lock is written (step 1) and the result file made
         // (steps 2 to 5); the users file's write fails and the result file is
         // taken away again.
-        QTest::newRow("users file refused") << 6 << "No se ha podido guardar el archivo registro.dat";
-        QTest::newRow("users file not renamed") << 9 << "No se ha podido guardar el archivo registro.dat";
-        QTest::newRow("no memory for the hash") << -1 << "No hay memoria suficiente";
+        QTest::newRow("users file refused") << 6 << "No se ha podido guardar el archivo registro.dat" << 0;
+        QTest::newRow("users file not renamed") << 9 << "No se ha podido guardar el archivo registro.dat" << 0;
+        QTest::newRow("no memory for the hash") << -1 << "No hay memoria suficiente" << 1;
     }
 
     void registrationThatCannotBeStored()
     {
         QFETCH(int, failAt);
         QFETCH(QString, why);
+        QFETCH(int, retries);
         WindowFixture fx;
         writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
         writeResults(fx.dir, QStringLiteral("SOTO EVA"), vacios());
@@ -157,15 +241,23 @@ private slots:
             failDisk(failAt);
         else
             setPasswordHashCost(impossibleCost());
-        fx.dialogs->answer(MessageAnswer::Ok);
+        for (int i = 0; i < retries; ++i)
+            fx.dialogs->answer(MessageAnswer::Retry);
+        fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command2[0]); // "Introducir Datos"
         DiskSteps::setHook({});
 
-        QCOMPARE(fx.dialogs->boxes().size(), 1);
-        QCOMPARE(fx.dialogs->last().title, kConflicto);
-        QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
-        QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
         QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        // Each refusal offers Reintentar and says what Cancelar gives up.
+        QCOMPARE(fx.dialogs->boxes().size(), retries + 1);
+        for (const auto &box : fx.dialogs->boxes()) {
+            QCOMPARE(box.title, QStringLiteral("Error"));
+            QCOMPARE(box.icon, MessageIcon::Critical);
+            QCOMPARE(box.buttons, MessageButtons::RetryCancel);
+            QVERIFY2(box.text.contains(why), qPrintable(box.text));
+            QVERIFY2(box.text.contains(QStringLiteral("Si cancela, el usuario no quedará registrado")),
+                     qPrintable(box.text));
+        }
         // The registration page stays with what was typed, to try again.
         QVERIFY(!f->Frame1->isHidden());
         QCOMPARE(f->Text1[1]->text(), QStringLiteral("RUIZ"));
@@ -205,19 +297,23 @@ private slots:
         else
             setPasswordHashCost(impossibleCost());
         fx.dialogs->clear();
-        fx.dialogs->answer(MessageAnswer::Ok);
+        fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command4[4]); // "Aceptar"
         DiskSteps::setHook({});
 
-        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
+        QCOMPARE(titles(*fx.dialogs), QStringList{"Error"});
         QCOMPARE(fx.dialogs->last().icon, MessageIcon::Critical);
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::RetryCancel);
         QVERIFY2(
             fx.dialogs->last().text.contains(failAt >= 0 ? QStringLiteral("registro.dat") : QStringLiteral("memoria")),
             qPrintable(fx.dialogs->last().text));
-        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-        QCOMPARE(usuariosEntries(fx.dir), QStringList({"SOTO EVA.dat", "registro.dat"}));
-        // The password change page stays.
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("Si cancela, la contraseña no se cambiará")),
+                 qPrintable(fx.dialogs->last().text));
+        // The password change page stays, with what was typed.
         QVERIFY(!f->Frame4[0]->isHidden());
+        QCOMPARE(f->Text3[1]->text(), QStringLiteral("NUEVA"));
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), kAdminPassword));
     }
 
@@ -256,23 +352,30 @@ private slots:
             failReads(kind == kReadsShort);
         else
             failDisk(0, DiskStep(kind));
-        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        // A deletion left half done (he is no longer listed) is only told;
+        // one refused whole is offered again, and given up here.
+        fx.dialogs->answer(MessageAnswer::Ok).answer(unlisted ? MessageAnswer::Ok : MessageAnswer::Cancel);
         userClick(f->Command4[6]); // "Eliminar Usuario"
         DiskSteps::setHook({});
         DiskSteps::setReadHook({});
 
-        QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
-        QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
         QVERIFY(QFile::exists(fx.dir.file(QStringLiteral("usuarios/SOTO EVA.dat"))));
         QCOMPARE(readResults(fx.dir, QStringLiteral("SOTO EVA")), vacios());
+        if (unlisted)
+            QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
+        else
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
+        QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
+        QVERIFY2(fx.dialogs->last().text.contains(why), qPrintable(fx.dialogs->last().text));
+        QCOMPARE(fx.dialogs->last().buttons, unlisted ? MessageButtons::Ok : MessageButtons::RetryCancel);
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
         if (unlisted) {
-            QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
             QCOMPARE(f->Combo1->count(), 0);
             QCOMPARE(f->num_usuarios, 1);
         } else {
-            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), before);
-            QCOMPARE(f->Combo1->count(), 1);
+            QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("Si cancela, el usuario no se eliminará")),
+                     qPrintable(fx.dialogs->last().text));
+            QCOMPARE(f->Combo1->currentText(), QStringLiteral("SOTO EVA")); // still chosen
             QCOMPARE(f->num_usuarios, 2);
         }
     }
@@ -300,10 +403,13 @@ private slots:
         Form2 *f = openForm2();
         logIn(f, QStringLiteral("SOTO EVA"), QStringLiteral("e"));
         failDisk(0, DiskStep(kind));
-        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        fx.dialogs->answer(MessageAnswer::Ok).answer(unlisted ? MessageAnswer::Ok : MessageAnswer::Cancel);
         userClick(f->Command4[1]); // "Eliminar Usuario"
         DiskSteps::setHook({});
+        if (!unlisted)
+            QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
         QCOMPARE(titles(*fx.dialogs), QStringList({"¡¡¡ATENCIÓN!!!", "Error"}));
+        QCOMPARE(fx.dialogs->last().buttons, unlisted ? MessageButtons::Ok : MessageButtons::RetryCancel);
         if (unlisted) {
             QVERIFY2(fx.dialogs->last().text.contains(
                          QStringLiteral("El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su archivo "
@@ -334,51 +440,10 @@ private slots:
     {
         QFETCH(QString, action);
         WindowFixture fx;
-        // The student's password is an old one, in the clear.
-        fx.dir.write(QStringLiteral("usuarios/registro.dat"),
-                     lines({QStringLiteral("ADMINISTRADOR"), talvo::test::storedPassword(kAdminPassword),
-                            QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")}));
-        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
-        writeQuestions(fx.dir, 4, 10);
         Form2 *f2 = nullptr;
         Form8 *f8 = nullptr;
-        QPushButton *save = nullptr;
-        if (action == QLatin1String("score")) {
-            fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
-            fx.main->setTema(4);
-            fx.main->hide();
-            windows().show(talvo::window::Form8);
-            f8 = windows().find<Form8>(talvo::window::Form8);
-            QVERIFY(f8);
-            for (int q = 1; q <= 10; ++q) {
-                userClick(f8->Option1[0]);
-                if (q < 10)
-                    userClick(f8->Command10[1]);
-            }
-            save = f8->Command10[1];
-        } else {
-            f2 = openForm2();
-            if (action == QLatin1String("password change")) {
-                logIn(f2, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
-                fx.dialogs->answer(MessageAnswer::Ok);
-                userClick(f2->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
-                userType(f2->Text3[0], kAdminPassword);
-                userType(f2->Text3[1], QStringLiteral("nueva"));
-                userType(f2->Text3[2], QStringLiteral("nueva"));
-                save = f2->Command4[4];
-            } else if (action == QLatin1String("registration")) {
-                typeRegistration(f2, QStringLiteral("luis"), QStringLiteral("arce"), QStringLiteral("suya"));
-                save = f2->Command2[0];
-            } else if (action == QLatin1String("deletion")) {
-                logIn(f2, QStringLiteral("RUIZ ANA"), QStringLiteral("suya"));
-                fx.dialogs->answer(MessageAnswer::Ok); // "¿Está seguro…?"
-                save = f2->Command4[1];
-            } else {
-                userChooseRow(f2->List1, QStringLiteral("RUIZ ANA"));
-                userType(f2->Text2, QStringLiteral("suya"));
-                save = f2->Command3[0];
-            }
-        }
+        QPushButton *save = readyToSave(fx, action, &f2, &f8);
+        QVERIFY(save);
         if (action != QLatin1String("log-in") && action != QLatin1String("score"))
             fx.dialogs->answer(MessageAnswer::Ok); // what the save says
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -391,22 +456,71 @@ private slots:
         }
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(WaitCursor::active(), 0);
+        const QString wrong = savedWrong(fx, action);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        if (action == QLatin1String("log-in"))
+            QVERIFY(!f2->Frame3->isHidden());
         for (const auto &box : fx.dialogs->boxes())
             QVERIFY2(box.title != QStringLiteral("Error") && box.title != kConflicto, qPrintable(box.text));
-        const auto records = UsersFile::read();
-        QVERIFY(records);
-        if (action == QLatin1String("password change")) {
-            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva")));
-        } else if (action == QLatin1String("registration")) {
-            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ARCE LUIS"), QStringLiteral("suya")));
-        } else if (action == QLatin1String("deletion")) {
-            QVERIFY(!UsersFile::isTaken(*records, QStringLiteral("RUIZ ANA")));
-        } else if (action == QLatin1String("log-in")) {
-            QVERIFY(!f2->Frame3->isHidden());
-            QVERIFY(isPasswordHash(*UsersFile::storedPassword(*records, QStringLiteral("RUIZ ANA"))));
-            QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("RUIZ ANA"), QStringLiteral("suya")));
+    }
+
+    // Another seat keeps the users folder past this seat's wait while a
+    // change is saved. The window keeps what the user did and offers to try
+    // again: Reintentar pressed while the folder is still held (as often as
+    // the user likes) refuses again; once the other seat lets go, while the
+    // box is up, Reintentar stores it.
+    void storedByReintentarOnceTheOtherSeatLetsGo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("busyRetries"); // Reintentar pressed while the folder is still held
+        for (const char *a : {"score", "registration", "password change", "deletion"})
+            QTest::addRow("%s", a) << QString::fromLatin1(a) << 0;
+        QTest::newRow("score, Reintentar twice while busy") << QStringLiteral("score") << 2;
+    }
+    void storedByReintentarOnceTheOtherSeatLetsGo()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, busyRetries);
+        WindowFixture fx;
+        Form2 *f2 = nullptr;
+        Form8 *f8 = nullptr;
+        QPushButton *save = readyToSave(fx, action, &f2, &f8);
+        QVERIFY(save);
+        const int boxesBefore = int(fx.dialogs->boxes().size());
+
+        talvo::test::OtherSeatHolding other(fx.dir.path(), 200);
+        QVERIFY(other.holding());
+        const QString busy = other.refusal(QStringLiteral("usuarios\\registro.dat"));
+        QVERIFY(!busy.isEmpty());
+        bool letGo = false;
+        for (int i = 0; i < busyRetries; ++i)
+            fx.dialogs->answer(MessageAnswer::Retry);
+        fx.dialogs->answer(MessageAnswer::Retry, [&] { letGo = other.letGo(); });
+        if (action != QLatin1String("score"))
+            fx.dialogs->answer(MessageAnswer::Ok); // what the save says once done
+        userClick(save);
+        QVERIFY(letGo);
+
+        const QString wrong = savedWrong(fx, action);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(fx.dialogs->pending(), 0);
+        // A deletion asks "¿Está seguro…?" first.
+        const auto boxes = fx.dialogs->boxes().mid(boxesBefore + (action == QLatin1String("deletion") ? 1 : 0));
+        QCOMPARE(boxes.size(), busyRetries + 1 + (action == QLatin1String("score") ? 0 : 1));
+        for (int i = 0; i <= busyRetries; ++i) {
+            QCOMPARE(boxes[i].buttons, MessageButtons::RetryCancel);
+            QCOMPARE(boxes[i].title, QStringLiteral("Error"));
+            QVERIFY2(boxes[i].text.startsWith(busy), qPrintable(boxes[i].text));
+            QVERIFY2(boxes[i].text.contains(QStringLiteral("Si cancela")), qPrintable(boxes[i].text));
+        }
+        if (f8) {
+            // The mark shown all along is the one stored, and leaving says so.
+            QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 10"));
+            fx.dialogs->answer(MessageAnswer::Cancel);
+            userClick(f8->Command10[0]); // "Salir"
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
         } else {
-            QVERIFY(readResults(fx.dir, QStringLiteral("RUIZ ANA")).value(4) != kVacio);
+            QVERIFY(boxes.last().title != QStringLiteral("Error"));
         }
     }
 
@@ -429,18 +543,26 @@ private slots:
             userClick(f->Option1[0]);
             if (q == 10) {
                 failDisk(0);
-                fx.dialogs->answer(MessageAnswer::Ok);
+                // Once more, the disk still full, then given up.
+                fx.dialogs->answer(MessageAnswer::Retry).answer(MessageAnswer::Cancel);
             }
             userClick(f->Command10[1]); // "Aceptar"
         }
         DiskSteps::setHook({});
-        QCOMPARE(fx.dialogs->boxes().size(), 1);
-        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")),
-                 qPrintable(fx.dialogs->last().text));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
-        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         QCOMPARE(usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+        QCOMPARE(fx.dialogs->boxes().size(), 2);
+        for (const auto &box : fx.dialogs->boxes()) {
+            QCOMPARE(box.title, QStringLiteral("Error"));
+            QCOMPARE(box.buttons, MessageButtons::RetryCancel);
+            QVERIFY2(box.text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")), qPrintable(box.text));
+            // Cancelar is chosen knowing that the mark will not be stored.
+            QVERIFY2(box.text.contains(QStringLiteral("Si cancela, la puntuación de este test no quedará registrada")),
+                     qPrintable(box.text));
+        }
+        // The mark stays on screen.
+        QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 10"));
 
         // Leaving does not claim the results were registered.
         fx.dialogs->answer(MessageAnswer::Cancel);
@@ -537,18 +659,18 @@ private slots:
         const int waitLimit = DataLock::waitLimit();
         DataLock::setWaitLimit(200);
         setPasswordHashCost(impossibleCost());
-        fx.dialogs->answer(MessageAnswer::Ok);
+        fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command2[0]);
         QString changeError;
         const bool changed =
             UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
         DataLock::setWaitLimit(waitLimit);
         setPasswordHashCost(PasswordHashCost::minimal());
-        QCOMPARE(titles(*fx.dialogs), QStringList{kConflicto});
-        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("memoria")), qPrintable(fx.dialogs->last().text));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
         QVERIFY(!changed);
         QVERIFY2(changeError.contains(QStringLiteral("memoria")), qPrintable(changeError));
-        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(titles(*fx.dialogs), QStringList{"Error"});
+        QVERIFY2(fx.dialogs->last().text.contains(QStringLiteral("memoria")), qPrintable(fx.dialogs->last().text));
         other.closeWriteChannel(); // the other copy carries on
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);

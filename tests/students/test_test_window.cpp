@@ -226,11 +226,12 @@ private slots:
         f = openTest(fx, 6);
         const QByteArray damaged = lines(QStringList(5, QStringLiteral("vacio")));
         fx.dir.write(QStringLiteral("usuarios/%1.dat").arg(kStudent), damaged);
-        fx.dialogs->answer(MessageAnswer::Ok);
+        fx.dialogs->answer(MessageAnswer::Cancel);
         answerAll(f, 6, 6);
-        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/%1.dat").arg(kStudent)), damaged);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::RetryCancel);
+        QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
     }
 
     void leavingDuringTheTestStoresNothing()

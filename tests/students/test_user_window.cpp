@@ -156,6 +156,29 @@ private slots:
         QVERIFY(fx.dialogs->boxes().isEmpty());
     }
 
+    // Another seat registers a student and deletes one while this seat's
+    // user window is hidden: shown again, the window counts and lists the
+    // users the file now holds.
+    void countReadWhenShownAgain()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 2 usuarios registrados a TALVO en este equipo."));
+        userClick(f->Command1[2]); // "Salir"
+        QVERIFY(f->isHidden());
+        QVERIFY(UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("SUYA")));
+        QVERIFY(UsersFile::registerUser(QStringLiteral("ARCE LUIS"), QStringLiteral("SUYO")));
+        QVERIFY(UsersFile::deleteUser(QStringLiteral("SOTO EVA")));
+
+        QCOMPARE(openForm2(), f);
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 3 usuarios registrados a TALVO en este equipo."));
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "ARCE LUIS", "RUIZ ANA"}));
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+    }
+
     void registrationStoresCapitalsAndDoesNotLogIn()
     {
         WindowFixture fx;

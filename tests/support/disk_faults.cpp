@@ -166,6 +166,35 @@ QStringList clockSetOff(const QString &offset)
     return {"env", "NO_FAKE_STAT=1", "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0", "faketime", "-f", offset};
 }
 
+OtherSeatHolding::OtherSeatHolding(const QString &workDir, int waitMs) : waitLimit_(DataLock::waitLimit())
+{
+    process_.setWorkingDirectory(workDir);
+    process_.start(workerPath(QStringLiteral("students_worker")),
+                   {QStringLiteral("pool"), QStringLiteral("--hold-until-released")});
+    holding_ = process_.waitForReadyRead(10000) && process_.readLine() == "locked\n";
+    DataLock::setWaitLimit(waitMs);
+}
+
+OtherSeatHolding::~OtherSeatHolding()
+{
+    DataLock::setWaitLimit(waitLimit_);
+    letGo();
+}
+
+QString OtherSeatHolding::refusal(const QString &dataName)
+{
+    QString why;
+    return DataLock(dataName).acquire(&why) ? QString() : why;
+}
+
+bool OtherSeatHolding::letGo()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return true;
+    process_.closeWriteChannel();
+    return process_.waitForFinished(10000);
+}
+
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> files;

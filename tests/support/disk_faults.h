@@ -75,6 +75,29 @@ QProcess *startWorker(const QString &program, const QStringList &args, const QSt
                       QObject *parent = nullptr);
 WorkerRun finishWorker(QProcess *process, int timeoutMs = 600000);
 
+// Another seat that holds the locks of the users and tools folders of
+// `workDir` (the students' worker, until it is let go) while this seat's
+// wait for a lock is cut to `waitMs`, so that a save here is refused as
+// busy. The wait comes back, and the other seat ends, when the object goes.
+class OtherSeatHolding {
+public:
+    OtherSeatHolding(const QString &workDir, int waitMs);
+    ~OtherSeatHolding();
+    OtherSeatHolding(const OtherSeatHolding &) = delete;
+    OtherSeatHolding &operator=(const OtherSeatHolding &) = delete;
+    // True once the other seat holds both folders.
+    bool holding() const { return holding_; }
+    // What this seat is told when it wants the lock of `dataName` now.
+    static QString refusal(const QString &dataName);
+    // The other seat carries on and lets go; true once it has ended.
+    bool letGo();
+
+private:
+    QProcess process_;
+    int waitLimit_ = 0;
+    bool holding_ = false;
+};
+
 // Every regular file below `root` with its bytes, by path relative to `root`
 // ("usuarios/registro.dat"), the lock file left out.
 QMap<QString, QByteArray> snapshot(const QString &root);

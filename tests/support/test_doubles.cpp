@@ -36,6 +36,12 @@ ScriptedDialogs &ScriptedDialogs::answer(MessageAnswer a)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::answer(MessageAnswer a, std::function<void()> meanwhile)
+{
+    script_.append({Kind::Message, a, std::move(meanwhile)});
+    return *this;
+}
+
 ScriptedDialogs &ScriptedDialogs::answerInput(std::optional<QString> text)
 {
     script_.append({Kind::Input, std::move(text)});
@@ -54,7 +60,7 @@ ScriptedDialogs &ScriptedDialogs::answerPrint(std::optional<PrintRequest> reques
     return *this;
 }
 
-bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out)
+bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out, std::function<void()> *meanwhile)
 {
     boxes_.append(box);
     if (*openProgresses_ > 0) {
@@ -70,7 +76,10 @@ bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out)
         QTest::qFail(what.constData(), __FILE__, __LINE__);
         return false;
     }
-    *out = script_.takeFirst().answer;
+    Scripted next = script_.takeFirst();
+    *out = std::move(next.answer);
+    if (meanwhile)
+        *meanwhile = std::move(next.meanwhile);
     return true;
 }
 
@@ -78,9 +87,26 @@ MessageAnswer ScriptedDialogs::message(const QString &text, const QString &title
                                        MessageIcon icon)
 {
     Answer a;
-    if (!take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}}, &a))
+    std::function<void()> meanwhile;
+    if (!take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}}, &a, &meanwhile))
         return MessageAnswer::Cancel;
-    return std::get<MessageAnswer>(a);
+    if (meanwhile)
+        meanwhile();
+    // Reintentar is a button of the boxes after a refusal only, and those
+    // have no Aceptar: a script that answers otherwise expects another box.
+    const MessageAnswer answer = std::get<MessageAnswer>(a);
+    const bool retryBox = buttons == MessageButtons::RetryCancel;
+    if ((answer == MessageAnswer::Retry && !retryBox) || (answer == MessageAnswer::Ok && retryBox)) {
+        const QByteArray what =
+            QStringLiteral("a box with %1 cannot be answered %2: \"%3\": \"%4\"")
+                .arg(retryBox ? QStringLiteral("Reintentar and Cancelar") : QStringLiteral("Aceptar"),
+                     answer == MessageAnswer::Ok ? QStringLiteral("Aceptar") : QStringLiteral("Reintentar"), title,
+                     text)
+                .toUtf8();
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+        return MessageAnswer::Cancel;
+    }
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &initial)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -36,6 +37,9 @@ public:
     static std::shared_ptr<ScriptedDialogs> install();
 
     ScriptedDialogs &answer(MessageAnswer a);
+    // Answers `a` once `meanwhile` has run: what happens while the box is
+    // up, before the user answers (another seat lets go of the folder).
+    ScriptedDialogs &answer(MessageAnswer a, std::function<void()> meanwhile);
     ScriptedDialogs &answerInput(std::optional<QString> text);
     ScriptedDialogs &answerOpenFile(std::optional<QString> path);
     ScriptedDialogs &answerPrint(std::optional<PrintRequest> request);
@@ -77,8 +81,9 @@ private:
     struct Scripted {
         Kind kind;
         Answer answer;
+        std::function<void()> meanwhile = {};
     };
-    bool take(Kind kind, const Box &box, Answer *out);
+    bool take(Kind kind, const Box &box, Answer *out, std::function<void()> *meanwhile = nullptr);
     QList<Box> boxes_;
     QList<Scripted> script_;
 };
