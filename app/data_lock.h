@@ -18,11 +18,14 @@
 // A seat's own clock is never compared with a time another computer wrote.
 // The holder removes every temporary file of the folder as soon as it holds
 // the lock, so that the late rename of a copy that lost it fails; before a
-// rewrite's final rename, before a deletion and before the lock is removed,
-// the holder also checks that the lock is still its own, and changes nothing
-// otherwise. Under the lock, reads are checked against the folder's record
-// of what was last stored (".talvo.state"), so that a computer that shows an
-// older copy of a file does not write it back.
+// rewrite's final rename and before a deletion the holder also checks that
+// the lock is still its own, and changes nothing otherwise. A deletion, an
+// abandoned lock's removal and the lock's own release move the file aside
+// first and remove it only once it is known to be theirs to remove: a copy
+// stalled in between puts back what another made meanwhile. Under the lock,
+// reads are checked against the folder's record of what was last stored
+// (the folder ".talvo.state", one entry per file), so that a computer that
+// shows an older copy of a file does not write it back.
 #pragma once
 
 #include <QString>
