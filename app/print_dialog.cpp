@@ -223,10 +223,12 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     connect(archivo, &QLineEdit::textChanged, this, &PrintDialog::followChoice);
     // The box shows the name the printout gets, ".pdf" added, as soon as
     // the user leaves it (Return and Aceptar leave it too).
-    connect(archivo, &QLineEdit::editingFinished, this, [this] {
-        const QString nombre = nombrePdf(archivo->text(), QDir::homePath());
-        if (nombre != archivo->text().trimmed())
-            archivo->setText(nombre);
+    // The box itself is the context: it may lose the focus while the
+    // dialog is being destroyed, when only the box is whole.
+    connect(archivo, &QLineEdit::editingFinished, archivo, [box = archivo] {
+        const QString nombre = nombrePdf(box->text(), QDir::homePath());
+        if (nombre != box->text().trimmed())
+            box->setText(nombre);
     });
     for (QSpinBox *s : {desde, hasta})
         connect(s, &QSpinBox::valueChanged, this, &PrintDialog::followChoice);
