@@ -132,7 +132,10 @@ if(ARCHIVE)
     message(FATAL_ERROR "${AR} t ${ARCHIVE} failed: ${error}")
   endif()
   string(REGEX MATCHALL "[^\n]+" members "${text}")
-  set(scratch "${ARCHIVE}.members")
+  # A folder of this run's own: several checks read one archive, and the
+  # suite runs them at once.
+  string(RANDOM LENGTH 12 run)
+  set(scratch "${ARCHIVE}.members-${run}")
   file(REMOVE_RECURSE "${scratch}")
   file(MAKE_DIRECTORY "${scratch}")
   # One `ar x` takes every member when no name repeats; a repeated name is
