@@ -17,7 +17,6 @@ namespace talvo::locking {
 
 namespace {
 
-constexpr char kFolderName[] = ".talvo.state";
 // A record of an earlier kind: one file of fixed slots, which this kind
 // replaces (its slots were shared by files whose names hashed alike).
 constexpr char kOldRecordMagic[] = "talvo-state 1\n";
@@ -191,7 +190,7 @@ bool ChangeRecord::usable()
     if (usable_ >= 0)
         return usable_ == 1;
     usable_ = 0;
-    const QByteArray path = QFile::encodeName(folder_) + '/' + kFolderName;
+    const QByteArray path = QFile::encodeName(folder_) + '/' + kRecordFolder;
     struct stat st;
     if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
         // A record of the earlier kind is ours to replace; any other file
@@ -213,7 +212,7 @@ QByteArray ChangeRecord::entryPath(const QString &path) const
     const QString rel = QDir(folder_).relativeFilePath(path);
     if (rel.isEmpty() || rel.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(rel))
         return QByteArray();
-    return QFile::encodeName(folder_) + '/' + kFolderName + '/' + QFile::encodeName(rel);
+    return QFile::encodeName(folder_) + '/' + kRecordFolder + '/' + QFile::encodeName(rel);
 }
 
 std::optional<Entry> ChangeRecord::load(const QString &path)
@@ -249,7 +248,7 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e, boo
         return;
     }
     const int slash = at.lastIndexOf('/');
-    const QByteArray top = QFile::encodeName(folder_) + '/' + kFolderName;
+    const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
     if (slash > top.size()) {
         // The entry of a file in a subfolder lives in the same subfolder.
         const QString sub = QFile::decodeName(at.left(slash));

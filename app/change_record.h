@@ -30,6 +30,9 @@
 
 namespace talvo::locking {
 
+// The folder of a data folder that holds the record.
+constexpr char kRecordFolder[] = ".talvo.state";
+
 // A version the file held until `atNs` (the server's time; 0 unknown).
 struct Replaced {
     FileVersion version;

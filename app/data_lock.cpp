@@ -1,5 +1,6 @@
 #include "data_lock.h"
 
+#include "change_record.h"
 #include "data_path.h"
 #include "durable_file.h"
 #include "lock_file.h"
@@ -27,7 +28,6 @@ using namespace locking;
 namespace {
 
 constexpr char kLockName[] = ".talvo.lock";
-constexpr char kRecordName[] = ".talvo.state";
 
 // The folder a data name lives in, as the first component of its path;
 // `isDataFolder` false for a name that stands in the program's own folder.
@@ -65,15 +65,6 @@ bool folderWritable(const QString &folder)
     return ::stat(f.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(f.constData(), W_OK) == 0;
 }
 
-void syncFolder(const QString &folder)
-{
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 QString fullDiskMessage(const QString &folder)
 {
     return QStringLiteral("No se pueden guardar los datos en la carpeta %1: el disco está lleno.")
@@ -89,7 +80,7 @@ QString DataLock::lockFileFor(const QString &folderPath)
 
 bool DataLock::isLockFile(const QString &fileName)
 {
-    return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordName);
+    return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
@@ -119,7 +110,7 @@ DataLock::~DataLock()
                 ::unlink(aside.constData());
             else
                 putBack(aside, h.path);
-            syncFolder(folder_);
+            syncFolder(QFile::encodeName(folder_));
         }
     }
     ::close(h.fd);

@@ -77,17 +77,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Makes a rename or a deletion in `folder` survive a power cut. A folder
-// that cannot be synced (some network shares) does not undo what was done.
-void syncFolder(const QByteArray &folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -110,6 +99,17 @@ qint64 mtimeNsOf(const struct stat &st)
 }
 
 } // namespace
+
+// Makes a rename or a deletion in `folder` survive a power cut. A folder
+// that cannot be synced (some network shares) does not undo what was done.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 namespace DiskSteps {
 

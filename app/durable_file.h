@@ -169,6 +169,10 @@ QByteArray moveAside(const QByteArray &path);
 // could not be put back.
 bool putBack(const QByteArray &aside, const QByteArray &path);
 
+// Makes a rename or a deletion in `folder` (a real path) survive a power
+// cut; a folder that cannot be synced (some shares) changes nothing.
+void syncFolder(const QByteArray &folder);
+
 // True for the name of a temporary file that replaceFileContent() creates.
 bool isTemporaryFileName(const QString &fileName);
 
