@@ -1,6 +1,7 @@
 #include "change_record.h"
 
 #include "lock_file.h"
+#include "lock_identity.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace talvo::locking {
@@ -23,10 +27,13 @@ constexpr char kOldRecordMagic[] = "talvo-state 1\n";
 
 constexpr int kEntryBytes = 1024;
 constexpr int kWords = kEntryBytes / 8;
-constexpr quint64 kEntryMagic = 0x31303079746e6574ULL; // "tenty001"
-constexpr int kHeaderWords = 9;                        // magic, last, flag, pending, count
-constexpr int kWordsPerReplaced = 4;
+// Entries of the kind before this one (no writers, no spans) are not read:
+// the record steps aside for them until the file is next changed.
+constexpr quint64 kEntryMagic = 0x32303079746e6574ULL; // "tenty002"
+constexpr int kHeaderWords = 10; // magic, last, its writer, flags, pending, its writer
+constexpr int kWordsPerReplaced = 5;
 static_assert(kHeaderWords + kKeptVersions * kWordsPerReplaced < kWords, "an entry holds its versions");
+constexpr quint64 kDropsBefore = 1ULL << 63;
 
 void putVersion(quint64 *w, const FileVersion &v)
 {
@@ -45,14 +52,58 @@ quint64 sumOfWords(const quint64 *w, int n)
     return versionOf(QByteArray::fromRawData(reinterpret_cast<const char *>(w), n * 8), 0).sum;
 }
 
-void remember(Entry &e, const FileVersion &v, qint64 atNs)
+// The latest time at which the versions let go before `r` (older than it)
+// were replaced: when `r` was made, which the server's time of the file
+// tells, or else when `r` itself was replaced.
+qint64 spanEnd(const Replaced &r)
 {
-    e.replaced.erase(std::remove_if(e.replaced.begin(), e.replaced.end(),
-                                    [&v](const Replaced &r) { return sameVersion(r.version, v); }),
-                     e.replaced.end());
-    e.replaced.insert(e.replaced.begin(), Replaced{v, atNs});
-    if (int(e.replaced.size()) > kKeptVersions)
-        e.replaced.resize(kKeptVersions);
+    return r.version.size >= 0 && r.version.mtimeNs > 0 ? r.version.mtimeNs : r.atNs;
+}
+
+// The earliest time at which the versions let go after `r` (newer than it)
+// were made: when `r` was replaced by the first of them.
+qint64 spanStart(const Replaced &r)
+{
+    return r.atNs > 0 ? r.atNs : r.version.mtimeNs;
+}
+
+// Lets go what no cache can show any more (versions replaced more than the
+// horizon before `nowNs`), then, while more versions are left than an entry
+// holds, the one whose neighbours lie closest in time: the span between
+// them stands for it. The newest and the oldest version stay one by one.
+void keepWithin(Entry &e, qint64 nowNs, qint64 horizonNs)
+{
+    auto &r = e.replaced;
+    const qint64 gone = nowNs - horizonNs;
+    while (!r.empty() && nowNs > 0 && r.back().atNs < gone) {
+        if (r.size() >= 2) {
+            Replaced &newer = r[r.size() - 2];
+            // Versions let go before `newer` may still be within the
+            // horizon: the oldest one kept bounds their span.
+            if (newer.dropsBefore && spanEnd(newer) >= gone)
+                break;
+            newer.dropsBefore = false;
+        }
+        r.pop_back();
+    }
+    while (int(r.size()) > kKeptVersions) {
+        size_t drop = 1;
+        qint64 narrowest = -1;
+        for (size_t i = 1; i + 1 < r.size(); ++i) {
+            const qint64 width = spanEnd(r[i - 1]) - spanStart(r[i + 1]);
+            if (narrowest < 0 || width < narrowest) {
+                narrowest = width;
+                drop = i;
+            }
+        }
+        r[drop - 1].dropsBefore = true;
+        r.erase(r.begin() + std::ptrdiff_t(drop));
+    }
+}
+
+void remember(Entry &e, const FileVersion &v, qint64 atNs, Writer by)
+{
+    e.replaced.insert(e.replaced.begin(), Replaced{v, atNs, by, false});
 }
 
 bool makeFolder(const QByteArray &path)
@@ -62,11 +113,66 @@ bool makeFolder(const QByteArray &path)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    ::chmod(path.constData(), 0777); // every seat's account writes entries
+    if ((st.st_mode & 0777) != 0777)
+        ::chmod(path.constData(), 0777); // every seat's account writes entries
     return true;
 }
 
+qint64 freeRoom(const QByteArray &path)
+{
+    struct statvfs v;
+    if (::statvfs(path.constData(), &v) != 0)
+        return -1;
+    return qint64(v.f_bavail) * qint64(v.f_frsize);
+}
+
+// The names in `folder` (a real path), each with whether it is a folder.
+std::vector<std::pair<QByteArray, bool>> namesIn(const QByteArray &folder)
+{
+    std::vector<std::pair<QByteArray, bool>> names;
+    DIR *d = ::opendir(folder.constData());
+    if (!d)
+        return names;
+    while (const struct dirent *de = ::readdir(d)) {
+        const QByteArray name(de->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool dir = de->d_type == DT_DIR;
+        if (de->d_type == DT_UNKNOWN) {
+            struct stat st;
+            dir = ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        names.emplace_back(name, dir);
+    }
+    ::closedir(d);
+    return names;
+}
+
+std::optional<Entry> readEntry(int fd)
+{
+    QByteArray bytes(kEntryBytes, '\0');
+    if (!readAt(fd, bytes.data(), kEntryBytes, 0))
+        return std::nullopt;
+    // An entry is exactly its size: a longer file is no entry of ours.
+    char more = 0;
+    if (::pread(fd, &more, 1, kEntryBytes) != 0)
+        return std::nullopt;
+    return decodeEntry(bytes);
+}
+
 } // namespace
+
+Writer thisSeat()
+{
+    static const Writer seat = [] {
+        const Computer &c = me().computer;
+        // The host name tells apart computers cloned from one disk image,
+        // the machine id computers that share a host name.
+        Writer w = versionOf(c.host + '\n' + c.machine, 0).sum & ~kDropsBefore;
+        return w == 0 ? Writer(1) : w;
+    }();
+    return seat;
+}
 
 bool sameVersion(const FileVersion &a, const FileVersion &b)
 {
@@ -78,37 +184,58 @@ bool isCurrent(const Entry &e, const FileVersion &seen)
     return sameVersion(seen, e.last) || (e.hasPending && sameVersion(seen, e.pending));
 }
 
-qint64 replacedAt(const Entry &e, const FileVersion &seen)
+qint64 newestTime(const Entry &e)
 {
+    qint64 newest = std::max(e.last.mtimeNs, e.hasPending ? e.pending.mtimeNs : 0);
+    for (const Replaced &r : e.replaced)
+        newest = std::max({newest, r.version.mtimeNs, r.atNs});
+    return newest;
+}
+
+Match replacedAt(const Entry &e, const FileVersion &seen)
+{
+    // A cache shows the time the file had: one later than every version
+    // the record knows is a change made since (by hand, say).
     if (seen.size >= 0) {
-        // A cache shows the time the file had: one later than every version
-        // the record knows is a change made since (by hand, say).
         qint64 newest = std::max(e.last.mtimeNs, e.hasPending ? e.pending.mtimeNs : 0);
         for (const Replaced &r : e.replaced)
             newest = std::max(newest, r.version.mtimeNs);
         if (seen.mtimeNs > newest)
-            return -1;
+            return Match{};
     }
-    qint64 at = -1;
+    Match m;
+    auto found = [&m](qint64 at, Writer by) {
+        if (at > m.atNs)
+            m = Match{at, by};
+        else if (at == m.atNs && by != m.by)
+            m.by = 0; // two changes at once: who is not known
+    };
     // No file where the record has one: a cache may still answer for a
     // name that had no file when it last looked, so lately written files
     // count, made or replaced.
     if (seen.size < 0 && e.last.size >= 0)
-        at = e.last.mtimeNs;
-    for (const Replaced &r : e.replaced) {
+        found(e.last.mtimeNs, e.lastBy);
+    const auto &r = e.replaced;
+    for (size_t i = 0; i < r.size(); ++i) {
         // A cache that keeps a file's size and time shows them with the
         // content the server has now, cut at that size: the sum is then
         // none that was stored.
-        const bool cachedAttributes = seen.size >= 0 && r.version.size == seen.size && r.version.mtimeNs != 0
-                                      && r.version.mtimeNs == seen.mtimeNs;
-        if (sameVersion(r.version, seen) || cachedAttributes)
-            at = std::max(at, r.atNs);
+        const bool cachedAttributes = seen.size >= 0 && r[i].version.size == seen.size && r[i].version.mtimeNs != 0
+                                      && r[i].version.mtimeNs == seen.mtimeNs;
+        if (sameVersion(r[i].version, seen) || cachedAttributes)
+            found(r[i].atNs, r[i].by);
+        // A version let go lay between its neighbours' times; it was
+        // replaced by the time the newer one was made. Who replaced it is
+        // not known.
+        if (r[i].dropsBefore && i + 1 < r.size() && seen.size >= 0 && seen.mtimeNs >= spanStart(r[i + 1])
+            && seen.mtimeNs <= spanEnd(r[i]))
+            found(spanEnd(r[i]), 0);
     }
-    return at;
+    return m;
 }
 
 std::optional<Entry> changeBegun(const std::optional<Entry> &e, const std::optional<FileVersion> &onDisk,
-                                 const FileVersion &next)
+                                 const FileVersion &next, Writer by)
 {
     if (!onDisk && !e)
         return std::nullopt;
@@ -116,8 +243,12 @@ std::optional<Entry> changeBegun(const std::optional<Entry> &e, const std::optio
     if (onDisk) {
         // An earlier save whose rename was made though its end was never
         // recorded (a stop in between): what it replaced was replaced then.
-        if (e && e->hasPending && !sameVersion(e->last, *onDisk) && sameVersion(e->pending, *onDisk))
-            remember(n, e->last, e->pending.mtimeNs);
+        if (e && e->hasPending && !sameVersion(e->last, *onDisk) && sameVersion(e->pending, *onDisk)) {
+            remember(n, e->last, e->pending.mtimeNs, e->pendingBy);
+            n.lastBy = e->pendingBy;
+        } else if (!e || !sameVersion(e->last, *onDisk)) {
+            n.lastBy = 0; // changed by somebody the record did not see
+        }
         n.last = *onDisk;
     }
     // Otherwise the file holds what the entry says, or what an earlier
@@ -125,19 +256,23 @@ std::optional<Entry> changeBegun(const std::optional<Entry> &e, const std::optio
     // only if its own rename is made, and then the file is read again.
     n.hasPending = true;
     n.pending = next;
+    n.pendingBy = by;
     return n;
 }
 
 Entry changeDone(const std::optional<Entry> &e, const std::optional<FileVersion> &before, const FileVersion &next,
-                 qint64 atNs)
+                 qint64 atNs, Writer by, qint64 horizonNs)
 {
     Entry n = e.value_or(Entry{});
     const std::optional<FileVersion> was = e ? std::optional<FileVersion>(e->last) : before;
     if (was && !sameVersion(*was, next))
-        remember(n, *was, atNs);
+        remember(n, *was, atNs, by);
     n.last = next;
+    n.lastBy = by;
     n.hasPending = false;
     n.pending = FileVersion{};
+    n.pendingBy = 0;
+    keepWithin(n, atNs, horizonNs);
     return n;
 }
 
@@ -146,14 +281,17 @@ QByteArray encodeEntry(const Entry &e)
     std::array<quint64, kWords> w{};
     w[0] = kEntryMagic;
     putVersion(&w[1], e.last);
-    w[4] = e.hasPending ? 1 : 0;
-    putVersion(&w[5], e.pending);
+    w[4] = e.lastBy;
     const int count = std::min<int>(int(e.replaced.size()), kKeptVersions);
-    w[8] = quint64(count);
+    w[5] = (e.hasPending ? 1 : 0) | (quint64(count) << 8);
+    putVersion(&w[6], e.pending);
+    w[9] = e.pendingBy;
     for (int i = 0; i < count; ++i) {
-        quint64 *r = &w[size_t(kHeaderWords + i * kWordsPerReplaced)];
-        putVersion(r, e.replaced[size_t(i)].version);
-        r[3] = quint64(e.replaced[size_t(i)].atNs);
+        const Replaced &r = e.replaced[size_t(i)];
+        quint64 *at = &w[size_t(kHeaderWords + i * kWordsPerReplaced)];
+        putVersion(at, r.version);
+        at[3] = quint64(r.atNs);
+        at[4] = (r.by & ~kDropsBefore) | (r.dropsBefore && i + 1 < count ? kDropsBefore : 0);
     }
     w[kWords - 1] = sumOfWords(w.data(), kWords - 1);
     QByteArray bytes(kEntryBytes, '\0');
@@ -171,17 +309,24 @@ std::optional<Entry> decodeEntry(const QByteArray &bytes)
     for (int i = 0; i < kWords; ++i)
         for (int b = 0; b < 8; ++b)
             w[size_t(i)] |= quint64(quint8(bytes[i * 8 + b])) << (8 * b);
+    const quint64 count = w[5] >> 8;
     // Torn by a stop in the middle of its write, or not an entry at all.
-    if (w[0] != kEntryMagic || w[kWords - 1] != sumOfWords(w.data(), kWords - 1) || w[8] > quint64(kKeptVersions))
+    if (w[0] != kEntryMagic || w[kWords - 1] != sumOfWords(w.data(), kWords - 1) || count > quint64(kKeptVersions)
+        || (w[5] & 0xfe) != 0)
         return std::nullopt;
     Entry e;
     e.last = getVersion(&w[1]);
-    e.hasPending = w[4] == 1;
-    e.pending = getVersion(&w[5]);
-    for (int i = 0; i < int(w[8]); ++i) {
-        const quint64 *r = &w[size_t(kHeaderWords + i * kWordsPerReplaced)];
-        e.replaced.push_back(Replaced{getVersion(r), qint64(r[3])});
+    e.lastBy = w[4];
+    e.hasPending = (w[5] & 1) != 0;
+    e.pending = getVersion(&w[6]);
+    e.pendingBy = w[9];
+    for (int i = 0; i < int(count); ++i) {
+        const quint64 *at = &w[size_t(kHeaderWords + i * kWordsPerReplaced)];
+        e.replaced.push_back(
+            Replaced{getVersion(at), qint64(at[3]), at[4] & ~kDropsBefore, (at[4] & kDropsBefore) != 0});
     }
+    if (!e.replaced.empty() && e.replaced.back().dropsBefore)
+        return std::nullopt;
     return e;
 }
 
@@ -192,7 +337,15 @@ bool ChangeRecord::usable()
     usable_ = 0;
     const QByteArray path = QFile::encodeName(folder_) + '/' + kRecordFolder;
     struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::lstat(path.constData(), &st) == 0) {
+        // One look, no more, for a record in place: a seat that cannot
+        // write it finds out when it writes, and goes without it then.
+        if (S_ISDIR(st.st_mode)) {
+            usable_ = 1;
+            return true;
+        }
+        if (!S_ISREG(st.st_mode))
+            return false;
         // A record of the earlier kind is ours to replace; any other file
         // in its place is not, and the folder goes without a record.
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -203,7 +356,9 @@ bool ChangeRecord::usable()
         if (!old || ::unlink(path.constData()) != 0)
             return false;
     }
-    usable_ = makeFolder(path) && ::access(path.constData(), W_OK) == 0 ? 1 : 0;
+    // A new record is made only where there is room to spare.
+    const qint64 room = freeRoom(QFile::encodeName(folder_));
+    usable_ = (room < 0 || room >= kRoomKept) && makeFolder(path) ? 1 : 0;
     return usable_ == 1;
 }
 
@@ -215,71 +370,189 @@ QByteArray ChangeRecord::entryPath(const QString &path) const
     return QFile::encodeName(folder_) + '/' + kRecordFolder + '/' + QFile::encodeName(rel);
 }
 
+void ChangeRecord::forget(const QString &path, const QByteArray &at, bool remove)
+{
+    auto it = known_.find(path);
+    if (it != known_.end() && it->second.fd >= 0)
+        ::close(it->second.fd);
+    if (remove && !at.isEmpty())
+        ::unlink(at.constData());
+    known_[path] = Known{};
+}
+
 std::optional<Entry> ChangeRecord::load(const QString &path)
 {
     const auto found = known_.find(path);
     if (found != known_.end())
-        return found->second;
-    std::optional<Entry> e;
+        return found->second.entry;
+    Known k;
     const QByteArray at = entryPath(path);
     if (!at.isEmpty() && usable()) {
-        const int fd = ::open(at.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        struct stat st;
+        // Opened for writing at once: the save that reads the entry writes
+        // it next, through the same descriptor.
+        int fd = ::open(at.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        bool writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = ::open(at.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
-            QByteArray bytes(kEntryBytes, '\0');
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kEntryBytes
-                && readAt(fd, bytes.data(), kEntryBytes, 0))
-                e = decodeEntry(bytes);
-            ::close(fd);
+            k.exists = true;
+            k.entry = readEntry(fd);
+            if (writable) {
+                k.fd = fd;
+            } else {
+                ::close(fd);
+            }
+        } else {
+            k.exists = errno != ENOENT;
         }
     }
-    known_[path] = e;
-    return e;
+    known_[path] = k;
+    return k.entry;
 }
 
-void ChangeRecord::store(const QString &path, const std::optional<Entry> &e, bool durable)
+void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
 {
     const QByteArray at = entryPath(path);
     if (at.isEmpty() || !usable())
         return;
-    known_[path] = std::nullopt;
+    load(path);
+    Known &k = known_[path];
     if (!e) {
-        ::unlink(at.constData());
+        forget(path, at, true);
         return;
     }
-    const int slash = at.lastIndexOf('/');
-    const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
-    if (slash > top.size()) {
-        // The entry of a file in a subfolder lives in the same subfolder.
-        const QString sub = QFile::decodeName(at.left(slash));
-        QDir().mkpath(sub);
-        makeFolder(at.left(slash));
+    if (k.fd < 0 && k.exists) {
+        k.fd = ::open(at.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (k.fd < 0) {
+            // An entry that cannot be rewritten would speak of a file that
+            // has changed since: it goes, if it can.
+            forget(path, at, true);
+            return;
+        }
     }
-    const int fd = ::open(at.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        // An entry that cannot be rewritten would speak of a file that has
-        // changed since: it goes, if it can.
-        ::unlink(at.constData());
-        known_.erase(path);
-        return;
+    if (k.fd < 0) {
+        // A new entry takes a block of the disk: none is made where the
+        // data may need it.
+        const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
+        const int slash = at.lastIndexOf('/');
+        const qint64 room = freeRoom(top);
+        if (room >= 0 && room < kRoomKept)
+            return;
+        if (slash > top.size()) {
+            // The entry of a file in a subfolder lives in the same subfolder.
+            QDir().mkpath(QFile::decodeName(at.left(slash)));
+            makeFolder(at.left(slash));
+        }
+        k.fd = ::open(at.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (k.fd < 0) {
+            forget(path, at, errno == EEXIST);
+            return;
+        }
+        k.exists = true;
+        ::fchmod(k.fd, 0666);
     }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        ::fchmod(fd, 0666);
-        ok = writeAt(fd, encodeEntry(*e), 0) && (st.st_size <= kEntryBytes || ::ftruncate(fd, kEntryBytes) == 0)
-             && (!durable || ::fdatasync(fd) == 0);
-    }
-    // A network file system may report a lost write only when the file
-    // is closed.
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
+    if (!writeAt(k.fd, encodeEntry(*e), 0)) {
         // Half an entry could refuse what the file really holds.
-        ::unlink(at.constData());
-        known_.erase(path);
+        forget(path, at, true);
         return;
     }
-    known_[path] = e;
+    k.entry = e;
+}
+
+void ChangeRecord::close()
+{
+    for (auto &known : known_) {
+        Known &k = known.second;
+        // A network file system may report a lost write only when the file
+        // is closed: such an entry goes.
+        if (k.fd >= 0 && ::close(k.fd) != 0)
+            ::unlink(entryPath(known.first).constData());
+        k.fd = -1;
+    }
+    known_.clear();
+}
+
+namespace {
+
+// The entries in `folder`'s record for files of `sub` (a folder inside it,
+// empty for the folder itself), each with whether its file is gone.
+std::vector<std::pair<QByteArray, bool>> entriesOf(const QByteArray &folder, const QByteArray &sub)
+{
+    const QByteArray data = sub.isEmpty() ? folder : folder + '/' + sub;
+    const QByteArray record = folder + '/' + kRecordFolder + (sub.isEmpty() ? QByteArray() : '/' + sub);
+    std::set<QByteArray> present;
+    for (const auto &n : namesIn(data))
+        present.insert(n.first);
+    std::vector<std::pair<QByteArray, bool>> entries;
+    for (const auto &n : namesIn(record))
+        if (!n.second)
+            entries.emplace_back(record + '/' + n.first, present.count(n.first) == 0);
+    return entries;
+}
+
+bool removeUntil(const QByteArray &folder, qint64 wanted)
+{
+    bool removed = false;
+    std::vector<QByteArray> subs{QByteArray()};
+    for (const auto &n : namesIn(folder + '/' + kRecordFolder))
+        if (n.second)
+            subs.push_back(n.first);
+    // The entries of files that are gone first, then any.
+    for (const bool goneOnly : {true, false}) {
+        for (const QByteArray &sub : subs) {
+            for (const auto &entry : entriesOf(folder, sub)) {
+                if (goneOnly && !entry.second)
+                    continue;
+                const qint64 room = freeRoom(folder);
+                if (room >= 0 && room >= wanted)
+                    return removed;
+                removed = ::unlink(entry.first.constData()) == 0 || removed;
+            }
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+void ChangeRecord::dropGone(const QString &path, qint64 nowNs, qint64 horizonNs)
+{
+    if (!usable() || nowNs <= 0)
+        return;
+    const QByteArray folder = QFile::encodeName(folder_);
+    const QByteArray at = entryPath(path);
+    const QByteArray top = folder + '/' + kRecordFolder + '/';
+    if (!at.startsWith(top))
+        return;
+    const QByteArray rel = at.mid(top.size());
+    const int slash = rel.lastIndexOf('/');
+    const QByteArray sub = slash >= 0 ? rel.left(slash) : QByteArray();
+    for (const auto &entry : entriesOf(folder, sub)) {
+        if (!entry.second || entry.first == at)
+            continue;
+        const int fd = ::open(entry.first.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        const std::optional<Entry> e = readEntry(fd);
+        ::close(fd);
+        // An entry that cannot be read speaks of nothing; one of a file
+        // that changed lately still answers for a cache's view of it.
+        if (!e || newestTime(*e) < nowNs - horizonNs) {
+            const QString file = QFile::decodeName(folder + '/' + entry.first.mid(top.size()));
+            forget(file, entry.first, true);
+        }
+    }
+}
+
+bool ChangeRecord::giveWay(qint64 wanted)
+{
+    close();
+    return usable() && removeUntil(QFile::encodeName(folder_), wanted);
+}
+
+bool giveWayIn(const QString &folder, qint64 wanted)
+{
+    return removeUntil(QFile::encodeName(folder), wanted);
 }
 
 } // namespace talvo::locking

@@ -8,16 +8,23 @@
 // in place, so that a computer whose cached sizes are stale still reads it
 // whole. It holds what the file holds (`last`), the version a save under
 // way may have put there (`pending`: a save stopped between its record and
-// its rename leaves either), and the versions it replaced lately, each with
-// the file server's time at which it was replaced.
+// its rename leaves either), who made each change, and the versions the
+// file held within the cache's horizon, each with the file server's time at
+// which it was replaced. When more versions fall within the horizon than an
+// entry holds one by one, versions made close together are let go and the
+// span of times they lay in is kept instead: any view from that span is
+// taken for one of them. So however busy the folder, every version a cache
+// may still show is known.
 //
 // A read is refused only on a fact a cache produces: it shows a version
 // that the record saw replaced (or a file it saw made or removed) less than
 // the cache horizon ago by the server's clock. Anything else that is not
 // the last version (a backup restored, a file changed by hand, with any
-// times) is taken as it is. The record never refuses a change by itself:
-// an entry that cannot be written is removed, and a folder where the record
-// cannot be kept is changed under the lock alone.
+// times) is taken as it is. The record never refuses a change by itself,
+// and never takes the room a change needs: an entry that cannot be written
+// is removed, no entry is made on a nearly full disk, entries give way when
+// the disk runs out, and a folder where the record cannot be kept is
+// changed under the lock alone.
 #pragma once
 
 #include "durable_file.h"
@@ -33,67 +40,118 @@ namespace talvo::locking {
 // The folder of a data folder that holds the record.
 constexpr char kRecordFolder[] = ".talvo.state";
 
-// A version the file held until `atNs` (the server's time; 0 unknown).
+// Who made a change: a word for the computer (0: unknown). Copies of the
+// program on one computer are one seat.
+using Writer = quint64;
+Writer thisSeat();
+
+// A version the file held until `atNs` (the server's time; 0 unknown),
+// when `by` replaced it.
 struct Replaced {
     FileVersion version;
     qint64 atNs = 0;
+    Writer by = 0;
+    // Versions between this one and the next older one kept were let go:
+    // their times lie between those two versions' times.
+    bool dropsBefore = false;
 };
 
 struct Entry {
     FileVersion last; // size -1: there is no such file
+    Writer lastBy = 0;
     bool hasPending = false;
     FileVersion pending;
+    Writer pendingBy = 0;
     std::vector<Replaced> replaced; // newest first
 };
 
-// How many replaced versions an entry keeps: more than a cache can show
-// within its horizon, even with many seats saving the same file.
-constexpr int kKeptVersions = 28;
+// How many replaced versions an entry keeps one by one.
+constexpr int kKeptVersions = 23;
 
 bool sameVersion(const FileVersion &a, const FileVersion &b);
 
 // Whether `seen` is a version the file may hold now.
 bool isCurrent(const Entry &e, const FileVersion &seen);
 
-// When the file stopped holding `seen`, if `seen` is a version the record
-// saw replaced (by its content, or by the size and time a cache keeps for
-// it); -1 when it is none of them.
-qint64 replacedAt(const Entry &e, const FileVersion &seen);
+// When the file stopped holding `seen` and who changed it then, if `seen`
+// is a version the record saw replaced (by its content, by the size and
+// time a cache keeps for it, or by a time within a span of versions let
+// go); `atNs` -1 when it is none of them. `by` 0 when it is not known.
+struct Match {
+    qint64 atNs = -1;
+    Writer by = 0;
+};
+Match replacedAt(const Entry &e, const FileVersion &seen);
 
-// The entry once a change of the file to `next` has begun (its rename may
-// follow or not), the file holding `onDisk` (unknown: nullopt). Nullopt
-// when nothing true can be recorded.
+// The entry once a change of the file to `next` by `by` has begun (its
+// rename may follow or not), the file holding `onDisk` (unknown: nullopt).
+// Nullopt when nothing true can be recorded.
 std::optional<Entry> changeBegun(const std::optional<Entry> &e, const std::optional<FileVersion> &onDisk,
-                                 const FileVersion &next);
+                                 const FileVersion &next, Writer by);
 // The entry once the file holds `next` (size -1: it was removed) since
-// `atNs`, having held `before` (unknown: nullopt) until then.
+// `atNs`, having held `before` (unknown: nullopt) until then. Versions
+// replaced more than `horizonNs` before `atNs` are let go.
 Entry changeDone(const std::optional<Entry> &e, const std::optional<FileVersion> &before, const FileVersion &next,
-                 qint64 atNs);
+                 qint64 atNs, Writer by, qint64 horizonNs);
 
 QByteArray encodeEntry(const Entry &e);
 std::optional<Entry> decodeEntry(const QByteArray &bytes);
 
+// The newest time an entry knows of its file: what a view later than that
+// is newer than anything the record saw.
+qint64 newestTime(const Entry &e);
+
+// The free room below which the record makes no new entry.
+constexpr qint64 kRoomKept = 512 * 1024;
+
 // The record of one data folder, as this seat sees it while it holds the
-// folder's lock (nobody else writes it then: entries read are kept).
+// folder's lock (nobody else writes it then: entries read are kept). Entry
+// files stay open from their first read to close(), so a save reads and
+// writes its entry with as few round trips to a file server as it can.
 class ChangeRecord {
 public:
     explicit ChangeRecord(const QString &folder) : folder_(folder) {}
+    ~ChangeRecord() { close(); }
+    ChangeRecord(const ChangeRecord &) = delete;
+    ChangeRecord &operator=(const ChangeRecord &) = delete;
 
     // The entry of the file at `path` (a real path in the folder); nullopt
     // when it has none or the record cannot be read.
     std::optional<Entry> load(const QString &path);
     // Writes the entry (nullopt: removes it). An entry that cannot be
-    // written whole is removed, so that no partial record is left.
-    // `durable` flushes it to the disk.
-    void store(const QString &path, const std::optional<Entry> &e, bool durable);
+    // written whole is removed, so that no partial record is left; none is
+    // made where the disk has less than kRoomKept free.
+    void store(const QString &path, const std::optional<Entry> &e);
+    // Removes the entries of the files that are no longer in the folder of
+    // `path` and whose last change lies more than `horizonNs` before
+    // `nowNs`: nothing can show such a file any more.
+    void dropGone(const QString &path, qint64 nowNs, qint64 horizonNs);
+    // The disk is full: entries are removed (those of files that are gone
+    // first) until `wanted` bytes are free, or none is left. True when any
+    // was removed.
+    bool giveWay(qint64 wanted);
+    // Closes the entries; a lost write that a file server reports only now
+    // removes its entry. Call it before the lock is let go.
+    void close();
 
 private:
+    struct Known {
+        std::optional<Entry> entry;
+        int fd = -1;         // open for writing, from the read on
+        bool exists = false; // an entry file is there
+    };
     bool usable();
     QByteArray entryPath(const QString &path) const;
+    void forget(const QString &path, const QByteArray &at, bool remove);
 
     QString folder_;
     int usable_ = -1; // -1 not yet looked at
-    std::map<QString, std::optional<Entry>> known_;
+    std::map<QString, Known> known_;
 };
+
+// Removes entries of the record of `folder` (those of files that are gone
+// first) until `wanted` bytes are free there, or none is left; for a seat
+// that cannot even make its lock on a full disk. True when any was removed.
+bool giveWayIn(const QString &folder, qint64 wanted);
 
 } // namespace talvo::locking

@@ -46,16 +46,23 @@ QString folderOf(const QString &dataName, const QString &base, bool *isDataFolde
 
 // Holding the lock, no live copy may be rewriting anything here: every
 // temporary goes, those of a copy that lost the lock and may still try its
-// rename included. The program's own folder is cleaned alone: its data
-// folders have locks of their own.
+// rename included; what a deletion moved aside and never removed goes back.
+// The program's own folder is cleaned alone: its data folders have locks of
+// their own. The lock's own folders hold neither kind of file.
 void cleanUp(const QString &folder, bool withSubfolders)
 {
-    removeLeftoverTemporaries(folder);
-    if (!withSubfolders)
-        return;
-    const QStringList subs = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &s : subs)
-        removeLeftoverTemporaries(folder + QLatin1Char('/') + s);
+    const QStringList subs = withSubfolders
+                                 ? QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
+                                 : QStringList();
+    for (const QString &at : QStringList{QString()} + subs) {
+        if (at == QLatin1String(kRecordFolder) || at == QLatin1String(kAsideFolder))
+            continue;
+        const QString f = at.isEmpty() ? folder : folder + QLatin1Char('/') + at;
+        removeLeftoverTemporaries(f);
+        if (at.isEmpty() ? !withSubfolders || subs.contains(QLatin1String(kAsideFolder))
+                         : QFileInfo::exists(f + QLatin1Char('/') + QLatin1String(kAsideFolder)))
+            putBackMovedAside(f);
+    }
 }
 
 bool folderWritable(const QString &folder)
@@ -80,7 +87,8 @@ QString DataLock::lockFileFor(const QString &folderPath)
 
 bool DataLock::isLockFile(const QString &fileName)
 {
-    return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder);
+    return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder)
+           || fileName == QLatin1String(kAsideFolder);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
@@ -98,11 +106,15 @@ DataLock::~DataLock()
     if (it == s.held.end() || --it->second.depth > 0)
         return;
     Held &h = it->second;
+    // What this seat wrote in the record reaches the server before the
+    // next holder may read it.
+    h.record->close();
     // Another copy that took the lock over while this one was stopped holds
     // it now: its file stays. The lock is moved aside before it is removed,
     // so that a stop between the check and the removal cannot remove a lock
     // made in between: what was moved goes back unless it is this seat's.
     if (ownerOf(h) == Owner::Ours) {
+        DiskSteps::reached(StopPoint::Release);
         const QByteArray aside = moveAside(h.path);
         if (!aside.isEmpty()) {
             const LockRead moved = readLock(aside);
@@ -168,7 +180,12 @@ bool DataLock::acquire(QString *error)
                     ok = false;
                     errno = EIO;
                 }
-                ok = ok && writeAt(fd, compose(token, 0)) && ::fsync(fd) == 0;
+                ok = ok && writeAt(fd, compose(token, 0));
+                // On a full disk the record gives way before the data does:
+                // the lock, then the change, get the room it took.
+                if (!ok && (errno == ENOSPC || errno == EDQUOT) && giveWayIn(folder_, 64 * 1024))
+                    ok = writeAt(fd, compose(token, 0));
+                ok = ok && ::fsync(fd) == 0;
                 if (!ok) {
                     const int err = errno;
                     ::close(fd);

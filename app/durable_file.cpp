@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <utility>
+#include <vector>
 
 namespace talvo {
 
@@ -25,6 +27,12 @@ DiskSteps::Hook &hookSlot()
 }
 
 std::atomic<ChangeObserver *> g_observer{nullptr};
+
+DiskSteps::PointHook &pointHookSlot()
+{
+    static DiskSteps::PointHook hook;
+    return hook;
+}
 
 DiskSteps::ReadHook &readHookSlot()
 {
@@ -54,7 +62,14 @@ bool step(DiskStep s)
     return false;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool diskFull(int err)
+{
+    return err == ENOSPC || err == EDQUOT;
+}
+
+// Writes all of `bytes`; on a full disk, asks `makeRoom` (with the bytes
+// still to write) for room and goes on while it frees some.
+bool writeAll(int fd, const QByteArray &bytes, const std::function<bool(qint64)> &makeRoom = {})
 {
     const char *p = bytes.constData();
     qint64 left = bytes.size();
@@ -65,6 +80,12 @@ bool writeAll(int fd, const QByteArray &bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (diskFull(errno) && makeRoom) {
+                const int err = errno;
+                if (makeRoom(left))
+                    continue;
+                errno = err;
+            }
             return false;
         }
         if (n == 0) {
@@ -122,6 +143,17 @@ bool allow(DiskStep s)
 {
     const Hook &hook = hookSlot();
     return !hook || hook(s);
+}
+
+void setPointHook(PointHook hook)
+{
+    pointHookSlot() = std::move(hook);
+}
+
+void reached(StopPoint point)
+{
+    if (const PointHook &hook = pointHookSlot())
+        hook(point);
 }
 
 void setReadHook(ReadHook hook)
@@ -331,6 +363,53 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
     return file.commit(error);
 }
 
+namespace {
+
+QByteArray folderOfPath(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+}
+
+// Moves the data file at `path` into a new folder of its own under the
+// aside folder of its folder, keeping its name, so that whoever finds it
+// there knows where it goes back. Empty (errno set) when it cannot.
+QByteArray moveAsideForRemoval(const QByteArray &path)
+{
+    const QByteArray folder = folderOfPath(path);
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const QByteArray root = folder + '/' + kAsideFolder;
+    if (::mkdir(root.constData(), 0777) == 0)
+        ::chmod(root.constData(), 0777); // any seat's account puts back what another moved
+    else if (errno != EEXIST)
+        return QByteArray();
+    QByteArray own = root + "/XXXXXX";
+    if (!::mkdtemp(own.data()))
+        return QByteArray();
+    ::chmod(own.constData(), 0777);
+    const QByteArray aside = own + '/' + name;
+    if (::rename(path.constData(), aside.constData()) == 0)
+        return aside;
+    const int err = errno;
+    ::rmdir(own.constData());
+    ::rmdir(root.constData());
+    errno = err;
+    return QByteArray();
+}
+
+// Removes the folders a deletion made for what it moved aside, once empty.
+void removeAsideFolders(const QByteArray &aside)
+{
+    const QByteArray own = folderOfPath(aside);
+    const QByteArray root = folderOfPath(own);
+    if (!root.endsWith(QByteArray("/") + kAsideFolder))
+        return;
+    ::rmdir(own.constData());
+    ::rmdir(root.constData()); // fails while another seat's file is there
+}
+
+} // namespace
+
 QByteArray moveAside(const QByteArray &path)
 {
     const int slash = path.lastIndexOf('/');
@@ -359,11 +438,69 @@ bool putBack(const QByteArray &aside, const QByteArray &path)
         // File systems without hard links: the file goes back only where
         // nothing stands.
         struct stat st;
-        if (::lstat(path.constData(), &st) != 0 && errno == ENOENT)
-            return ::rename(aside.constData(), path.constData()) == 0;
+        if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
+            back = ::rename(aside.constData(), path.constData()) == 0;
+            removeAsideFolders(aside);
+            return back;
+        }
     }
     ::unlink(aside.constData());
+    removeAsideFolders(aside);
     return back;
+}
+
+QByteArray temporaryTemplate(const QByteArray &folder)
+{
+    return folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
+}
+
+int temporarySuffixLength()
+{
+    return int(sizeof(kTempSuffix) - 1);
+}
+
+
+void putBackMovedAside(const QString &folder)
+{
+    const QByteArray root = QFile::encodeName(folder) + '/' + kAsideFolder;
+    DIR *d = ::opendir(root.constData());
+    if (!d)
+        return;
+    std::vector<QByteArray> owns;
+    while (const struct dirent *de = ::readdir(d)) {
+        const QByteArray n(de->d_name);
+        if (n != "." && n != "..")
+            owns.push_back(root + '/' + n);
+    }
+    ::closedir(d);
+    for (const QByteArray &own : owns) {
+        DIR *o = ::opendir(own.constData());
+        if (!o)
+            continue;
+        std::vector<QByteArray> files;
+        while (const struct dirent *de = ::readdir(o)) {
+            const QByteArray n(de->d_name);
+            if (n != "." && n != "..")
+                files.push_back(n);
+        }
+        ::closedir(o);
+        for (const QByteArray &name : files) {
+            const QByteArray aside = own + '/' + name;
+            const QByteArray target = QFile::encodeName(folder) + '/' + name;
+            // A link fails where a file stands now: that one was made
+            // since, under the lock, and the one aside stays.
+            if (::link(aside.constData(), target.constData()) == 0) {
+                ::unlink(aside.constData());
+            } else if (errno != EEXIST) {
+                struct stat st;
+                if (::lstat(target.constData(), &st) != 0 && errno == ENOENT)
+                    ::rename(aside.constData(), target.constData());
+            }
+        }
+        ::rmdir(own.constData());
+    }
+    ::rmdir(root.constData());
+    syncFolder(QFile::encodeName(folder));
 }
 
 bool removeFileDurably(const QString &path, QString *error)
@@ -376,18 +513,32 @@ bool removeFileDurably(const QString &path, QString *error)
         return false;
     // Asked after the check: a stop here is a seat stalled between its
     // check and the removal.
-    if (!step(DiskStep::Remove))
+    const auto cannot = [&](int err) {
         return fail(error,
-                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(EIO)));
-    const QByteArray aside = moveAside(target);
+                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(err)));
+    };
+    if (!step(DiskStep::Remove))
+        return cannot(EIO);
+    const QByteArray aside = moveAsideForRemoval(target);
     if (aside.isEmpty()) {
         if (errno == ENOENT) {
             if (observer)
                 observer->afterRemove(absolute);
             return true;
         }
-        return fail(error,
-                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(errno)));
+        return cannot(errno);
+    }
+    const auto where = [&target](bool back) {
+        struct stat st;
+        return back || ::lstat(target.constData(), &st) == 0 ? QStringLiteral("El archivo sigue en la carpeta.")
+                                                             : QStringLiteral("El archivo ya no está en la carpeta.");
+    };
+    // A stop here is a seat stalled with the file aside: the seat that
+    // takes its lock over puts it back.
+    if (!step(DiskStep::Discard)) {
+        const bool back = putBack(aside, target);
+        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2. %3")
+                               .arg(name, describeDiskError(EIO), where(back)));
     }
     // What was moved is this seat's to remove only while the lock is still
     // its own: otherwise it may be a file another seat made after taking
@@ -395,13 +546,18 @@ bool removeFileDurably(const QString &path, QString *error)
     const QString gone = observer ? observer->whyGone(absolute, true) : QString();
     if (!gone.isEmpty()) {
         const bool back = putBack(aside, target);
-        struct stat st;
-        const bool there = ::lstat(target.constData(), &st) == 0;
-        return fail(error, gone + QLatin1Char(' ')
-                               + (back || there ? QStringLiteral("El archivo sigue en la carpeta; repita la operación.")
-                                                : QStringLiteral("El archivo ya no está en la carpeta.")));
+        return fail(error, gone + QLatin1Char(' ') + where(back));
     }
-    ::unlink(aside.constData());
+    if (::unlink(aside.constData()) != 0 && errno == ENOENT) {
+        // The seat that took the lock over while this one stood here has
+        // put the file back already.
+        removeAsideFolders(aside);
+        return fail(error, QStringLiteral("No se ha borrado el archivo %1: este puesto ha perdido el bloqueo de la "
+                                          "carpeta mientras lo borraba. %2")
+                               .arg(name, where(false)));
+    }
+    removeAsideFolders(aside);
+    DiskSteps::reached(StopPoint::Changed);
     syncFolder(QFile::encodeName(QFileInfo(absolute).absolutePath()));
     if (observer)
         observer->afterRemove(absolute);
@@ -420,9 +576,13 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     const QFileInfo info(path);
     path_ = info.absoluteFilePath();
     name_ = shownName.isEmpty() ? info.fileName() : shownName;
-    QByteArray temp =
-        QFile::encodeName(info.absolutePath()) + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
-    const int fd = ::mkstemps(temp.data(), int(sizeof(kTempSuffix) - 1));
+    const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
+    QByteArray temp = templ;
+    int fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    if (fd < 0 && diskFull(errno) && makeRoom(0)) {
+        temp = templ;
+        fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    }
     if (fd < 0)
         return fail(error,
                     QStringLiteral("No se puede escribir el archivo %1: %2.").arg(name_, describeDiskError(errno)));
@@ -460,11 +620,17 @@ qint64 StreamedReplacement::writeData(const char *data, qint64 length)
     return length;
 }
 
+bool StreamedReplacement::makeRoom(qint64 wanted)
+{
+    ChangeObserver *observer = g_observer.load();
+    return observer && observer->makeRoom(path_, wanted + kRoomForNew);
+}
+
 bool StreamedReplacement::flushBuffer()
 {
     if (errno_ != 0)
         return false;
-    if (!writeAll(fd_, buffer_)) {
+    if (!writeAll(fd_, buffer_, [this](qint64 left) { return makeRoom(left); })) {
         errno_ = errno != 0 ? errno : EIO;
         buffer_.clear();
         return false;
@@ -527,9 +693,12 @@ bool StreamedReplacement::commit(QString *error)
         return fail(error, text);
     }
     temp_.clear();
+    // The rename is made durable before it is recorded: the record speaks
+    // only of what reached the disk.
+    DiskSteps::reached(StopPoint::Changed);
+    syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
     if (observer)
         observer->afterReplace(path_, next);
-    syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
     return true;
 }
 
@@ -558,6 +727,8 @@ bool isTemporaryFileName(const QString &fileName)
 
 void removeLeftoverTemporaries(const QString &folder)
 {
+    // Only names of exactly the temporaries' shape: what a deletion moved
+    // aside lives elsewhere (kAsideFolder) and is never removed here.
     const QDir dir(folder);
     const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
     for (const QString &e : entries)

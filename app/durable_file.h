@@ -17,14 +17,28 @@ namespace talvo {
 // Lock is the writing of a data folder's lock file; Rename is asked after
 // every check a rewrite makes, just before the rename itself; Remove after
 // every check a deletion makes (of a data file, or of a lock judged
-// abandoned), just before the file is moved aside.
-enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock };
+// abandoned), just before the file is moved aside; Discard once a data file
+// is moved aside, before the seat checks that its lock is still its own and
+// removes it for good.
+enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock, Discard };
+
+// Points at which a test may stop the process, though no disk refuses
+// anything there: Changed once a rewrite's rename or a deletion's removal is
+// made, before the folder is synced and the change recorded; Release once a
+// seat letting its lock go has checked that the lock is its own, before it
+// moves it aside.
+enum class StopPoint { Changed, Release };
 
 namespace DiskSteps {
 // Returns false to make the step fail as a refusing disk would (errno EIO).
 using Hook = std::function<bool(DiskStep)>;
 void setHook(Hook hook); // an empty hook lets every step through
 bool allow(DiskStep step);
+
+// Called at each stop point.
+using PointHook = std::function<void(StopPoint)>;
+void setPointHook(PointHook hook);
+void reached(StopPoint point);
 
 // Reads of data files: asked before each read() with the number of bytes
 // wanted. Returning that number lets the read through; a smaller one cuts it
@@ -65,6 +79,10 @@ public:
     virtual bool beforeRemove(const QString &path, QString *error) = 0;
     // The file has been removed.
     virtual void afterRemove(const QString &path) = 0;
+    // The disk is full while `path` is written: whatever the lock keeps
+    // there that data does not need gives way, until `wanted` bytes are
+    // free. True when anything was freed (the write is tried again).
+    virtual bool makeRoom(const QString &path, qint64 wanted) = 0;
     // Whether a change of `path` may still land: empty when it may, else
     // the sentence that says why not (the lock it holds was lost), opened
     // by "No se ha borrado el archivo" for a deletion (`removal`), by "No
@@ -132,6 +150,10 @@ protected:
 
 private:
     bool flushBuffer();
+    // Asks the lock for room on a full disk; true when some was freed.
+    bool makeRoom(qint64 wanted);
+    // The room a new file takes beyond its bytes (its first block).
+    static constexpr qint64 kRoomForNew = 64 * 1024;
 
     QString path_, name_;
     QByteArray temp_;
@@ -150,24 +172,44 @@ private:
 QString replaceProblem(const QString &path);
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
-// already gone counts as deleted. The file is first moved aside to a
-// temporary name and removed under that name only once the folder's lock is
-// known to be still this seat's: a seat that lost its lock while stopped
-// puts back what it moved (another seat's file, perhaps) and removes
-// nothing; `error` then says where the file is.
+// already gone counts as deleted. The file is first moved aside (into a
+// folder of its own under kAsideFolder, keeping its name) and removed there
+// only once the folder's lock is known to be still this seat's: a seat that
+// lost its lock while stopped puts back what it moved (another seat's file,
+// perhaps) and removes nothing; `error` then says where the file is. What a
+// seat stopped for good leaves aside is put back by the next seat that takes
+// the lock (putBackMovedAside()), never removed.
 bool removeFileDurably(const QString &path, QString *error = nullptr);
+
+// The folder, in the folder of a file being deleted, that holds what
+// deletions moved aside.
+constexpr char kAsideFolder[] = ".talvo.aside";
 
 // The version of the file at `path` as it is now, read without asking the
 // ChangeObserver; nullopt when it cannot be read (no file: size -1).
 std::optional<FileVersion> versionOnDisk(const QString &path);
 
 // Moves the file at `path` (a real path) aside to a new temporary name in
-// its folder, which it returns; empty (errno set) when it cannot.
+// its folder, which it returns; empty (errno set) when it cannot. For lock
+// files: what a deletion of data moves aside goes under kAsideFolder.
 QByteArray moveAside(const QByteArray &path);
 // Puts a file moved aside back at `path` unless something else stands
-// there now; the name aside is removed either way. False when the file
-// could not be put back.
+// there now; the name aside is removed either way (with the folder a
+// deletion made for it). False when the file could not be put back.
 bool putBack(const QByteArray &aside, const QByteArray &path);
+
+// Puts back every file that a deletion in `folder` moved aside and never
+// removed (its seat lost the lock, or stopped): where nothing stands at its
+// name now, it goes back; where something does (made since, under the
+// lock), it stays aside, for the administrator to look at. Call it only
+// while holding the folder's lock.
+void putBackMovedAside(const QString &folder);
+
+// A template for mkstemps() that makes a temporary file's name in `folder`
+// (a real path): the one shape that removeLeftoverTemporaries() knows.
+QByteArray temporaryTemplate(const QByteArray &folder);
+// The length of the suffix after the X's of temporaryTemplate().
+int temporarySuffixLength();
 
 // Makes a rename or a deletion in `folder` (a real path) survive a power
 // cut; a folder that cannot be synced (some shares) changes nothing.

@@ -4,19 +4,16 @@
 
 namespace talvo::locking {
 
-namespace {
-
-QString secondsOf(qint64 ms)
+QString seconds(qint64 ms)
 {
-    return QString::number(std::max<qint64>(1, (ms + 999) / 1000));
+    const qint64 n = std::max<qint64>(1, (ms + 999) / 1000);
+    return n == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(n);
 }
-
-} // namespace
 
 QString lostReason(Owner owner, int err, const QString &folder)
 {
     const QString name = folderNameOf(folder);
-    const QString seconds = secondsOf(g_staleLimit.load());
+    const QString limit = seconds(g_staleLimit.load());
     switch (owner) {
     case Owner::Ours: return QString();
     case Owner::Unreadable:
@@ -25,9 +22,9 @@ QString lostReason(Owner owner, int err, const QString &folder)
             .arg(name, describeReadError(err));
     case Owner::Gone:
         return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que ya no existe: otro puesto lo "
-                              "dio por abandonado porque este no lo renovó durante %2 segundos (estuvo detenido o "
+                              "dio por abandonado porque este no lo renovó durante %2 (estuvo detenido o "
                               "sin conexión con la carpeta), o alguien lo borró")
-            .arg(name, seconds);
+            .arg(name, limit);
     case Owner::Invalid:
         return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1: en su lugar hay un archivo de "
                               "bloqueo que no es el suyo y que aún no está completo o está dañado")
@@ -35,9 +32,9 @@ QString lostReason(Owner owner, int err, const QString &folder)
     case Owner::Other: break;
     }
     return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que otro puesto tomó porque este no "
-                          "lo renovó durante %2 segundos (estuvo detenido o sin conexión con la carpeta); los datos "
+                          "lo renovó durante %2 (estuvo detenido o sin conexión con la carpeta); los datos "
                           "guardados por el otro puesto se conservan")
-        .arg(name, seconds);
+        .arg(name, limit);
 }
 
 QString lostSaveMessage(Owner owner, int err, const QString &fileName, const QString &folder)
@@ -46,26 +43,35 @@ QString lostSaveMessage(Owner owner, int err, const QString &fileName, const QSt
         .arg(fileName, lostReason(owner, err, folder));
 }
 
-QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs)
+QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs,
+                       bool byOther)
 {
     const QString name = folderNameOf(folder);
-    const QString ago = agoMs >= 0 ? QStringLiteral(" hace %1 segundos").arg(secondsOf(agoMs)) : QString();
+    const QString ago = agoMs >= 0 ? QStringLiteral(" hace %1").arg(seconds(agoMs)) : QString();
     QString what;
     switch (view) {
     case OldView::Replaced:
-        what = QStringLiteral("lee una versión del archivo que otro puesto sustituyó%1").arg(ago);
+        what = byOther ? QStringLiteral("lee una versión del archivo que otro puesto sustituyó%1").arg(ago)
+                       : QStringLiteral("lee una versión del archivo que se sustituyó%1").arg(ago);
         break;
-    case OldView::Missing: what = QStringLiteral("no ve el archivo, que otro puesto guardó%1").arg(ago); break;
-    case OldView::Removed: what = QStringLiteral("ve todavía el archivo, que otro puesto borró%1").arg(ago); break;
+    case OldView::Missing:
+        what = byOther ? QStringLiteral("no ve el archivo, que otro puesto guardó%1").arg(ago)
+                       : QStringLiteral("no ve el archivo, que se guardó%1").arg(ago);
+        break;
+    case OldView::Removed:
+        what = byOther ? QStringLiteral("ve todavía el archivo, que otro puesto borró%1").arg(ago)
+                       : QStringLiteral("ve todavía el archivo, que se borró%1").arg(ago);
+        break;
     case OldView::CutShort:
-        what = QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)");
+        what = byOther ? QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)")
+                       : QStringLiteral("cree que el archivo es más largo de lo que es (cambió hace poco)");
         break;
     }
     QString text = QStringLiteral("No se ha cambiado el archivo %1: este ordenador ve una copia antigua de la "
-                                  "carpeta %2 (%3). No se ha cambiado nada; repita la operación dentro de %4 "
-                                  "segundos. Si el aviso se repite a menudo, la carpeta compartida debe montarse sin "
+                                  "carpeta %2 (%3). No se ha cambiado nada; repita la operación dentro de %4. "
+                                  "Si el aviso se repite a menudo, la carpeta compartida debe montarse sin "
                                   "caché de atributos (véanse las opciones de montaje en el archivo README de TALVO).")
-                       .arg(fileName, name, what, secondsOf(waitMs));
+                       .arg(fileName, name, what, seconds(waitMs));
     if (view != OldView::CutShort)
         text += QStringLiteral(" Si ha restaurado usted esa copia del archivo, se aceptará pasado ese tiempo.");
     return text;
@@ -81,9 +87,9 @@ QString busyMessage(const QString &folder)
 QString unfinishedLockMessage(const QString &folder, qint64 leftMs)
 {
     return QStringLiteral("La carpeta %1 tiene un archivo de bloqueo sin terminar o dañado (lo deja un puesto que se "
-                          "detuvo mientras lo creaba). Este puesto lo quitará cuando lleve %2 segundos sin cambiar: "
-                          "repita la operación dentro de %3 segundos.")
-        .arg(folderNameOf(folder), secondsOf(g_staleLimit.load()), secondsOf(leftMs));
+                          "detuvo mientras lo creaba). Este puesto lo quitará cuando lleve %2 sin cambiar: "
+                          "repita la operación dentro de %3.")
+        .arg(folderNameOf(folder), seconds(g_staleLimit.load()), seconds(leftMs));
 }
 
 } // namespace talvo::locking

@@ -24,8 +24,13 @@ enum class OldView {
 };
 // `agoMs`: how long ago, by the file server's clock, the file changed (-1
 // unknown); `waitMs`: how long until such a view is taken as what the file
-// holds (a copy restored by hand, say).
-QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs);
+// holds (a copy restored by hand, say); `byOther`: whether the record
+// knows that another seat made that change (else nobody is blamed).
+QString oldViewMessage(OldView view, const QString &fileName, const QString &folder, qint64 agoMs, qint64 waitMs,
+                       bool byOther);
+
+// "1 segundo", "5 segundos": a span in whole seconds, rounded up.
+QString seconds(qint64 ms);
 
 QString busyMessage(const QString &folder);
 // A lock file with no valid content (a copy stopped while making it, or a

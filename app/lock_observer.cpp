@@ -37,7 +37,9 @@ public:
         QString lost;
         if (!ownedFor(path, &lost, false))
             return lost;
-        return oldViewMessage(OldView::CutShort, QFileInfo(path).fileName(), h->folder, -1, cacheHorizonNs() / 1000000);
+        const std::optional<Entry> e = h->record->load(path);
+        return oldViewMessage(OldView::CutShort, QFileInfo(path).fileName(), h->folder, -1, cacheHorizonNs() / 1000000,
+                              e && e->lastBy != 0 && e->lastBy != thisSeat());
     }
 
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
@@ -46,12 +48,12 @@ public:
         QString lost;
         Held *h = ownedFor(path, &lost, false);
         if (!h)
-            return fail(lost, error);
+            return lost.isEmpty() || refuse(lost, error);
         // A file this computer does not see, though another seat made it
         // lately. The new copy's time is the server's time now.
         if (!existed && !accepted(*h, path, kNoFile, next.mtimeNs, error))
             return false;
-        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next), false);
+        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next, thisSeat()));
         return true;
     }
 
@@ -62,12 +64,9 @@ public:
         std::lock_guard<std::mutex> g(state().mutex);
         QString lost;
         Held *h = ownedFor(path, &lost, true);
-        if (!h) {
-            if (!lost.isEmpty())
-                lost += QStringLiteral(" El archivo sigue en la carpeta; repita la operación.");
-            return fail(lost, error);
-        }
-        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, true), kNoFile), false);
+        if (!h)
+            return lost.isEmpty() || refuse(lost + QStringLiteral(" El archivo sigue en la carpeta."), error);
+        h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, true), kNoFile, thisSeat()));
         return true;
     }
 
@@ -80,6 +79,18 @@ public:
                 now = std::max<qint64>(0, serverNowNs(h->folder));
         }
         changed(path, kNoFile, now);
+        // The entries of files removed before the cache's horizon speak of
+        // nothing a seat can still see: they give their room back.
+        std::lock_guard<std::mutex> g(state().mutex);
+        if (Held *h = heldFor(path))
+            h->record->dropGone(path, now, cacheHorizonNs());
+    }
+
+    bool makeRoom(const QString &path, qint64 wanted) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        Held *h = heldFor(path);
+        return h && ownerOf(*h) == Owner::Ours && h->record->giveWay(wanted);
     }
 
     QString whyGone(const QString &path, bool removal) override
@@ -91,10 +102,8 @@ public:
     }
 
 private:
-    static bool fail(const QString &why, QString *error)
+    static bool refuse(const QString &why, QString *error)
     {
-        if (why.isEmpty())
-            return true; // no lock covers the file: nothing to check
         if (error)
             *error = why;
         return false;
@@ -137,7 +146,7 @@ private:
         const auto read = h->seen.find(path);
         const std::optional<FileVersion> before =
             read != h->seen.end() ? std::optional<FileVersion>(read->second) : std::nullopt;
-        h->record->store(path, changeDone(h->record->load(path), before, now, atNs), true);
+        h->record->store(path, changeDone(h->record->load(path), before, now, atNs, thisSeat(), cacheHorizonNs()));
         h->seen[path] = now;
     }
 
@@ -149,7 +158,8 @@ private:
         const std::optional<Entry> e = h.record->load(path);
         if (!e || isCurrent(*e, seen))
             return true;
-        const qint64 at = replacedAt(*e, seen);
+        const Match m = replacedAt(*e, seen);
+        const qint64 at = m.atNs;
         if (at <= 0)
             return true; // restored, or changed by hand: what the file holds
         const qint64 now = serverNow > 0 ? serverNow : serverNowNs(h.folder);
@@ -161,11 +171,13 @@ private:
         // the other seat's work as a change it missed: say what happened.
         QString lost;
         if (!ownedFor(path, &lost, false))
-            return fail(lost, error);
+            return refuse(lost, error);
         const OldView view = seen.size < 0 ? OldView::Missing : e->last.size < 0 ? OldView::Removed : OldView::Replaced;
-        return fail(oldViewMessage(view, QFileInfo(path).fileName(), h.folder, std::max<qint64>(0, age) / 1000000,
-                                   (horizon - age) / 1000000),
-                    error);
+        // "Another seat" only when the record knows that another made it.
+        const bool byOther = m.by != 0 && m.by != thisSeat();
+        return refuse(oldViewMessage(view, QFileInfo(path).fileName(), h.folder, std::max<qint64>(0, age) / 1000000,
+                                     (horizon - age) / 1000000, byOther),
+                      error);
     }
 };
 

@@ -97,8 +97,10 @@ qint64 cacheHorizonNs()
 
 qint64 serverNowNs(const QString &folder)
 {
-    QByteArray probe = QFile::encodeName(folder) + "/.talvo-XXXXXX.tmp";
-    const int fd = ::mkstemps(probe.data(), 4);
+    // Made as a temporary, so that a stop here leaves nothing the next
+    // holder does not clear.
+    QByteArray probe = temporaryTemplate(QFile::encodeName(folder));
+    const int fd = ::mkstemps(probe.data(), temporarySuffixLength());
     if (fd < 0)
         return -1;
     struct stat now;

@@ -308,9 +308,18 @@ bool deleteUser(const QString &name, QString *error)
         return true;
     QString why;
     if (!removeDataFile(ResultFile::path(name), &why)) {
-        setError(error, QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
-                                       "resultados %2 no se ha podido borrar: %3")
-                            .arg(name, DataPath::shown(ResultFile::path(name)), why));
+        // The user is gone already: there is nothing to repeat. Say what
+        // was done, and what the file left behind means.
+        const QString shown = DataPath::shown(ResultFile::path(name));
+        QString text = QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
+                                      "resultados %2 no se ha podido borrar: %3")
+                           .arg(name, shown, why);
+        if (!DataPath::resolve(ResultFile::path(name)).isEmpty())
+            text += QStringLiteral(" No hace falta repetir la operación: ese archivo ya no pertenece a ningún usuario "
+                                   "y, si vuelve a registrar a %1, empezará sin notas. Si lo desea, puede borrar a "
+                                   "mano el archivo %2.")
+                        .arg(name, shown);
+        setError(error, text);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "app/change_record.h"
 #include "app/data_lock.h"
 #include "app/durable_file.h"
+#include "app/lock_messages.h"
 #include "app/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -81,18 +84,6 @@ test::WorkerRun worker(const Tree &t, const QStringList &args)
     return test::runWorker(test::workerPath(QStringLiteral("file_worker")), args, t.dir.path());
 }
 
-bool waitStopped(const QProcess *p)
-{
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(p->processId());
-    for (int i = 0; i < 12000; ++i) {
-        QFile f(stat);
-        if (f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T")
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
-
 QProcess *startWorker(const Tree &t, const QStringList &args)
 {
     auto *p = new QProcess;
@@ -144,17 +135,79 @@ private slots:
         const FileVersion made{-1, 0, 0};
         const FileVersion first{10, 1, 100};
         const FileVersion second{20, 2, 200};
-        locking::Entry e = locking::changeDone(std::nullopt, made, first, 50);
-        e = locking::changeDone(e, std::nullopt, second, 200);
+        constexpr qint64 kHorizon = 1000;
+        locking::Entry e = locking::changeDone(std::nullopt, made, first, 50, 7, kHorizon);
+        e = locking::changeDone(e, std::nullopt, second, 200, 8, kHorizon);
         const FileVersion seen{seenSize, seenSum, seenTime};
         QVERIFY(!locking::isCurrent(e, seen));
-        QCOMPARE(locking::replacedAt(e, seen), replacedAt);
+        QCOMPARE(locking::replacedAt(e, seen).atNs, replacedAt);
+        // Who replaced it: the seat that stored the second version.
+        if (replacedAt >= 0)
+            QCOMPARE(locking::replacedAt(e, seen).by, locking::Writer(8));
         // An entry survives its own file whole, and a torn one is none.
         QByteArray bytes = locking::encodeEntry(e);
         QVERIFY(locking::decodeEntry(bytes).has_value());
-        QCOMPARE(locking::replacedAt(*locking::decodeEntry(bytes), seen), replacedAt);
+        QCOMPARE(locking::replacedAt(*locking::decodeEntry(bytes), seen).atNs, replacedAt);
         bytes[40] = char(bytes[40] ^ 1);
         QVERIFY(!locking::decodeEntry(bytes).has_value());
+    }
+
+    // A file changed far more often within the horizon than an entry holds
+    // versions one by one (a class registering at once): every version it
+    // held within the horizon is still taken for a cache's view, the oldest
+    // one included, and what lies outside them is not.
+    void busyFileWithinTheHorizon_data()
+    {
+        QTest::addColumn<int>("version"); // -1: a time between two versions
+        QTest::addColumn<qint64>("time"); // of a view that is no version
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("the version that stood until they began") << -3 << qint64(0) << true;
+        QTest::newRow("the first of them") << 0 << qint64(0) << true;
+        QTest::newRow("its size and time, other bytes (attributes cached)") << 100 << qint64(0) << true;
+        QTest::newRow("a version from the middle") << 20 << qint64(0) << true;
+        QTest::newRow("the last version replaced") << 38 << qint64(0) << true;
+        QTest::newRow("one let go long ago, replaced beyond the horizon") << -2 << qint64(0) << false;
+        QTest::newRow("a time before every version (a backup)") << -1 << qint64(50) << false;
+        QTest::newRow("a time after every version (changed by hand)") << -1 << qint64(999999) << false;
+    }
+    void busyFileWithinTheHorizon()
+    {
+        QFETCH(int, version);
+        QFETCH(qint64, time);
+        QFETCH(bool, cached);
+        constexpr qint64 kHorizon = 100000;
+        // A version made at 100 and replaced at 300 (long before the
+        // horizon), one that stood until the busy part began at 200 000,
+        // then forty versions, one every 100 ns, by three seats.
+        auto made = [](int i) { return FileVersion{10 + 5 * i, quint64(1000 + i), 200000 + qint64(i) * 100}; };
+        const FileVersion early{7, 77, 100};
+        const FileVersion stood{8, 78, 300};
+        locking::Entry e = locking::changeDone(std::nullopt, FileVersion{}, early, 100, 1, kHorizon);
+        e = locking::changeDone(e, std::nullopt, stood, 300, 1, kHorizon);
+        e = locking::changeDone(e, std::nullopt, made(0), 200000, 1, kHorizon);
+        for (int i = 1; i < 40; ++i)
+            e = locking::changeDone(e, std::nullopt, made(i), 200000 + i * 100, 1 + i % 3, kHorizon);
+        FileVersion seen;
+        if (version == 100) {
+            seen = made(0);
+            seen.sum = 5; // the new bytes, cut at the old size
+        } else if (version == -2) {
+            seen = early;
+        } else if (version == -3) {
+            seen = stood;
+        } else if (version >= 0) {
+            seen = made(version);
+        } else {
+            seen = FileVersion{12, 3, time};
+        }
+        const qint64 now = 200000 + 39 * 100 + 10;
+        for (const locking::Entry &kept : {e, *locking::decodeEntry(locking::encodeEntry(e))}) {
+            QVERIFY(int(kept.replaced.size()) <= locking::kKeptVersions);
+            const qint64 at = locking::replacedAt(kept, seen).atNs;
+            QCOMPARE(at > 0 && now - at < kHorizon, cached);
+            if (cached && version >= 0 && version < 100) // no later than its true replacement
+                QVERIFY2(at >= 200000 + (version + 1) * 100, qPrintable(QString::number(at)));
+        }
     }
 
     // Every file has its own entry, however many the folder holds: an old
@@ -171,7 +224,13 @@ private slots:
             const QString name = QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i);
             QVERIFY(copia_auxiliar(name, {"1", "7"}));
             before << copyOf(t, QStringLiteral("ALUMNO %1.dat").arg(i));
-            QVERIFY(appendTexts(name, {"2", QString::number(i)}));
+            // Half are appended to; half rewritten from their first byte,
+            // so that the new bytes cut at the old size are no bytes ever
+            // stored.
+            if (i % 2 == 0)
+                QVERIFY(appendTexts(name, {"2", QString::number(i)}));
+            else
+                QVERIFY(copia_auxiliar(name, {"9", "7", "2", QString::number(i)}));
         }
         for (int j = 0; j < kOthers; ++j)
             QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\OTRO %1.dat").arg(j), {"1", QString::number(j)}));
@@ -182,8 +241,10 @@ private slots:
             // Half see the old bytes; half see the new bytes cut at the old
             // size with the old time, as a share that caches sizes shows.
             Copy shown = before[i];
-            if (i % 2 == 1)
+            if (i % 2 == 1) {
                 shown.bytes = now.left(before[i].bytes.size());
+                QVERIFY(shown.bytes != before[i].bytes);
+            }
             showAgain(t, name, shown);
             QString error;
             const bool stored = appendTexts(QStringLiteral("usuarios\\") + name, {"3", "x"}, &error);
@@ -199,35 +260,132 @@ private slots:
         QVERIFY(appendTexts(QStringLiteral("usuarios\\OTRO 5.dat"), {"2", "y"}));
     }
 
-    // Saves that fail or are killed at their rename leave the record as the
-    // file is: a clean save after them is stored, in a new process too.
+    // Forty seats register at once (a class at the start of a lesson), each
+    // in a process of its own; then a computer shows the users file as it
+    // was before them all, as a cache of sizes and times over a file that is
+    // only appended to does. That view is refused, however many changes
+    // fell within the horizon, and the forty registrations stay.
+    void fortyChangesThenTheOlderView()
+    {
+        Tree t;
+        // A limit far longer than the run: it all lies within the horizon,
+        // and no seat gives up waiting for the others, however busy the
+        // machine.
+        const QStringList slow{"--stale-ms", "600000", "--wait-ms", "600000"};
+        const Copy before = copyOf(t, QStringLiteral("registro.dat"));
+        QVector<QProcess *> seats;
+        for (int i = 0; i < 40; ++i)
+            seats << test::startWorker(test::workerPath(QStringLiteral("file_worker")),
+                                       slow + QStringList{"append", kUsers, QStringLiteral("ALUMNO %1").arg(i), "C"},
+                                       t.dir.path());
+        for (QProcess *p : seats) {
+            const test::WorkerRun r = test::finishWorker(p);
+            delete p;
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        }
+        const QByteArray all = t.read(QStringLiteral("registro.dat"));
+        showAgain(t, QStringLiteral("registro.dat"), before);
+        const test::WorkerRun r = worker(t, slow + QStringList{"append", kUsers, "TARDE", "T"});
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), before.bytes);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(kOldCopy.toUtf8()), r.err.constData());
+        // Once the computer shows the file as it is, the change is stored
+        // after all forty.
+        t.put(QStringLiteral("registro.dat"), all);
+        const test::WorkerRun again = worker(t, slow + QStringList{"append", kUsers, "TARDE", "T"});
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+        const QByteArray now = t.read(QStringLiteral("registro.dat"));
+        QVERIFY(now.startsWith(kOld) && now.endsWith("\"TARDE\"\r\n\"T\"\r\n"));
+        for (int i = 0; i < 40; ++i)
+            QVERIFY2(now.contains(QStringLiteral("\"ALUMNO %1\"\r\n").arg(i).toLatin1()), qPrintable(QString::number(i)));
+    }
+
+    // A refusal says "otro puesto" only when the record knows that another
+    // seat made the change: a seat alone whose own earlier copy is put back
+    // by hand is blamed on nobody. The seconds are counted right.
+    void refusalBlamesAnotherSeatOnlyWhenItWasOne_data()
+    {
+        QTest::addColumn<bool>("otherComputer");
+        QTest::newRow("the change made on this computer") << false;
+        QTest::newRow("the change made on another computer") << true;
+    }
+    void refusalBlamesAnotherSeatOnlyWhenItWasOne()
+    {
+        QFETCH(bool, otherComputer);
+        if (otherComputer
+            && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()))
+            QSKIP("needs root and unshare to act as another computer");
+        Tree t;
+        const QStringList slow{"--stale-ms", "600000"};
+        QCOMPARE(worker(t, slow + QStringList{"replace", kUsers, "ADMINISTRADOR", "UNO"}).exitCode, 0);
+        const Copy earlier = copyOf(t, QStringLiteral("registro.dat"));
+        const QStringList change = slow + QStringList{"replace", kUsers, "ADMINISTRADOR", "DOS"};
+        const test::WorkerRun made =
+            otherComputer ? test::runWorker("unshare",
+                                            QStringList{"--uts", "sh", "-c", "hostname aula-7 && exec \"$0\" \"$@\"",
+                                                        test::workerPath(QStringLiteral("file_worker"))}
+                                                + change,
+                                            t.dir.path())
+                          : worker(t, change);
+        QVERIFY2(made.exitCode == 0, made.err.constData());
+        showAgain(t, QStringLiteral("registro.dat"), earlier);
+        const test::WorkerRun r = worker(t, slow + QStringList{"append", kUsers, "ALUMNO", "A"});
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), earlier.bytes);
+        QCOMPARE(r.exitCode, 1);
+        const QString said = QString::fromUtf8(r.err);
+        QVERIFY2(said.contains(kOldCopy), r.err.constData());
+        QVERIFY2(said.contains(otherComputer ? QStringLiteral("que otro puesto sustituyó hace ")
+                                             : QStringLiteral("que se sustituyó hace ")),
+                 r.err.constData());
+        QVERIFY2(otherComputer == said.contains(QStringLiteral("otro puesto")), r.err.constData());
+        QVERIFY2(!QRegularExpression(QStringLiteral("\\b1 segundos")).match(said).hasMatch(), r.err.constData());
+        QCOMPARE(locking::seconds(1), QStringLiteral("1 segundo"));
+        QCOMPARE(locking::seconds(1000), QStringLiteral("1 segundo"));
+        QCOMPARE(locking::seconds(1001), QStringLiteral("2 segundos"));
+    }
+
+    // Saves that fail or are killed at their rename, or just after it, leave
+    // the record as the file is: a clean save after them is stored, in a
+    // new process too. Each save is "how:TEXT": ok, failN or stopN (the
+    // N-th disk step fails, or the process is killed just before it).
     void interruptedSavesThenACleanOne_data()
     {
-        QTest::addColumn<QStringList>("first");
-        QTest::addColumn<QStringList>("second");
-        // lock, write, sync, close, rename
-        QTest::newRow("failed twice") << QStringList{"--fail-at", "5"} << QStringList{"--fail-at", "5"};
-        QTest::newRow("killed twice") << QStringList{"--stop-at", "5"} << QStringList{"--stop-at", "5"};
-        QTest::newRow("failed, then killed") << QStringList{"--fail-at", "5"} << QStringList{"--stop-at", "5"};
-        QTest::newRow("killed after its rename, then failed")
-            << QStringList{"--stop-at", "6"} << QStringList{"--fail-at", "5"};
+        QTest::addColumn<QStringList>("saves");
+        QTest::addColumn<QString>("holds"); // what the file holds after them
+        // lock, write, sync, close, rename, then the folder's sync after
+        // the rename (its end not yet recorded)
+        QTest::newRow("failed twice") << QStringList{"fail5:DOS", "fail5:TRES"} << "UNO";
+        QTest::newRow("killed twice") << QStringList{"stop5:DOS", "stop5:TRES"} << "UNO";
+        QTest::newRow("failed, then killed") << QStringList{"fail5:DOS", "stop5:TRES"} << "UNO";
+        QTest::newRow("killed after its rename, then failed") << QStringList{"stop6:DOS", "fail5:TRES"} << "DOS";
+        // The second save first takes away the lock the first one left.
+        QTest::newRow("killed after its rename twice") << QStringList{"stop6:DOS", "stop7:TRES"} << "TRES";
+        // The file holds again the bytes of a version it held before.
+        QTest::newRow("put back as it was, killed after its rename") << QStringList{"ok:DOS", "stop6:UNO"} << "UNO";
     }
     void interruptedSavesThenACleanOne()
     {
-        QFETCH(QStringList, first);
-        QFETCH(QStringList, second);
+        QFETCH(QStringList, saves);
+        QFETCH(QString, holds);
         Tree t;
         QVERIFY(worker(t, {"replace", kUsers, "ADMINISTRADOR", "UNO"}).exitCode == 0);
-        const test::WorkerRun a = worker(t, first + QStringList{"replace", kUsers, "ADMINISTRADOR", "DOS"});
-        const test::WorkerRun b = worker(t, second + QStringList{"replace", kUsers, "ADMINISTRADOR", "TRES"});
-        QVERIFY(a.exitCode != 0 || first.contains("6"));
-        QVERIFY(b.exitCode != 0);
+        for (const QString &save : saves) {
+            const QString how = save.section(QLatin1Char(':'), 0, 0);
+            const QString text = save.section(QLatin1Char(':'), 1);
+            QStringList faults;
+            if (how.startsWith(QLatin1String("fail")))
+                faults = QStringList{"--fail-at", how.mid(4)};
+            else if (how.startsWith(QLatin1String("stop")))
+                faults = QStringList{"--stop-at", how.mid(4)};
+            const test::WorkerRun r = worker(t, faults + QStringList{"replace", kUsers, "ADMINISTRADOR", text});
+            QCOMPARE(r.killed, how.startsWith(QLatin1String("stop")));
+            QCOMPARE(r.exitCode == 0, how == QLatin1String("ok"));
+        }
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), "\"ADMINISTRADOR\"\r\n\"" + holds.toLatin1() + "\"\r\n");
         const test::WorkerRun clean = worker(t, {"append", kUsers, "ALUMNO", "CUATRO"});
         const test::WorkerRun again = worker(t, {"append", kUsers, "OTRO", "CINCO"});
-        const QByteArray base = first.contains("6") ? QByteArray("\"ADMINISTRADOR\"\r\n\"DOS\"\r\n")
-                                                    : QByteArray("\"ADMINISTRADOR\"\r\n\"UNO\"\r\n");
-        QCOMPARE(t.read(QStringLiteral("registro.dat")),
-                 base + "\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), "\"ADMINISTRADOR\"\r\n\"" + holds.toLatin1()
+                                                             + "\"\r\n\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
         QVERIFY2(clean.exitCode == 0, clean.err.constData());
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }
@@ -329,32 +487,92 @@ private slots:
             QCOMPARE(t.read(QStringLiteral("registro.dat")), restored + "\"NUEVO\"\r\n\"N\"\r\n");
     }
 
-    // A seat stalled after its checks and before it removes a file, whose
-    // lock another seat took over meanwhile, removes nothing of the other
-    // seat's: the file that seat made in its place stays, and the stalled
+    // A seat stalled after its checks, whose lock another seat took over
+    // meanwhile, removes nothing of the other seat's: the file that seat
+    // made in its place stays, also when the stalled seat moved it aside
+    // and stalled again before it could check its lock (the next seat to
+    // take the lock puts it back), a later mark is stored, and the stalled
     // seat is told that nothing was removed.
+    void stalledDeletionRemovesNothingOfAnother_data()
+    {
+        QTest::addColumn<QStringList>("pauses");
+        // lock, the move aside after the checks, the removal of what was moved
+        QTest::newRow("stalled before its move") << QStringList{"--pause-at", "2"};
+        QTest::newRow("stalled before and after its move") << QStringList{"--pause-at", "2", "--pause-at", "3"};
+    }
     void stalledDeletionRemovesNothingOfAnother()
     {
+        QFETCH(QStringList, pauses);
         Tree t;
         const QStringList stale{"--stale-ms", "1000"};
+        const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
         t.put(QStringLiteral("PEREZ JUAN.dat"), "\"1\"\r\n\"5\"\r\n");
-        // lock, then the removal after its checks
-        QProcess *stalled = startWorker(
-            t, stale + QStringList{"--pause-at", "2", "remove", QStringLiteral("usuarios\\PEREZ JUAN.dat")});
-        QVERIFY(waitStopped(stalled));
-        // The other seat registers the student again and stores a 9.
-        const test::WorkerRun other =
-            worker(t, stale + QStringList{"replace", QStringLiteral("usuarios\\PEREZ JUAN.dat"), "1", "9"});
+        QProcess *stalled = startWorker(t, stale + pauses + QStringList{"remove", marks});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        // The other seat takes the lock over, registers the student again
+        // and stores a 9.
+        const test::WorkerRun other = worker(t, stale + QStringList{"replace", marks, "1", "9"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n"));
         ::kill(pid_t(stalled->processId()), SIGCONT);
+        test::WorkerRun later;
+        if (pauses.size() > 2) {
+            // Stalled again with the other seat's file moved aside: a third
+            // seat stores a later mark meanwhile.
+            QVERIFY(test::waitStopped(stalled->processId()));
+            QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
+            later = worker(t, stale + QStringList{"append", marks, "2", "7"});
+            ::kill(pid_t(stalled->processId()), SIGCONT);
+        }
         const test::WorkerRun late = test::finishWorker(stalled, 60000);
         delete stalled;
-        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n"));
+        if (pauses.size() <= 2)
+            later = worker(t, stale + QStringList{"append", marks, "2", "7"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n\"2\"\r\n\"7\"\r\n"));
+        QCOMPARE(QDir(t.file(QString())).entryList({".talvo-*", ".talvo.aside"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
         QCOMPARE(other.exitCode, 0);
+        QVERIFY2(later.exitCode == 0, later.err.constData());
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
                      && late.err.contains("ha perdido el bloqueo") && late.err.contains("sigue en la carpeta"),
                  late.err.constData());
+    }
+
+    // A seat stalled while it lets its lock go, between the check that the
+    // lock is its own and the move that takes it away, takes away nothing
+    // of the seat that took the lock over meanwhile.
+    void stalledReleaseKeepsTheNewHoldersLock()
+    {
+        Tree t;
+        const QString lockPath = DataLock::lockFileFor(t.file(QString()).chopped(1));
+        const QStringList stale{"--stale-ms", "1000"};
+        // lock, then the release after its check
+        QProcess *stalled = startWorker(t, stale + QStringList{"--pause-at", "2", "hold", kUsers});
+        QVERIFY(stalled->waitForReadyRead(60000));
+        QCOMPARE(stalled->readLine().trimmed(), QByteArray("held"));
+        stalled->closeWriteChannel();
+        QVERIFY(test::waitStopped(stalled->processId()));
+        QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});
+        QVERIFY(holder->waitForReadyRead(60000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const QByteArray live = lock.readAll().split('\n').value(1); // its token
+        lock.close();
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        QVERIFY(stalled->waitForFinished(60000));
+        QCOMPARE(stalled->exitCode(), 0);
+        delete stalled;
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll().split('\n').value(1), live);
+        lock.close();
+        // The holder still stores under it, then lets it go.
         QCOMPARE(QDir(t.file(QString())).entryList({".talvo-*"}, QDir::Files | QDir::Hidden), QStringList());
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(60000));
+        QCOMPARE(holder->exitCode(), 0);
+        delete holder;
+        QVERIFY(!QFileInfo::exists(lockPath));
     }
 
     // A seat stalled between judging a lock abandoned and taking it away
@@ -367,7 +585,7 @@ private slots:
         const QStringList stale{"--stale-ms", "1000"};
         QProcess *stalled =
             startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append", kUsers, "TARDE", "T"});
-        QVERIFY(waitStopped(stalled));
+        QVERIFY(test::waitStopped(stalled->processId()));
         // Another seat takes the abandoned lock and holds it.
         QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});
         QVERIFY(holder->waitForReadyRead(60000));

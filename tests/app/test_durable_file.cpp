@@ -58,15 +58,6 @@ QStringList filesIn(const QString &folder)
     return names;
 }
 
-// The worker's steps for a change, counted on a scratch copy.
-int stepsOf(const TempWorkDir &dir, const Change &c)
-{
-    dir.write("usuarios/registro.dat", kOld);
-    const auto run =
-        test::runWorker(test::workerPath("file_worker"), QStringList{c.command, kUsers} + c.texts, dir.path());
-    return run.exitCode == 0 ? run.steps : -1;
-}
-
 } // namespace
 
 class TestDurableFile : public QObject {
@@ -143,55 +134,66 @@ private slots:
         QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
     }
 
-    // The process killed just before each of its disk steps: the file is the
-    // old one or the new one, whole. The lock the dead process held and the
-    // temporary it left do not stop the next change.
+    // The process killed just before each of its points (its disk steps,
+    // and the moments after its change is made): once the next seat has
+    // taken the folder, the file is the old one or the new one, whole. The
+    // lock the dead process held, the temporary it left and the file a
+    // deletion moved aside do not stop the next change.
     void killedAtAnyStepLeavesOldOrNew_data() { changeKinds_data(); }
     void killedAtAnyStepLeavesOldOrNew()
     {
         QFETCH(QString, kind);
         const Change c = changeNamed(kind);
         TempWorkDir dir;
-        const int steps = stepsOf(dir, c);
-        QVERIFY(steps >= 1);
-        int sawNew = 0;
-        for (int n = 1; n <= steps; ++n) {
+        dir.write("usuarios/registro.dat", kOld);
+        const auto clean =
+            test::runWorker(test::workerPath("file_worker"), QStringList{c.command, kUsers} + c.texts, dir.path());
+        QVERIFY2(clean.exitCode == 0, clean.err.constData());
+        QVERIFY(clean.steps >= 1 && clean.points > clean.steps);
+        for (int n = 1; n <= clean.points; ++n) {
             QDir(dir.file("usuarios")).removeRecursively();
             dir.write("usuarios/registro.dat", kOld);
             const auto run =
                 test::runWorker(test::workerPath("file_worker"),
                                 QStringList{"--stop-at", QString::number(n), c.command, kUsers} + c.texts, dir.path());
             QVERIFY2(run.killed, run.err.constData());
-            const bool present = QFileInfo::exists(dir.file("usuarios/registro.dat"));
-            const QByteArray now = dir.read("usuarios/registro.dat");
-            const bool isOld = present && now == kOld;
-            const bool isNew = c.removes ? !present : now == c.newContent;
-            QVERIFY2(isOld || isNew,
-                     qPrintable(QStringLiteral("stopped before step %1: %2").arg(n).arg(QString::fromLatin1(now))));
-            sawNew += isNew;
-            // A later change goes through, at its first look with no wait
+            // The next seat takes the folder at its first look with no wait
             // allowed when the dead process had written its lock: that lock
-            // is taken over at once and its temporary file removed. A lock
-            // file left empty (killed before writing it) says nothing of its
-            // maker: it is taken over once it has stayed so for the stale
-            // limit, so that change waits.
+            // is taken over at once. A lock file left empty (killed before
+            // writing it) says nothing of its maker: it is taken over once it
+            // has stayed so for the stale limit, so that seat waits.
             const int waitLimit = DataLock::waitLimit();
             const int staleLimit = DataLock::staleLimit();
             const QFileInfo lockFile(DataLock::lockFileFor(dir.file("usuarios")));
             const bool empty = lockFile.exists() && lockFile.size() == 0;
             DataLock::setWaitLimit(empty ? 5000 : 0);
             DataLock::setStaleLimit(empty ? 300 : staleLimit);
+            {
+                DataLock next(kUsers);
+                QVERIFY(next.acquire());
+            }
+            const bool present = QFileInfo::exists(dir.file("usuarios/registro.dat"));
+            const QByteArray now = dir.read("usuarios/registro.dat");
+            const bool isOld = present && now == kOld;
+            const bool isNew = c.removes ? !present : now == c.newContent;
+            // The rename (for a deletion, the removal of what it moved
+            // aside) is the last disk step: a stop before it leaves the old
+            // file, which a rename made before the data reached the disk
+            // would not; only the stops after it find the new one.
+            QVERIFY2(n <= clean.steps ? isOld : isNew,
+                     qPrintable(QStringLiteral("stopped before point %1 of %2: %3")
+                                    .arg(n)
+                                    .arg(clean.points)
+                                    .arg(QString::fromLatin1(now))));
             const bool changed = copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"});
             DataLock::setWaitLimit(waitLimit);
             DataLock::setStaleLimit(staleLimit);
             QVERIFY(changed);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
+            QCOMPARE(QDir(dir.file("usuarios")).entryList({".talvo.aside", ".talvo-*"}, QDir::AllEntries | QDir::Hidden),
+                     QStringList());
         }
-        // Every stop comes before a step, and the rename (for a deletion, the
-        // unlink) is the last one: no stop may leave the new content, which
-        // a rename made before the data reached the disk would.
-        QCOMPARE(sawNew, 0);
-        qInfo("%s: %d interruption points tried", qPrintable(kind), steps);
+        qInfo("%s: %d interruption points tried", qPrintable(kind), clean.points);
     }
 
     // Appending after a last line without its line end starts a new line,

@@ -108,6 +108,7 @@ private slots:
 
         Files before, after;
         int steps = 0;
+        int points = 0;
         {
             TempWorkDir dir;
             writeFixture(dir);
@@ -115,13 +116,18 @@ private slots:
             const WorkerRun clean = run(dir.path(), args);
             QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
             steps = clean.steps;
+            points = clean.points;
             after = snapshot(dir.path());
         }
-        QVERIFY(steps > 0);
+        QVERIFY(steps > 0 && points >= steps);
         QVERIFY(after != before);
 
-        for (int n = 1; n <= steps; ++n) {
+        // A kill may land at every point (the disk steps, and the moments a
+        // change is made but not yet recorded); every disk step may fail.
+        for (int n = 1; n <= points; ++n) {
             for (const char *fault : {"--stop-at", "--fail-at"}) {
+                if (n > steps && QByteArray(fault) == "--fail-at")
+                    continue;
                 const QString where = QStringLiteral("%1 %2").arg(QLatin1String(fault)).arg(n);
                 TempWorkDir dir;
                 writeFixture(dir);

@@ -33,6 +33,7 @@
 
 using namespace talvo;
 using talvo::test::finishWorker;
+using talvo::test::waitStopped;
 using talvo::test::workerPath;
 using talvo::test::WorkerRun;
 
@@ -170,20 +171,6 @@ qint64 workerOf(qint64 launcher)
         QThread::msleep(5);
     }
     return launcher;
-}
-
-bool waitStopped(qint64 pid)
-{
-    for (int i = 0; i < 4000; ++i) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray stat = f.readAll();
-        if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "T")
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
 }
 
 void writeQuestions(const QString &path, const QStringList &stems)

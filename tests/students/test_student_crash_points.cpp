@@ -13,16 +13,20 @@
 
 #include "tests/support/disk_faults.h"
 
+#include <csignal>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <QProcess>
 #include <QDirIterator>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace talvo;
+using talvo::test::finishWorker;
 using talvo::test::runWorker;
+using talvo::test::startWorker;
 using talvo::test::workerPath;
 using talvo::test::WorkerRun;
 
@@ -153,7 +157,8 @@ private slots:
         const WorkerRun run = runWorker(worker, args, whole.path());
         QVERIFY2(run.exitCode == 0 && !run.killed, run.err.constData());
         const int steps = run.steps;
-        QVERIFY(steps > 0);
+        const int points = run.points;
+        QVERIFY(steps > 0 && points >= steps);
         const auto after = snapshot(whole.path(), kPasswords);
         QStringList expectedChange = changed;
         expectedChange.sort();
@@ -163,9 +168,11 @@ private slots:
         QCOMPARE(checkStudentFiles(whole.path()), QString());
         QVERIFY(temporaries(whole.path()).isEmpty());
 
+        // A kill may land at every point (the disk steps, and the moments a
+        // change is made but not yet recorded); every disk step may fail.
         for (const char *fault : {"--stop-at", "--fail-at"}) {
             const bool kill = QByteArray(fault) == "--stop-at";
-            for (int n = 1; n <= steps; ++n) {
+            for (int n = 1; n <= (kill ? points : steps); ++n) {
                 const QByteArray where = QByteArray(fault) + ' ' + QByteArray::number(n);
                 QTemporaryDir copy;
                 writeFixture(copy.path(), noLineEnd);
@@ -276,9 +283,9 @@ private slots:
         QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
     }
 
-    // A nearly full disk (a small tmpfs with a few kilobytes left): a mark
-    // that fits is stored, whatever room the folder's change record would
-    // want, and no partial record is left behind.
+    // A nearly full disk (a small tmpfs with a few kilobytes left): marks
+    // that fit are stored, two students twice each, whatever room the
+    // folder's change record would want, and no partial record is left.
     void nearlyFullDisk_data()
     {
         QTest::addColumn<int>("freeKb");
@@ -315,20 +322,73 @@ private slots:
             filler.flush();
         filler.close();
         QCOMPARE(freeBytes(), qint64(freeKb) * 1024);
-        const WorkerRun r =
-            runWorker(workerPath(QStringLiteral("students_worker")), {"store", "RUIZ ANA", "3", "10"}, root);
-        QFile marksFile(root + QStringLiteral("/usuarios/RUIZ ANA.dat"));
-        QVERIFY(marksFile.open(QIODevice::ReadOnly));
-        const QStringList marks = talvo::fieldsOfContent(marksFile.readAll());
-        QCOMPARE(marks.value(1), QStringLiteral("7"));
-        QCOMPARE(marks.value(3), QStringLiteral("10"));
-        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QList<QStringList> saves{
+            {"RUIZ ANA", "3", "10"}, {"SOTO EVA", "2", "6"}, {"RUIZ ANA", "5", "8"}, {"SOTO EVA", "1", "9"}};
+        QStringList said;
+        for (const QStringList &save : saves) {
+            const WorkerRun r = runWorker(workerPath(QStringLiteral("students_worker")), QStringList{"store"} + save, root);
+            if (r.exitCode != 0)
+                said << save.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromUtf8(r.err);
+        }
+        auto marksOf = [&root](const QString &name) {
+            QFile f(root + QStringLiteral("/usuarios/") + name + QStringLiteral(".dat"));
+            return f.open(QIODevice::ReadOnly) ? talvo::fieldsOfContent(f.readAll()) : QStringList();
+        };
+        const QStringList ana = marksOf(QStringLiteral("RUIZ ANA"));
+        const QStringList eva = marksOf(QStringLiteral("SOTO EVA"));
+        QCOMPARE(ana.value(1), QStringLiteral("7"));
+        QCOMPARE(ana.value(3), QStringLiteral("10"));
+        QCOMPARE(ana.value(5), QStringLiteral("8"));
+        QCOMPARE(eva.value(2), QStringLiteral("6"));
+        QCOMPARE(eva.value(1), QStringLiteral("9"));
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
         // Every entry of the record is whole.
         QDirIterator it(root + QStringLiteral("/usuarios/.talvo.state"), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             QCOMPARE(QFileInfo(it.next()).size(), qint64(1024));
         QVERIFY(temporaries(root).isEmpty());
+    }
+
+    // A deletion whose seat stalled past the stale limit after it rewrote
+    // the users file, while another seat took the lock over and stored a
+    // mark: the stalled seat removes nothing of the other's, and says what
+    // it did (the student is off the list, his marks file is left) and that
+    // nothing needs repeating.
+    void deletionThatLostItsLockHalfWay()
+    {
+        QTemporaryDir dir;
+        writeFixture(dir.path(), false);
+        const QStringList stale{"--stale-ms", "1000"};
+        // lock, write, sync, close, rename, the folder's sync: the users
+        // file is rewritten; then the marks file's removal after its check
+        QProcess *stalled =
+            startWorker(workerPath(QStringLiteral("students_worker")),
+                        stale + QStringList{"--pause-at", "7", "delete", "RUIZ ANA"}, dir.path());
+        QVERIFY(talvo::test::waitStopped(stalled->processId()));
+        const WorkerRun other =
+            runWorker(workerPath(QStringLiteral("students_worker")), stale + QStringList{"store", "SOTO EVA", "2", "6"},
+                      dir.path());
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const WorkerRun late = finishWorker(stalled);
+        delete stalled;
+        QFile users(dir.filePath(QStringLiteral("usuarios/registro.dat")));
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        const QStringList listed = talvo::fieldsOfContent(users.readAll());
+        QVERIFY(!listed.contains(QStringLiteral("RUIZ ANA")) && listed.contains(QStringLiteral("SOTO EVA")));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        QFile marks(dir.filePath(QStringLiteral("usuarios/SOTO EVA.dat")));
+        QVERIFY(marks.open(QIODevice::ReadOnly));
+        QCOMPARE(talvo::fieldsOfContent(marks.readAll()).value(2), QStringLiteral("6"));
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(late.exitCode, 1);
+        const QString said = QString::fromUtf8(late.err);
+        QVERIFY2(said.contains(QStringLiteral("RUIZ ANA se ha eliminado de la lista de usuarios"))
+                     && said.contains(QStringLiteral("ha perdido el bloqueo"))
+                     && said.contains(QStringLiteral("El archivo sigue en la carpeta"))
+                     && said.contains(QStringLiteral("No hace falta repetir la operación"))
+                     && !said.contains(QStringLiteral("repita la operación")),
+                 late.err.constData());
     }
 
     void cleanupTestCase()

@@ -413,7 +413,8 @@ private slots:
         if (unlisted) {
             QVERIFY2(fx.dialogs->last().text.contains(
                          QStringLiteral("El usuario SOTO EVA se ha eliminado de la lista de usuarios, pero su archivo "
-                                        "de resultados usuarios/SOTO EVA.dat no se ha podido borrar")),
+                                        "de resultados usuarios/SOTO EVA.dat no se ha podido borrar"))
+                         && fx.dialogs->last().text.contains(QStringLiteral("No hace falta repetir la operación")),
                      qPrintable(fx.dialogs->last().text));
             QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
             QCOMPARE(readResults(fx.dir, QStringLiteral("SOTO EVA")), vacios());

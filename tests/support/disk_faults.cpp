@@ -9,8 +9,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QThread>
 
 #include <atomic>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,8 @@ namespace talvo::test {
 
 namespace {
 
-long g_steps = 0;
+long g_steps = 0;  // disk steps, which may fail
+long g_points = 0; // disk steps and stop points, where a process may stop
 // Reads may come from several threads at once (a change reads many small
 // files in parallel): the count stays exact and each read point is one read.
 std::atomic<long> g_reads{0};
@@ -29,7 +32,7 @@ std::atomic<int> g_uncounted{0};
 
 void printSteps()
 {
-    std::printf("reads %ld\nsteps %ld\n", g_reads.load(), g_steps);
+    std::printf("reads %ld\nsteps %ld\npoints %ld\n", g_reads.load(), g_steps, g_points);
     std::fflush(stdout);
 }
 
@@ -49,7 +52,10 @@ void installWorkerFaults(QStringList &args)
 {
     const long stopAt = takeNumber(args, QStringLiteral("--stop-at"));
     const long failAt = takeNumber(args, QStringLiteral("--fail-at"));
-    const long pauseAt = takeNumber(args, QStringLiteral("--pause-at"));
+    // --pause-at may be given more than once: a seat stalled twice.
+    std::vector<long> pauseAt;
+    for (long at; (at = takeNumber(args, QStringLiteral("--pause-at"))) >= 0;)
+        pauseAt.push_back(at);
     const long fsize = takeNumber(args, QStringLiteral("--fsize"));
     const long failRead = takeNumber(args, QStringLiteral("--fail-read"));
     const long shortRead = takeNumber(args, QStringLiteral("--short-read"));
@@ -61,18 +67,22 @@ void installWorkerFaults(QStringList &args)
         lim.rlim_max = rlim_t(fsize);
         setrlimit(RLIMIT_FSIZE, &lim);
     }
-    DiskSteps::setHook([stopAt, failAt, pauseAt](DiskStep) {
-        ++g_steps;
-        if (g_steps == stopAt) {
+    auto stop = [stopAt, pauseAt] {
+        ++g_points;
+        if (g_points == stopAt) {
             std::fflush(stdout);
             ::kill(::getpid(), SIGKILL);
         }
-        if (g_steps == pauseAt) {
+        if (std::find(pauseAt.begin(), pauseAt.end(), g_points) != pauseAt.end()) {
             std::fflush(stdout);
             ::kill(::getpid(), SIGSTOP);
         }
-        return g_steps != failAt;
+    };
+    DiskSteps::setHook([stop, failAt](DiskStep) {
+        stop();
+        return ++g_steps != failAt;
     });
+    DiskSteps::setPointHook([stop](StopPoint) { stop(); });
     DiskSteps::setReadHook([failRead, shortRead, pauseRead](qint64 wanted) -> qint64 {
         if (g_uncounted > 0)
             return wanted;
@@ -108,6 +118,20 @@ void installLockOptions(QStringList &args)
     const long wait = takeNumber(args, QStringLiteral("--wait-ms"));
     if (wait > 0)
         DataLock::setWaitLimit(int(wait));
+}
+
+bool waitStopped(qint64 pid)
+{
+    for (int i = 0; i < 12000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stat = f.readAll();
+        if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 QString workerPath(const QString &name)
@@ -148,6 +172,7 @@ WorkerRun finishWorker(QProcess *p, int timeoutMs)
     };
     run.steps = count("steps");
     run.reads = count("reads");
+    run.points = count("points");
     return run;
 }
 

@@ -14,10 +14,13 @@ namespace talvo::test {
 // ---- In the worker ----------------------------------------------------------
 
 // Takes the fault options out of `args` and installs them:
-//   --stop-at N   the process is killed (SIGKILL) just before its N-th disk step
+//   --stop-at N   the process is killed (SIGKILL) just before its N-th point:
+//                 a disk step, or a stop point (a change made, not yet
+//                 recorded; a lock about to be let go)
 //   --fail-at N   the N-th disk step fails as a refusing disk would
-//   --pause-at N  the process stops itself (SIGSTOP) just before its N-th disk
-//                 step and goes on when it is continued (SIGCONT)
+//   --pause-at N  the process stops itself (SIGSTOP) just before its N-th
+//                 point and goes on when it is continued (SIGCONT); may be
+//                 given more than once
 //   --fsize B     the process may not write files beyond B bytes (RLIMIT_FSIZE,
 //                 with SIGXFSZ ignored so that the write fails with EFBIG)
 //   --fail-read N the N-th read of a data file fails (EIO)
@@ -26,9 +29,9 @@ namespace talvo::test {
 //   --pause-read N the process stops itself (SIGSTOP) just before its N-th
 //                 read of a data file: the file is open, so when continued it
 //                 reads what it held then, even if the file was replaced since
-// and always prints "reads <count>" and "steps <count>" on standard output
-// when the process ends normally, so a test knows how many reads and disk
-// steps a change takes.
+// and always prints "reads <count>", "steps <count>" and "points <count>" on
+// standard output when the process ends normally, so a test knows how many
+// reads, disk steps and points (steps and stop points) a change takes.
 void installWorkerFaults(QStringList &args);
 
 // Takes "OPTION NUMBER" out of `args` and gives the number; -1 when absent.
@@ -60,6 +63,7 @@ struct WorkerRun {
     QByteArray err;
     int steps = -1; // from the "steps" line; -1 when the process did not end normally
     int reads = -1; // from the "reads" line, likewise
+    int points = -1; // from the "points" line, likewise
 };
 
 // The path of a worker built next to the test executables.
@@ -74,6 +78,9 @@ WorkerRun runWorker(const QString &program, const QStringList &args, const QStri
 QProcess *startWorker(const QString &program, const QStringList &args, const QString &workDir,
                       QObject *parent = nullptr);
 WorkerRun finishWorker(QProcess *process, int timeoutMs = 600000);
+// Waits (a minute at most) until the process `pid` has stopped itself
+// (--pause-at); false when it ended or never stopped.
+bool waitStopped(qint64 pid);
 
 // Another seat that holds the locks of the users and tools folders of
 // `workDir` (the students' worker, until it is let go) while this seat's
