@@ -180,7 +180,7 @@ private slots:
             // aside) is the last disk step: a stop before it leaves the old
             // file, which a rename made before the data reached the disk
             // would not; only the stops after it find the new one.
-            QVERIFY2(n <= clean.steps ? isOld : isNew,
+            QVERIFY2(n <= clean.lastStep ? isOld : isNew,
                      qPrintable(QStringLiteral("stopped before point %1 of %2: %3")
                                     .arg(n)
                                     .arg(clean.points)

@@ -7,6 +7,7 @@
 #include "editor_test_support.h"
 #include "test_doubles.h"
 
+#include "app/data_lock.h"
 #include "app/durable_file.h"
 #include "app/sequential_file.h"
 #include "editor/editor_files.h"
@@ -109,6 +110,7 @@ private slots:
         Files before, after;
         int steps = 0;
         int points = 0;
+        int lastStep = 0;
         {
             TempWorkDir dir;
             writeFixture(dir);
@@ -117,6 +119,7 @@ private slots:
             QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
             steps = clean.steps;
             points = clean.points;
+            lastStep = clean.lastStep;
             after = snapshot(dir.path());
         }
         QVERIFY(steps > 0 && points >= steps);
@@ -149,6 +152,22 @@ private slots:
                     QVERIFY2((!oldFields.isEmpty() && oldFields.first() == oldText)
                                  || (!newFields.isEmpty() && newFields.first() == newText),
                              qPrintable(where));
+                }
+                if (QByteArray(fault) == "--stop-at") {
+                    // The next seat that takes the folder puts back what the
+                    // killed one had moved aside to delete. Killed after its
+                    // last disk step, the change is whole: every file is new.
+                    const int stale = talvo::DataLock::staleLimit();
+                    talvo::DataLock::setStaleLimit(300);
+                    {
+                        talvo::DataLock next(QStringLiteral("Herramientas\\glosario\\glosario.txt"), dir.path());
+                        QVERIFY(next.acquire());
+                    }
+                    talvo::DataLock::setStaleLimit(stale);
+                    if (n > lastStep) {
+                        QCOMPARE(withoutTemporaries(snapshot(dir.path())), withoutTemporaries(after));
+                        continue;
+                    }
                 }
                 // The same change made again completes it, adding nothing twice
                 // (after a lock left empty has stayed so for the stale limit).

@@ -25,6 +25,7 @@ namespace {
 
 long g_steps = 0;  // disk steps, which may fail
 long g_points = 0; // disk steps and stop points, where a process may stop
+long g_lastStep = 0; // the point of the last disk step
 // Reads may come from several threads at once (a change reads many small
 // files in parallel): the count stays exact and each read point is one read.
 std::atomic<long> g_reads{0};
@@ -32,7 +33,7 @@ std::atomic<int> g_uncounted{0};
 
 void printSteps()
 {
-    std::printf("reads %ld\nsteps %ld\npoints %ld\n", g_reads.load(), g_steps, g_points);
+    std::printf("reads %ld\nsteps %ld\npoints %ld\nlast-step %ld\n", g_reads.load(), g_steps, g_points, g_lastStep);
     std::fflush(stdout);
 }
 
@@ -80,6 +81,7 @@ void installWorkerFaults(QStringList &args)
     };
     DiskSteps::setHook([stop, failAt](DiskStep) {
         stop();
+        g_lastStep = g_points;
         return ++g_steps != failAt;
     });
     DiskSteps::setPointHook([stop](StopPoint) { stop(); });
@@ -173,6 +175,7 @@ WorkerRun finishWorker(QProcess *p, int timeoutMs)
     run.steps = count("steps");
     run.reads = count("reads");
     run.points = count("points");
+    run.lastStep = count("last-step");
     return run;
 }
 

@@ -29,9 +29,10 @@ namespace talvo::test {
 //   --pause-read N the process stops itself (SIGSTOP) just before its N-th
 //                 read of a data file: the file is open, so when continued it
 //                 reads what it held then, even if the file was replaced since
-// and always prints "reads <count>", "steps <count>" and "points <count>" on
-// standard output when the process ends normally, so a test knows how many
-// reads, disk steps and points (steps and stop points) a change takes.
+// and always prints "reads <count>", "steps <count>", "points <count>" and
+// "last-step <point>" on standard output when the process ends normally, so a
+// test knows how many reads, disk steps and points (steps and stop points) a
+// change takes, and after which point every disk step is made.
 void installWorkerFaults(QStringList &args);
 
 // Takes "OPTION NUMBER" out of `args` and gives the number; -1 when absent.
@@ -64,6 +65,7 @@ struct WorkerRun {
     int steps = -1; // from the "steps" line; -1 when the process did not end normally
     int reads = -1; // from the "reads" line, likewise
     int points = -1; // from the "points" line, likewise
+    int lastStep = -1; // the point of the last disk step ("last-step")
 };
 
 // The path of a worker built next to the test executables.
