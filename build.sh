@@ -107,13 +107,16 @@ case "$mode" in
     install_missing "${bench_packages[@]}"
     configure_bench
     cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_gif \
-      talvo_bench_startup
+      talvo_bench_startup talvo_bench_record
     build-bench/bench/talvo_bench_greenhouse "${@:2}"
     build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     build-bench/bench/talvo_bench_gif
     # Start-up, pages, printing, the traffic window and memory; offscreen
     # unless a platform is named (QT_QPA_PLATFORM=xcb with a display).
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build-bench/bench/talvo_bench_startup
+    # A mark's save on a lab's sshfs share with the change record and
+    # without it (as root; it says why it skips otherwise).
+    build-bench/bench/talvo_bench_record
     ;;
   style)
     install_missing "${style_packages[@]}"

@@ -84,8 +84,11 @@ bool SshfsShare::start(const QStringList &options)
     const QString ssh = base.filePath(QStringLiteral("ssh"));
     exported = base.filePath(QStringLiteral("export"));
     mounts.clear();
-    for (int k = 0; k < options.size(); ++k)
+    logs.clear();
+    for (int k = 0; k < options.size(); ++k) {
         mounts.append(base.filePath(QStringLiteral("puesto%1").arg(k + 1)));
+        logs.append(base.filePath(QStringLiteral("puesto%1.log").arg(k + 1)));
+    }
     for (const QString &d : QStringList{ssh, exported} + mounts)
         QDir().mkpath(d);
     QDir().mkpath(QStringLiteral("/run/sshd")); // sshd's privilege separation folder
@@ -115,6 +118,7 @@ bool SshfsShare::start(const QStringList &options)
     for (int k = 0; k < mounts.size(); ++k) {
         sshfs_.push_back(std::make_unique<QProcess>());
         QProcess &sshfs = *sshfs_.back();
+        sshfs.setStandardErrorFile(logs[k]);
         sshfs.start(QStringLiteral("sshfs"),
                     {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port_), "-o",
                      QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
@@ -122,8 +126,11 @@ bool SshfsShare::start(const QStringList &options)
                          .arg(ssh, options[k])});
         for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
             QThread::msleep(25);
-        if (!mounted(mounts[k]))
-            return fail("sshfs did not mount: " + sshfs.readAllStandardError());
+        if (!mounted(mounts[k])) {
+            QFile log(logs[k]);
+            log.open(QIODevice::ReadOnly);
+            return fail("sshfs did not mount: " + log.readAll());
+        }
     }
     return true;
 }

@@ -34,7 +34,11 @@ public:
     QTemporaryDir base;
     QString exported;   // the server's own folder
     QStringList mounts; // where each mount shows it
-    QString problem;    // why it could not be set up
+    // What each mount's sshfs writes to its standard error (with the option
+    // sshfs_debug, a line for every request it sends the server), kept in a
+    // file so that a talkative mount never waits for a reader.
+    QStringList logs;
+    QString problem; // why it could not be set up
 
 private:
     bool fail(const QByteArray &why);

@@ -1,0 +1,320 @@
+// What the change record costs a save on a lab's share: a student's mark
+// stored through a folder exported by an SSH server on 127.0.0.1 and mounted
+// with sshfs as the README tells a lab to (no cache), in two copies of the
+// program's folder side by side. In one the record is kept; in the other a
+// file that is no record stands where the record's folder belongs, so the
+// record steps aside and the save goes on under the lock alone. Saves take
+// turns between the two folders, so that both see the same load of the
+// machine and of the server; each save's wall time is taken. Then the
+// requests sshfs sends the server are counted, per save, on a second mount
+// with the same options that logs each request.
+// Every mark is read back from the server's own folder after its save; a
+// mark not stored there, or a record found where it should not be (or
+// missing where it should be), fails the run. Needs root, sshfs, sshd and
+// /dev/fuse (as the network share test); prints why and skips otherwise.
+//   talvo_bench_record [saves per folder]   (150 by default)
+#include "app/change_record.h"
+#include "app/sequential_file.h"
+#include "students/user_files.h"
+#include "tests/support/sshfs_share.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace talvo::bench {
+
+namespace {
+
+using talvo::students::ResultFile::fieldIndex;
+
+const QString kStudent = QStringLiteral("ANA");
+const QByteArray kNotARecord = "no es un registro de TALVO\n";
+
+// The mark the n-th save stores, and the test it stores it for: every save
+// changes the file (8 and 11 share no factor), through all eight fields.
+int temaOf(int n)
+{
+    return n % 8 + 1;
+}
+QString markOf(int n)
+{
+    return QString::number(n % 11);
+}
+
+// A copy of the program's folder on the share: `here` as the copy sees it
+// (the mount), `server` as the server keeps it.
+struct Copy {
+    QString name;
+    QString here;
+    QString server;
+    std::vector<double> ms; // wall time of each timed save
+    int stored = 0;         // marks read back from the server as saved
+    QStringList failures;
+};
+
+QString resultsOnServer(const Copy &c)
+{
+    return c.server + QStringLiteral("/usuarios/") + kStudent + QStringLiteral(".dat");
+}
+
+// The copy's folder becomes the working directory, as the program runs
+// there: its data names are relative to it.
+bool enter(Copy &c)
+{
+    if (QDir::setCurrent(c.here))
+        return true;
+    c.failures << QStringLiteral("cannot enter %1").arg(c.here);
+    return false;
+}
+
+// Stores the n-th mark from the copy's folder (the working directory) and
+// reads it back from the server. The time taken is the save's alone.
+double save(Copy &c, int n)
+{
+    QString why;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = talvo::students::ResultFile::storeScore(kStudent, temaOf(n), markOf(n), nullptr, &why);
+    const auto t1 = std::chrono::steady_clock::now();
+    QFile f(resultsOnServer(c));
+    const QStringList fields = f.open(QIODevice::ReadOnly) ? fieldsOfContent(f.readAll()) : QStringList();
+    if (!ok)
+        c.failures << QStringLiteral("save %1 refused: %2").arg(n).arg(why);
+    else if (fields.value(fieldIndex(temaOf(n))) != markOf(n))
+        c.failures << QStringLiteral("save %1: test %2 should hold %3, the server's file holds %4")
+                          .arg(n)
+                          .arg(temaOf(n))
+                          .arg(markOf(n), fields.join(QLatin1Char(',')));
+    else
+        ++c.stored;
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// The folder made as the program makes it, through the copy's mount: the
+// users file and the student's results file, every mark "vacio".
+bool makeCopy(Copy &c, bool withRecord)
+{
+    QString why;
+    if (!QDir().mkpath(c.server + QStringLiteral("/usuarios")))
+        why = QStringLiteral("its users folder cannot be made on the server");
+    if (why.isEmpty() && !withRecord) {
+        QFile blocker(c.server + QStringLiteral("/usuarios/") + QLatin1String(locking::kRecordFolder));
+        if (!blocker.open(QIODevice::WriteOnly) || blocker.write(kNotARecord) != kNotARecord.size())
+            why = QStringLiteral("the file in the record's place cannot be written");
+    }
+    if (why.isEmpty() && !QDir::setCurrent(c.here))
+        why = QStringLiteral("it cannot be entered through the mount");
+    const QStringList users{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE"), kStudent, QStringLiteral("P")};
+    if (why.isEmpty()
+        && !(copia_auxiliar(QStringLiteral("usuarios\\registro.dat"), users, &why)
+             && talvo::students::ResultFile::create(kStudent, &why))
+        && why.isEmpty())
+        why = QStringLiteral("its files cannot be stored");
+    if (!why.isEmpty())
+        std::fprintf(stderr, "%s: the folder cannot be made: %s\n", qPrintable(c.name), qPrintable(why));
+    return why.isEmpty();
+}
+
+// Where the record should be and where it should not: the folder that keeps
+// it has an entry for the results file; the other still has the file that
+// stood in its place, and no record anywhere.
+QStringList recordProblems(const Copy &c, bool withRecord)
+{
+    const QString place = c.server + QStringLiteral("/usuarios/") + QLatin1String(locking::kRecordFolder);
+    const QFileInfo info(place);
+    QStringList problems;
+    if (withRecord) {
+        if (!info.isDir() || !QFileInfo::exists(place + QLatin1Char('/') + kStudent + QStringLiteral(".dat")))
+            problems << QStringLiteral("%1: no record entry for the results file in %2").arg(c.name, place);
+    } else {
+        QFile f(place);
+        if (!info.isFile() || !f.open(QIODevice::ReadOnly) || f.readAll() != kNotARecord)
+            problems << QStringLiteral("%1: the file in the record's place was replaced").arg(c.name);
+        if (QFileInfo(c.server + QLatin1Char('/') + QLatin1String(locking::kRecordFolder)).exists())
+            problems << QStringLiteral("%1: a record was made in the program's folder").arg(c.name);
+    }
+    return problems;
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const auto low = size_t(at);
+    const size_t high = std::min(low + 1, v.size() - 1);
+    return v[low] + (v[high] - v[low]) * (at - double(low));
+}
+
+// The requests sshfs logged (lines "[00042] LSTAT") past `from` in its log;
+// `from` moves to the log's end.
+std::map<QString, int> requestsSince(const QString &log, qint64 *from)
+{
+    std::map<QString, int> counts;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(*from))
+        return counts;
+    const QByteArray text = f.readAll();
+    *from += text.size();
+    for (const QByteArray &line : text.split('\n')) {
+        // Replies are indented; the other lines are sshfs's greeting.
+        const qsizetype close = line.indexOf("] ");
+        bool number = false;
+        if (line.startsWith('[') && close > 1)
+            line.mid(1, close - 1).toInt(&number);
+        if (number)
+            ++counts[QString::fromLatin1(line.mid(close + 2).trimmed())];
+    }
+    return counts;
+}
+
+int total(const std::map<QString, int> &counts)
+{
+    int n = 0;
+    for (const auto &[type, k] : counts)
+        n += k;
+    return n;
+}
+
+QString perSave(const std::map<QString, int> &counts, int saves)
+{
+    QStringList parts;
+    for (const auto &[type, k] : counts)
+        parts << QStringLiteral("%1 %2").arg(type).arg(double(k) / saves, 0, 'f', 1);
+    return parts.join(QStringLiteral(", "));
+}
+
+// What the record adds to each save, request by request.
+QString added(const std::map<QString, int> &with, const std::map<QString, int> &without, int saves)
+{
+    std::map<QString, int> all = with;
+    for (const auto &[type, k] : without)
+        all[type];
+    QStringList parts;
+    for (const auto &[type, k] : all) {
+        const int more = k - (without.count(type) ? without.at(type) : 0);
+        if (more != 0)
+            parts << QStringLiteral("%1 %2").arg(type).arg(double(more) / saves, 0, 'f', 1);
+    }
+    return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
+}
+
+constexpr char kTitle[] = "record cost per save (recommended sshfs mount)";
+constexpr double kTarget = 1.2; // a save with the record at most a fifth dearer
+
+int run(int saves)
+{
+    if (const QString why = talvo::test::SshfsShare::unavailable(); !why.isEmpty()) {
+        std::printf("%s: skipped: %s\n", kTitle, qPrintable(why));
+        return 0;
+    }
+    // Mount 1 is timed; mount 2, with the same options, logs every request.
+    talvo::test::SshfsShare share;
+    const QString lab = talvo::test::SshfsShare::labOptions();
+    if (!share.start({lab, lab + QStringLiteral(",sshfs_debug")})) {
+        std::printf("%s: skipped: the share cannot be set up: %s\n", kTitle, qPrintable(share.problem.trimmed()));
+        return 0;
+    }
+    Copy copies[2];
+    for (int k = 0; k < 2; ++k) {
+        copies[k].name = QLatin1String(k == 0 ? "con" : "sin");
+        copies[k].here = share.mounts[0] + QLatin1Char('/') + copies[k].name;
+        copies[k].server = share.exported + QLatin1Char('/') + copies[k].name;
+        if (!makeCopy(copies[k], k == 0))
+            return 1;
+    }
+    Copy &with = copies[0];
+    Copy &without = copies[1];
+
+    // A few saves first, untimed: the entries are made and the server's
+    // caches are warm for both.
+    constexpr int kWarmUp = 5;
+    int n = 0;
+    for (; n < kWarmUp; ++n)
+        for (Copy &c : copies)
+            if (enter(c))
+                save(c, n);
+    for (Copy &c : copies)
+        c.stored = 0;
+    for (int i = 0; i < saves; ++i, ++n)
+        for (Copy &c : copies)
+            if (enter(c))
+                c.ms.push_back(save(c, n));
+
+    // The requests of each folder's saves, counted in a run of their own
+    // (a file's last requests may reach the server after its close returns,
+    // so one run of saves is not split between the folders), the folder
+    // entered once, as a seat stays in its own.
+    const int counted = std::max(1, saves / 5);
+    std::map<QString, int> requests[2];
+    qint64 logEnd = QFileInfo(share.logs[1]).size();
+    for (int k = 0; k < 2; ++k) {
+        Copy c{copies[k].name, share.mounts[1] + QLatin1Char('/') + copies[k].name, copies[k].server, {}, 0, {}};
+        if (enter(c)) {
+            QThread::msleep(200);
+            requestsSince(share.logs[1], &logEnd);
+            for (int i = 0; i < counted; ++i, ++n)
+                save(c, n);
+            QThread::msleep(200);
+            requests[k] = requestsSince(share.logs[1], &logEnd);
+        }
+        copies[k].failures << c.failures;
+        if (c.stored != counted)
+            copies[k].failures << QStringLiteral("%1 of %2 counted saves stored").arg(c.stored).arg(counted);
+    }
+    QDir::setCurrent(QDir::tempPath());
+
+    QStringList problems = recordProblems(with, true) + recordProblems(without, false);
+    for (const Copy &c : copies) {
+        for (const QString &f : c.failures)
+            problems << c.name + QStringLiteral(": ") + f;
+        if (c.stored != saves)
+            problems << QStringLiteral("%1: %2 of %3 timed saves stored").arg(c.name).arg(c.stored).arg(saves);
+    }
+    if (!problems.isEmpty()) {
+        std::fprintf(stderr, "%s: FAILED\n  %s\n", kTitle, qPrintable(problems.join(QStringLiteral("\n  "))));
+        return 1;
+    }
+
+    const double mWith = quantile(with.ms, 0.5), mWithout = quantile(without.ms, 0.5);
+    const double ratio = mWith / mWithout;
+    std::printf("%s: %.2f (with %.2f ms, without %.2f ms, %d saves each); target <= %.1f: %s\n", kTitle, ratio, mWith,
+                mWithout, saves, kTarget, ratio <= kTarget ? "met" : "NOT MET");
+    for (const Copy &c : copies)
+        std::printf("  %s the record: median %.2f ms, quartiles %.2f-%.2f ms, every mark stored on the server\n",
+                    &c == &with ? "with   " : "without", quantile(c.ms, 0.5), quantile(c.ms, 0.25),
+                    quantile(c.ms, 0.75));
+    const int rWith = total(requests[0]), rWithout = total(requests[1]);
+    if (rWith == 0 || rWithout == 0) {
+        std::printf("  sftp requests per save: not counted (sshfs logged none)\n");
+        return 0;
+    }
+    std::printf("  sftp requests per save (%d saves each, from sshfs's log): with %.1f, without %.1f, ratio %.2f\n",
+                counted, double(rWith) / counted, double(rWithout) / counted, double(rWith) / rWithout);
+    std::printf("    with:    %s\n", qPrintable(perSave(requests[0], counted)));
+    std::printf("    without: %s\n", qPrintable(perSave(requests[1], counted)));
+    std::printf("    the record adds: %s\n", qPrintable(added(requests[0], requests[1], counted)));
+    return 0;
+}
+
+} // namespace
+
+} // namespace talvo::bench
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 150;
+    if (saves < 1) {
+        std::fprintf(stderr, "usage: talvo_bench_record [saves per folder]\n");
+        return 2;
+    }
+    return talvo::bench::run(saves);
+}
