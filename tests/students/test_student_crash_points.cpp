@@ -285,23 +285,29 @@ private slots:
 
     // A nearly full disk (a small tmpfs with a few kilobytes left): marks
     // that fit are stored, two students twice each, whatever room the
-    // folder's change record would want, and no partial record is left.
+    // folder's change record would want or already takes, and no partial
+    // record is left.
     void nearlyFullDisk_data()
     {
         QTest::addColumn<int>("freeKb");
-        QTest::newRow("8 KB free") << 8;
-        QTest::newRow("12 KB free") << 12;
-        QTest::newRow("40 KB free") << 40;
+        QTest::addColumn<bool>("entriesBefore"); // made while there was room
+        QTest::newRow("8 KB free") << 8 << false;
+        QTest::newRow("12 KB free") << 12 << false;
+        QTest::newRow("40 KB free") << 40 << false;
+        // Room for the lock, not for the new marks: the record's entries
+        // must give theirs.
+        QTest::newRow("4 KB free, the record holding entries") << 4 << true;
     }
     void nearlyFullDisk()
     {
         QFETCH(int, freeKb);
+        QFETCH(bool, entriesBefore);
         if (::geteuid() != 0)
             QSKIP("needs root to mount a small tmpfs");
         QTemporaryDir base;
         const QString root = base.filePath(QStringLiteral("disco"));
         QVERIFY(QDir().mkpath(root));
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=512k", "tmpfs", root}) != 0)
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", root}) != 0)
             QSKIP("tmpfs cannot be mounted here");
         struct Unmount {
             QString at;
@@ -309,6 +315,12 @@ private slots:
         } unmount{root};
         // The record has no entry for the file yet: making one wants room.
         writeFixture(root, false);
+        if (entriesBefore) {
+            for (const QString &name : {"RUIZ ANA", "SOTO EVA", "PAZ LUIS"})
+                QCOMPARE(runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root).exitCode,
+                         0);
+            QVERIFY(QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state/PAZ LUIS.dat")));
+        }
         // Fill the disk up to the room wanted, a page at a time.
         QFile filler(root + QStringLiteral("/relleno"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
