@@ -1,5 +1,7 @@
 #include "durable_file.h"
 
+#include "file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,10 +78,8 @@ bool writeAll(int fd, const QByteArray &bytes, const std::function<bool(qint64)>
     while (left > 0) {
         if (!step(DiskStep::Write))
             return false;
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = uninterrupted([&] { return ::write(fd, p, size_t(left)); });
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             if (diskFull(errno) && makeRoom) {
                 const int err = errno;
                 if (makeRoom(left))
@@ -234,22 +234,13 @@ std::optional<FileVersion> versionOnDisk(const QString &path)
     const int fd = openRegular(path, &st, &err);
     if (fd < 0)
         return err == ENOENT ? std::optional<FileVersion>(FileVersion{}) : std::nullopt;
-    QByteArray bytes;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        bytes.append(buf, int(n));
-    }
+    // One byte more than the size: a file longer than it said is no version.
+    QByteArray bytes(qint64(st.st_size) + 1, Qt::Uninitialized);
+    const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
     ::close(fd);
-    if (!ok || bytes.size() != st.st_size)
+    if (got != st.st_size)
         return std::nullopt;
+    bytes.truncate(int(got));
     return versionOf(bytes, mtimeNsOf(st));
 }
 
@@ -278,10 +269,8 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
             }
             wanted = std::min(wanted, allowed);
         }
-        const ssize_t n = wanted > 0 ? ::read(fd, bytes.data() + got, size_t(wanted)) : 0;
+        const ssize_t n = wanted > 0 ? uninterrupted([&] { return ::read(fd, bytes.data() + got, size_t(wanted)); }) : 0;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             err = errno;
             break;
         }

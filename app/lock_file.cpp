@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -89,19 +90,11 @@ LockRead readLock(const QByteArray &path)
     r.opened = true;
     ::fstat(fd, &r.st);
     QByteArray buf(kMaxLockBytes, '\0');
-    qint64 got = 0;
-    while (got < buf.size()) {
-        const ssize_t n = ::read(fd, buf.data() + got, size_t(buf.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            r.error = errno;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const qint64 got = readUpTo(fd, buf.data(), buf.size());
+    if (got < 0)
+        r.error = errno;
     ::close(fd);
-    r.bytes = buf.left(int(got));
+    r.bytes = buf.left(int(std::max<qint64>(got, 0)));
     return r;
 }
 
@@ -114,37 +107,6 @@ QByteArray keyOf(const struct stat &st, const QByteArray &bytes)
 {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
            + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(mtimeMs(st)) + ':' + bytes;
-}
-
-bool writeAt(int fd, const QByteArray &bytes, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-bool readAt(int fd, char *to, qint64 size, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, to + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace talvo::locking

@@ -1,8 +1,8 @@
-// The folder lock's file: what it holds, how it is written and read, and the
-// low-level reads and writes the lock and its change record share. Internal
-// to the folder lock.
+// The folder lock's file: what it holds, how it is written and read.
+// Internal to the folder lock.
 #pragma once
 
+#include "file_io.h"
 #include "lock_identity.h"
 
 #include <QByteArray>
@@ -46,9 +46,5 @@ LockRead readLock(const QByteArray &path);
 // The identity and bytes of a lock file, to tell whether it changed.
 QByteArray keyOf(const struct stat &st, const QByteArray &bytes);
 qint64 mtimeMs(const struct stat &st);
-
-// Whole writes and reads at an offset; false (errno set) on failure.
-bool writeAt(int fd, const QByteArray &bytes, qint64 offset = 0);
-bool readAt(int fd, char *to, qint64 size, qint64 offset);
 
 } // namespace talvo::locking
