@@ -48,7 +48,7 @@ QStringList linesOf(const QByteArray &out)
     QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeIf([](const QString &l) {
         return l.startsWith(QLatin1String("steps ")) || l.startsWith(QLatin1String("reads "))
-               || l.startsWith(QLatin1String("points "));
+               || l.startsWith(QLatin1String("points ")) || l.startsWith(QLatin1String("last-step "));
     });
     return lines;
 }
