@@ -6,8 +6,8 @@
 // in every round, so that both see the same load of the machine; the medians
 // of the rounds are printed, each decoder's thread CPU time.
 //   talvo_bench_gif [program folder]   (default: ../bin beside this program)
-#include "app/data_path.h"
-#include "app/gif_decoder.h"
+#include "app/storage/data_path.h"
+#include "app/pictures/gif_decoder.h"
 #include "lesson_pages/page_area.h"
 #include "lesson_pages/page_builders.h"
 

@@ -6,7 +6,7 @@
 // Repetitions of all benchmarks run randomly interleaved in one process, so
 // that ours and the peer share the same machine load; the table printed last
 // gives the medians and the ratio ours / peer.
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "tests/support/alloc_counter.h"
 #include "fuzzylite_peer.h"
 
@@ -20,8 +20,8 @@
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,8 @@
 // missing where it should be), fails the run. Needs root, sshfs, sshd and
 // /dev/fuse (as the network share test); prints why and skips otherwise.
 //   talvo_bench_record [saves per folder]   (150 by default)
-#include "app/change_record.h"
-#include "app/sequential_file.h"
+#include "app/storage/change_record.h"
+#include "app/storage/sequential_file.h"
 #include "students/user_files.h"
 #include "tests/support/sshfs_share.h"
 

@@ -11,16 +11,16 @@
 // grows).
 //   talvo_bench_startup [program folder]   (default: ../bin beside this program)
 //   talvo_bench_startup --print-copies N FOLDER   (the child: prints, gives its peaks)
-#include "app/fonts.h"
-#include "app/numeric.h"
-#include "app/page_output.h"
-#include "app/printer_output.h"
+#include "app/pictures/fonts.h"
+#include "app/basics/numeric.h"
+#include "app/printing/page_output.h"
+#include "app/printing/printer_output.h"
 #include "program/program.h"
-#include "app/qt_dialogs.h"
-#include "app/startup.h"
-#include "app/windows.h"
-#include "app/launcher.h"
-#include "app/main_window_api.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
+#include "app/dialogs/launcher.h"
+#include "app/windows/main_window_api.h"
 
 #include "editor/editor_windows.h"
 #include "greenhouse/controller/greenhouse_windows.h"

@@ -1,10 +1,10 @@
 #include "editor_files.h"
 
-#include "app/data_lock.h"
-#include "app/data_path.h"
-#include "app/durable_file.h"
-#include "app/glossary_letter.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/data_path.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/glossary_letter.h"
+#include "app/storage/sequential_file.h"
 
 #include <QCollator>
 #include <QDir>

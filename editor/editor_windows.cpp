@@ -2,7 +2,7 @@
 
 #include "form5.h"
 
-#include "app/windows.h"
+#include "app/windows/windows.h"
 
 namespace talvo::editor {
 

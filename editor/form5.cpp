@@ -6,11 +6,11 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/color.h"
-#include "app/main_window_api.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/windows/main_window_api.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

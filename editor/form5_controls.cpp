@@ -2,10 +2,10 @@
 
 #include "editor_files.h"
 
-#include "app/color.h"
-#include "app/dialogs.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/dialogs/dialogs.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/widgets.h"
+#include "app/windows/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>

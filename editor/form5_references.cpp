@@ -4,8 +4,8 @@
 #include "editor_files.h"
 #include "form5_controls.h"
 
-#include "app/sequential_file.h"
-#include "app/widgets.h"
+#include "app/storage/sequential_file.h"
+#include "app/windows/widgets.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // navigation, index and menus. Closing it ends the program.
 #pragma once
 
-#include "app/main_window_api.h"
+#include "app/windows/main_window_api.h"
 #include "glosario.h"
 #include "impresion.h"
 #include "index_layout.h"

@@ -2,11 +2,11 @@
 // the lists beside a page and the box that shows one entry.
 #include "form1.h"
 
-#include "app/data_path.h"
-#include "app/dialogs.h"
-#include "app/numeric.h"
-#include "app/sequential_file.h"
-#include "app/widgets.h"
+#include "app/storage/data_path.h"
+#include "app/dialogs/dialogs.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
+#include "app/windows/widgets.h"
 
 #include <QAction>
 #include <QListWidget>

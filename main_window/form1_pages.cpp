@@ -4,13 +4,13 @@
 
 #include "keyboard.h"
 
-#include "app/color.h"
-#include "app/data_path.h"
-#include "app/dialogs.h"
-#include "app/numeric.h"
-#include "app/picture.h"
-#include "app/sequential_file.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/storage/data_path.h"
+#include "app/dialogs/dialogs.h"
+#include "app/basics/numeric.h"
+#include "app/pictures/picture.h"
+#include "app/storage/sequential_file.h"
+#include "app/windows/widgets.h"
 #include "lesson_pages/page_builders.h"
 #include "students/test_offers.h"
 

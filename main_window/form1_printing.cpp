@@ -1,10 +1,10 @@
 // The main window's printing of lesson pages and its PDF documents.
 #include "form1.h"
 
-#include "app/dialogs.h"
-#include "app/page_output.h"
-#include "app/print_file.h"
-#include "app/widgets.h"
+#include "app/dialogs/dialogs.h"
+#include "app/printing/page_output.h"
+#include "app/printing/print_file.h"
+#include "app/windows/widgets.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "form7.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/picture.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/pictures/picture.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "glosario.h"
 
-#include "app/glossary_letter.h"
+#include "app/basics/glossary_letter.h"
 
 #include <QCollator>
 #include <QLocale>

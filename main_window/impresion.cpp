@@ -1,8 +1,8 @@
 #include "impresion.h"
 
-#include "app/fonts.h"
+#include "app/pictures/fonts.h"
 
-#include "app/page_output.h"
+#include "app/printing/page_output.h"
 
 #include <QFont>
 

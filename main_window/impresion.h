@@ -3,7 +3,7 @@
 // Everything here is in twips on the printer's page.
 #pragma once
 
-#include "app/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "lesson_pages/page_area.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "index_layout.h"
 
-#include "app/fonts.h"
+#include "app/pictures/fonts.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #include "lector_pdf.h"
 
-#include "app/data_path.h"
-#include "app/durable_file.h"
-#include "app/dialogs.h"
-#include "app/launcher.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_path.h"
+#include "app/storage/durable_file.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/launcher.h"
+#include "app/storage/sequential_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "form1.h"
 #include "form7.h"
 
-#include "app/windows.h"
+#include "app/windows/windows.h"
 
 namespace talvo::main_window {
 

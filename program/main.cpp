@@ -1,7 +1,7 @@
 #include "program.h"
-#include "app/qt_dialogs.h"
-#include "app/window_names.h"
-#include "app/windows.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/windows/window_names.h"
+#include "app/windows/windows.h"
 
 #include <QApplication>
 

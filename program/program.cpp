@@ -1,10 +1,10 @@
 #include "program.h"
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
-#include "app/numeric.h"
-#include "app/printer_output.h"
-#include "app/startup.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/launcher.h"
+#include "app/basics/numeric.h"
+#include "app/printing/printer_output.h"
+#include "app/windows/startup.h"
 
 #include "editor/editor_windows.h"
 #include "greenhouse/controller/greenhouse_windows.h"

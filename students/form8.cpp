@@ -4,11 +4,11 @@
 #include "user_files.h"
 #include "widgets.h"
 
-#include "app/color.h"
-#include "app/dialogs.h"
-#include "app/main_window_api.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/dialogs/dialogs.h"
+#include "app/windows/main_window_api.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
 
 #include <QAction>
 #include <QCloseEvent>

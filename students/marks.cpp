@@ -2,7 +2,7 @@
 
 #include "user_files.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 namespace talvo::students {
 

@@ -2,10 +2,10 @@
 
 #include "marks.h"
 
-#include "app/data_lock.h"
-#include "app/data_path.h"
-#include "app/numeric.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/data_path.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
 
 namespace talvo::students {
 

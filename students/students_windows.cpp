@@ -3,7 +3,7 @@
 #include "form2.h"
 #include "form8.h"
 
-#include "app/windows.h"
+#include "app/windows/windows.h"
 
 namespace talvo::students {
 

@@ -2,11 +2,11 @@
 
 #include "marks.h"
 
-#include "app/data_lock.h"
-#include "app/data_path.h"
-#include "app/durable_file.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/data_path.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include <QFileInfo>
 #include <QHash>

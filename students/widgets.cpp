@@ -2,7 +2,7 @@
 
 #include "marks.h"
 
-#include "app/color.h"
+#include "app/pictures/color.h"
 
 namespace talvo::students {
 

@@ -2,8 +2,8 @@
 // command button and the option whose captions wrap): the marks' colors.
 #pragma once
 
-#include "app/color.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/windows/widgets.h"
 
 #include <QColor>
 #include <cstdint>

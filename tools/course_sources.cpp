@@ -1,7 +1,7 @@
 #include "course_sources.h"
 
-#include "app/data_path.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_path.h"
+#include "app/storage/sequential_file.h"
 
 #include <QFile>
 #include <QRegularExpression>

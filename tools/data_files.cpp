@@ -1,6 +1,6 @@
 #include "data_files.h"
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,11 +11,11 @@
 #include "pdf_documents.h"
 #include "render.h"
 
-#include "app/data_path.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
-#include "app/startup.h"
-#include "app/wmf.h"
+#include "app/storage/data_path.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
+#include "app/windows/startup.h"
+#include "app/pictures/wmf.h"
 #include "tools/wmf_writer.h"
 
 #include <QBuffer>

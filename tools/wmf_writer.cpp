@@ -1,7 +1,7 @@
 #include "wmf_writer.h"
 
-#include "app/sequential_file.h"
-#include "app/wmf_records.h"
+#include "app/storage/sequential_file.h"
+#include "app/pictures/wmf_records.h"
 
 #include <QtEndian>
 

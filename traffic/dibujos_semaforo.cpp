@@ -2,7 +2,7 @@
 
 #include "simulacion_cruce.h"
 
-#include "app/widgets.h"
+#include "app/windows/widgets.h"
 
 #include <QFont>
 #include <QFontMetricsF>

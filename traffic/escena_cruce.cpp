@@ -2,8 +2,8 @@
 
 #include "dibujos_semaforo.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -5,10 +5,10 @@
 #include "explanation_texts.h"
 #include "marco_grupo.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "simulacion_cruce.h"
 
-#include "app/numeric.h"
-#include "app/texto_numero.h"
+#include "app/basics/numeric.h"
+#include "app/basics/texto_numero.h"
 
 namespace talvo::traffic {
 

@@ -2,7 +2,7 @@
 
 #include "form3.h"
 
-#include "app/windows.h"
+#include "app/windows/windows.h"
 
 namespace talvo::traffic {
 

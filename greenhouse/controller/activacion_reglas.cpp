@@ -1,6 +1,6 @@
 #include "activacion_reglas.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "entradas_invernadero.h"
 #include "fuzzificacion.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 namespace talvo::greenhouse {
 

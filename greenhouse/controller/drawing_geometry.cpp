@@ -2,7 +2,7 @@
 
 #include "entradas_invernadero.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <algorithm>
 #include <cmath>

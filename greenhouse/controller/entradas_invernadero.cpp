@@ -1,6 +1,6 @@
 #include "entradas_invernadero.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // controls to their handlers and its start-up.
 #include "form4.h"
 
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "form4_parts.h"
 
 #include "consecuentes.h"
@@ -13,10 +13,10 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QApplication>
 #include <QFrame>

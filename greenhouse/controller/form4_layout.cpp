@@ -11,10 +11,10 @@
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -9,8 +9,8 @@
 #include "activacion_reglas.h"
 #include "consecuentes.h"
 
-#include "app/color.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/windows/widgets.h"
 
 #include <QFont>
 #include <QGroupBox>

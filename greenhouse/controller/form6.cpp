@@ -1,11 +1,11 @@
 #include "form6.h"
 
-#include "app/window_names.h"
-#include "app/dialogs.h"
-#include "app/numeric.h"
-#include "app/picture.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/windows/window_names.h"
+#include "app/dialogs/dialogs.h"
+#include "app/basics/numeric.h"
+#include "app/pictures/picture.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QFile>
 #include <QFrame>

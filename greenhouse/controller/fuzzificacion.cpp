@@ -1,6 +1,6 @@
 #include "fuzzificacion.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #include "form4.h"
 #include "form6.h"
 
-#include "app/window_names.h"
-#include "app/windows.h"
+#include "app/windows/window_names.h"
+#include "app/windows/windows.h"
 
 namespace talvo::greenhouse {
 

@@ -1,7 +1,7 @@
 #include "picture_box.h"
 
-#include "app/numeric.h"
-#include "app/widgets.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

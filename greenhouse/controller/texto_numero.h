@@ -3,7 +3,7 @@
 // exponent, a 0 before the regional decimal separator (0,25 or 0.25).
 #pragma once
 
-#include "app/texto_numero.h"
+#include "app/basics/texto_numero.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 namespace talvo::greenhouse {
 

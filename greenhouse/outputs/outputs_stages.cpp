@@ -2,9 +2,9 @@
 
 #include "calcula_salida.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/widgets.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/widgets.h"
 #include "greenhouse/controller/form4.h"
 
 #include <QObject>

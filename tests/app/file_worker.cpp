@@ -7,8 +7,8 @@
 //                              it until its standard input is closed
 // Exit code 0 when the change was stored, 1 when it was refused (the
 // reason on standard error), 2 on a usage error.
-#include "app/data_lock.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 // Exit code 0 when the file was stored, 1 when the output refused to begin
 // or its end reported a failure (the message on standard error), 2 on a
 // usage error.
-#include "app/page_output.h"
+#include "app/printing/page_output.h"
 #include "program/program.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/test_doubles.h"

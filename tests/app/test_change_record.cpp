@@ -3,11 +3,11 @@
 // hand, a seat stalled before it removes a file or takes a lock away, and a
 // named pipe where a data file should be. The files are checked before any
 // message.
-#include "app/change_record.h"
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/lock_messages.h"
-#include "app/sequential_file.h"
+#include "app/storage/change_record.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/lock_messages.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // copies on other computers (cloned ones too), and a copy that loses its lock
 // while it is stopped. Every case ends in a save or in a message that says
 // what is wrong.
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
 #include <QDir>

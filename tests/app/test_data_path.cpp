@@ -1,4 +1,4 @@
-#include "app/data_path.h"
+#include "app/storage/data_path.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The file layer under faults: a refusing disk, a full disk, a process killed
 // at any step, another copy of the program holding the folder.
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/test_doubles.h"
 

@@ -1,7 +1,7 @@
 // The fast GIF decoder against Qt's reader: the same image, byte for byte,
 // whenever it gives one, and the course's pictures all through it.
-#include "app/gif_decoder.h"
-#include "app/picture.h"
+#include "app/pictures/gif_decoder.h"
+#include "app/pictures/picture.h"
 #include "tests/support/test_doubles.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "app/color.h"
-#include "app/numeric.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/password.h"
+#include "app/basics/password.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/picture.h"
+#include "app/pictures/picture.h"
 #include "tools/wmf_writer.h"
 #include "tests/support/test_doubles.h"
 

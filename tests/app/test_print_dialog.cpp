@@ -5,8 +5,8 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
-#include "app/print_dialog.h"
-#include "app/startup.h"
+#include "app/printing/print_dialog.h"
+#include "app/windows/startup.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

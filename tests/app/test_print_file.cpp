@@ -4,7 +4,7 @@
 // not in the program's folder; a name ending in .pdf, added when missing; an
 // existing file only when it is a PDF document, and only after the user
 // agrees, Cancelar being the answer Return gives.
-#include "app/print_file.h"
+#include "app/printing/print_file.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 // so memory does not grow with the pages.
 #include "tests/support/disk_faults.h"
 
-#include "app/durable_file.h"
+#include "app/storage/durable_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "real_input.h"
 #include "test_doubles.h"
 
-#include "app/qt_dialogs.h"
-#include "app/startup.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/windows/startup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "app/durable_file.h"
-#include "app/data_lock.h"
-#include "app/sequential_file.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The program's start-up set-up as a Spanish-speaking user meets it: the
 // toolkit's standard dialogs (the reader's open-file dialog, the print
 // dialog) must not greet him in English.
-#include "app/startup.h"
+#include "app/windows/startup.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

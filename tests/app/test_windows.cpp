@@ -1,5 +1,5 @@
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 
 #include <QApplication>
 #include <QCursor>

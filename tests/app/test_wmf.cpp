@@ -1,5 +1,5 @@
-#include "app/startup.h"
-#include "app/wmf.h"
+#include "app/windows/startup.h"
+#include "app/pictures/wmf.h"
 #include "tools/wmf_writer.h"
 #include "tests/support/test_doubles.h"
 

@@ -3,10 +3,10 @@
 #include "tools/figures.h"
 #include "course_manifest.h"
 
-#include "app/data_path.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
-#include "app/wmf.h"
+#include "app/storage/data_path.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
+#include "app/pictures/wmf.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>

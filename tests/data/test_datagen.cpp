@@ -7,7 +7,7 @@
 #include "tools/page_manifest.h"
 #include "tools/render.h"
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/test_doubles.h"
 
 #include <QBuffer>

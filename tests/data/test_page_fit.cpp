@@ -4,9 +4,9 @@
 // keeps every picture and button inside the page area.
 #include "course_manifest.h"
 
-#include "app/data_path.h"
-#include "app/picture.h"
-#include "app/startup.h"
+#include "app/storage/data_path.h"
+#include "app/pictures/picture.h"
+#include "app/windows/startup.h"
 #include "lesson_pages/page_builders.h"
 #include "tests/support/test_doubles.h"
 

@@ -3,7 +3,7 @@
 // a change cut short leaves.
 #pragma once
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 #include "test_doubles.h"
 

@@ -7,9 +7,9 @@
 #include "editor_test_support.h"
 #include "test_doubles.h"
 
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 
 #include <QDir>

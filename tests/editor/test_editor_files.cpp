@@ -5,8 +5,8 @@
 #include "disk_faults.h"
 #include "test_doubles.h"
 
-#include "app/durable_file.h"
-#include "app/sequential_file.h"
+#include "app/storage/durable_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "editor_test_support.h"
 #include "test_doubles.h"
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The data-path resolver over any name, in a small tree of folders and files.
 // The first byte picks the operation and whether the base is given or is the
 // working folder; the rest is the name in UTF-8.
-#include "app/data_path.h"
+#include "app/storage/data_path.h"
 #include "fuzz_common.h"
 
 using namespace talvo;

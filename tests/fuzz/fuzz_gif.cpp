@@ -1,7 +1,7 @@
 // The fast GIF decoder against Qt's reader: whenever the decoder gives an
 // image for the input's bytes, Qt's reader gives the very same one (format,
 // size and every byte of every line).
-#include "app/gif_decoder.h"
+#include "app/pictures/gif_decoder.h"
 #include "fuzz_common.h"
 
 #include <QBuffer>

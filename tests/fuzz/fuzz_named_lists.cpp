@@ -1,5 +1,5 @@
 // The glossary's term list and a term's text, both holding the input.
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 #include "fuzz_common.h"
 

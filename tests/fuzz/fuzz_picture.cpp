@@ -1,6 +1,6 @@
 // The picture loader: the input, less its first byte, stored under a name
 // whose extension the first byte picks, then loaded by its data name.
-#include "app/picture.h"
+#include "app/pictures/picture.h"
 #include "fuzz_common.h"
 
 using namespace talvo;

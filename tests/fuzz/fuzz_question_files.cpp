@@ -1,5 +1,5 @@
 // A topic's question file holding the input, read by the editor and by the tests.
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "editor/editor_files.h"
 #include "fuzz_common.h"
 #include "students/questions.h"

@@ -1,6 +1,6 @@
 // Reading a mark back from its text, and the text forms of what it reads.
-#include "app/numeric.h"
-#include "app/texto_numero.h"
+#include "app/basics/numeric.h"
+#include "app/basics/texto_numero.h"
 #include "fuzz_common.h"
 
 #include <cmath>

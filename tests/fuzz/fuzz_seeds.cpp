@@ -2,7 +2,7 @@
 // made with the program's own writers, and a few small files of the
 // installed data tree when its folder is given.
 //   fuzz_seeds <corpus folder> [<data tree folder>]
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "tools/wmf_writer.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Sequential fields: parseFields over any text, and FieldReader over the same
 // bytes stored in a file.
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "fuzz_common.h"
 
 using namespace talvo;

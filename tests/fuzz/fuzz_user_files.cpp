@@ -1,6 +1,6 @@
 // The users file and a result file, both holding the input.
-#include "app/numeric.h"
-#include "app/sequential_file.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
 #include "fuzz_common.h"
 #include "students/user_files.h"
 

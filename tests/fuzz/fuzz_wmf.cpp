@@ -1,5 +1,5 @@
 // The metafile reader over any bytes.
-#include "app/wmf.h"
+#include "app/pictures/wmf.h"
 #include "fuzz_common.h"
 
 using namespace talvo;

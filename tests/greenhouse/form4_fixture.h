@@ -3,11 +3,11 @@
 // an option by a click where the user sees it.
 #pragma once
 
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "greenhouse/controller/form4.h"
 
-#include "app/numeric.h"
-#include "app/windows.h"
+#include "app/basics/numeric.h"
+#include "app/windows/windows.h"
 #include "tests/support/real_input.h"
 
 #include <QRadioButton>

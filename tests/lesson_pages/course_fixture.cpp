@@ -2,7 +2,7 @@
 
 #include "test_doubles.h"
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "tools/wmf_writer.h"
 #include "lesson_pages/page_builders.h"
 

@@ -2,7 +2,7 @@
 // (or given sizes), the index laid out by the main window's layout.
 #pragma once
 
-#include "app/picture.h"
+#include "app/pictures/picture.h"
 #include "lesson_pages/page_builders.h"
 #include "main_window/index_layout.h"
 

@@ -5,9 +5,9 @@
 #include "page_host.h"
 #include "test_doubles.h"
 
-#include "app/data_path.h"
-#include "app/sequential_file.h"
-#include "app/startup.h"
+#include "app/storage/data_path.h"
+#include "app/storage/sequential_file.h"
+#include "app/windows/startup.h"
 #include "lesson_pages/animation.h"
 
 #include <QDir>

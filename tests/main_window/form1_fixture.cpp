@@ -2,8 +2,8 @@
 
 #include "course_fixture.h"
 
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 #include "main_window/main_window_windows.h"
 #include "tests/support/real_input.h"
 

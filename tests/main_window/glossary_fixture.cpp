@@ -1,6 +1,6 @@
 #include "glossary_fixture.h"
 
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "test_doubles.h"
 
 namespace talvo::test {

@@ -6,9 +6,9 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 #include "editor/editor_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"

@@ -8,11 +8,11 @@
 #include "test_doubles.h"
 #include "tests/support/sshfs_share.h"
 
-#include "app/durable_file.h"
-#include "app/numeric.h"
-#include "app/printer_output.h"
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/numeric.h"
+#include "app/printing/printer_output.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 #include "main_window/form1.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The glossary model: which letter a term belongs to, the order of the sorted
 // lists, and where the lists and the definition box stand.
 #include "main_window/glosario.h"
-#include "app/glossary_letter.h"
+#include "app/basics/glossary_letter.h"
 
 #include <QLocale>
 #include <QTest>

@@ -2,7 +2,7 @@
 // user is asked, what is stored, and how the reader is started.
 #include "main_window/lector_pdf.h"
 #include "test_doubles.h"
-#include "app/durable_file.h"
+#include "app/storage/durable_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "students/students_windows.h"
 
-#include "app/windows.h"
+#include "app/windows/windows.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 // panels and the menu items the student windows set, named as designed.
 #pragma once
 
-#include "app/main_window_api.h"
+#include "app/windows/main_window_api.h"
 
 #include <QHash>
 #include <QMainWindow>

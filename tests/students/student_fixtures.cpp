@@ -1,7 +1,7 @@
 #include "student_fixtures.h"
 
-#include "app/data_lock.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/sequential_file.h"
 #include "tests/support/fixture_passwords.h"
 
 #include <QDir>

@@ -21,9 +21,9 @@
 #include "students/questions.h"
 #include "students/user_files.h"
 
-#include "app/data_lock.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // Marks, the final mark, scores and verdicts.
 #include "students/marks.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QLocale>
 #include <QTest>

@@ -3,8 +3,8 @@
 
 #include "students/questions.h"
 
-#include "app/numeric.h"
-#include "app/sequential_file.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
 
 #include <QDir>
 #include <QSet>

@@ -7,8 +7,8 @@
 #include "student_fixtures.h"
 #include "worker_fixture.h"
 
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
 

@@ -3,13 +3,13 @@
 // file is afterwards its old version or its new version, whole, the users
 // file reads, every listed student keeps his marks, and the change reports
 // what really happened.
-#include "app/sequential_file.h"
+#include "app/storage/sequential_file.h"
 #include "student_fixtures.h"
 #include "worker_fixture.h"
 
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/password.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/password.h"
 
 #include "tests/support/disk_faults.h"
 

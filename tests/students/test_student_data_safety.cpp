@@ -12,10 +12,10 @@
 #include "students/user_files.h"
 #include "students/widgets.h"
 
-#include "app/data_lock.h"
-#include "app/durable_file.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
 #include "tests/support/fixture_passwords.h"

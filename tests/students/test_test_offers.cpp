@@ -7,7 +7,7 @@
 #include "students/test_offers.h"
 #include "students/widgets.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QAction>
 #include <QLabel>

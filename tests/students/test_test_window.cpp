@@ -5,7 +5,7 @@
 #include "students/form8.h"
 #include "students/widgets.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QAction>
 #include <QGroupBox>

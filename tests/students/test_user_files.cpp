@@ -4,10 +4,10 @@
 #include "students/marks.h"
 #include "students/user_files.h"
 
-#include "app/durable_file.h"
-#include "app/password.h"
-#include "app/numeric.h"
-#include "app/sequential_file.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/password.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,11 +5,11 @@
 #include "students/form2.h"
 #include "students/user_files.h"
 
-#include "app/color.h"
-#include "app/dialogs.h"
-#include "app/numeric.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/pictures/color.h"
+#include "app/dialogs/dialogs.h"
+#include "app/basics/numeric.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "fake_main_window.h"
 #include "student_fixtures.h"
 
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 
 #include "tests/support/real_input.h"
 

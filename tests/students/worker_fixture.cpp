@@ -2,10 +2,10 @@
 
 #include "student_fixtures.h"
 
-#include "app/durable_file.h"
-#include "app/numeric.h"
-#include "app/password.h"
-#include "app/sequential_file.h"
+#include "app/storage/durable_file.h"
+#include "app/basics/numeric.h"
+#include "app/basics/password.h"
+#include "app/storage/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
 

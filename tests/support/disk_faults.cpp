@@ -1,7 +1,7 @@
 #include "disk_faults.h"
 
-#include "app/data_lock.h"
-#include "app/durable_file.h"
+#include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
 
 #include <algorithm>
 #include <QCoreApplication>

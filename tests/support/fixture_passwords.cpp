@@ -1,6 +1,6 @@
 #include "fixture_passwords.h"
 
-#include "app/password.h"
+#include "app/basics/password.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,7 +1,7 @@
 // A page output that records what is printed, for printing tests.
 #pragma once
 
-#include "app/page_output.h"
+#include "app/printing/page_output.h"
 
 #include <QList>
 #include <QString>

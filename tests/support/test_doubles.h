@@ -3,8 +3,8 @@
 // QtGui, is in page_output_double.h).
 #pragma once
 
-#include "app/dialogs.h"
-#include "app/launcher.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/launcher.h"
 
 #include <QList>
 #include <QString>

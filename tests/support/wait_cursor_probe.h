@@ -11,8 +11,8 @@
 // without the wait cursor, or drops it before the lock is free, is caught.
 #pragma once
 
-#include "app/data_lock.h"
-#include "app/widgets.h"
+#include "app/storage/data_lock.h"
+#include "app/windows/widgets.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>

@@ -1,12 +1,12 @@
 // The traffic window offscreen: what it shows at opening, start and stop with
 // its Qt timers, a stretch of simulated time painted on the scene, the tab
 // strips, and "Salir", which gives the main window back and unloads it.
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/fonts.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 #include "traffic/dibujos_semaforo.h"
 #include "traffic/form3.h"
 #include "traffic/marco_grupo.h"

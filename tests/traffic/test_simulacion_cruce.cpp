@@ -3,7 +3,7 @@
 // animation with its stop accounting, and the cycle statistics.
 #include "traffic/simulacion_cruce.h"
 
-#include "app/texto_numero.h"
+#include "app/basics/texto_numero.h"
 
 #include <QLocale>
 #include <QTest>

@@ -10,8 +10,8 @@
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 
-#include "app/numeric.h"
-#include "app/startup.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "greenhouse/controller/entradas_invernadero.h"
 #include "greenhouse/controller/fuzzificacion.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "greenhouse/controller/entradas_invernadero.h"
 #include "greenhouse/controller/texto_numero.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The greenhouse window offscreen: what an input change, an AND operator and
 // a tab switch recompute and show, the degree display on the input graph, the
 // greenhouse drawing, and what survives leaving and reopening the window.
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "greenhouse/controller/activacion_reglas.h"
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/form6.h"
@@ -10,11 +10,11 @@
 #include "greenhouse/controller/texto_numero.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/widgets.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/windows/widgets.h"
+#include "app/windows/windows.h"
 #include "greenhouse/controller/drawing_geometry.h"
 #include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/real_input.h"

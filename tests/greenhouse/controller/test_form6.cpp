@@ -1,12 +1,12 @@
 // The greenhouse help window: its pages, the sub-pages of page 2, the
 // alternation of two pictures on pages 3 to 7, and a missing picture.
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 

@@ -3,7 +3,7 @@
 // A label sized to its caption follows every caption and font it is given.
 #include "greenhouse/controller/picture_box.h"
 
-#include "app/fonts.h"
+#include "app/pictures/fonts.h"
 
 #include <QEvent>
 #include <QPaintEvent>

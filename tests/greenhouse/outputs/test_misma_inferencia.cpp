@@ -21,7 +21,7 @@
 #include "greenhouse/controller/entradas_invernadero.h"
 #include "greenhouse/controller/fuzzificacion.h"
 
-#include "app/numeric.h"
+#include "app/basics/numeric.h"
 #include "tests/support/alloc_counter.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // AGREGACIÓN/CONCRESIÓN or SALIDAS tab recomputes the results and the
 // greenhouse drawing; an output with no firing rule rests; the output plots
 // are drawn at load.
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "greenhouse/outputs/calcula_salida.h"
 #include "greenhouse/outputs/outputs_stages.h"
 
@@ -11,10 +11,10 @@
 #include "greenhouse/controller/form4.h"
 #include "greenhouse/controller/greenhouse_windows.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 #include "tests/greenhouse/form4_fixture.h"
 #include "tests/support/test_doubles.h"
 

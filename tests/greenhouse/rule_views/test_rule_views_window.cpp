@@ -2,7 +2,7 @@
 // and the output stage plugged in, as the program runs it: selecting a rule shows its consequents, banners, tooltips
 // and plots; the output selector follows the rule; a new implication function or AND operator redraws the implied sets
 // with the degree they use.
-#include "app/window_names.h"
+#include "app/windows/window_names.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/vista_reglas.h"
@@ -11,10 +11,10 @@
 #include "greenhouse/controller/greenhouse_windows.h"
 #include "greenhouse/controller/texto_numero.h"
 
-#include "app/color.h"
-#include "app/numeric.h"
-#include "app/startup.h"
-#include "app/windows.h"
+#include "app/pictures/color.h"
+#include "app/basics/numeric.h"
+#include "app/windows/startup.h"
+#include "app/windows/windows.h"
 
 #include "tests/greenhouse/form4_fixture.h"
 

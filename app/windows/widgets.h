@@ -1,7 +1,7 @@
 // Small controls several windows need and Qt lacks.
 #pragma once
 
-#include "fonts.h"
+#include "app/pictures/fonts.h"
 
 #include <QColor>
 #include <QFont>

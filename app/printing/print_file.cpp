@@ -1,7 +1,7 @@
 #include "print_file.h"
 
-#include "dialogs.h"
-#include "durable_file.h"
+#include "app/dialogs/dialogs.h"
+#include "app/storage/durable_file.h"
 
 #include <QDir>
 #include <QDirIterator>

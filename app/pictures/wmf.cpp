@@ -1,8 +1,8 @@
 #include "wmf.h"
 #include "wmf_records.h"
 
-#include "numeric.h"
-#include "sequential_file.h"
+#include "app/basics/numeric.h"
+#include "app/storage/sequential_file.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "qt_dialogs.h"
 
-#include "print_dialog.h"
+#include "app/printing/print_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

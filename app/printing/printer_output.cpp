@@ -1,6 +1,6 @@
 #include "printer_output.h"
 
-#include "durable_file.h"
+#include "app/storage/durable_file.h"
 
 #include <QDir>
 #include <QPainter>

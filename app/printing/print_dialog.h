@@ -4,7 +4,7 @@
 // page 0.
 #pragma once
 
-#include "dialogs.h"
+#include "app/dialogs/dialogs.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "picture.h"
 
-#include "data_path.h"
+#include "app/storage/data_path.h"
 #include "gif_decoder.h"
-#include "numeric.h"
+#include "app/basics/numeric.h"
 #include "wmf.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "widgets.h"
 
-#include "numeric.h"
+#include "app/basics/numeric.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
