@@ -1,5 +1,6 @@
 #include "change_record.h"
 
+#include "file_io.h"
 #include "lock_file.h"
 #include "lock_identity.h"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -124,28 +124,6 @@ qint64 freeRoom(const QByteArray &path)
     if (::statvfs(path.constData(), &v) != 0)
         return -1;
     return qint64(v.f_bavail) * qint64(v.f_frsize);
-}
-
-// The names in `folder` (a real path), each with whether it is a folder.
-std::vector<std::pair<QByteArray, bool>> namesIn(const QByteArray &folder)
-{
-    std::vector<std::pair<QByteArray, bool>> names;
-    DIR *d = ::opendir(folder.constData());
-    if (!d)
-        return names;
-    while (const struct dirent *de = ::readdir(d)) {
-        const QByteArray name(de->d_name);
-        if (name == "." || name == "..")
-            continue;
-        bool dir = de->d_type == DT_DIR;
-        if (de->d_type == DT_UNKNOWN) {
-            struct stat st;
-            dir = ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        names.emplace_back(name, dir);
-    }
-    ::closedir(d);
-    return names;
 }
 
 std::optional<Entry> readEntry(int fd)
@@ -481,12 +459,12 @@ std::vector<std::pair<QByteArray, bool>> entriesOf(const QByteArray &folder, con
     const QByteArray data = sub.isEmpty() ? folder : folder + '/' + sub;
     const QByteArray record = folder + '/' + kRecordFolder + (sub.isEmpty() ? QByteArray() : '/' + sub);
     std::set<QByteArray> present;
-    for (const auto &n : namesIn(data))
-        present.insert(n.first);
+    for (const FolderEntry &n : folderEntries(data))
+        present.insert(n.name);
     std::vector<std::pair<QByteArray, bool>> entries;
-    for (const auto &n : namesIn(record))
-        if (!n.second)
-            entries.emplace_back(record + '/' + n.first, present.count(n.first) == 0);
+    for (const FolderEntry &n : folderEntries(record))
+        if (!n.isFolder)
+            entries.emplace_back(record + '/' + n.name, present.count(n.name) == 0);
     return entries;
 }
 
@@ -494,9 +472,9 @@ bool removeUntil(const QByteArray &folder, qint64 wanted)
 {
     bool removed = false;
     std::vector<QByteArray> subs{QByteArray()};
-    for (const auto &n : namesIn(folder + '/' + kRecordFolder))
-        if (n.second)
-            subs.push_back(n.first);
+    for (const FolderEntry &n : folderEntries(folder + '/' + kRecordFolder))
+        if (n.isFolder)
+            subs.push_back(n.name);
     // The entries of files that are gone first, then any.
     for (const bool goneOnly : {true, false}) {
         for (const QByteArray &sub : subs) {

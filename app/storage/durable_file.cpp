@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -452,30 +451,16 @@ int temporarySuffixLength()
 void putBackMovedAside(const QString &folder)
 {
     const QByteArray root = QFile::encodeName(folder) + '/' + kAsideFolder;
-    DIR *d = ::opendir(root.constData());
-    if (!d)
+    const std::vector<FolderEntry> owns = folderEntries(root);
+    if (owns.empty()) {
+        ::rmdir(root.constData()); // none there, or an empty one left
         return;
-    std::vector<QByteArray> owns;
-    while (const struct dirent *de = ::readdir(d)) {
-        const QByteArray n(de->d_name);
-        if (n != "." && n != "..")
-            owns.push_back(root + '/' + n);
     }
-    ::closedir(d);
-    for (const QByteArray &own : owns) {
-        DIR *o = ::opendir(own.constData());
-        if (!o)
-            continue;
-        std::vector<QByteArray> files;
-        while (const struct dirent *de = ::readdir(o)) {
-            const QByteArray n(de->d_name);
-            if (n != "." && n != "..")
-                files.push_back(n);
-        }
-        ::closedir(o);
-        for (const QByteArray &name : files) {
-            const QByteArray aside = own + '/' + name;
-            const QByteArray target = QFile::encodeName(folder) + '/' + name;
+    for (const FolderEntry &ownEntry : owns) {
+        const QByteArray own = root + '/' + ownEntry.name;
+        for (const FolderEntry &file : folderEntries(own)) {
+            const QByteArray aside = own + '/' + file.name;
+            const QByteArray target = QFile::encodeName(folder) + '/' + file.name;
             // A link fails where a file stands now: that one was made
             // since, under the lock, and the one aside stays.
             if (::link(aside.constData(), target.constData()) == 0) {

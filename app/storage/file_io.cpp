@@ -1,5 +1,7 @@
 #include "file_io.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -46,6 +48,27 @@ qint64 readUpTo(int fd, char *to, qint64 size)
         done += n;
     }
     return done;
+}
+
+std::vector<FolderEntry> folderEntries(const QByteArray &folder)
+{
+    std::vector<FolderEntry> entries;
+    DIR *d = ::opendir(folder.constData());
+    if (!d)
+        return entries;
+    while (const struct dirent *de = ::readdir(d)) {
+        const QByteArray name(de->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = de->d_type == DT_DIR;
+        if (de->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isFolder = ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back(FolderEntry{name, isFolder});
+    }
+    ::closedir(d);
+    return entries;
 }
 
 } // namespace talvo

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <vector>
 
 namespace talvo {
 
@@ -29,5 +30,13 @@ bool readAt(int fd, char *to, qint64 size, qint64 offset);
 // Reads from where `fd` stands until `size` bytes or the end of the file:
 // how many were read, or -1 (errno set) when a read fails.
 qint64 readUpTo(int fd, char *to, qint64 size);
+
+// The names in the folder `folder` (a real path; "." and ".." left out),
+// each with whether it is a folder itself; empty when it cannot be read.
+struct FolderEntry {
+    QByteArray name;
+    bool isFolder = false;
+};
+std::vector<FolderEntry> folderEntries(const QByteArray &folder);
 
 } // namespace talvo

@@ -92,6 +92,21 @@ QProcess *startWorker(const Tree &t, const QStringList &args)
     return p;
 }
 
+// Starts a seat that takes the users folder's lock and holds it until its
+// standard input is closed; true once it says it holds it.
+bool startHolder(const Tree &t, const QStringList &args, QProcess **holder)
+{
+    *holder = startWorker(t, args + QStringList{"hold", kUsers});
+    return (*holder)->waitForReadyRead(60000) && (*holder)->readLine().trimmed() == "held";
+}
+
+// The token of the lock in the users folder now; empty when there is none.
+QByteArray lockToken(const Tree &t)
+{
+    QFile lock(DataLock::lockFileFor(t.file(QString()).chopped(1)));
+    return lock.open(QIODevice::ReadOnly) ? lock.readAll().split('\n').value(1) : QByteArray();
+}
+
 } // namespace
 
 class TestChangeRecord : public QObject {
@@ -544,35 +559,28 @@ private slots:
     void stalledReleaseKeepsTheNewHoldersLock()
     {
         Tree t;
-        const QString lockPath = DataLock::lockFileFor(t.file(QString()).chopped(1));
         const QStringList stale{"--stale-ms", "1000"};
         // lock, then the release after its check
-        QProcess *stalled = startWorker(t, stale + QStringList{"--pause-at", "2", "hold", kUsers});
-        QVERIFY(stalled->waitForReadyRead(60000));
-        QCOMPARE(stalled->readLine().trimmed(), QByteArray("held"));
+        QProcess *stalled = nullptr;
+        QVERIFY(startHolder(t, stale + QStringList{"--pause-at", "2"}, &stalled));
         stalled->closeWriteChannel();
         QVERIFY(test::waitStopped(stalled->processId()));
-        QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});
-        QVERIFY(holder->waitForReadyRead(60000));
-        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
-        QFile lock(lockPath);
-        QVERIFY(lock.open(QIODevice::ReadOnly));
-        const QByteArray live = lock.readAll().split('\n').value(1); // its token
-        lock.close();
+        QProcess *holder = nullptr;
+        QVERIFY(startHolder(t, stale, &holder));
+        const QByteArray live = lockToken(t);
+        QVERIFY(!live.isEmpty());
         ::kill(pid_t(stalled->processId()), SIGCONT);
         QVERIFY(stalled->waitForFinished(60000));
         QCOMPARE(stalled->exitCode(), 0);
         delete stalled;
-        QVERIFY(lock.open(QIODevice::ReadOnly));
-        QCOMPARE(lock.readAll().split('\n').value(1), live);
-        lock.close();
+        QCOMPARE(lockToken(t), live);
         // The holder still stores under it, then lets it go.
         QCOMPARE(QDir(t.file(QString())).entryList({".talvo-*"}, QDir::Files | QDir::Hidden), QStringList());
         holder->closeWriteChannel();
         QVERIFY(holder->waitForFinished(60000));
         QCOMPARE(holder->exitCode(), 0);
         delete holder;
-        QVERIFY(!QFileInfo::exists(lockPath));
+        QVERIFY(lockToken(t).isEmpty());
     }
 
     // A seat stalled between judging a lock abandoned and taking it away
@@ -580,26 +588,20 @@ private slots:
     void stalledTakeoverKeepsALiveLock()
     {
         Tree t;
-        const QString lockPath = DataLock::lockFileFor(t.file(QString()).chopped(1));
         t.put(QStringLiteral(".talvo.lock"), "talvo-lock 1\nleft by a copy that died\n");
         const QStringList stale{"--stale-ms", "1000"};
         QProcess *stalled =
             startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append", kUsers, "TARDE", "T"});
         QVERIFY(test::waitStopped(stalled->processId()));
         // Another seat takes the abandoned lock and holds it.
-        QProcess *holder = startWorker(t, stale + QStringList{"hold", kUsers});
-        QVERIFY(holder->waitForReadyRead(60000));
-        QCOMPARE(holder->readLine().trimmed(), QByteArray("held"));
-        QFile lock(lockPath);
-        QVERIFY(lock.open(QIODevice::ReadOnly));
-        const QByteArray live = lock.readAll().split('\n').value(1); // its token
-        lock.close();
+        QProcess *holder = nullptr;
+        QVERIFY(startHolder(t, stale, &holder));
+        const QByteArray live = lockToken(t);
+        QVERIFY(!live.isEmpty());
         ::kill(pid_t(stalled->processId()), SIGCONT);
         QVERIFY(stalled->waitForFinished(60000));
         // The holder's lock is in place, its own, while it still holds it.
-        QVERIFY(lock.open(QIODevice::ReadOnly));
-        QCOMPARE(lock.readAll().split('\n').value(1), live);
-        lock.close();
+        QCOMPARE(lockToken(t), live);
         QCOMPARE(t.read(QStringLiteral("registro.dat")), kOld);
         const QByteArray said = stalled->readAllStandardError();
         QCOMPARE(stalled->exitCode(), 1);
