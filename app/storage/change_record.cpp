@@ -30,7 +30,7 @@ constexpr int kWords = kEntryBytes / 8;
 // Entries of the kind before this one (no writers, no spans) are not read:
 // the record steps aside for them until the file is next changed.
 constexpr quint64 kEntryMagic = 0x32303079746e6574ULL; // "tenty002"
-constexpr int kHeaderWords = 10; // magic, last, its writer, flags, pending, its writer
+constexpr int kHeaderWords = 10;                       // magic, last, its writer, flags, pending, its writer
 constexpr int kWordsPerReplaced = 5;
 static_assert(kHeaderWords + kKeptVersions * kWordsPerReplaced < kWords, "an entry holds its versions");
 constexpr quint64 kDropsBefore = 1ULL << 63;

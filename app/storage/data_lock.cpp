@@ -51,9 +51,8 @@ QString folderOf(const QString &dataName, const QString &base, bool *isDataFolde
 // their own. The lock's own folders hold neither kind of file.
 void cleanUp(const QString &folder, bool withSubfolders)
 {
-    const QStringList subs = withSubfolders
-                                 ? QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)
-                                 : QStringList();
+    const QStringList subs =
+        withSubfolders ? QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden) : QStringList();
     for (const QString &at : QStringList{QString()} + subs) {
         if (at == QLatin1String(kRecordFolder) || at == QLatin1String(kAsideFolder))
             continue;

@@ -268,7 +268,8 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
             }
             wanted = std::min(wanted, allowed);
         }
-        const ssize_t n = wanted > 0 ? uninterrupted([&] { return ::read(fd, bytes.data() + got, size_t(wanted)); }) : 0;
+        const ssize_t n =
+            wanted > 0 ? uninterrupted([&] { return ::read(fd, bytes.data() + got, size_t(wanted)); }) : 0;
         if (n < 0) {
             err = errno;
             break;
@@ -446,7 +447,6 @@ int temporarySuffixLength()
 {
     return int(sizeof(kTempSuffix) - 1);
 }
-
 
 void putBackMovedAside(const QString &folder)
 {

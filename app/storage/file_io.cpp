@@ -10,9 +10,8 @@ bool writeAt(int fd, const QByteArray &bytes, qint64 offset)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = uninterrupted([&] {
-            return ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
-        });
+        const ssize_t n = uninterrupted(
+            [&] { return ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done)); });
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;

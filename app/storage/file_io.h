@@ -12,8 +12,7 @@ namespace talvo {
 
 // Makes `call` (a system call returning -1 on failure) again for as long as
 // a signal interrupts it.
-template <typename Call>
-auto uninterrupted(Call call) -> decltype(call())
+template <typename Call> auto uninterrupted(Call call) -> decltype(call())
 {
     decltype(call()) r;
     do {

@@ -63,8 +63,9 @@ QString oldViewMessage(OldView view, const QString &fileName, const QString &fol
                        : QStringLiteral("ve todavía el archivo, que se borró%1").arg(ago);
         break;
     case OldView::CutShort:
-        what = byOther ? QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)")
-                       : QStringLiteral("cree que el archivo es más largo de lo que es (cambió hace poco)");
+        what = byOther
+                   ? QStringLiteral("cree que el archivo es más largo de lo que es (otro puesto lo cambió hace poco)")
+                   : QStringLiteral("cree que el archivo es más largo de lo que es (cambió hace poco)");
         break;
     }
     QString text = QStringLiteral("No se ha cambiado el archivo %1: este ordenador ve una copia antigua de la "

@@ -312,7 +312,8 @@ private slots:
         const QByteArray now = t.read(QStringLiteral("registro.dat"));
         QVERIFY(now.startsWith(kOld) && now.endsWith("\"TARDE\"\r\n\"T\"\r\n"));
         for (int i = 0; i < 40; ++i)
-            QVERIFY2(now.contains(QStringLiteral("\"ALUMNO %1\"\r\n").arg(i).toLatin1()), qPrintable(QString::number(i)));
+            QVERIFY2(now.contains(QStringLiteral("\"ALUMNO %1\"\r\n").arg(i).toLatin1()),
+                     qPrintable(QString::number(i)));
     }
 
     // A refusal says "otro puesto" only when the record knows that another
@@ -327,8 +328,7 @@ private slots:
     void refusalBlamesAnotherSeatOnlyWhenItWasOne()
     {
         QFETCH(bool, otherComputer);
-        if (otherComputer
-            && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()))
+        if (otherComputer && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()))
             QSKIP("needs root and unshare to act as another computer");
         Tree t;
         const QStringList slow{"--stale-ms", "600000"};
@@ -399,8 +399,9 @@ private slots:
         QCOMPARE(t.read(QStringLiteral("registro.dat")), "\"ADMINISTRADOR\"\r\n\"" + holds.toLatin1() + "\"\r\n");
         const test::WorkerRun clean = worker(t, {"append", kUsers, "ALUMNO", "CUATRO"});
         const test::WorkerRun again = worker(t, {"append", kUsers, "OTRO", "CINCO"});
-        QCOMPARE(t.read(QStringLiteral("registro.dat")), "\"ADMINISTRADOR\"\r\n\"" + holds.toLatin1()
-                                                             + "\"\r\n\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")),
+                 "\"ADMINISTRADOR\"\r\n\"" + holds.toLatin1()
+                     + "\"\r\n\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
         QVERIFY2(clean.exitCode == 0, clean.err.constData());
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }

@@ -180,18 +180,18 @@ private slots:
             // aside) is the last disk step: a stop before it leaves the old
             // file, which a rename made before the data reached the disk
             // would not; only the stops after it find the new one.
-            QVERIFY2(n <= clean.lastStep ? isOld : isNew,
-                     qPrintable(QStringLiteral("stopped before point %1 of %2: %3")
-                                    .arg(n)
-                                    .arg(clean.points)
-                                    .arg(QString::fromLatin1(now))));
+            QVERIFY2(n <= clean.lastStep ? isOld : isNew, qPrintable(QStringLiteral("stopped before point %1 of %2: %3")
+                                                                         .arg(n)
+                                                                         .arg(clean.points)
+                                                                         .arg(QString::fromLatin1(now))));
             const bool changed = copia_auxiliar(kUsers, {"ADMINISTRADOR", "OTRA"});
             DataLock::setWaitLimit(waitLimit);
             DataLock::setStaleLimit(staleLimit);
             QVERIFY(changed);
             QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
-            QCOMPARE(QDir(dir.file("usuarios")).entryList({".talvo.aside", ".talvo-*"}, QDir::AllEntries | QDir::Hidden),
-                     QStringList());
+            QCOMPARE(
+                QDir(dir.file("usuarios")).entryList({".talvo.aside", ".talvo-*"}, QDir::AllEntries | QDir::Hidden),
+                QStringList());
         }
         qInfo("%s: %d interruption points tried", qPrintable(kind), clean.points);
     }

@@ -317,8 +317,9 @@ private slots:
         writeFixture(root, false);
         if (entriesBefore) {
             for (const QString &name : {"RUIZ ANA", "SOTO EVA", "PAZ LUIS"})
-                QCOMPARE(runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root).exitCode,
-                         0);
+                QCOMPARE(
+                    runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root).exitCode,
+                    0);
             QVERIFY(QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state/PAZ LUIS.dat")));
         }
         // Fill the disk up to the room wanted, a page at a time.
@@ -338,7 +339,8 @@ private slots:
             {"RUIZ ANA", "3", "10"}, {"SOTO EVA", "2", "6"}, {"RUIZ ANA", "5", "8"}, {"SOTO EVA", "1", "9"}};
         QStringList said;
         for (const QStringList &save : saves) {
-            const WorkerRun r = runWorker(workerPath(QStringLiteral("students_worker")), QStringList{"store"} + save, root);
+            const WorkerRun r =
+                runWorker(workerPath(QStringLiteral("students_worker")), QStringList{"store"} + save, root);
             if (r.exitCode != 0)
                 said << save.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromUtf8(r.err);
         }
@@ -374,13 +376,11 @@ private slots:
         const QStringList stale{"--stale-ms", "1000"};
         // lock, write, sync, close, rename, the folder's sync: the users
         // file is rewritten; then the marks file's removal after its check
-        QProcess *stalled =
-            startWorker(workerPath(QStringLiteral("students_worker")),
-                        stale + QStringList{"--pause-at", "7", "delete", "RUIZ ANA"}, dir.path());
+        QProcess *stalled = startWorker(workerPath(QStringLiteral("students_worker")),
+                                        stale + QStringList{"--pause-at", "7", "delete", "RUIZ ANA"}, dir.path());
         QVERIFY(talvo::test::waitStopped(stalled->processId()));
-        const WorkerRun other =
-            runWorker(workerPath(QStringLiteral("students_worker")), stale + QStringList{"store", "SOTO EVA", "2", "6"},
-                      dir.path());
+        const WorkerRun other = runWorker(workerPath(QStringLiteral("students_worker")),
+                                          stale + QStringList{"store", "SOTO EVA", "2", "6"}, dir.path());
         ::kill(pid_t(stalled->processId()), SIGCONT);
         const WorkerRun late = finishWorker(stalled);
         delete stalled;

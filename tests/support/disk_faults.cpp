@@ -23,8 +23,8 @@ namespace talvo::test {
 
 namespace {
 
-long g_steps = 0;  // disk steps, which may fail
-long g_points = 0; // disk steps and stop points, where a process may stop
+long g_steps = 0;    // disk steps, which may fail
+long g_points = 0;   // disk steps and stop points, where a process may stop
 long g_lastStep = 0; // the point of the last disk step
 // Reads may come from several threads at once (a change reads many small
 // files in parallel): the count stays exact and each read point is one read.

@@ -62,9 +62,9 @@ struct WorkerRun {
     int exitCode = -1;
     QByteArray out; // standard output
     QByteArray err;
-    int steps = -1; // from the "steps" line; -1 when the process did not end normally
-    int reads = -1; // from the "reads" line, likewise
-    int points = -1; // from the "points" line, likewise
+    int steps = -1;    // from the "steps" line; -1 when the process did not end normally
+    int reads = -1;    // from the "reads" line, likewise
+    int points = -1;   // from the "points" line, likewise
     int lastStep = -1; // the point of the last disk step ("last-step")
 };
 
