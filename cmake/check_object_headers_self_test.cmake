@@ -9,7 +9,8 @@
 # - an archive member that is none of the objects the check reads (an OBJECT
 #   library's object nobody told the check about), even one named as an
 #   object it reads, must be named;
-# - an object the generator has no record of must be named.
+# - an object the generator has no record of, or (Ninja) one changed since
+#   its record, must be named.
 #   cmake -DCXX=<compiler> -DAR=<ar> -DSYSTEM_DIRS=<dir;dir...> -DWORK=<folder>
 #         [-DNINJA=<ninja>] -P check_object_headers_self_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -143,6 +144,14 @@ foreach(generator IN LISTS generators)
   _check("${work}" "${generator}" "${work}/clean.o;${work}/late.o" "${work}/clean.o;${work}/late.o" output failed)
   if(NOT failed OR NOT output MATCHES "No record" OR NOT output MATCHES "late\\.o")
     list(APPEND problems "${in} an object without a dependency record was not named:\n${output}")
+  endif()
+  # An object changed after ninja recorded what it read: the record is stale.
+  if(generator STREQUAL "Ninja")
+    file(TOUCH_NOCREATE "${work}/clean.o")
+    _check("${work}" "${generator}" "${work}/clean.o" "${work}/clean.o" output failed)
+    if(NOT failed OR NOT output MATCHES "clean\\.o \\(ninja's record of it is STALE\\)")
+      list(APPEND problems "${in} an object changed since ninja recorded it was trusted:\n${output}")
+    endif()
   endif()
 endforeach()
 if(problems)
