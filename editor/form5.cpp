@@ -3,7 +3,7 @@
 // form5_questions).
 #include "form5.h"
 
-#include "editor_files.h"
+#include "named_lists.h"
 #include "form5_controls.h"
 
 #include "app/color.h"

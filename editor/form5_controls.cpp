@@ -1,6 +1,6 @@
 #include "form5_controls.h"
 
-#include "editor_files.h"
+#include "named_lists.h"
 
 #include "app/color.h"
 #include "app/dialogs.h"

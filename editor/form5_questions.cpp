@@ -1,7 +1,7 @@
 // The editor's "Tests" tab: the questions of each test.
 #include "form5.h"
 
-#include "editor_files.h"
+#include "named_lists.h"
 #include "form5_controls.h"
 
 #include "app/widgets.h"

@@ -1,7 +1,7 @@
 // The editor's "Términos" tab: glossary terms and the pages they appear on.
 #include "form5.h"
 
-#include "editor_files.h"
+#include "named_lists.h"
 #include "form5_controls.h"
 
 #include "app/sequential_file.h"

@@ -9,7 +9,7 @@
 
 #include "app/durable_file.h"
 #include "app/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "test_doubles.h"
 
 #include "app/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

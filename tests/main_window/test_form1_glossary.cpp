@@ -9,7 +9,7 @@
 #include "app/numeric.h"
 #include "app/startup.h"
 #include "app/windows.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 #include "main_window/form1.h"

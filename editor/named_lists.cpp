@@ -1,4 +1,4 @@
-#include "editor_files.h"
+#include "named_lists.h"
 
 #include "app/data_lock.h"
 #include "app/data_path.h"
