@@ -3,8 +3,9 @@
 // form5_questions).
 #include "form5.h"
 
-#include "named_lists.h"
 #include "form5_controls.h"
+#include "named_lists.h"
+#include "question_files.h"
 
 #include "app/color.h"
 #include "app/main_window_api.h"

@@ -1,6 +1,6 @@
 #include "form5_controls.h"
 
-#include "named_lists.h"
+#include "sort_order.h"
 
 #include "app/color.h"
 #include "app/dialogs.h"

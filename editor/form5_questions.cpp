@@ -1,7 +1,8 @@
 // The editor's "Tests" tab: the questions of each test.
 #include "form5.h"
 
-#include "named_lists.h"
+#include "question_files.h"
+#include "text_cleaning.h"
 #include "form5_controls.h"
 
 #include "app/widgets.h"

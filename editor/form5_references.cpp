@@ -2,6 +2,7 @@
 #include "form5.h"
 
 #include "named_lists.h"
+#include "text_cleaning.h"
 #include "form5_controls.h"
 
 #include "app/sequential_file.h"

@@ -45,6 +45,7 @@
 #include "disk_faults.h"
 
 #include "editor/named_lists.h"
+#include "editor/question_files.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -8,6 +8,9 @@
 #include "app/durable_file.h"
 #include "app/sequential_file.h"
 #include "editor/named_lists.h"
+#include "editor/question_files.h"
+#include "editor/sort_order.h"
+#include "editor/text_cleaning.h"
 
 #include <QDir>
 #include <QFile>

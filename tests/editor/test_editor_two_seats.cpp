@@ -9,7 +9,7 @@
 #include "test_doubles.h"
 
 #include "app/sequential_file.h"
-#include "editor/named_lists.h"
+#include "editor/question_files.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -14,7 +14,7 @@
 #include "app/windows.h"
 #include "disk_faults.h"
 #include "wait_cursor_probe.h"
-#include "editor/named_lists.h"
+#include "editor/question_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 

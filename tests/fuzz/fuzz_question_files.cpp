@@ -1,6 +1,6 @@
 // A topic's question file holding the input, read by the editor and by the tests.
 #include "app/sequential_file.h"
-#include "editor/named_lists.h"
+#include "editor/question_files.h"
 #include "fuzz_common.h"
 #include "students/questions.h"
 
