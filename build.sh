@@ -54,8 +54,10 @@ configure_fuzz() {
 }
 
 # Builds the fuzz targets in build-fuzz, writes their seeds and runs each for
-# <seconds>, two at a time; fails when any of them finds a crash, a broken
-# invariant or an input slower than ten seconds. Findings are kept in
+# <seconds>, two at a time (tests/fuzz/run_fuzzer.sh); fails when any of them
+# finds a crash, a broken invariant, a hang or an input that needs more than
+# ten seconds of CPU. An input that outlasts ten seconds only because the
+# machine is busy is run again alone and does not fail. Findings are kept in
 # build-fuzz/findings.
 fuzz() { # <seconds per target>
   local secs=$1 root
@@ -70,17 +72,9 @@ fuzz() { # <seconds per target>
   local tree=()
   [ -d build/bin/usuarios ] && tree=("$(pwd)/build/bin")
   ASAN_OPTIONS=detect_leaks=0 "$root/fuzz/fuzz_seeds" "$root/corpus" "${tree[@]}"
-  export FUZZ_ROOT=$root FUZZ_SECS=$secs FUZZ_KEPT="$(pwd)/tests/fuzz/corpus"
+  export FUZZ_ROOT=$root FUZZ_SECS=$secs FUZZ_KEPT=$PWD/tests/fuzz/corpus
   # Inputs that once failed are kept in tests/fuzz/corpus/<target> and replayed as seeds.
-  xargs -P 2 -I{} bash -c '
-    t={}; kept=(); [ -d "$FUZZ_KEPT/$t" ] && kept=("$FUZZ_KEPT/$t")
-    if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$FUZZ_ROOT/fuzz/$t" \
-         -max_total_time="$FUZZ_SECS" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
-         -artifact_prefix="$FUZZ_ROOT/findings/$t-" "$FUZZ_ROOT/corpus/$t" "${kept[@]}" >"$FUZZ_ROOT/$t.log" 2>&1; then
-      echo "$t: $(grep -m1 "^stat::number_of_executed_units" "$FUZZ_ROOT/$t.log" | cut -d: -f4 | tr -d " ") runs, no finding"
-    else
-      echo "$t: FAILED (log: $FUZZ_ROOT/$t.log)"; tail -n 40 "$FUZZ_ROOT/$t.log"; exit 1
-    fi' <"$root/fuzz/targets.txt"
+  xargs -P 2 -I{} tests/fuzz/run_fuzzer.sh {} <"$root/fuzz/targets.txt"
 }
 
 mode=${1:-}

@@ -8,10 +8,16 @@
 # A position-independent program linked with unresolved symbols ignored does
 # not even keep them for the loader (the calls go to address 0), so the
 # library's own list of undefined symbols is compared with what the program
-# defines or imports: every one must be one or the other. A weak reference
-# (__attribute__((weak)), nm's w or v) links with no option at all and
-# resolves to address 0 when nothing defines it: it must be defined by the
-# program or by one of the shared libraries it loads.
+# defines or imports: every one must be one or the other, or be defined by
+# the library itself or by one of the shared libraries the program loads. A
+# weak reference (__attribute__((weak)), nm's w or v) links with no option at
+# all and resolves to address 0 when nothing defines it: the same holds for
+# it.
+# The last two ways matter under link-time optimisation, where the archive
+# holds the compiler's intermediate code: its list names what the code may
+# call before optimisation (copysign, which becomes an instruction; a Qt
+# function inlined), and the probe, linked with -rdynamic so that nothing of
+# the library is dropped as unused, keeps only what the code still calls.
 # WIDGETS_ALLOWED leaves out the last check, for a window library of app/,
 # which may link widgets but must still link whatever it uses.
 # Out of reach: a symbol looked up by name at run time (dlsym) is no symbol
@@ -67,12 +73,13 @@ string(CONCAT why "the library uses code it does not link (widgets?), and a link
 # bound to nothing.
 _symbols("${ARCHIVE}" "-g;--undefined-only" "U" needed)
 _symbols("${ARCHIVE}" "-g;--undefined-only" "[wv]" needed_weak)
+_symbols("${ARCHIVE}" "-g;--defined-only" "[A-Za-z]" own)
 _symbols("${PROGRAM}" "" "[A-TV-Za-ux-z]" defined)
 _symbols("${PROGRAM}" "-D" "[A-Za-ux-z]" imported)
 if(NOT imported)
   message(FATAL_ERROR "${PROGRAM} imports no symbol; the check cannot see what ${LIBRARY} uses")
 endif()
-set(known ${defined} ${imported})
+set(known ${defined} ${imported} ${own})
 # A name both strong and weak in the library counts as strong.
 set(unresolved ${needed})
 set(weak_left ${needed_weak})
@@ -85,9 +92,10 @@ endforeach()
 if(weak_left AND needed)
   list(REMOVE_ITEM weak_left ${needed})
 endif()
-execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE error RESULT_VARIABLE rc)
-# A weak reference left is still bound if a library the program loads defines it.
-if(weak_left)
+execute_process(COMMAND ldd -r "${PROGRAM}" OUTPUT_VARIABLE libs ERROR_VARIABLE ldd_error RESULT_VARIABLE ldd_rc)
+# A reference left is still bound if a library the program loads defines it.
+list(APPEND unresolved ${weak_left})
+if(unresolved)
   string(REGEX MATCHALL "=> /[^ \t\n]+" loaded "${libs}")
   set(files)
   foreach(library IN LISTS loaded)
@@ -102,26 +110,26 @@ if(weak_left)
     message(FATAL_ERROR "${NM} -P -D --defined-only ${files} failed: ${error}")
   endif()
   set(exported "\n${exported}")
-  foreach(name IN LISTS weak_left)
+  foreach(name IN LISTS unresolved)
     string(FIND "${exported}" "\n${name} " plain)
     string(FIND "${exported}" "\n${name}@" versioned)
     if(plain GREATER_EQUAL 0 OR versioned GREATER_EQUAL 0)
-      list(REMOVE_ITEM weak_left "${name}")
+      list(REMOVE_ITEM unresolved "${name}")
     endif()
   endforeach()
-  list(APPEND unresolved ${weak_left})
 endif()
 if(unresolved)
-  _fail_listing("${unresolved}" "${LIBRARY} uses "
-                " symbols that ${PROGRAM}, linked with it whole, neither defines nor imports: ${why}")
+  string(CONCAT after " symbols that neither it nor ${PROGRAM}, linked with it whole, defines or "
+                      "imports, nor any library the program loads defines: ${why}")
+  _fail_listing("${unresolved}" "${LIBRARY} uses " "${after}")
 endif()
-string(REGEX MATCHALL "undefined symbol: [^\n]*" undefined "${libs}\n${error}")
+string(REGEX MATCHALL "undefined symbol: [^\n]*" undefined "${libs}\n${ldd_error}")
 if(undefined)
   _fail_listing("${undefined}" "${PROGRAM} (${LIBRARY} linked whole) leaves "
                 " symbols undefined; ${why}")
 endif()
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ldd -r ${PROGRAM} failed: ${error}")
+if(NOT ldd_rc EQUAL 0)
+  message(FATAL_ERROR "ldd -r ${PROGRAM} failed: ${ldd_error}")
 endif()
 # QtCore is always there: its absence means the probe recorded nothing.
 if(NOT libs MATCHES "libQt6Core")

@@ -1,21 +1,27 @@
 # Fails when an object of LIBRARY was compiled from a file it must not read.
-# The answer comes from the compiler itself: next to every object it writes a
+# The answer comes from the compiler itself: for every object it writes a
 # dependency file (make syntax) that lists every file the preprocessor opened,
 # whatever spelling the #include used and whether the file was a header, an
 # .inl or anything else. Reading those lists sees what a scan of #include lines
 # cannot: "../x/y.h", "./x/y.h", "app/../x/y.h", files pulled in by other files.
+# Unix Makefiles keeps each list next to its object (<object>.d); Ninja reads
+# it after the compile, deletes it and keeps it in its log (.ninja_deps),
+# whence `ninja -t deps` prints it.
 #
 #   cmake -DLIBRARY=<name> -DPARTS=<target;target...>
-#         -DOBJECTS_<part>=<object;object...> -DWORKDIR_<part>=<dir> (each part)
+#         -DOBJECTS_<part>=<object;object...> (each part)
 #         [-DARCHIVE=<the library's .a> -DAR=<ar>] -DCOMPILE_COMMANDS=<json>
 #         -DSYSTEM_DIRS=<dir;dir...> -DGENERATOR=<CMake generator>
+#         [-DMAKE_PROGRAM=<ninja> -DBUILD_DIR=<dir> [-DNINJA_FILE=<file>]]
 #         [-DFORBIDDEN_COMPONENTS=<name;name...>] [-DFORBIDDEN_FOLDERS=<dir;dir...>]
 #         -DWHAT=<text> -DHINT=<text> -P check_object_headers.cmake
 #
 # PARTS          LIBRARY and every OBJECT library whose objects go into it.
-# OBJECTS_<part> the part's objects ($<TARGET_OBJECTS:...>); each must have its
-#                dependency file <object>.d, or the check fails.
-# WORKDIR_<part> the folder the compiler ran in (relative names resolve there).
+# OBJECTS_<part> the part's objects ($<TARGET_OBJECTS:...>); the compiler's
+#                record of what each read must be found, or the check fails.
+# GENERATOR      where the records are: "Unix Makefiles" (<object>.d) or
+#                "Ninja"/"Ninja Multi-Config" (MAKE_PROGRAM -C BUILD_DIR -t
+#                deps, from NINJA_FILE when given).
 # ARCHIVE, AR    the library's archive: every member must be one of the objects
 #                above, byte for byte, so that no object goes in unread
 #                (a linked OBJECT library, an object named as a source, a
@@ -23,10 +29,12 @@
 # COMPILE_COMMANDS  compile_commands.json: no object may be compiled with an
 #                option that chooses what its dependency file holds (-MMD,
 #                -Wp,-MMD,<file>, -MF...); CMake's own -MD -MF are not recorded.
-# SYSTEM_DIRS    the compiler's own include folders. Every dependency file must
-#                list a file there (gcc reads /usr/include/stdc-predef.h before
-#                every source): one that lists none leaves system headers out,
-#                Qt's among them, or was not written by the compiler. Such an
+#                Each file a record names is read from the folder its compile
+#                command ran in.
+# SYSTEM_DIRS    the compiler's own include folders. Every record must list a
+#                file there (gcc reads /usr/include/stdc-predef.h before every
+#                source): one that lists none leaves system headers out, Qt's
+#                among them, or was not written by the compiler. Such an
 #                object is preprocessed again here to say what it reads.
 # FORBIDDEN_COMPONENTS  a file whose path has /<name>/ in it is refused.
 # FORBIDDEN_FOLDERS     a file under one of these folders is refused.
@@ -46,11 +54,22 @@ if(NOT FORBIDDEN_COMPONENTS AND NOT FORBIDDEN_FOLDERS)
 endif()
 set(all_objects)
 foreach(part IN LISTS PARTS)
-  if(NOT DEFINED WORKDIR_${part})
-    message(FATAL_ERROR "check_object_headers.cmake needs WORKDIR_${part}")
-  endif()
   list(APPEND all_objects ${OBJECTS_${part}})
 endforeach()
+if(GENERATOR MATCHES "^Ninja")
+  set(ninja TRUE)
+  foreach(var MAKE_PROGRAM BUILD_DIR)
+    if(NOT ${var})
+      message(FATAL_ERROR "check_object_headers.cmake needs ${var} with the ${GENERATOR} generator")
+    endif()
+  endforeach()
+elseif(GENERATOR STREQUAL "Unix Makefiles")
+  set(ninja FALSE)
+else()
+  message(FATAL_ERROR "The ${GENERATOR} generator keeps the compiler's dependency files neither next to "
+                      "the objects (Unix Makefiles) nor in a log ninja prints (Ninja): the check cannot "
+                      "read what ${LIBRARY} reads")
+endif()
 if(NOT all_objects)
   message(FATAL_ERROR "${LIBRARY} has no objects: there is nothing the check could read")
 endif()
@@ -237,28 +256,36 @@ if(NOT EXISTS "${COMPILE_COMMANDS}")
   message(FATAL_ERROR "${COMPILE_COMMANDS} is missing: the check cannot see the options "
                       "${LIBRARY} was compiled with (CMAKE_EXPORT_COMPILE_COMMANDS must stay ON)")
 endif()
-set(workdirs)
-foreach(part IN LISTS PARTS)
-  file(REAL_PATH "${WORKDIR_${part}}" real)
-  list(APPEND workdirs "${real}")
+# The objects by a key of their normalised path.
+set(keys)
+foreach(object IN LISTS all_objects)
+  cmake_path(ABSOLUTE_PATH object NORMALIZE OUTPUT_VARIABLE normal)
+  string(MD5 key "${normal}")
+  list(APPEND keys ${key})
 endforeach()
 # CMake writes each key of an entry on a line of its own, "directory" before
-# "command"; each value is read back as the JSON string it is. (Parsing the
-# whole file once per entry would cost seconds per library.)
+# "command"; each value is read back as the JSON string it is, and only for
+# the objects read here. (Parsing the whole file once per entry would cost
+# seconds per library.)
 file(STRINGS "${COMPILE_COMMANDS}" lines REGEX "^  \"(directory|command)\": \".*\",?$")
 set(directory "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^  \"(directory|command)\": (\".*\"),?$" "\\1" key "${line}")
   string(REGEX REPLACE "^  \"(directory|command)\": (\".*\"),?$" "\\2" value "${line}")
-  string(JSON value GET "[${value}]" 0)
   if(key STREQUAL "directory")
-    set(directory "${value}")
+    string(JSON directory GET "[${value}]" 0)
     continue()
   endif()
-  file(REAL_PATH "${directory}" real)
-  if(NOT real IN_LIST workdirs)
-    continue()
+  # An output named plainly is looked at before the command is decoded.
+  if(value MATCHES " -o ([^ \"\\]+) ")
+    set(output "${CMAKE_MATCH_1}")
+    cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${directory}" NORMALIZE)
+    string(MD5 key "${output}")
+    if(NOT key IN_LIST keys)
+      continue()
+    endif()
   endif()
+  string(JSON value GET "[${value}]" 0)
   separate_arguments(args UNIX_COMMAND "${value}")
   list(FIND args "-o" at)
   if(at LESS 0)
@@ -272,6 +299,60 @@ foreach(line IN LISTS lines)
   set(directory_${key} "${directory}")
 endforeach()
 
+# Under Ninja, what ninja recorded of each object, by the same key: one run
+# for all, reading only (-n: without it, ninja may rewrite its logs, which
+# several checks read at once).
+if(ninja)
+  set(relative)
+  foreach(object IN LISTS all_objects)
+    cmake_path(ABSOLUTE_PATH object NORMALIZE OUTPUT_VARIABLE normal)
+    cmake_path(RELATIVE_PATH normal BASE_DIRECTORY "${BUILD_DIR}")
+    list(APPEND relative "${normal}")
+  endforeach()
+  set(file_option)
+  if(NINJA_FILE)
+    set(file_option -f "${NINJA_FILE}")
+  endif()
+  # An object ninja does not build stops the whole run: it is left out, and
+  # found to have no record below.
+  while(TRUE)
+    execute_process(COMMAND "${MAKE_PROGRAM}" -C "${BUILD_DIR}" ${file_option} -n -t deps ${relative}
+                    OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE rc)
+    if(rc EQUAL 0)
+      break()
+    endif()
+    if(NOT error MATCHES "unknown target '([^']+)'" OR NOT CMAKE_MATCH_1 IN_LIST relative)
+      message(FATAL_ERROR "${MAKE_PROGRAM} -t deps cannot say what the objects of ${LIBRARY} read: ${error}")
+    endif()
+    list(REMOVE_ITEM relative "${CMAKE_MATCH_1}")
+    if(NOT relative)
+      set(text "")
+      break()
+    endif()
+  endwhile()
+  # "<object>: #deps N, deps mtime T (VALID)", then one file a line, indented
+  # by four blanks; or "<object>: deps not found".
+  string(REPLACE ";" "${semi_mark}" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(key "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^    (.+)$")
+      if(key)
+        string(REPLACE "${semi_mark}" ";" file "${CMAKE_MATCH_1}")
+        list(APPEND deps_${key} "${file}")
+      endif()
+    elseif(line MATCHES "^(.+): #deps [0-9]+, deps mtime [0-9]+ \\(([A-Z]+)\\)$")
+      string(REPLACE "${semi_mark}" ";" object "${CMAKE_MATCH_1}")
+      cmake_path(ABSOLUTE_PATH object BASE_DIRECTORY "${BUILD_DIR}" NORMALIZE)
+      string(MD5 key "${object}")
+      set(deps_${key})
+      set(state_${key} "${CMAKE_MATCH_2}")
+    elseif(NOT line STREQUAL "")
+      set(key "")
+    endif()
+  endforeach()
+endif()
+
 set(missing)
 set(offences)
 set(suspects)
@@ -279,23 +360,36 @@ set(object_count 0)
 foreach(part IN LISTS PARTS)
   foreach(object IN LISTS OBJECTS_${part})
     math(EXPR object_count "${object_count} + 1")
-    set(depfile "${object}.d")
-    if(NOT EXISTS "${depfile}")
-      list(APPEND missing "  ${object}")
-      continue()
-    endif()
-    file(READ "${depfile}" text)
-    _parse_depfile("${text}" files)
-    if(NOT files)
-      list(APPEND missing "  ${object} (its dependency file lists no file)")
-      continue()
-    endif()
-    cmake_path(NORMAL_PATH object OUTPUT_VARIABLE normal)
+    cmake_path(ABSOLUTE_PATH object NORMALIZE OUTPUT_VARIABLE normal)
     string(MD5 key "${normal}")
+    if(ninja)
+      if(NOT DEFINED state_${key})
+        list(APPEND missing "  ${object}")
+        continue()
+      elseif(NOT state_${key} STREQUAL "VALID")
+        # The object changed after ninja recorded what it read.
+        list(APPEND missing "  ${object} (ninja's record of it is ${state_${key}})")
+        continue()
+      endif()
+      set(files "${deps_${key}}")
+    else()
+      set(depfile "${object}.d")
+      if(NOT EXISTS "${depfile}")
+        list(APPEND missing "  ${object}")
+        continue()
+      endif()
+      file(READ "${depfile}" text)
+      _parse_depfile("${text}" files)
+    endif()
+    if(NOT files)
+      list(APPEND missing "  ${object} (its dependency record lists no file)")
+      continue()
+    endif()
     if(NOT DEFINED command_${key})
       list(APPEND suspects "  ${object}\n    has no compile command in ${COMPILE_COMMANDS}")
       continue()
     endif()
+    set(directory "${directory_${key}}")
     set(reasons)
     _dependency_options("${command_${key}}" options listing)
     if(options)
@@ -304,7 +398,7 @@ foreach(part IN LISTS PARTS)
     endif()
     set(lists_system FALSE)
     foreach(file IN LISTS files)
-      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${WORKDIR_${part}}" NORMALIZE OUTPUT_VARIABLE absolute)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE absolute)
       file(REAL_PATH "${absolute}" real)
       _under("${real}" "${system_dirs}" lists_system)
       if(lists_system)
@@ -312,7 +406,7 @@ foreach(part IN LISTS PARTS)
       endif()
     endforeach()
     if(NOT lists_system)
-      string(CONCAT reason "has a dependency file that lists no file of the compiler's own folders "
+      string(CONCAT reason "has a dependency record that lists no file of the compiler's own folders "
                            "(gcc lists /usr/include/stdc-predef.h for every source): system headers, "
                            "Qt's among them, were left out (-MMD?)")
       list(APPEND reasons "${reason}")
@@ -322,17 +416,14 @@ foreach(part IN LISTS PARTS)
       list(JOIN reasons ",\n    and " reasons)
       list(APPEND suspects "  ${object}\n    ${reasons}")
       # What it really reads: the same command, listing every file it opens.
-      execute_process(COMMAND ${listing} WORKING_DIRECTORY "${directory_${key}}"
+      execute_process(COMMAND ${listing} WORKING_DIRECTORY "${directory}"
                       OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE rc)
       if(NOT rc EQUAL 0)
         list(APPEND suspects "    (preprocessing it again failed: ${error})")
         continue()
       endif()
       _parse_depfile("${text}" files)
-      set(directory "${directory_${key}}")
       set(note " (found by preprocessing it again)")
-    else()
-      set(directory "${WORKDIR_${part}}")
     endif()
     foreach(file IN LISTS files)
       cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory}" NORMALIZE OUTPUT_VARIABLE absolute)
@@ -357,10 +448,14 @@ endforeach()
 
 if(missing)
   list(JOIN missing "\n" missing)
+  if(ninja)
+    set(where "${MAKE_PROGRAM} -C ${BUILD_DIR} -t deps knows none")
+  else()
+    set(where "none is next to its object (<object>.d)")
+  endif()
   message(FATAL_ERROR
-    "No dependency file for these objects of ${LIBRARY}, so what they read is unknown:\n${missing}\n"
-    "Build first; the generator (${GENERATOR}) must keep the compiler's dependency "
-    "files next to the objects (Unix Makefiles does; Ninja reads and deletes them).")
+    "No record of what these objects of ${LIBRARY} read, so what they read is unknown:\n${missing}\n"
+    "The compiler writes one for each object it compiles (${GENERATOR}: ${where}); build first.")
 endif()
 set(report "")
 if(offences)
@@ -371,7 +466,7 @@ endif()
 if(suspects)
   list(JOIN suspects "\n" suspects)
   string(APPEND report
-    "The dependency files of these objects of ${LIBRARY} are not the compiler's whole record of "
+    "The dependency records of these objects of ${LIBRARY} are not the compiler's whole record of "
     "what they read, so the check cannot trust them:\n${suspects}\n"
     "Compile them with the options CMake gives (-MD -MF <object>.d) and none that changes "
     "the dependency file.")

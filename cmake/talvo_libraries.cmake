@@ -36,6 +36,20 @@
 # - Out of reach of all three: a function looked up by name at run time
 #   (dlsym), and a header copied by configure_file() to a path the checks do
 #   not refuse; review has to catch these.
+#
+# The shared layer (app/) stands under every part, and two checks hold its
+# libraries to that:
+# - talvo_check_shared_layer_links(<folder>), called once every target is
+#   known, walks what each library declared under <folder> links, directly
+#   and through every library it links (generator expressions, aliases,
+#   imported targets, link options and objects taken as sources included),
+#   and stops the configuration when it reaches a library of the project
+#   declared outside <folder> (a part's model or window library, a tool, a
+#   test helper), naming the chain of links. It reads names and paths only.
+# - The final word is the linker's: each shared library's link probe records
+#   every file its link opened, and the shared_layer_links_no_part_<library>
+#   tests refuse any file of the source or build tree outside app/
+#   (cmake/check_link_inputs.cmake).
 
 # Qt modules that bring widgets or printing into a library.
 # Matches Qt6::Widgets, Qt::Widgets, Qt6Widgets, -lQt6Widgets and
@@ -187,4 +201,199 @@ endfunction()
 function(talvo_check_model_libraries)
   get_property(models GLOBAL PROPERTY TALVO_MODEL_LIBRARIES)
   _talvo_check_models(${models})
+endfunction()
+
+# ---- The shared layer links no part ---------------------------------------
+
+# Every target declared in `dir` and the folders below it.
+function(_talvo_targets_under dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _talvo_targets_under("${subdir}" below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# TRUE when `path` is `folder` or lies under it (both normalised).
+function(_talvo_path_under path folder out)
+  cmake_path(NORMAL_PATH path)
+  cmake_path(NORMAL_PATH folder)
+  string(REGEX REPLACE "/$" "" folder "${folder}")
+  string(FIND "${path}/" "${folder}/" at)
+  if(at EQUAL 0)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets `out` to why the link item or option `word` brings in a library of the
+# project outside the shared folder (a path of the source or build tree
+# outside it, or -l<name> of such a library), or to "".
+function(_talvo_foreign_word word out)
+  set(${out} "" PARENT_SCOPE)
+  get_property(own_dirs GLOBAL PROPERTY _TALVO_SHARED_DIRS)
+  get_property(names GLOBAL PROPERTY _TALVO_FOREIGN_NAMES)
+  # -Wl,a,b and -Xlinker pieces are read one by one.
+  string(REGEX REPLACE "^-Wl," "" word "${word}")
+  string(REPLACE "," ";" pieces "${word}")
+  foreach(piece IN LISTS pieces)
+    string(REGEX REPLACE "^(-l:?|--library=:?|-(-whole-archive|-no-whole-archive)=?)" "" bare "${piece}")
+    if(IS_ABSOLUTE "${bare}")
+      set(own FALSE)
+      foreach(dir IN LISTS own_dirs)
+        _talvo_path_under("${bare}" "${dir}" inside)
+        if(inside)
+          set(own TRUE)
+        endif()
+      endforeach()
+      _talvo_path_under("${bare}" "${CMAKE_SOURCE_DIR}" in_source)
+      _talvo_path_under("${bare}" "${CMAKE_BINARY_DIR}" in_build)
+      if(NOT own AND (in_source OR in_build))
+        set(${out} "${piece}, a file of the project outside the shared layer" PARENT_SCOPE)
+        return()
+      endif()
+    elseif(piece MATCHES "^(-l:?)?[^-/][^/]*$")
+      # -l<name>, -l:lib<name>.a, or a bare name the linker takes as -l<name>.
+      string(REGEX REPLACE "^-l:?" "" name "${piece}")
+      string(REGEX REPLACE "^lib" "" name "${name}")
+      string(REGEX REPLACE "\\.(a|so[.0-9]*)$" "" name "${name}")
+      if(name IN_LIST names)
+        set(${out} "${piece}, the library ${name} of the project outside the shared layer" PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Appends to the global _TALVO_SHARED_OFFENCES each way `target` (reached by
+# `chain`) links a library of the project outside the shared folder.
+function(_talvo_walk_shared_links target chain)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    _talvo_walk_shared_links(${aliased} "${chain} (${aliased})")
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(type ${target} TYPE)
+  if(NOT imported)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_property(own_dirs GLOBAL PROPERTY _TALVO_SHARED_DIRS)
+    list(GET own_dirs 0 folder)
+    _talvo_path_under("${dir}" "${folder}" own)
+    if(NOT own)
+      set_property(GLOBAL APPEND PROPERTY _TALVO_SHARED_OFFENCES "  ${chain}")
+      return()
+    endif()
+  endif()
+  # Each library of the shared layer (and each outside one) is walked once:
+  # a link it makes is reported once, not again through every library that
+  # links it.
+  get_property(seen GLOBAL PROPERTY _TALVO_LINKS_SEEN)
+  if(target IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _TALVO_LINKS_SEEN ${target})
+  if(imported)
+    _talvo_imported_files(${target} files)
+    foreach(file IN LISTS files)
+      _talvo_foreign_word("${file}" why)
+      if(why)
+        set_property(GLOBAL APPEND PROPERTY _TALVO_SHARED_OFFENCES "  ${chain} (${why})")
+      endif()
+    endforeach()
+  endif()
+  set(items)
+  set(properties INTERFACE_LINK_LIBRARIES INTERFACE_LINK_LIBRARIES_DIRECT INTERFACE_LINK_OPTIONS
+                 INTERFACE_SOURCES)
+  if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    list(APPEND properties LINK_LIBRARIES LINK_OPTIONS STATIC_LIBRARY_OPTIONS SOURCES)
+  endif()
+  foreach(property IN LISTS properties)
+    get_target_property(values ${target} ${property})
+    if(NOT values)
+      continue()
+    endif()
+    if(property STREQUAL "SOURCES")
+      # A source given by a relative path is read from the target's folder.
+      get_target_property(dir ${target} SOURCE_DIR)
+      foreach(value IN LISTS values)
+        if(NOT value MATCHES "\\$<" AND NOT IS_ABSOLUTE "${value}")
+          set(value "${dir}/${value}")
+        endif()
+        list(APPEND items "${value}")
+      endforeach()
+    else()
+      list(APPEND items ${values})
+    endif()
+  endforeach()
+  foreach(item IN LISTS items)
+    # Every word of a generator expression counts ($<TARGET_OBJECTS:x>,
+    # $<TARGET_FILE:x>, $<LINK_ONLY:x>, a path inside a condition).
+    if(item MATCHES "\\$<")
+      string(REGEX MATCHALL "[^$<>:,;]+(::[^$<>:,;]+)?" words "${item}")
+    else()
+      set(words "${item}")
+    endif()
+    foreach(word IN LISTS words)
+      if(TARGET "${word}")
+        _talvo_walk_shared_links("${word}" "${chain} -> ${word}")
+      else()
+        _talvo_foreign_word("${word}" why)
+        if(why)
+          set_property(GLOBAL APPEND PROPERTY _TALVO_SHARED_OFFENCES "  ${chain} (${why})")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Stops the configuration when a library declared under `folder` (the shared
+# layer) links, by any way the walk above reads, a library of the project
+# declared outside it.
+function(talvo_check_shared_layer_links folder)
+  cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" NORMALIZE)
+  get_property(binary DIRECTORY "${folder}" PROPERTY BINARY_DIR)
+  set_property(GLOBAL PROPERTY _TALVO_SHARED_DIRS "${folder}" "${binary}")
+  _talvo_targets_under("${folder}" own_targets)
+  _talvo_targets_under("${CMAKE_SOURCE_DIR}" all_targets)
+  set(shared)
+  set(foreign_names)
+  foreach(target IN LISTS all_targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
+      continue()
+    endif()
+    if(target IN_LIST own_targets)
+      list(APPEND shared ${target})
+    else()
+      get_target_property(name ${target} OUTPUT_NAME)
+      if(NOT name)
+        set(name ${target})
+      endif()
+      list(APPEND foreign_names ${name})
+    endif()
+  endforeach()
+  if(NOT shared)
+    message(FATAL_ERROR "${folder} declares no library: the shared layer's link check would read nothing")
+  endif()
+  set_property(GLOBAL PROPERTY _TALVO_FOREIGN_NAMES ${foreign_names})
+  set_property(GLOBAL PROPERTY _TALVO_SHARED_OFFENCES "")
+  set_property(GLOBAL PROPERTY _TALVO_LINKS_SEEN "")
+  foreach(library IN LISTS shared)
+    _talvo_walk_shared_links(${library} ${library})
+  endforeach()
+  get_property(offences GLOBAL PROPERTY _TALVO_SHARED_OFFENCES)
+  if(offences)
+    list(REMOVE_DUPLICATES offences)
+    list(JOIN offences "\n" text)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE shown)
+    message(FATAL_ERROR "The shared layer (${shown}/) links a library declared outside it (a part's, a "
+                        "tool's or a test's); it stands under every part and may link only its own "
+                        "libraries and outside ones:\n${text}\nKeep the code that needs the part in the "
+                        "part, or let the shared layer call it through an interface of its own that "
+                        "program/ fills in, as the main window's interface is filled in.")
+  endif()
 endfunction()

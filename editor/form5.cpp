@@ -3,8 +3,9 @@
 // form5_questions).
 #include "form5.h"
 
-#include "editor_files.h"
 #include "form5_controls.h"
+#include "named_lists.h"
+#include "question_files.h"
 
 #include "app/pictures/color.h"
 #include "app/windows/main_window_api.h"

@@ -1,11 +1,12 @@
 // The administrator's tools editor: three tabs that maintain the glossary
 // terms, the references and the test questions, and the lesson pages each
 // term and reference is offered on. Every accepted change is written at once
-// through the file layer of editor_files.h; leaving the window makes the main
-// window rebuild its glossary and reference menus.
+// through the file layers of named_lists.h and question_files.h; leaving the
+// window makes the main window rebuild its glossary and reference menus.
 #pragma once
 
-#include "editor_files.h"
+#include "named_lists.h"
+#include "question_files.h"
 
 #include <QWidget>
 #include <array>

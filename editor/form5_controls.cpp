@@ -1,6 +1,6 @@
 #include "form5_controls.h"
 
-#include "editor_files.h"
+#include "sort_order.h"
 
 #include "app/pictures/color.h"
 #include "app/dialogs/dialogs.h"

@@ -1,7 +1,8 @@
 // The editor's "Tests" tab: the questions of each test.
 #include "form5.h"
 
-#include "editor_files.h"
+#include "question_files.h"
+#include "text_cleaning.h"
 #include "form5_controls.h"
 
 #include "app/windows/widgets.h"

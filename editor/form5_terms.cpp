@@ -1,7 +1,8 @@
 // The editor's "Términos" tab: glossary terms and the pages they appear on.
 #include "form5.h"
 
-#include "editor_files.h"
+#include "named_lists.h"
+#include "text_cleaning.h"
 #include "form5_controls.h"
 
 #include "app/storage/sequential_file.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 #include "test_doubles.h"
 
 #include <QByteArray>

@@ -44,7 +44,8 @@
 // error) when it is refused or fails, 2 for a command line it does not know.
 #include "disk_faults.h"
 
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
+#include "editor/question_files.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

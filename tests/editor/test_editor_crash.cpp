@@ -10,7 +10,7 @@
 #include "app/storage/data_lock.h"
 #include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,10 @@
 
 #include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
+#include "editor/question_files.h"
+#include "editor/sort_order.h"
+#include "editor/text_cleaning.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "test_doubles.h"
 
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/question_files.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

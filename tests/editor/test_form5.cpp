@@ -14,7 +14,7 @@
 #include "app/windows/windows.h"
 #include "disk_faults.h"
 #include "wait_cursor_probe.h"
-#include "editor/editor_files.h"
+#include "editor/question_files.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 

@@ -1,6 +1,6 @@
 // The glossary's term list and a term's text, both holding the input.
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 #include "fuzz_common.h"
 
 using namespace talvo;

@@ -1,6 +1,6 @@
 // A topic's question file holding the input, read by the editor and by the tests.
 #include "app/storage/sequential_file.h"
-#include "editor/editor_files.h"
+#include "editor/question_files.h"
 #include "fuzz_common.h"
 #include "students/questions.h"
 

@@ -9,7 +9,7 @@
 #include "app/basics/numeric.h"
 #include "app/windows/startup.h"
 #include "app/windows/windows.h"
-#include "editor/editor_files.h"
+#include "editor/named_lists.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 #include "main_window/form1.h"

@@ -1,16 +1,13 @@
-// The files the tools editor maintains, without any window: the glossary
-// (term list, one definition per term, one term list per lesson page), the
-// references (reference list, one text per reference, one reference list per
-// lesson page) and the question bank of each topic. Every rewrite of a list
-// goes through talvo::copia_auxiliar, an atomic replacement, and every change
-// runs under the lock of the Herramientas folder.
+// The glossary and the references as the tools editor changes them without
+// any window. Each is a named list of three file kinds: the list of names,
+// one text file per name and one list per lesson page. Every rewrite of a
+// list goes through talvo::copia_auxiliar, an atomic replacement, and every
+// change runs under the lock of the Herramientas folder.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <optional>
-#include <vector>
 
 namespace talvo::editor {
 
@@ -21,35 +18,8 @@ constexpr int kPortada = 0;
 constexpr int kPrimeraPagina = 1;
 constexpr int kUltimaPagina = 150;
 
-// ---- Cleaning of what the administrator typed -----------------------------
-
-// What stands before the first line break (CR LF, or the LF a text box gives).
-QString primera_linea(const QString &text);
-// Every double quote removed.
-QString sin_comillas(const QString &text);
-// Blanks removed at both ends.
-QString sin_blancos(const QString &text);
-// Capitals, accented letters and ñ included.
-QString mayusculas(const QString &text);
-
-// Line breaks as text boxes hold them (LF) and as files store them (CR LF).
-QString aTextoGuardado(const QString &shown);
-QString aTextoMostrado(const QString &stored);
-
-// ---- Order of sorted lists --------------------------------------------------
-
-// The order of the editor's sorted lists: case-insensitive, Spanish, so that
-// "Ñ" stands between "N" and "O" and "Á" beside "A"; page numbers compare as
-// texts ("10" before "2").
-bool ordenAntes(const QString &a, const QString &b);
-// Where `text` goes in `sorted`: after every entry that is not after it.
-int posicionOrdenada(const QStringList &sorted, const QString &text);
-
-// ---- Glossary and references ------------------------------------------------
-
-// The three file kinds of a named list: the list itself, one text file per
-// name and one list per lesson page. Glossary and references differ only in
-// their folder and the spelling of their file names.
+// Glossary and references differ only in their folder and the spelling of
+// their file names.
 class ListaNombrada {
 public:
     struct Nombres {
@@ -138,49 +108,5 @@ ListaNombrada bibliografia();
 QString letraDe(const QString &term);
 // The records of `terms` filed under `letter`, in the order of `terms`.
 QStringList terminosDeLetra(const QStringList &terms, const QString &letter);
-
-// ---- Question banks -----------------------------------------------------------
-
-struct Pregunta {
-    // The question, the correct answer and the two wrong answers.
-    std::array<QString, 4> campos;
-    bool operator==(const Pregunta &o) const { return campos == o.campos; }
-};
-
-// Why `q` cannot be stored (a field a data file cannot hold); empty when it can.
-QString problemaPregunta(const Pregunta &q);
-
-// The question file of topic 1 to 7. Records are numbered from 1.
-class ArchivoPreguntas {
-public:
-    explicit ArchivoPreguntas(int tema) : tema_(tema) {}
-    QString nombre() const; // "Herramientas\test\temaN.txt"
-
-    // Every whole record. A file not created yet holds none. When the file
-    // ends in an incomplete record, the whole ones are returned and `problem`
-    // says so; the file is then not written by the operations below, so that
-    // nothing stored is lost. Empty optional (with `error`) when unreadable.
-    std::optional<std::vector<Pregunta>> lee(QString *problem = nullptr) const;
-
-    bool anade(const Pregunta &q, QString *error = nullptr) const;
-    // A seat changes or deletes the question it showed: `loaded` is what it
-    // read at `position` before the administrator decided. Another seat may
-    // have deleted, added or changed questions since, so the file is checked
-    // under the lock: when `position` no longer holds `loaded`, nothing is
-    // written, `stale` is set and `error` says so. A change whose question
-    // already reads as `q` has nothing left to write and succeeds.
-    bool cambia(int position, const Pregunta &loaded, const Pregunta &q, QString *error = nullptr,
-                bool *stale = nullptr) const;
-    bool elimina(int position, const Pregunta &loaded, QString *error = nullptr, bool *stale = nullptr) const;
-
-private:
-    std::optional<QStringList> camposEnteros(QString *error) const;
-    // The file's fields when it may be written: readable and holding whole
-    // questions only, and `problem` (a fault already found in what is to be
-    // written) empty. Otherwise empty, with `error` saying why: the read
-    // error first, then `problem`, then the incomplete question.
-    std::optional<QStringList> camposEscribibles(QString problem, QString *error) const;
-    int tema_;
-};
 
 } // namespace talvo::editor

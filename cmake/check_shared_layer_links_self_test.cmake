@@ -1,0 +1,160 @@
+# Proves on tiny fixtures that the shared layer cannot link a part's library
+# unseen, and that a sound shared layer passes:
+# - configuring a project whose shared folder (app/) has one library for each
+#   way to link a part's library (by name, privately, in a generator
+#   expression, through an alias, through an interface library of its own,
+#   by the archive's path, by -l in a link option, by taking its objects as
+#   sources) must fail naming each of them, and none of the sound ones;
+# - check_link_inputs.cmake must refuse a link that took a part's archive
+#   through a response file, which no name on the link line shows, and pass
+#   the same link without it.
+#   cmake -DCXX=<compiler> -DAR=<ar> -DGENERATOR=<CMake generator>
+#         -DMAKE_PROGRAM=<its build tool> -DWORK=<folder> -P check_shared_layer_links_self_test.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(var CXX AR GENERATOR MAKE_PROGRAM WORK)
+  if(NOT ${var})
+    message(FATAL_ERROR "check_shared_layer_links_self_test.cmake needs ${var}")
+  endif()
+endforeach()
+set(cmake_dir "${CMAKE_CURRENT_LIST_DIR}")
+file(REMOVE_RECURSE "${WORK}")
+set(problems "")
+
+# ---- Configuring: the walk of cmake/talvo_libraries.cmake -------------------
+
+set(project "${WORK}/project")
+file(WRITE "${project}/app/f.cpp" "int f() { return 0; }\n")
+file(WRITE "${project}/part/f.cpp" "int f() { return 0; }\n")
+file(WRITE "${project}/CMakeLists.txt" "
+cmake_minimum_required(VERSION 3.25)
+project(fixture LANGUAGES CXX)
+function(talvo_target_defaults target)
+endfunction()
+include(${cmake_dir}/talvo_libraries.cmake)
+add_subdirectory(app)
+add_subdirectory(part)
+talvo_check_shared_layer_links(app)
+")
+file(WRITE "${project}/part/CMakeLists.txt" "
+add_library(part_model STATIC f.cpp)
+target_link_libraries(part_model PUBLIC base)
+add_library(part::model ALIAS part_model)
+add_library(part_objects OBJECT f.cpp)
+")
+# One shared library per way in; `base` and `sound` link only what they may.
+file(WRITE "${project}/app/CMakeLists.txt" "
+add_library(base STATIC f.cpp)
+add_library(sound STATIC f.cpp)
+target_link_libraries(sound PUBLIC base m \$<\$<BOOL:1>:base>)
+add_library(by_name STATIC f.cpp)
+target_link_libraries(by_name PUBLIC part_model)
+add_library(privately STATIC f.cpp)
+target_link_libraries(privately PRIVATE \$<\$<BOOL:1>:part_model>)
+add_library(by_alias STATIC f.cpp)
+target_link_libraries(by_alias PUBLIC part::model)
+add_library(through_own STATIC f.cpp)
+target_link_libraries(through_own PUBLIC own_interface)
+add_library(own_interface INTERFACE)
+target_link_libraries(own_interface INTERFACE part_model)
+add_library(by_path STATIC f.cpp)
+target_link_libraries(by_path PUBLIC \${CMAKE_BINARY_DIR}/part/libpart_model.a)
+add_library(by_option STATIC f.cpp)
+target_link_options(by_option INTERFACE -Wl,--whole-archive,-lpart_model,--no-whole-archive)
+add_library(by_objects STATIC f.cpp \$<TARGET_OBJECTS:part_objects>)
+")
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${WORK}/project-build" -G "${GENERATOR}"
+                        "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_CXX_COMPILER=${CXX}"
+                OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE rc)
+set(output "${output}${error}")
+if(rc EQUAL 0)
+  string(APPEND problems "\n" "a shared layer linking a part's library configured cleanly:\n${output}")
+else()
+  # (CMake wraps long lines of the message.)
+  string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+  foreach(expected IN ITEMS
+          "by_name -> part_model"
+          "privately -> part_model"
+          "by_alias -> part::model (part_model)"
+          "through_own -> own_interface -> part_model"
+          "by_path (${WORK}/project-build/part/libpart_model.a,"
+          "by_option (-lpart_model, the library part_model"
+          "by_objects -> part_objects")
+    string(FIND "${flat}" " ${expected}" at)
+    if(at LESS 0)
+      string(APPEND problems "\n" "configuring did not name \"${expected}\":\n${output}")
+    endif()
+  endforeach()
+  if(flat MATCHES " (sound|base)[ (-]")
+    string(APPEND problems "\n" "configuring refused a shared library that links only what it may:\n${output}")
+  endif()
+endif()
+
+# ---- Linking: the record of cmake/link_last.sh, read by check_link_inputs.cmake
+
+set(tree "${WORK}/link")
+file(WRITE "${tree}/part/part.cpp" "int partFunction() { return 42; }\n")
+file(WRITE "${tree}/app/shared.cpp" "int partFunction();\nint sharedFunction() { return partFunction(); }\n")
+file(WRITE "${tree}/app/clean.cpp" "int cleanFunction() { return 1; }\n")
+file(WRITE "${tree}/probe/main.cpp" "int main() { return 0; }\n")
+foreach(pair IN ITEMS "part/part" "app/shared" "app/clean")
+  execute_process(COMMAND "${CXX}" -fPIC -c "${tree}/${pair}.cpp" -o "${tree}/${pair}.o" RESULT_VARIABLE rc)
+  get_filename_component(dir "${pair}" DIRECTORY)
+  get_filename_component(name "${pair}" NAME)
+  execute_process(COMMAND "${AR}" qc "${tree}/${dir}/lib${name}.a" "${tree}/${pair}.o" RESULT_VARIABLE rc)
+endforeach()
+execute_process(COMMAND "${CXX}" -c "${tree}/probe/main.cpp" -o "${tree}/probe/main.o")
+# The part's archive reaches the link through a response file of the shared
+# layer's own folder: no name or path of the part on the link line.
+file(WRITE "${tree}/app/more.rsp" "${tree}/part/libpart.a\n")
+
+# Links the probe with `archive` whole and `more`, as the project links its
+# probes; sets `out` to what the check said and `failed` to whether it failed.
+function(_link archive more out failed)
+  set(record "${tree}/probe/probe.inputs")
+  execute_process(COMMAND /bin/sh "${cmake_dir}/link_last.sh" --record "${record}" -Wl,-z,defs --
+                          "${CXX}" -o "${tree}/probe/probe" "${tree}/probe/main.o"
+                          -Wl,--whole-archive "${archive}" -Wl,--no-whole-archive ${more}
+                  WORKING_DIRECTORY "${tree}/probe" RESULT_VARIABLE rc ERROR_VARIABLE error)
+  if(NOT rc EQUAL 0)
+    set(${out} "linking the probe failed: ${error}" PARENT_SCOPE)
+    set(${failed} LINK PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${tree}/probe/probe" -DLIBRARY=fixture
+                          "-DARCHIVE=${archive}" "-DRECORD=${record}" "-DTREE=${tree}" "-DOWN=${tree}/app"
+                          "-DPROBE_OBJECTS=${tree}/probe/main.o"
+                          -P "${cmake_dir}/check_link_inputs.cmake"
+                  OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE rc)
+  set(${out} "${output}${error}" PARENT_SCOPE)
+  if(rc EQUAL 0)
+    set(${failed} FALSE PARENT_SCOPE)
+  else()
+    set(${failed} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+_link("${tree}/app/libclean.a" "" output failed)
+if(failed)
+  string(APPEND problems "\n" "a link that takes only the shared layer's files was refused:\n${output}")
+endif()
+_link("${tree}/app/libshared.a" "-Wl,@${tree}/app/more.rsp" output failed)
+if(NOT failed STREQUAL "TRUE" OR NOT output MATCHES "\n +${tree}/part/libpart\\.a\n")
+  string(APPEND problems "\n" "a link that took a part's archive through a response file was not refused "
+                       "naming it:\n${output}")
+endif()
+# A record of another link is not taken for this one's.
+file(WRITE "${tree}/probe/probe.inputs" "${tree}/probe\n${tree}/probe/main.o\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${tree}/probe/probe" -DLIBRARY=fixture
+                        "-DARCHIVE=${tree}/app/libshared.a" "-DRECORD=${tree}/probe/probe.inputs"
+                        "-DTREE=${tree}" "-DOWN=${tree}/app" "-DPROBE_OBJECTS=${tree}/probe/main.o"
+                        -P "${cmake_dir}/check_link_inputs.cmake"
+                OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  string(APPEND problems "\n" "a record that does not list the library was trusted:\n${output}${error}")
+endif()
+
+if(problems)
+  message(FATAL_ERROR "The shared layer's link checks miss what they must catch:\n${problems}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "The shared layer's link checks name every way a part's library was linked into it")
