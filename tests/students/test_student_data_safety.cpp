@@ -530,6 +530,7 @@ private slots:
     {
         WindowFixture fx;
         const QStringList marks{"vacio", "5", "6", "7", "vacio", "9", "10", "4"};
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
         writeQuestions(fx.dir, 4, 10);
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
@@ -550,7 +551,7 @@ private slots:
         }
         DiskSteps::setHook({});
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
-        QCOMPARE(usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(usuariosEntries(fx.dir), QStringList({"RUIZ ANA.dat", "registro.dat"}));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         QCOMPARE(fx.dialogs->boxes().size(), 2);
         for (const auto &box : fx.dialogs->boxes()) {
