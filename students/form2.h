@@ -75,12 +75,12 @@ private:
     // Deletes `name`, offering to try again while he stays listed, and says
     // how it went. False when he is still listed (the user gave it up).
     bool deleteUser(const QString &name);
-    // num_usuarios read again from the users file; false (and the count
-    // kept) when it cannot be read.
-    bool recount();
-    // The login list filled again from the users file, the name chosen kept
-    // chosen; false when that name is no longer listed.
-    bool listUsers();
+    // Reads the users file once and shows what it holds: num_usuarios and
+    // its caption (but on the user's page, which shows no count) and the
+    // login list, the user chosen there kept chosen when `keepChosen` and
+    // still listed (else `chosenGone` is set). False when the file cannot
+    // be read: the count and the list stay those of the last read.
+    bool showUsers(bool keepChosen, bool *chosenGone = nullptr);
     // After a deletion: the main window's user logged out when it was him.
     void logOutIfLoggedIn(const QString &name);
     bool confirm(const QString &text);
