@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "marks.h"
+#include "session.h"
 #include "user_files.h"
 #include "widgets.h"
 
@@ -347,6 +348,13 @@ void Form2::Command1_Click(int index)
     }
 }
 
+void Form2::showLogIn()
+{
+    Frame1->hide();
+    Frame3->hide();
+    Command1_Click(1);
+}
+
 void Form2::Command2_Click(int index)
 {
     if (index == 1) { // "Cancelar"
@@ -443,6 +451,13 @@ void Form2::Command3_Click(int)
     const auto records = UsersFile::read(&why);
     if (!records) {
         error(why);
+        return;
+    }
+    if (!UsersFile::isTaken(*records, usuario_actual)) {
+        // Deleted since the list was read: not a wrong password.
+        conflict(
+            QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual));
+        Command1_Click(1);
         return;
     }
     if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
@@ -607,32 +622,6 @@ void Form2::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void Form2::logOutIfLoggedIn(const QString &name)
-{
-    MainWindowApi *m = mainWindow();
-    if (!m || m->usuario() != name)
-        return;
-    // Back to the state before any login.
-    m->setUsuario(QString());
-    m->setStatusPanelText(3, QString());
-    auto set = [m](const char *item, bool enabled, int index = -1) {
-        if (QAction *a = m->menuItem(QLatin1String(item), index))
-            a->setEnabled(enabled);
-    };
-    set("menuimprimir", false);
-    set("menuherramientas", false);
-    set("menuejemplos", false);
-    set("menutests", true);
-    set("menutest", false, 9);
-    if (QAction *a = m->menuItem(QStringLiteral("menueditor"))) {
-        a->setVisible(true);
-        a->setEnabled(false);
-    }
-    // No one may leave the cover before logging in: the course closes with
-    // the session.
-    m->ir_a_pagina(0);
-}
-
 void Form2::Command4_Click(int index)
 {
     QString why;
@@ -707,6 +696,10 @@ void Form2::Command4_Click(int index)
             error(why);
             return;
         }
+        if (!UsersFile::isTaken(*records, usuario_actual)) {
+            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+            return;
+        }
         if (!UsersFile::checkPassword(*records, usuario_actual, Text3[0]->text())) {
             conflict(QStringLiteral("La contraseña actual introducida no es válida, vuelva a introducirla."));
             Text3[0]->clear();
@@ -729,12 +722,19 @@ void Form2::Command4_Click(int index)
             Text3[2]->clear();
             return;
         }
+        bool gone = false;
         const SaveOutcome changed = saveOrAskRetry(
-            [&](QString *refusal, bool *) {
+            [&](QString *refusal, bool *again) {
                 WaitCursor wait;
-                return UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal);
+                const bool stored = UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal, &gone);
+                *again = !gone;
+                return stored;
             },
             QStringLiteral("Si cancela, la contraseña no se cambiará."));
+        if (gone) {
+            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+            return;
+        }
         if (changed != SaveOutcome::Saved) // the stored password stays; the page stays, with what was typed
             return;
         info(QStringLiteral("La operación se ha realizado correctamente."));
@@ -764,6 +764,15 @@ void Form2::Command4_Click(int index)
     }
     default: break;
     }
+}
+
+void Form2::accountGoneHere(const QString &lost)
+{
+    // No account left to change: no session either.
+    clearPasswordBoxes();
+    const QString gone = usuario_actual;
+    sayAccountGone(gone, lost);
+    backToLogIn(gone);
 }
 
 void Form2::clearPasswordBoxes()

@@ -30,6 +30,8 @@ public:
     void Label3_Click(int index);
     // Fills the user's page for usuario_actual.
     void muestra_progresion();
+    // The login page afresh, whatever page was shown.
+    void showLogIn();
 
     QString usuario_actual;
     QString contrasena;
@@ -70,6 +72,9 @@ private:
     void errorOverPage(const QString &text);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();
+    // The account of usuario_actual was deleted elsewhere: says so with
+    // `lost`, ends his session and shows the login page.
+    void accountGoneHere(const QString &lost);
     // True when the users file still lists `name` (or cannot be read).
     bool isListed(const QString &name);
     // Deletes `name`, offering to try again while he stays listed, and says
@@ -81,8 +86,6 @@ private:
     // still listed (else `chosenGone` is set). False when the file cannot
     // be read: the count and the list stay those of the last read.
     bool showUsers(bool keepChosen, bool *chosenGone = nullptr);
-    // After a deletion: the main window's user logged out when it was him.
-    void logOutIfLoggedIn(const QString &name);
     bool confirm(const QString &text);
     void conflict(const QString &text);
     void error(const QString &text);

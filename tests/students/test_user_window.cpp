@@ -342,6 +342,34 @@ private slots:
         QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA")));
     }
 
+    // A name chosen in the list, deleted by another seat (a child process)
+    // before the password is accepted: the log-in says the user is gone, not
+    // that the password is wrong, and the list is read anew.
+    void chosenNameDeletedByAnotherSeat()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
+        userType(f->Text2, QStringLiteral("a"));
+        QCOMPARE(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                        {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path())
+                     .exitCode,
+                 0);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command3[0]); // "Aceptar"
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        QVERIFY(f->Frame3->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
+        QVERIFY(f->Text2->isHidden());
+    }
+
     void registrationStoresCapitalsAndDoesNotLogIn()
     {
         WindowFixture fx;
