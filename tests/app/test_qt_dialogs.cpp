@@ -241,8 +241,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-        if (selectAllFirst)
+        if (selectAllFirst) {
             QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier); // to the focus, as a key arrives
+            // The whole message is shown selected.
+            const QTextCursor selected = view->textCursor();
+            QCOMPARE(selected.selectionStart(), 0);
+            QCOMPARE(selected.selectionEnd(), int(text.size()));
+        }
         QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
