@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs TALVO or its tests on Debian 12.
 #   ./build.sh run               build and start the program
+#   ./build.sh build             build the program alone, without the tests, in
+#                                build-program (the program in build-program/bin)
 #   ./build.sh test              build and run every test
 #   ./build.sh test --sanitize   the same with AddressSanitizer and UBSan
 #   ./build.sh fuzz [seconds]    build the fuzz targets (clang, libFuzzer) and run
@@ -85,6 +87,11 @@ case "$mode" in
     build build
     exec build/bin/talvo
     ;;
+  build)
+    # A folder of its own: the tests' build keeps its tests.
+    build build-program -DTALVO_BUILD_TESTS=OFF
+    echo "The program and its data are in build-program/bin."
+    ;;
   test)
     if [ "${2:-}" = "--sanitize" ]; then
       build build-sanitize -DTALVO_SANITIZE=ON
@@ -130,7 +137,7 @@ case "$mode" in
     fi
     ;;
   *)
-    echo "usage: $0 run | test [--sanitize] | fuzz [seconds] | bench [benchmark options] | style [--fix]" >&2
+    echo "usage: $0 run | build | test [--sanitize] | fuzz [seconds] | bench [benchmark options] | style [--fix]" >&2
     exit 2
     ;;
 esac

@@ -189,10 +189,14 @@ void Form5::crea_controles()
     Label1_[4] = sizedLabel(q, QStringLiteral("Respuesta Correcta:"), 720, 2040, kColorCampo, titulos);
     Label1_[5] = sizedLabel(q, QStringLiteral("Respuesta Incorrecta 1:"), 720, 3000, kColorCampo, titulos);
     Label1_[6] = sizedLabel(q, QStringLiteral("Respuesta Incorrecta 2:"), 720, 3960, kColorCampo, titulos);
-    Text1_[0] = textBox(q, 0, 1080, 9255, 975, true);
-    Text1_[1] = textBox(q, 0, 2400, 9255, 615, true);
-    Text1_[2] = textBox(q, 0, 3360, 9255, 615, true);
-    Text1_[3] = textBox(q, 0, 4320, 9255, 615, true);
+    // The design sets the four boxes at the frame's left edge, over its
+    // border, and the three buttons below down to its bottom edge: here a
+    // box starts inside the border and the buttons end above it.
+    const int dentro = 60;
+    Text1_[0] = textBox(q, dentro, 1080, 9255, 975, true);
+    Text1_[1] = textBox(q, dentro, 2400, 9255, 615, true);
+    Text1_[2] = textBox(q, dentro, 3360, 9255, 615, true);
+    Text1_[3] = textBox(q, dentro, 4320, 9255, 615, true);
     for (auto *box : Text1_)
         limitLength(box, kLongitudPregunta);
     Label1_[0] = fixedLabel(q, QString(), 3120, 4920, 2655, 375, kColorAviso, titulos);
@@ -202,9 +206,10 @@ void Form5::crea_controles()
                             kColorAviso, titulos);
     Label1_[7]->hide();
     Label1_[8]->hide();
-    Command1_[1] = commandButton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, 615, botones);
-    Command1_[0] = commandButton(q, QStringLiteral("MODIFICAR ESTA PREGUNTA"), 3480, 5280, 2055, 615, botones);
-    Command1_[6] = commandButton(q, QStringLiteral("ELIMINAR ESTA PREGUNTA"), 5520, 5280, 2055, 615, botones);
+    const int alto = 615 - dentro;
+    Command1_[1] = commandButton(q, QStringLiteral("CREAR UNA NUEVA PREGUNTA"), 1440, 5280, 2055, alto, botones);
+    Command1_[0] = commandButton(q, QStringLiteral("MODIFICAR ESTA PREGUNTA"), 3480, 5280, 2055, alto, botones);
+    Command1_[6] = commandButton(q, QStringLiteral("ELIMINAR ESTA PREGUNTA"), 5520, 5280, 2055, alto, botones);
     Command1_[4] = commandButton(q, QStringLiteral("Aceptar"), 1920, 5400, 1455, 375, botones);
     Command1_[5] = commandButton(q, QStringLiteral("Cancelar"), 5760, 5400, 1455, 375, botones);
     for (int i : {2, 3, 4, 5})

@@ -84,6 +84,8 @@ QPushButton *commandButton(QWidget *parent, const QString &text, int x, int y, i
     // the designed captions expect; a one-line button keeps it on one line.
     const bool dosLineas = h >= 495;
     QPushButton *b = dosLineas ? new talvo::WrapButton(text, parent) : new QPushButton(text, parent);
+    // Return presses the button that has the focus, as in the dialogs.
+    b->setAutoDefault(true);
     b->setFont(font);
     talvo::placeTwips(b, x, y, w, h);
     fitCaption(b, text, dosLineas);

@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "marks.h"
+#include "session.h"
 #include "user_files.h"
 #include "widgets.h"
 
@@ -93,13 +94,12 @@ Form2::Form2(QWidget *parent) : QWidget(parent)
 {
     buildWindow();
 
-    // Load: the users file exists from now on, and its records are counted.
+    // Load: the users file exists from now on, and its records are counted
+    // (the login page shows the count and the list of one read).
     QString why;
     if (!UsersFile::ensureExists(&why))
         error(why);
-    else if (const auto records = UsersFile::read(&why))
-        num_usuarios = int(records->size());
-    else
+    else if (!UsersFile::read(&why))
         error(why);
     writeCountCaption();
     Command1[0]->setEnabled(true);
@@ -220,9 +220,14 @@ void Form2::buildWindow()
     for (int i = 0; i < 2; ++i)
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     connect(Command3[0], &QPushButton::clicked, this, [this] { Command3_Click(0); });
-    // Return in the password box answers as "Aceptar" does (and not while
-    // that button is disabled).
+    // Return in a form's box sends the form as its button does (and not
+    // while that button is disabled): the registration, the password of the
+    // login, the password change.
+    for (QLineEdit *t : Text1)
+        connect(t, &QLineEdit::returnPressed, Command2[0], &QPushButton::click);
     connect(Text2, &QLineEdit::returnPressed, Command3[0], &QPushButton::click);
+    for (QLineEdit *t : Text3)
+        connect(t, &QLineEdit::returnPressed, Command4[4], &QPushButton::click);
     for (int i = 0; i < 7; ++i)
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -253,6 +258,35 @@ void Form2::writeCountCaption()
     Label1[0]->adjustSize();
 }
 
+bool Form2::showUsers(bool keepChosen, bool *chosenGone)
+{
+    if (chosenGone)
+        *chosenGone = false;
+    const QString chosen = keepChosen && List1->currentItem() ? List1->currentItem()->text() : QString();
+    const auto records = UsersFile::read();
+    if (!records)
+        return false;
+    num_usuarios = int(records->size());
+    // The user's page shows no count.
+    if (Frame3->isHidden())
+        writeCountCaption();
+    QStringList names = UsersFile::names(*records);
+    sortNames(names);
+    const QSignalBlocker block(List1);
+    List1->clear();
+    List1->addItems(names);
+    if (chosen.isEmpty())
+        return true;
+    const auto again = List1->findItems(chosen, Qt::MatchExactly);
+    if (again.isEmpty()) {
+        if (chosenGone)
+            *chosenGone = true;
+    } else {
+        List1->setCurrentItem(again.first());
+    }
+    return true;
+}
+
 bool Form2::confirm(const QString &text)
 {
     return dialogs().message(text, QStringLiteral("¡¡¡ATENCIÓN!!!"), MessageButtons::OkCancel, MessageIcon::None)
@@ -276,11 +310,12 @@ void Form2::info(const QString &text)
 
 void Form2::Command1_Click(int index)
 {
-    writeCountCaption();
     switch (index) {
     case 0: // "Crear un Nuevo Usuario"
+        showUsers(false);
         Frame2->hide();
         Frame1->show();
+        Text1[0]->setFocus();
         break;
     case 1: { // the login page
         Frame2->show();
@@ -290,8 +325,14 @@ void Form2::Command1_Click(int index)
         Command3[0]->setEnabled(false);
         Command1[0]->setEnabled(true);
         Command1[2]->setEnabled(true);
-        List1->clear();
-        listUsers();
+        if (!showUsers(false)) {
+            // Nothing chosen; the names and their count stay those of the
+            // last read.
+            const QSignalBlocker block(List1);
+            List1->setCurrentItem(nullptr);
+            List1->clearSelection();
+        }
+        List1->setFocus();
         break;
     }
     case 2: // "Salir"
@@ -307,10 +348,16 @@ void Form2::Command1_Click(int index)
     }
 }
 
+void Form2::showLogIn()
+{
+    Frame1->hide();
+    Frame3->hide();
+    Command1_Click(1);
+}
+
 void Form2::Command2_Click(int index)
 {
     if (index == 1) { // "Cancelar"
-        writeCountCaption();
         Frame1->hide();
         Command1_Click(1);
         return;
@@ -369,6 +416,8 @@ void Form2::Command2_Click(int index)
         conflict(nameTakenMessage());
         for (QLineEdit *t : Text1)
             t->clear();
+        showUsers(false); // another seat may have registered it: the count is read anew
+        Text1[0]->setFocus();
         return;
     }
     // The line breaks are "\n": a message box shows a lone carriage return as a blank.
@@ -378,10 +427,6 @@ void Form2::Command2_Click(int index)
     for (QLineEdit *t : Text1)
         t->clear();
     contrasena.clear();
-    // Counted again: another copy of the program may have changed the file too.
-    if (!recount())
-        num_usuarios += 1;
-    writeCountCaption();
     Command1[0]->setEnabled(true);
     Command1[2]->setEnabled(true);
     Frame1->hide();
@@ -406,6 +451,13 @@ void Form2::Command3_Click(int)
     const auto records = UsersFile::read(&why);
     if (!records) {
         error(why);
+        return;
+    }
+    if (!UsersFile::isTaken(*records, usuario_actual)) {
+        // Deleted since the list was read: not a wrong password.
+        conflict(
+            QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual));
+        Command1_Click(1);
         return;
     }
     if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
@@ -558,71 +610,16 @@ bool Form2::deleteUser(const QString &name)
     return outcome != SaveOutcome::GivenUp;
 }
 
-bool Form2::recount()
-{
-    const auto records = UsersFile::read();
-    if (records)
-        num_usuarios = int(records->size());
-    return bool(records);
-}
-
-bool Form2::listUsers()
-{
-    const QString chosen = List1->currentItem() ? List1->currentItem()->text() : QString();
-    const auto records = UsersFile::read();
-    if (!records)
-        return chosen.isEmpty();
-    QStringList names = UsersFile::names(*records);
-    sortNames(names);
-    const QSignalBlocker block(List1);
-    List1->clear();
-    List1->addItems(names);
-    if (chosen.isEmpty())
-        return true;
-    const auto again = List1->findItems(chosen, Qt::MatchExactly);
-    if (again.isEmpty())
-        return false;
-    List1->setCurrentItem(again.first());
-    return true;
-}
-
 void Form2::showEvent(QShowEvent *event)
 {
     // Other seats register and delete users while this window is hidden:
     // the count, and the list of the login page, are read each time it is
     // shown. The user's page shows no count.
-    recount();
-    if (!Frame2->isHidden() && !listUsers())
+    bool chosenGone = false;
+    showUsers(true, &chosenGone);
+    if (!Frame2->isHidden() && chosenGone)
         Command1_Click(1); // the user chosen is gone: the login page afresh
-    if (Frame3->isHidden())
-        writeCountCaption();
     QWidget::showEvent(event);
-}
-
-void Form2::logOutIfLoggedIn(const QString &name)
-{
-    MainWindowApi *m = mainWindow();
-    if (!m || m->usuario() != name)
-        return;
-    // Back to the state before any login.
-    m->setUsuario(QString());
-    m->setStatusPanelText(3, QString());
-    auto set = [m](const char *item, bool enabled, int index = -1) {
-        if (QAction *a = m->menuItem(QLatin1String(item), index))
-            a->setEnabled(enabled);
-    };
-    set("menuimprimir", false);
-    set("menuherramientas", false);
-    set("menuejemplos", false);
-    set("menutests", true);
-    set("menutest", false, 9);
-    if (QAction *a = m->menuItem(QStringLiteral("menueditor"))) {
-        a->setVisible(true);
-        a->setEnabled(false);
-    }
-    // No one may leave the cover before logging in: the course closes with
-    // the session.
-    m->ir_a_pagina(0);
 }
 
 void Form2::Command4_Click(int index)
@@ -662,8 +659,6 @@ void Form2::Command4_Click(int index)
                 return;
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);
-            recount();
-            writeCountCaption();
         } else {
             if (!confirm(QStringLiteral("¿Está seguro de que desea cambiar la contraseña del ADMINISTRADOR?")))
                 return;
@@ -672,6 +667,7 @@ void Form2::Command4_Click(int index)
             Frame4[2]->hide();
             for (int i = 0; i <= 3; ++i)
                 Command4[i]->hide();
+            Text3[0]->setFocus();
         }
         break;
     case 2: // "Volver Atrás"
@@ -700,6 +696,10 @@ void Form2::Command4_Click(int index)
             error(why);
             return;
         }
+        if (!UsersFile::isTaken(*records, usuario_actual)) {
+            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+            return;
+        }
         if (!UsersFile::checkPassword(*records, usuario_actual, Text3[0]->text())) {
             conflict(QStringLiteral("La contraseña actual introducida no es válida, vuelva a introducirla."));
             Text3[0]->clear();
@@ -722,12 +722,19 @@ void Form2::Command4_Click(int index)
             Text3[2]->clear();
             return;
         }
+        bool gone = false;
         const SaveOutcome changed = saveOrAskRetry(
-            [&](QString *refusal, bool *) {
+            [&](QString *refusal, bool *again) {
                 WaitCursor wait;
-                return UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal);
+                const bool stored = UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal, &gone);
+                *again = !gone;
+                return stored;
             },
             QStringLiteral("Si cancela, la contraseña no se cambiará."));
+        if (gone) {
+            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+            return;
+        }
         if (changed != SaveOutcome::Saved) // the stored password stays; the page stays, with what was typed
             return;
         info(QStringLiteral("La operación se ha realizado correctamente."));
@@ -751,12 +758,21 @@ void Form2::Command4_Click(int index)
         if (!deleteUser(deleted)) // still listed: still chosen
             return;
         logOutIfLoggedIn(deleted);
-        recount();
+        showUsers(false);
         muestra_progresion();
         break;
     }
     default: break;
     }
+}
+
+void Form2::accountGoneHere(const QString &lost)
+{
+    // No account left to change: no session either.
+    clearPasswordBoxes();
+    const QString gone = usuario_actual;
+    sayAccountGone(gone, lost);
+    backToLogIn(gone);
 }
 
 void Form2::clearPasswordBoxes()

@@ -30,6 +30,8 @@ public:
     void Label3_Click(int index);
     // Fills the user's page for usuario_actual.
     void muestra_progresion();
+    // The login page afresh, whatever page was shown.
+    void showLogIn();
 
     QString usuario_actual;
     QString contrasena;
@@ -70,19 +72,20 @@ private:
     void errorOverPage(const QString &text);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();
+    // The account of usuario_actual was deleted elsewhere: says so with
+    // `lost`, ends his session and shows the login page.
+    void accountGoneHere(const QString &lost);
     // True when the users file still lists `name` (or cannot be read).
     bool isListed(const QString &name);
     // Deletes `name`, offering to try again while he stays listed, and says
     // how it went. False when he is still listed (the user gave it up).
     bool deleteUser(const QString &name);
-    // num_usuarios read again from the users file; false (and the count
-    // kept) when it cannot be read.
-    bool recount();
-    // The login list filled again from the users file, the name chosen kept
-    // chosen; false when that name is no longer listed.
-    bool listUsers();
-    // After a deletion: the main window's user logged out when it was him.
-    void logOutIfLoggedIn(const QString &name);
+    // Reads the users file once and shows what it holds: num_usuarios and
+    // its caption (but on the user's page, which shows no count) and the
+    // login list, the user chosen there kept chosen when `keepChosen` and
+    // still listed (else `chosenGone` is set). False when the file cannot
+    // be read: the count and the list stay those of the last read.
+    bool showUsers(bool keepChosen, bool *chosenGone = nullptr);
     bool confirm(const QString &text);
     void conflict(const QString &text);
     void error(const QString &text);

@@ -1,6 +1,7 @@
 #include "form8.h"
 
 #include "marks.h"
+#include "session.h"
 #include "user_files.h"
 #include "widgets.h"
 
@@ -265,15 +266,27 @@ void Form8::Command10_Click(int index)
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
 
         // A refused store keeps the mark on screen and is tried again as
-        // often as the student asks, until it is stored or given up.
+        // often as the student asks, until it is stored or given up; but an
+        // account deleted meanwhile can store nothing more.
         QStringList written;
+        bool gone = false;
         registrado_ = saveOrAskRetry(
-                          [&](QString *why, bool *) {
+                          [&](QString *why, bool *again) {
                               WaitCursor wait;
-                              return ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, why);
+                              const bool stored =
+                                  ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, why, &gone);
+                              *again = !gone;
+                              return stored;
                           },
                           QStringLiteral("Si cancela, la puntuación de este test no quedará registrada."))
                       == SaveOutcome::Saved;
+        if (gone) {
+            sayAccountGone(usuario_test, QStringLiteral("la puntuación no se ha podido guardar."));
+            const QString user = usuario_test;
+            close(); // unloads the window
+            backToLogIn(user);
+            break;
+        }
         if (!registrado_)
             break;
         if (MainWindowApi *m = mainWindow()) {

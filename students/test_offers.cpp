@@ -1,5 +1,6 @@
 #include "test_offers.h"
 
+#include "session.h"
 #include "user_files.h"
 
 #include "app/dialogs/dialogs.h"
@@ -25,12 +26,18 @@ int topicEndingAt(int pagina)
 
 // The marks of the logged-in student; a missing or damaged result file is
 // reported by name and makes no offer. Nobody logged in, or the
-// administrator, has no marks and gets no offer.
+// administrator, has no marks and gets no offer. A student whose account
+// is gone is told so and taken back to the log-in: his session ends.
 std::optional<QStringList> studentMarks(MainWindowApi &main)
 {
     const QString name = main.usuario();
     if (name.isEmpty() || name == kAdministrador)
         return std::nullopt;
+    if (UsersFile::isGone(name)) {
+        sayAccountGone(name, QStringLiteral("no puede hacer los tests."));
+        backToLogIn(name);
+        return std::nullopt;
+    }
     QString error;
     auto fields = ResultFile::read(name, &error);
     if (!fields)
@@ -57,9 +64,10 @@ bool ofrece_test_fin_tema(MainWindowApi &main, int pagina)
     const int topic = topicEndingAt(pagina);
     if (topic == 0)
         return false;
+    const bool loggedIn = !main.usuario().isEmpty();
     const auto marks = studentMarks(main);
     if (!marks)
-        return false;
+        return loggedIn && main.usuario().isEmpty(); // a session that ended takes the click
     main.setTema(topic);
     const QString text = QStringLiteral("Aquí termina el TEMA %1, su evaluación actual para este tema es: %2"
                                         ". ¿Desea realizar el test?")

@@ -199,6 +199,12 @@ bool checkPassword(const QList<UserRecord> &records, const QString &name, const 
     return stored && !typed.isEmpty() && verifyPassword(*stored, typed);
 }
 
+bool isGone(const QString &name)
+{
+    const auto records = read();
+    return records && !isTaken(*records, name);
+}
+
 bool registerUser(const QString &name, const QString &typedPassword, QString *error, bool *nameTaken)
 {
     if (nameTaken)
@@ -325,8 +331,10 @@ bool deleteUser(const QString &name, QString *error)
     return true;
 }
 
-bool changePassword(const QString &name, const QString &typedPassword, QString *error)
+bool changePassword(const QString &name, const QString &typedPassword, QString *error, bool *accountGone)
 {
+    if (accountGone)
+        *accountGone = false;
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
@@ -342,6 +350,8 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
         }
     }
     if (!found) {
+        if (accountGone)
+            *accountGone = true;
         setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
         return false;
     }
@@ -481,8 +491,11 @@ int fieldIndex(int tema)
     return tema == 8 ? 0 : tema;
 }
 
-bool storeScore(const QString &name, int tema, const QString &score, QStringList *written, QString *error)
+bool storeScore(const QString &name, int tema, const QString &score, QStringList *written, QString *error,
+                bool *accountGone)
 {
+    if (accountGone)
+        *accountGone = false;
     if (tema < 1 || tema > 8) {
         setError(error, QStringLiteral("No existe el test %1.").arg(tema));
         return false;
@@ -496,6 +509,18 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
     DataLock lock(path(name));
     if (!lock.acquire(error))
         return false;
+    // A student deleted while his test was open has lost his result file
+    // with his account (or, should its removal have failed, keeps one that
+    // no longer counts): the users file says which.
+    const auto users = UsersFile::read(error);
+    if (!users)
+        return false;
+    if (!UsersFile::isTaken(*users, name)) {
+        if (accountGone)
+            *accountGone = true;
+        setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
+        return false;
+    }
     auto fields = read(name, error);
     if (!fields)
         return false;

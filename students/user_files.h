@@ -40,6 +40,10 @@ bool isTaken(const QList<UserRecord> &records, const QString &name);
 std::optional<QString> storedPassword(const QList<UserRecord> &records, const QString &name);
 // True when `typed` is the stored password of `name`.
 bool checkPassword(const QList<UserRecord> &records, const QString &name, const QString &typed);
+// True only when the users file reads whole and no longer lists `name`: his
+// account was deleted (by another seat, or a users file put back from a
+// backup). A file that cannot be read tells nothing: false.
+bool isGone(const QString &name);
 
 // Every change below runs under the lock of the users folder, so that two
 // copies of the program sharing it never undo each other's changes; password
@@ -61,8 +65,9 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 bool deleteUser(const QString &name, QString *error = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
 // `name`; the other records keep their place. Fails when `name` is no longer
-// listed.
-bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
+// listed, with `accountGone` set: no new try can store it.
+bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr,
+                    bool *accountGone = nullptr);
 // After a successful log-in: when the record that holds `name`'s password
 // still keeps it as old plain text and `typedPassword` is that password, the
 // record gets its hash; every other record stays as it is, byte for byte.
@@ -99,11 +104,13 @@ std::optional<QStringList> read(const QString &name, QString *error = nullptr);
 // Writes a new result file with "vacio" in every field.
 bool create(const QString &name, QString *error = nullptr);
 // Replaces the field of test `tema` (1 to 7 a topic, 8 the general test) by
-// `score`, keeping the other seven as stored, under the lock of the users folder. On success `written` gets the
-// eight fields now in the file. Nothing is written when the file is missing
-// or malformed.
+// `score`, keeping the other seven as stored, under the lock of the users
+// folder. On success `written` gets the eight fields now in the file.
+// Nothing is written when the file is missing or malformed, nor when the
+// users file no longer lists `name` (his account was deleted meanwhile):
+// then `accountGone` is set, as no new try can store the mark.
 bool storeScore(const QString &name, int tema, const QString &score, QStringList *written = nullptr,
-                QString *error = nullptr);
+                QString *error = nullptr, bool *accountGone = nullptr);
 // Index in the field list of the mark of test `tema` (8 is the general test's).
 int fieldIndex(int tema);
 // True when every topic (fields 2 to 8) holds a mark.

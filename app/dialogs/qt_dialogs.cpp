@@ -3,6 +3,7 @@
 #include "app/printing/print_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -13,6 +14,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -51,6 +53,10 @@ QString qtFilter(const QString &filter)
 // must: the line breaks live in its layout, not in the text, so what is
 // shown, selected and copied (Ctrl+C, the context menu) is the message
 // itself, letter for letter.
+// As a label, the view never takes the focus: no text cursor blinks in the
+// message and Tab goes from button to button. The mouse selects in it; the
+// box's own keys select all of it (Ctrl+A) and copy (Ctrl+C) while a button
+// has the focus, from the moment the box is shown.
 namespace {
 class MessageText : public QTextEdit {
 public:
@@ -65,7 +71,8 @@ public:
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setPlainText(text);
         setReadOnly(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFocusPolicy(Qt::NoFocus);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -89,6 +96,15 @@ public:
         return {width, heightForWidth(width)};
     }
     QSize sizeHint() const override { return minimumSizeHint(); }
+
+    // Ctrl+C: what is selected, or the whole message when nothing is.
+    void copyMessage()
+    {
+        if (textCursor().hasSelection())
+            copy();
+        else
+            QGuiApplication::clipboard()->setText(text_);
+    }
 
 protected:
     // The characters selected, taken from the message: the document would
@@ -116,6 +132,10 @@ void showWrapping(QMessageBox &box, const QString &text)
         return;
     }
     label->hide();
+    auto *selectAll = new QShortcut(QKeySequence::SelectAll, &box);
+    QObject::connect(selectAll, &QShortcut::activated, view, &QTextEdit::selectAll);
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, view, [view] { view->copyMessage(); });
 }
 } // namespace
 

@@ -122,6 +122,26 @@ void fitHeadingsAndPlaces(QFileDialog &dialog)
         }
         const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
         list->setMinimumWidth(total + 2 * list->frameWidth() + scrollBar);
+        // The kinds ("Archivo PDF") are wider than their heading ("Tipo"):
+        // as the folder's entries come in (the list reads them in the
+        // background), the column grows to the widest, and the list with it.
+        constexpr int kKind = 2;
+        const auto fitKinds = [list] {
+            QHeaderView *h = list->header();
+            const int wanted = static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(kKind);
+            const int grow = wanted - h->sectionSize(kKind);
+            if (h->isSectionHidden(kKind) || grow <= 0)
+                return;
+            h->resizeSection(kKind, wanted);
+            list->setMinimumWidth(list->minimumWidth() + grow);
+        };
+        if (QAbstractItemModel *entries = list->model()) {
+            QObject::connect(entries, &QAbstractItemModel::rowsInserted, list, fitKinds, Qt::QueuedConnection);
+            QObject::connect(entries, &QAbstractItemModel::dataChanged, list, fitKinds, Qt::QueuedConnection);
+            QObject::connect(entries, &QAbstractItemModel::layoutChanged, list, fitKinds, Qt::QueuedConnection);
+        }
+        if (auto *files = dialog.findChild<QFileSystemModel *>())
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, list, fitKinds, Qt::QueuedConnection);
     }
     if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
         int widest = 0;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -181,6 +182,11 @@ QString whyNotReplaced(const QString &real)
     if (err != 0)
         return QStringLiteral("no se ha podido leer para comprobar que es un documento PDF (%1)")
             .arg(describeReadError(err));
+    // An empty file holds nothing to lose, but it is no PDF document either:
+    // it is refused as such, in words that do not speak of a loss.
+    if (got == 0)
+        return QStringLiteral("el archivo está vacío y no es un documento PDF; solo se reemplaza un documento PDF. "
+                              "Bórrelo o elija otro nombre");
     if (got < sizeof head || std::memcmp(head, kPdf, sizeof head) != 0)
         return QStringLiteral("no es un documento PDF y se perdería lo que contiene; solo se reemplaza un "
                               "documento PDF");
@@ -224,9 +230,21 @@ QString archivoImpresion(const QString &typed, const QString &folder, const QStr
     const bool exists = identity(real, &id);
     if (program.holds(QFileInfo(real).absolutePath())
         || (exists && (program.files.contains(id) || program.holds(real)))) {
-        refuse(QStringLiteral("No se puede imprimir en el archivo %1: está en la carpeta del programa, "
-                              "cuyos archivos se perderían. Elija otra carpeta.")
-                   .arg(shown(asked)));
+        // A name elsewhere that links into the program's folders leads there;
+        // only a name spelled inside them (or the same folder mounted again)
+        // is there.
+        const bool spelledInside = std::any_of(programFolders.cbegin(), programFolders.cend(), [&](const QString &p) {
+            const QString folder = QDir::cleanPath(QDir(p).absolutePath());
+            return asked == folder || asked.startsWith(folder + QLatin1Char('/'));
+        });
+        if (!spelledInside && real != asked)
+            refuse(QStringLiteral("No se puede imprimir en el archivo %1: lleva a %2, en una carpeta del programa, "
+                                  "cuyos archivos se perderían. Elija otro archivo.")
+                       .arg(shown(asked), shown(real)));
+        else
+            refuse(QStringLiteral("No se puede imprimir en el archivo %1: está en la carpeta del programa, "
+                                  "cuyos archivos se perderían. Elija otra carpeta.")
+                       .arg(shown(asked)));
         return QString();
     }
     if (const QString why = whyNotReplaced(real); !why.isEmpty()) {

@@ -100,7 +100,10 @@ void setOptionBackColor(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
-WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(true);
+}
 
 void WrapButton::paintEvent(QPaintEvent *)
 {

@@ -42,6 +42,8 @@ void setOptionBackColor(QWidget *w, const QColor &c);
 
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
+// Return and Enter press it when it has the focus, as Space does, in any
+// window (Qt's buttons take them by themselves only in dialogs).
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:

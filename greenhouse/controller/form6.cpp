@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QImage>
 #include <QTabBar>
 #include <QTimer>
 
@@ -192,6 +193,30 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
             });
         }
     }
+
+    // The design's strips are tab controls whose own body runs down to what
+    // they choose; Qt's tab bar draws only its tabs, which left a band of
+    // the window between them and the framed page or text below. Each frame
+    // reaches up to its tabs, what it holds staying where the design puts it.
+    const auto raiseTopTo = [](QWidget *box, int top) {
+        const int rise = box->y() - top;
+        if (rise <= 0)
+            return;
+        box->setGeometry(box->x(), top, box->width(), box->height() + rise);
+        for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->move(child->x(), child->y() + rise);
+    };
+    for (int k = 1; k <= 7; ++k)
+        raiseTopTo(frame10[size_t(k)], TabStrip2->y() + TabStrip2->tabRect(0).height());
+    // The group box draws its line a little below its top, as far as its
+    // style likes: the first row of its own picture with paint in it.
+    QImage box(Frame1->size(), QImage::Format_ARGB32_Premultiplied);
+    box.fill(Qt::transparent);
+    Frame1->render(&box, QPoint(), QRegion(), QWidget::RenderFlags());
+    int line = 0;
+    while (line < box.height() && qAlpha(box.pixel(box.width() / 2, line)) == 0)
+        ++line;
+    raiseTopTo(Frame1, TabStrip3->y() + TabStrip3->tabRect(0).height() - (line < box.height() ? line : 0));
 
     Command4 = new QPushButton(QStringLiteral("Salir"), Frame9);
     talvo::placeTwips(Command4, 9720, 7320, 1215, 375);

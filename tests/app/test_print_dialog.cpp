@@ -349,6 +349,38 @@ private slots:
         QVERIFY(d.frameGeometry().width() <= d.screen()->availableGeometry().width());
     }
 
+    // The kind of each entry is read whole ("Archivo PDF", not "Arc…PDF"):
+    // once the folder's entries are in, the kind column is as wide as the
+    // widest of them and lies inside the list, which the dialog makes room for.
+    void fileDialog_kindsWhole()
+    {
+        QFile::remove(settings_.filePath(QStringLiteral("QtProject.conf")));
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("curso.pdf"), "%PDF-1.4\n");
+        dir.write(QStringLiteral("apuntes.xhtml"), "<html/>");
+        dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
+        QVERIFY(view);
+        QTRY_COMPARE(columnOf(view, QStringLiteral("apuntes.xhtml"), 2), QStringLiteral("Archivo XHTML"));
+        QTRY_COMPARE(columnOf(view, QStringLiteral("curso.pdf"), 2), QStringLiteral("Archivo PDF"));
+        QHeaderView *header = view->header();
+        // Each kind as the list draws it: its text and the item's margins.
+        const QStyle *style = view->style();
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QFontMetrics fm(view->font());
+        for (const QString &kind : {QStringLiteral("Archivo PDF"), QStringLiteral("Archivo XHTML")})
+            QTRY_VERIFY2(header->sectionSize(2) >= fm.horizontalAdvance(kind) + margins,
+                         qPrintable(QStringLiteral("%1 needs %2, the column is %3")
+                                        .arg(kind)
+                                        .arg(fm.horizontalAdvance(kind) + margins)
+                                        .arg(header->sectionSize(2))));
+        QTRY_VERIFY(header->sectionViewportPosition(3) + header->sectionSize(3) <= header->viewport()->width());
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo_tipos.png")));
+        QVERIFY(d.frameGeometry().width() <= d.screen()->availableGeometry().width());
+    }
+
     // The modification date of each entry in Spanish (day before month),
     // whatever the system's language.
     void fileDialog_datesInSpanish()

@@ -8,12 +8,14 @@
 #include "app/windows/startup.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -207,6 +209,69 @@ private slots:
         }
         QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier); // to the focus, as a key arrives
         QCOMPARE(QGuiApplication::clipboard()->text(), part.isEmpty() ? text : part);
+    }
+
+    // A box just shown, as the user meets it: the focus on its default
+    // button, Ctrl+A then Ctrl+C (or Ctrl+C alone) copies the whole
+    // message at once, without a click into it; Tab goes from button to
+    // button and never into the message, where no text cursor ever shows,
+    // also after a click into the text.
+    void messageBox_keysAsSoonAsShown_data()
+    {
+        QTest::addColumn<MessageButtons>("buttons");
+        QTest::addColumn<bool>("selectAllFirst");
+        QTest::newRow("Aceptar, Ctrl+A Ctrl+C") << MessageButtons::Ok << true;
+        QTest::newRow("Aceptar, Ctrl+C") << MessageButtons::Ok << false;
+        QTest::newRow("Reintentar Cancelar, Ctrl+A Ctrl+C") << MessageButtons::RetryCancel << true;
+        QTest::newRow("Aceptar Cancelar, Ctrl+C") << MessageButtons::OkCancel << false;
+    }
+    void messageBox_keysAsSoonAsShown()
+    {
+        QFETCH(MessageButtons, buttons);
+        QFETCH(bool, selectAllFirst);
+        const QString text = QStringLiteral("No se encuentra el archivo de resultados usuarios/GIL ANA.dat.\n\nPulse "
+                                            "Reintentar para volver a intentarlo.");
+        const auto box = talvo::buildMessageBox(text, QStringLiteral("Error"), buttons, MessageIcon::Critical);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QTextEdit *view = messageView(*box);
+        QVERIFY(view);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        if (selectAllFirst) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier); // to the focus, as a key arrives
+            // The whole message is shown selected.
+            const QTextCursor selected = view->textCursor();
+            QCOMPARE(selected.selectionStart(), 0);
+            QCOMPARE(selected.selectionEnd(), int(text.size()));
+        }
+        QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+        // Tab round all the buttons, twice: always on a button.
+        const int count = int(box->buttons().size());
+        QSet<QWidget *> visited;
+        for (int i = 0; i < 2 * count + 1; ++i) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(
+                qobject_cast<QPushButton *>(focus),
+                qPrintable(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none")));
+            visited.insert(focus);
+        }
+        QCOMPARE(int(visited.size()), count);
+        // A click into the text selects there but leaves the focus, and so
+        // the keys, with the buttons: no cursor blinks in the message.
+        QWidget *before = QApplication::focusWidget();
+        QCOMPARE(talvo::test::clickOn(view->viewport()), view->viewport());
+        QCOMPARE(QApplication::focusWidget(), before);
+        QVERIFY(!view->hasFocus());
+        QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 
     // Return presses the default button: Aceptar in an ordinary question,

@@ -293,6 +293,18 @@ class TestForm5 : public QObject {
                     inked += shot.pixelColor(x, y) == ink;
             QVERIFY2(inked >= 20, qPrintable(label->text()));
         }
+        // Every control inside the tab frame's border line, none drawn over it.
+        if (auto *frame = qobject_cast<QFrame *>(page); frame && frame->frameShape() != QFrame::NoFrame)
+            for (QWidget *w : controls)
+                QVERIFY2(frame->contentsRect().contains(w->geometry()),
+                         qPrintable(QStringLiteral("%1 %2 at %3,%4 %5x%6 crosses the frame's border (inside: %7x%8)")
+                                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                        .arg(w->x())
+                                        .arg(w->y())
+                                        .arg(w->width())
+                                        .arg(w->height())
+                                        .arg(frame->contentsRect().width())
+                                        .arg(frame->contentsRect().height())));
         // No control over another (the design lets neighbours share a pixel row).
         for (int i = 0; i < controls.size(); ++i)
             for (int j = i + 1; j < controls.size(); ++j) {

@@ -1113,6 +1113,56 @@ private slots:
         checkRestored(20);
     }
 
+    // What the refusal of a name says is true of what is there: an empty
+    // file named .pdf holds nothing to lose (it is refused as no PDF
+    // document, with a way out), and a name elsewhere that links to the users
+    // file leads there (it is not in the program's folder). Chosen from the
+    // menu; the dialog comes back, and the files stay as they were.
+    void refusalsSayWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("says"); // {F} the name typed, {R} where it leads
+        QTest::newRow("an empty salida.pdf")
+            << "salida.pdf"
+            << "No se puede imprimir en {F}: el archivo está vacío y no es un documento PDF; solo se reemplaza un "
+               "documento PDF. Bórrelo o elija otro nombre.";
+        QTest::newRow("a link elsewhere to the users file")
+            << "enlace.pdf"
+            << "No se puede imprimir en el archivo {F}: lleva a {R}, en una carpeta del programa, cuyos archivos se "
+               "perderían. Elija otro archivo.";
+    }
+    void refusalsSayWhatIsThere()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, says);
+        dir_->write(QStringLiteral("usuarios/registro.dat"), "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n");
+        const QByteArray registro = dir_->read(QStringLiteral("usuarios/registro.dat"));
+        start();
+        form_->ir_a_pagina(20);
+        TempHome home;
+        QVERIFY(home.write(QStringLiteral("salida.pdf"), QByteArray()));
+        const QString users = QFileInfo(dir_->file(QStringLiteral("usuarios/registro.dat"))).canonicalFilePath();
+        QVERIFY(QFile::link(users, home.file(QStringLiteral("enlace.pdf"))));
+        talvo::setPageOutput(std::make_shared<talvo::PrinterOutput>());
+        PrintRequest r{false, 13, 14, 1};
+        r.outputFile = home.file(typed);
+        dialogs_->answerPrint(r).answer(talvo::MessageAnswer::Ok).answerPrint(std::nullopt);
+        form_->menuItem(QStringLiteral("menuimprimir"))->setEnabled(true);
+        chooseFromMenu(QStringLiteral("menuarchivo"), QStringLiteral("menuimprimir"));
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes().size(), 3); // the print dialog, the refusal, the print dialog again
+        QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
+        QCOMPARE(dialogs_->boxes()[1].text, QString(says)
+                                                .replace(QStringLiteral("{F}"), QDir::toNativeSeparators(r.outputFile))
+                                                .replace(QStringLiteral("{R}"), QDir::toNativeSeparators(users)));
+        QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
+        QCOMPARE(dialogs_->printsOpenedOn[1].outputFile, r.outputFile);
+        QCOMPARE(home.read(QStringLiteral("salida.pdf")), QByteArray());
+        QCOMPARE(dir_->read(QStringLiteral("usuarios/registro.dat")), registro);
+        QCOMPARE(home.others({QStringLiteral("salida.pdf"), QStringLiteral("enlace.pdf")}), QStringList());
+        checkRestored(20);
+    }
+
     // A file name the program refuses leads back to the print dialog, which
     // opens on what the user had chosen and typed; the second name prints.
     void refusedName_returnsToTheDialog()

@@ -525,12 +525,106 @@ private slots:
         }
     }
 
+    // Another seat (a child process) deletes the account while this seat's
+    // user is saving with it: the test's last answer, or the
+    // administrator's new password. No new try can store it: a plain box
+    // says so in the user's words, nothing is written, the session ends and
+    // the user window opens on its log-in page, the name gone from its list.
+    void accountDeletedByAnotherSeatMeanwhile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("fileLeft");    // the deletion could not remove the result file
+        QTest::addColumn<bool>("whileSaving"); // deleted while the save waits for the folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("lost");
+        const QString mark = QStringLiteral("la puntuación no se ha podido guardar.");
+        const QString password = QStringLiteral("la contraseña no se ha cambiado.");
+        QTest::newRow("score") << "score" << false << false << "RUIZ ANA" << mark;
+        QTest::newRow("score, her result file left behind") << "score" << true << false << "RUIZ ANA" << mark;
+        QTest::newRow("score, while it waits for the folder") << "score" << false << true << "RUIZ ANA" << mark;
+        QTest::newRow("password change") << "password change" << false << false << "ADMINISTRADOR" << password;
+        QTest::newRow("password change, while it waits for the folder")
+            << "password change" << false << true << "ADMINISTRADOR" << password;
+    }
+    void accountDeletedByAnotherSeatMeanwhile()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, fileLeft);
+        QFETCH(bool, whileSaving);
+        QFETCH(QString, name);
+        QFETCH(QString, lost);
+        WindowFixture fx;
+        Form2 *f2 = nullptr;
+        Form8 *f8 = nullptr;
+        QPushButton *save = readyToSave(fx, action, &f2, &f8);
+        QVERIFY(save);
+        if (f8) // logged in at the main window, as the menus show
+            fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
+        const int boxesBefore = int(fx.dialogs->boxes().size());
+        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+
+        QMap<QString, QByteArray> before;
+        fx.dialogs->answer(MessageAnswer::Ok);
+        if (whileSaving) {
+            // It holds the folder as the click comes, deletes, and lets go.
+            QProcess other;
+            other.setWorkingDirectory(fx.dir.path());
+            other.start(worker, {"delete", name, "--hold", "400"});
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readLine(), QByteArray("locked\n"));
+            userClick(save);
+            QVERIFY(other.waitForFinished(10000));
+            QCOMPARE(other.exitCode(), 0);
+            before = talvo::test::snapshot(fx.dir.path());
+            QVERIFY(!before.contains(QStringLiteral("usuarios/%1.dat").arg(name)) || name == kAdministrador);
+        } else {
+            const talvo::test::WorkerRun other = talvo::test::runWorker(worker, {"delete", name}, fx.dir.path());
+            QCOMPARE(other.exitCode, 0);
+            if (fileLeft)
+                writeResults(fx.dir, name, vacios());
+            before = talvo::test::snapshot(fx.dir.path());
+            userClick(save);
+        }
+        WindowFixture::flush();
+
+        // Nothing written: the users file as the other seat left it, no
+        // result file made again or changed.
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(fx.dialogs->pending(), 0);
+        const auto boxes = fx.dialogs->boxes().mid(boxesBefore);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].buttons, MessageButtons::Ok);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Su cuenta, %1, ya no existe en este equipo; %2\nPara seguir, inicie "
+                                               "sesión con una cuenta registrada.")
+                                    .arg(name, lost));
+
+        // Back to the log-in: the session over, the user window on its log-in
+        // page in the main window's place, the list and its count read anew.
+        QVERIFY(!windows().find(talvo::window::Form8));
+        QCOMPARE(fx.main->usuario(), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QVERIFY(fx.main->isHidden());
+        Form2 *login = windows().find<Form2>(talvo::window::Form2);
+        QVERIFY(login && login->isVisible());
+        QVERIFY(!login->Frame2->isHidden());
+        QVERIFY(login->Frame1->isHidden() && login->Frame3->isHidden());
+        for (QLineEdit *t : login->Text3)
+            QVERIFY(t->text().isEmpty());
+        const QStringList left = UsersFile::names(*UsersFile::read());
+        QVERIFY(!left.contains(name));
+        QCOMPARE(login->List1->count(), left.size());
+        QVERIFY(login->List1->findItems(name, Qt::MatchExactly).isEmpty());
+        QCOMPARE(login->Label1[0]->text(), countCaption(int(left.size())));
+    }
+
     // The mark of a finished test that the disk refuses: told, not stored,
     // the result file and the "Test General" item as they were.
     void scoreThatCannotBeStored()
     {
         WindowFixture fx;
         const QStringList marks{"vacio", "5", "6", "7", "vacio", "9", "10", "4"};
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         writeResults(fx.dir, QStringLiteral("RUIZ ANA"), marks);
         writeQuestions(fx.dir, 4, 10);
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
@@ -551,7 +645,7 @@ private slots:
         }
         DiskSteps::setHook({});
         QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
-        QCOMPARE(usuariosEntries(fx.dir), QStringList{"RUIZ ANA.dat"});
+        QCOMPARE(usuariosEntries(fx.dir), QStringList({"RUIZ ANA.dat", "registro.dat"}));
         QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
         QCOMPARE(fx.dialogs->boxes().size(), 2);
         for (const auto &box : fx.dialogs->boxes()) {

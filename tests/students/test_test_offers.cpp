@@ -9,6 +9,8 @@
 
 #include "app/basics/numeric.h"
 
+#include "tests/support/disk_faults.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,64 @@ private slots:
         QVERIFY(fx.dialogs->last().text.contains(QStringLiteral("usuarios/RUIZ ANA.dat")));
         QVERIFY(!testWindowOpen());
         QVERIFY(!fx.main->isHidden());
+    }
+
+    // Another seat (a child process) has deleted the student logged in
+    // here: asking for a test, from the menu or at a chapter's end, gets a
+    // plain box in her words and no offer; her session ends (the click ends
+    // there) and the user window opens on its log-in page.
+    void studentDeletedByAnotherSeat_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("Tests menu") << "menu";
+        QTest::newRow("a chapter's end") << "chapter";
+        QTest::newRow("Test General") << "general";
+    }
+    void studentDeletedByAnotherSeat()
+    {
+        QFETCH(QString, where);
+        WindowFixture fx;
+        writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {kStudent, "PW"}, {"SOTO EVA", "E"}});
+        writeResults(fx.dir, kStudent, kAllTopics);
+        for (int t = 1; t <= 7; ++t)
+            writeQuestions(fx.dir, t, 10);
+        fx.main->setUsuario(kStudent);
+        fx.main->setStatusPanelText(3, kStudent);
+        fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
+        fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(true);
+        fx.main->ir_a_pagina(13);
+        const talvo::test::WorkerRun other = talvo::test::runWorker(
+            talvo::test::workerPath(QStringLiteral("students_worker")), {"delete", kStudent}, fx.dir.path());
+        QCOMPARE(other.exitCode, 0);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+
+        fx.dialogs->answer(MessageAnswer::Ok);
+        if (where == QLatin1String("menu"))
+            talvo::students::menutest_Click(*fx.main, 3);
+        else if (where == QLatin1String("chapter"))
+            QVERIFY(ofrece_test_fin_tema(*fx.main, 13)); // the click ends there: no page change
+        else
+            QCOMPARE(ofrece_test_general(*fx.main), 0);
+
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::Ok);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Su cuenta, RUIZ ANA, ya no existe en este equipo; no puede hacer los tests.\nPara "
+                                "seguir, inicie sesión con una cuenta registrada."));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QVERIFY(!windows().find(talvo::window::Form8));
+        QCOMPARE(fx.main->usuario(), QString());
+        QCOMPARE(fx.main->statusPanelText(3), QString());
+        QCOMPARE(fx.main->pagina(), 0);
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menutest"), 9)->isEnabled());
+        QVERIFY(fx.main->isHidden());
+        auto *f2 = windows().find<Form2>(talvo::window::Form2);
+        QVERIFY(f2 && f2->isVisible() && !f2->Frame2->isHidden());
+        QCOMPARE(f2->List1->count(), 2);
+        QVERIFY(f2->List1->findItems(kStudent, Qt::MatchExactly).isEmpty());
     }
 
     void testsMenu()

@@ -26,8 +26,12 @@ const QString kStudent = QStringLiteral("RUIZ ANA");
 // The test window's own color, under its questions.
 const QColor kBack = colorFromBgr(0x80C0FF);
 
+// The test of `tema` opened for the student, who is registered: only a
+// listed student's mark is stored.
 Form8 *openTest(WindowFixture &fx, int tema)
 {
+    if (!QFile::exists(fx.dir.file(QStringLiteral("usuarios/registro.dat"))))
+        writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {kStudent, "PW"}});
     fx.main->setUsuario(kStudent);
     fx.main->setTema(tema);
     fx.main->hide();

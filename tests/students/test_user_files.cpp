@@ -478,6 +478,7 @@ private slots:
         QStringList marks = vacios();
         marks[5] = QStringLiteral("4");
         writeResults(dir, QStringLiteral("UNO X"), marks);
+        writeUsers(dir, {{"ADMINISTRADOR", "A"}, {"UNO X", "U"}});
 
         const QString text = scoreToText(testScore(tema, tema == 8 ? int(score * 2) : int(score)));
         QCOMPARE(text, stored);
@@ -491,7 +492,7 @@ private slots:
         const auto back = ResultFile::read(QStringLiteral("UNO X"));
         QVERIFY(back);
         QCOMPARE(wholeMark(back->at(field)), std::optional<int>(whole));
-        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
+        QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat"), QStringLiteral("registro.dat")}));
     }
 
     // What is not a mark of the scale is never stored, whatever asks for it.
@@ -525,6 +526,7 @@ private slots:
     {
         TempWorkDir dir;
         writeResults(dir, QStringLiteral("A B"), vacios());
+        writeUsers(dir, {{"A B", "P"}, {"A BAUX", "Q"}});
         // Another user whose result file carries the old temporary name, and a
         // stale temporary copy left by an interrupted rewrite.
         QStringList other = vacios();

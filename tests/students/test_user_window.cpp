@@ -11,6 +11,8 @@
 #include "app/basics/password.h"
 #include "app/storage/sequential_file.h"
 
+#include "tests/support/disk_faults.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace talvo;
 using namespace talvo::students;
@@ -45,6 +48,13 @@ void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos,
     userType(f->Text1[1], apellidos);
     userType(f->Text1[2], pass);
     userType(f->Text1[3], rep);
+}
+
+// Types `text` key by key to the window, which gives each to its focus.
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, char(c.toLatin1()));
 }
 
 bool choose(Form2 *f, const QString &name)
@@ -177,6 +187,187 @@ private slots:
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 3 usuarios registrados a TALVO en este equipo."));
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "ARCE LUIS", "RUIZ ANA"}));
         QVERIFY(fx.dialogs->boxes().isEmpty());
+    }
+
+    // Another seat (a child process) registers two students while this
+    // seat's registration form is open; this one then cancels, or types a
+    // name the other seat took. The count above the form and above the
+    // list, and the list, all come from the file as it is now.
+    void countAndListAfterAnotherSeatRegisters_data()
+    {
+        QTest::addColumn<bool>("refusedName");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("a name the other seat took") << true;
+    }
+    void countAndListAfterAnotherSeatRegisters()
+    {
+        QFETCH(bool, refusedName);
+        const auto caption = [](int n) {
+            return QStringLiteral("Existen %1 usuarios registrados a TALVO en este equipo.").arg(n);
+        };
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}});
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        QCOMPARE(f->Label1[0]->text(), caption(2));
+        typeRegistration(f, QStringLiteral("ana"), QStringLiteral("ruiz"), QStringLiteral("pw"), QStringLiteral("pw"));
+        for (const char *name : {"RUIZ ANA", "ARCE LUIS"}) {
+            const talvo::test::WorkerRun other =
+                talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                       {"register", QString::fromUtf8(name), QStringLiteral("P")}, fx.dir.path());
+            QCOMPARE(other.exitCode, 0);
+        }
+        if (refusedName) {
+            fx.dialogs->answer(MessageAnswer::Ok);
+            userClick(f->Command2[0]); // "Introducir Datos": RUIZ ANA is taken now
+            QCOMPARE(fx.dialogs->last().text, nameTakenMessage());
+            QVERIFY(!f->Frame1->isHidden());
+            QCOMPARE(f->Label1[0]->text(), caption(4)); // above the form, read anew
+        }
+        userClick(f->Command2[1]); // "Cancelar"
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "ARCE LUIS", "RUIZ ANA", "SOTO EVA"}));
+        QCOMPARE(f->Label1[0]->text(), caption(4));
+        QCOMPARE(f->num_usuarios, 4);
+
+        // And once more, the form opened again after a third registration.
+        QVERIFY(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                       {"register", QStringLiteral("GIL ANA"), QStringLiteral("P")}, fx.dir.path())
+                    .exitCode
+                == 0);
+        userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
+        QCOMPARE(f->Label1[0]->text(), caption(5));
+        userClick(f->Command2[1]);
+        QCOMPARE(f->Label1[0]->text(), caption(int(listed(f).size())));
+        QCOMPARE(listed(f).size(), 5);
+    }
+
+    // The registration form by the keyboard alone, each key sent to the
+    // window as it arrives: the form opens with the focus in Nombre, Tab
+    // goes from box to box, and Return (or the keypad's Enter) sends it from
+    // any of its boxes or from the focused "Introducir Datos", and presses
+    // Cancelar when that has the focus.
+    void registrationByTheKeyboard_data()
+    {
+        QTest::addColumn<int>("tabs"); // from Rep. Contraseña: -3 back to Nombre ... 2 on to Cancelar
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Return in Nombre") << -3 << int(Qt::Key_Return) << true;
+        QTest::newRow("Return in Apellidos") << -2 << int(Qt::Key_Return) << true;
+        QTest::newRow("Return in Contraseña") << -1 << int(Qt::Key_Return) << true;
+        QTest::newRow("Return in Rep. Contraseña") << 0 << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in Rep. Contraseña") << 0 << int(Qt::Key_Enter) << true;
+        QTest::newRow("Return on Introducir Datos") << 1 << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on Introducir Datos") << 1 << int(Qt::Key_Enter) << true;
+        QTest::newRow("Return on Cancelar") << 2 << int(Qt::Key_Return) << false;
+    }
+    void registrationByTheKeyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(bool, stored);
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWindow *window = f->windowHandle();
+        userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1[0]));
+        const QStringList typed{"ana", "ruiz", "pw", "pw"};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                QTest::keyClick(window, Qt::Key_Tab);
+            typeKeys(window, typed[i]);
+            QCOMPARE(f->Text1[i]->text(), typed[i]);
+        }
+        for (int i = 0; i < std::abs(tabs); ++i)
+            QTest::keyClick(window, Qt::Key_Tab, tabs < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *const expected[] = {f->Text1[0], f->Text1[1],    f->Text1[2],
+                                     f->Text1[3], f->Command2[0], f->Command2[1]};
+        QCOMPARE(QApplication::focusWidget(), expected[tabs + 3]);
+        if (stored)
+            fx.dialogs->answer(MessageAnswer::Ok);
+        QTest::keyClick(window, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QVERIFY(!f->Frame2->isHidden());
+        QVERIFY(f->Frame1->isHidden());
+        const auto records = UsersFile::read();
+        QCOMPARE(UsersFile::isTaken(*records, QStringLiteral("RUIZ ANA")), stored);
+        QCOMPARE(fx.dialogs->boxes().size(), stored ? 1 : 0);
+        if (stored)
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Registro"));
+        QCOMPARE(listed(f).size(), stored ? 2 : 1);
+        // The login page takes the keys in its list.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+    }
+
+    // The log-in and the administrator's password change by the keyboard
+    // alone: a letter chooses the name in the list, the focus goes to the
+    // password, Return logs in; the change opens with the focus in its first
+    // box and Return in its last sends it.
+    void logInAndPasswordChangeByTheKeyboard()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWindow *window = f->windowHandle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+        QTest::keyClick(window, Qt::Key_A);
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, kAdminPassword.toLower());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!f->Frame3->isHidden());
+
+        fx.dialogs->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        userClick(f->Command4[1]);             // "Cambiar Contraseña ADMINISTRADOR"
+        QVERIFY(!f->Frame4[0]->isHidden());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text3[0]));
+        typeKeys(window, kAdminPassword);
+        QTest::keyClick(window, Qt::Key_Tab);
+        typeKeys(window, QStringLiteral("nueva"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        typeKeys(window, QStringLiteral("nueva"));
+        fx.dialogs->answer(MessageAnswer::Ok);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        QVERIFY(UsersFile::checkPassword(*UsersFile::read(), QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA")));
+    }
+
+    // A name chosen in the list, deleted by another seat (a child process)
+    // before the password is accepted: the log-in says the user is gone, not
+    // that the password is wrong, and the list is read anew.
+    void chosenNameDeletedByAnotherSeat()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
+        userType(f->Text2, QStringLiteral("a"));
+        QCOMPARE(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                        {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path())
+                     .exitCode,
+                 0);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command3[0]); // "Aceptar"
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        QVERIFY(f->Frame3->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
+        QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
+        QVERIFY(f->Text2->isHidden());
     }
 
     void registrationStoresCapitalsAndDoesNotLogIn()

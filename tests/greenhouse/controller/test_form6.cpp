@@ -188,6 +188,13 @@ QRect twipsRect(int left, int top, int width, int height)
                  talvo::twipsToPixels(height));
 }
 
+// Where the design puts a page's top left corner in the window: the pages at
+// 480, 720 of the frame that holds them, itself at 0, -120.
+QPoint designedPageCorner()
+{
+    return {talvo::twipsToPixels(480), talvo::twipsToPixels(720) - talvo::twipsToPixels(120)};
+}
+
 // Where the lines of a label's text fall, at the label's font and width.
 QRect textExtent(const QLabel *l)
 {
@@ -279,7 +286,9 @@ private slots:
         QVERIFY(l);
         QCOMPARE(l->parentWidget(), static_cast<QWidget *>(w->controls().frame10[size_t(page)]));
         QVERIFY(l->isVisible());
-        QCOMPARE(l->geometry(), twipsRect(t.left, t.top, t.width, t.height));
+        // In the window where the design puts it, wherever its page starts.
+        QCOMPARE(QRect(l->mapTo(w, QPoint(0, 0)), l->size()),
+                 twipsRect(t.left, t.top, t.width, t.height).translated(designedPageCorner()));
         const QString words = QString::fromUtf8(t.words);
         if (t.whole)
             QCOMPARE(l->text(), words);
@@ -340,6 +349,59 @@ private slots:
         bandIsClear(QRect(p->mapTo(w, QPoint(0, 0)), p->size()), children);
     }
 
+    // Each page meets the tabs above it: its frame starts right under
+    // them, with no band of the window between (the strip is a tab bar
+    // alone, without the designed tab control's body), and its pictures and
+    // texts stay where the design puts them in the window.
+    void pagesMeetTheTabs_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int k = 1; k <= 7; ++k)
+            QTest::addRow("page %d", k) << k;
+    }
+    void pagesMeetTheTabs()
+    {
+        QFETCH(int, page);
+        Form6 *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickPage(w, page);
+        const Form6Controls &c = w->controls();
+        QTabBar *strip = c.TabStrip2;
+        QFrame *p = c.frame10[size_t(page)];
+        const int tabsBottom = strip->mapTo(w, strip->tabRect(page - 1).bottomLeft()).y();
+        const int pageTop = p->mapTo(w, QPoint(0, 0)).y();
+        QVERIFY2(pageTop > tabsBottom && pageTop - tabsBottom <= 2,
+                 qPrintable(QStringLiteral("the tabs end at %1, the page starts at %2").arg(tabsBottom).arg(pageTop)));
+        // The page's frame line is drawn there, across the page, in the picture.
+        const QImage shot = w->grab().toImage();
+        const QColor back = w->palette().color(QPalette::Window);
+        int drawn = 0;
+        for (int x = p->mapTo(w, QPoint(0, 0)).x() + 2; x < p->mapTo(w, QPoint(p->width() - 2, 0)).x(); ++x)
+            drawn += shot.pixelColor(x, pageTop) != back;
+        QVERIFY2(drawn >= p->width() * 9 / 10, qPrintable(QString::number(drawn)));
+        QCOMPARE(p->mapTo(w, QPoint(0, p->height())).y(), designedPageCorner().y() + talvo::twipsToPixels(6495));
+        if (page != 2)
+            return;
+        QCOMPARE(c.Picture11->mapTo(w, QPoint(0, 0)),
+                 designedPageCorner() + QPoint(talvo::twipsToPixels(480), talvo::twipsToPixels(240)));
+        // The sub-page's text box meets its tabs too: the first row under
+        // them that is not the page's ground is the box's line, right there.
+        QTabBar *sub = c.TabStrip3;
+        const int subBottom = sub->mapTo(w, sub->tabRect(0).bottomLeft()).y();
+        const QPoint boxLeft = c.Frame1->mapTo(w, QPoint(0, 0));
+        const QColor ground = shot.pixelColor(boxLeft.x() - 4, subBottom + 1);
+        int row = subBottom + 1;
+        for (; row < boxLeft.y() + c.Frame1->height(); ++row) {
+            int differs = 0;
+            for (int x = boxLeft.x() + 8; x < boxLeft.x() + c.Frame1->width() - 8; ++x)
+                differs += shot.pixelColor(x, row) != ground;
+            if (differs >= (c.Frame1->width() - 16) * 9 / 10)
+                break;
+        }
+        QVERIFY2(row - subBottom <= 2,
+                 qPrintable(QStringLiteral("the sub-tabs end at %1, the box's line is at %2").arg(subBottom).arg(row)));
+    }
+
     void helpTextsStandApart()
     {
         Form6 *w = open();
@@ -381,7 +443,11 @@ private slots:
         QCOMPARE(w->controls().TabStrip3->tabText(t.subPage - 1), QString::fromUtf8(t.tab));
         const QLabel *l = w->controls().Label10;
         QCOMPARE(l->parentWidget(), static_cast<QWidget *>(w->controls().Frame1));
-        QCOMPARE(l->geometry(), twipsRect(120, 120, 9495, 2055));
+        // In the window where the design puts it: 120, 120 in the box at
+        // 120, 3960 of the page.
+        QCOMPARE(
+            QRect(l->mapTo(w, QPoint(0, 0)), l->size()),
+            twipsRect(120, 120, 9495, 2055).translated(designedPageCorner() + twipsRect(120, 3960, 0, 0).topLeft()));
         const QString sentence = QString::fromUtf8(t.firstSentence);
         QCOMPARE(l->text().left(sentence.size()), sentence);
         QCOMPARE(l->font().pointSizeF(), 8.25);
@@ -469,8 +535,9 @@ private slots:
     {
         Form6 *w = open();
         clickPage(w, 2);
-        QCOMPARE(w->controls().TabStrip3->geometry(), QRect(talvo::twipsToPixels(480), talvo::twipsToPixels(3600),
-                                                            talvo::twipsToPixels(9255), talvo::twipsToPixels(495)));
+        QTabBar *strip = w->controls().TabStrip3;
+        QCOMPARE(QRect(strip->mapTo(w, QPoint(0, 0)), strip->size()),
+                 twipsRect(480, 3600, 9255, 495).translated(designedPageCorner()));
         QCOMPARE(shownPicture(w->controls().Picture11), 1);
         QVERIFY(w->controls().Label10->text().startsWith(
             QStringLiteral("Las variables que pueden afectar a un controlador")));
