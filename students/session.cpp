@@ -2,9 +2,9 @@
 
 #include "form2.h"
 
-#include "app/dialogs.h"
-#include "app/main_window_api.h"
-#include "app/windows.h"
+#include "app/dialogs/dialogs.h"
+#include "app/windows/main_window_api.h"
+#include "app/windows/windows.h"
 
 #include <QAction>
 #include <QWidget>
