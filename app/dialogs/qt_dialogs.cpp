@@ -1,6 +1,6 @@
 #include "qt_dialogs.h"
 
-#include "app/printing/print_dialog.h"
+#include "spanish_file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,11 +23,12 @@
 
 namespace talvo {
 
-namespace {
-QWidget *parentWidget()
+QWidget *dialogParent()
 {
     return QApplication::activeWindow();
 }
+
+namespace {
 
 // "Archivos Ejecutables (*.exe)|*.exe" -> "Archivos Ejecutables (*.exe)"
 // (Qt takes the patterns from the parentheses of each entry's name).
@@ -167,7 +168,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
 
 MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon)
 {
-    const auto box = buildMessageBox(text, title, buttons, icon, parentWidget());
+    const auto box = buildMessageBox(text, title, buttons, icon, dialogParent());
     box->exec();
     if (box->buttonRole(box->clickedButton()) != QMessageBox::AcceptRole)
         return MessageAnswer::Cancel;
@@ -177,7 +178,7 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), title, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -185,7 +186,7 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ti
 
 std::optional<QString> QtDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
 {
-    QFileDialog dialog(parentWidget(), title);
+    QFileDialog dialog(dialogParent(), title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qtFilter(filter));
     dialog.selectFile(initialName);
@@ -201,7 +202,7 @@ namespace {
 // user can only watch it or stop it.
 class QtProgress : public Progress {
 public:
-    QtProgress(const QString &title, int total) : box_(QString(), QStringLiteral("Cancelar"), 0, total, parentWidget())
+    QtProgress(const QString &title, int total) : box_(QString(), QStringLiteral("Cancelar"), 0, total, dialogParent())
     {
         box_.setWindowTitle(title);
         box_.setWindowModality(Qt::ApplicationModal);
@@ -225,14 +226,6 @@ private:
 std::unique_ptr<Progress> QtDialogs::progress(const QString &title, int total)
 {
     return std::make_unique<QtProgress>(title, total);
-}
-
-std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
-{
-    PrintDialog dialog(minPage, maxPage, initial, parentWidget());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.request();
 }
 
 } // namespace talvo

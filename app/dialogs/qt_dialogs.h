@@ -16,6 +16,9 @@ namespace talvo {
 std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString &title, MessageButtons buttons,
                                              MessageIcon icon, QWidget *parent = nullptr);
 
+// The window a dialog belongs to: the active one.
+QWidget *dialogParent();
+
 // Qt's own dialogs. The parent is the active window when none is given.
 class QtDialogs : public Dialogs {
 public:

@@ -1,50 +1,28 @@
 #include "print_dialog.h"
 
+#include "app/dialogs/qt_dialogs.h"
+#include "app/dialogs/spanish_file_dialog.h"
 #include "print_file.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileSystemModel>
-#include <QIdentityProxyModel>
-#include <QLocale>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace talvo {
 
 namespace {
-
-// The kind of each entry in Spanish; the installed translation leaves the
-// toolkit's own words ("Folder", "File") in English.
-class SpanishIconProvider : public QFileIconProvider {
-public:
-    QString type(const QFileInfo &info) const override
-    {
-        if (info.isRoot())
-            return QStringLiteral("Unidad");
-        if (info.isDir())
-            return QStringLiteral("Carpeta");
-        if (info.suffix().isEmpty())
-            return QStringLiteral("Archivo");
-        return QStringLiteral("Archivo %1").arg(info.suffix().toUpper());
-    }
-};
 
 // A page number box that takes a number past the last page as the last
 // page: the digits typed are kept while the user types, and the box settles
@@ -83,93 +61,7 @@ private:
     }
 };
 
-// The date of each entry in Spanish: the file model writes it in the
-// system's language, whatever the dialog's.
-class SpanishDates : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
-        if (files && role == Qt::DisplayRole && index.column() == 3) {
-            const QDateTime when = files->lastModified(mapToSource(index));
-            if (when.isValid())
-                return QLocale(QLocale::Spanish, QLocale::Spain).toString(when, QLocale::ShortFormat);
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
-// The toolkit sizes the list's columns for English words and its own dates,
-// and the list of places for its first entry, and keeps whatever widths an
-// earlier dialog left in the user's settings: the Spanish headings
-// ("Última modificación") and places ("Equipo") came out cut. Every column
-// gets at least the width its heading needs, the list at least the width
-// of all its columns side by side, and the places at least their widest
-// entry; the dialog grows to hold them.
-void fitHeadingsAndPlaces(QFileDialog &dialog)
-{
-    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        QHeaderView *header = list->header();
-        int total = 0;
-        for (int s = 0; s < header->count(); ++s) {
-            if (header->isSectionHidden(s))
-                continue;
-            const int needed = header->sectionSizeHint(s);
-            if (header->sectionSize(s) < needed)
-                header->resizeSection(s, needed);
-            total += std::max(header->sectionSize(s), needed);
-        }
-        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-        list->setMinimumWidth(total + 2 * list->frameWidth() + scrollBar);
-        // The kinds ("Archivo PDF") are wider than their heading ("Tipo"):
-        // as the folder's entries come in (the list reads them in the
-        // background), the column grows to the widest, and the list with it.
-        constexpr int kKind = 2;
-        const auto fitKinds = [list] {
-            QHeaderView *h = list->header();
-            const int wanted = static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(kKind);
-            const int grow = wanted - h->sectionSize(kKind);
-            if (h->isSectionHidden(kKind) || grow <= 0)
-                return;
-            h->resizeSection(kKind, wanted);
-            list->setMinimumWidth(list->minimumWidth() + grow);
-        };
-        if (QAbstractItemModel *entries = list->model()) {
-            QObject::connect(entries, &QAbstractItemModel::rowsInserted, list, fitKinds, Qt::QueuedConnection);
-            QObject::connect(entries, &QAbstractItemModel::dataChanged, list, fitKinds, Qt::QueuedConnection);
-            QObject::connect(entries, &QAbstractItemModel::layoutChanged, list, fitKinds, Qt::QueuedConnection);
-        }
-        if (auto *files = dialog.findChild<QFileSystemModel *>())
-            QObject::connect(files, &QFileSystemModel::directoryLoaded, list, fitKinds, Qt::QueuedConnection);
-    }
-    if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"))) {
-        int widest = 0;
-        if (QAbstractItemModel *m = places->model())
-            for (int r = 0; r < m->rowCount(places->rootIndex()); ++r)
-                widest = std::max(widest, places->sizeHintForIndex(m->index(r, 0, places->rootIndex())).width());
-        places->setMinimumWidth(widest + 2 * places->frameWidth() + 2 * places->spacing());
-    }
-}
-
 } // namespace
-
-void hazEspanol(QFileDialog &dialog)
-{
-    // The toolkit's own dialog, whose words can be set; a platform dialog
-    // would speak the system's language.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    static SpanishIconProvider provider;
-    dialog.setIconProvider(&provider);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre de archivo:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Archivos de tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Guardar")
-                                                                                            : QStringLiteral("Abrir"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialog.setProxyModel(new SpanishDates(&dialog));
-    fitHeadingsAndPlaces(dialog);
-}
 
 PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, QWidget *parent) : QDialog(parent)
 {
@@ -294,6 +186,16 @@ PrintRequest PrintDialog::request() const
     else
         r.printerName = impresora->currentText();
     return r;
+}
+
+// The print dialog is printing's: the dialogs' Qt side shows it from here,
+// so that the dialogs need nothing of printing.
+std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
+{
+    PrintDialog dialog(minPage, maxPage, initial, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.request();
 }
 
 } // namespace talvo

@@ -9,7 +9,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,10 +46,5 @@ private:
     void followChoice();
     void chooseFile();
 };
-
-// Sets up a file dialog of the toolkit in Spanish, also where the installed
-// translation leaves words in English (the kind of each file) or the system's
-// language decides (the dates).
-void hazEspanol(QFileDialog &dialog);
 
 } // namespace talvo

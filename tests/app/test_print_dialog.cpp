@@ -5,6 +5,7 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
+#include "app/dialogs/spanish_file_dialog.h"
 #include "app/printing/print_dialog.h"
 #include "app/windows/startup.h"
 
