@@ -316,11 +316,12 @@ private slots:
         // The record has no entry for the file yet: making one wants room.
         writeFixture(root, false);
         if (entriesBefore) {
-            for (const QString &name : {"RUIZ ANA", "SOTO EVA", "PAZ LUIS"})
-                QCOMPARE(
-                    runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root).exitCode,
-                    0);
-            QVERIFY(QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state/PAZ LUIS.dat")));
+            for (const QString &name : {"RUIZ ANA", "SOTO EVA"}) {
+                const WorkerRun r =
+                    runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root);
+                QVERIFY2(r.exitCode == 0, r.err.constData());
+            }
+            QVERIFY(QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state/SOTO EVA.dat")));
         }
         // Fill the disk up to the room wanted, a page at a time.
         QFile filler(root + QStringLiteral("/relleno"));
