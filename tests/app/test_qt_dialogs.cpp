@@ -33,6 +33,19 @@ QTextEdit *messageView(QMessageBox &box)
     return view && view->isVisible() ? view : nullptr;
 }
 
+// Shows the box as the program does and makes it the active window, where
+// the keys go; the widget that shows its message (null when it failed).
+QTextEdit *showActive(QMessageBox &box)
+{
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        return nullptr;
+    box.activateWindow();
+    if (!QTest::qWaitForWindowActive(&box))
+        return nullptr;
+    return messageView(box);
+}
+
 // Each line as the box lays it out: where it starts in the text, how many
 // characters it holds and how wide it is.
 struct Line {
@@ -184,11 +197,7 @@ private slots:
         QFETCH(QString, part);
         const auto box =
             talvo::buildMessageBox(text, QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Exclamation);
-        box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box.get()));
-        QTextEdit *view = messageView(*box);
+        QTextEdit *view = showActive(*box);
         QVERIFY(view);
         QVERIFY2(linesOf(view).size() > 2, "the message did not need wrapping: it tests nothing");
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
@@ -232,11 +241,7 @@ private slots:
         const QString text = QStringLiteral("No se encuentra el archivo de resultados usuarios/GIL ANA.dat.\n\nPulse "
                                             "Reintentar para volver a intentarlo.");
         const auto box = talvo::buildMessageBox(text, QStringLiteral("Error"), buttons, MessageIcon::Critical);
-        box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box.get()));
-        QTextEdit *view = messageView(*box);
+        QTextEdit *view = showActive(*box);
         QVERIFY(view);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->defaultButton()));
 
@@ -292,10 +297,7 @@ private slots:
         const auto box =
             talvo::buildMessageBox(QStringLiteral("El archivo /tmp/a.pdf ya existe.\n¿Desea reemplazarlo?"),
                                    QStringLiteral("Aviso"), buttons, MessageIcon::Question);
-        box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QVERIFY(showActive(*box));
         QTest::keyClick(box->windowHandle(), Qt::Key_Return); // to the focus, as a key arrives
         auto *clicked = qobject_cast<QPushButton *>(box->clickedButton());
         QVERIFY(clicked);

@@ -50,6 +50,16 @@ void typeRegistration(Form2 *f, const QString &nombre, const QString &apellidos,
     userType(f->Text1[3], rep);
 }
 
+// The window of the shown user window `f`, made the active one, where the
+// keys go; null when it could not be.
+QWindow *activeWindow(Form2 *f)
+{
+    if (!f)
+        return nullptr;
+    f->activateWindow();
+    return QTest::qWaitForWindowActive(f) ? f->windowHandle() : nullptr;
+}
+
 // Types `text` key by key to the window, which gives each to its focus.
 void typeKeys(QWindow *window, const QString &text)
 {
@@ -269,10 +279,8 @@ private slots:
         WindowFixture fx;
         talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
         Form2 *f = openForm2();
-        QVERIFY(f);
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
-        QWindow *window = f->windowHandle();
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
         userClick(f->Command1[0]); // "Crear un Nuevo Usuario"
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1[0]));
         const QStringList typed{"ana", "ruiz", "pw", "pw"};
@@ -314,10 +322,8 @@ private slots:
         talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
         talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         Form2 *f = openForm2();
-        QVERIFY(f);
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
-        QWindow *window = f->windowHandle();
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
         QTest::keyClick(window, Qt::Key_A);
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
