@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/storage/durable_file.h"
+#include "app/storage/file_io.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -165,19 +166,9 @@ QString whyNotReplaced(const QString &real)
             .arg(describeReadError(errno));
     constexpr char kPdf[] = "%PDF-";
     char head[sizeof kPdf - 1];
-    size_t got = 0;
-    int err = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::read(fd, head + got, sizeof head - got);
-        if (n > 0)
-            got += size_t(n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
+    const qint64 read = readUpTo(fd, head, qint64(sizeof head));
+    const int err = read < 0 ? errno : 0;
+    const size_t got = read < 0 ? 0 : size_t(read);
     ::close(fd);
     if (err != 0)
         return QStringLiteral("no se ha podido leer para comprobar que es un documento PDF (%1)")
