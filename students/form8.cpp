@@ -137,7 +137,7 @@ void Form8::buildWindow()
     for (int i = 2; i <= 5; ++i)
         Command10[i]->hide();
 
-    // Out of sight: it takes the focus after each accepted answer.
+    // Out of sight: it takes the focus before each question.
     Text1 = new QLineEdit(this);
     placeTwips(Text1, 11040, 1320, 1695, 855);
 
@@ -167,6 +167,8 @@ void Form8::prepara_test()
         Command10[i]->hide();
     cuestionario = drawTest(available, n, RandomSource::instance());
     muestra_pregunta(1, 0);
+    // Not on an answer: a focus frame on the first would tell it.
+    Text1->setFocus();
 }
 
 void Form8::muestra_pregunta(int q, int review)
@@ -197,6 +199,14 @@ void Form8::muestra_pregunta(int q, int review)
     const auto tops = answerTops(960, 1050, 1215, row.places);
     for (int i = 0; i < 3; ++i)
         Option1[i]->move(Option1[i]->x(), twipsToPixels(tops[std::size_t(i)]));
+    // The keys go through the answers as they stand on screen, top to
+    // bottom, wherever the right one stands: the focus waits in Text1 before
+    // each question, so the first Tab reaches the answer on top, whichever it is.
+    QWidget *before = Text1;
+    for (const int option : row.places) {
+        setTabOrder(before, Option1[std::size_t(option)]);
+        before = Option1[std::size_t(option)];
+    }
 
     if (review == 0) {
         Frame2->hide();

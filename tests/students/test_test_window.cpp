@@ -8,6 +8,7 @@
 #include "app/basics/numeric.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -15,6 +16,8 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 using namespace talvo;
 using namespace talvo::students;
@@ -71,6 +74,42 @@ void answerAll(Form8 *f, int tema, int right)
         userClick(f->Command10[1]);
     }
     QCOMPARE(records.size(), n);
+}
+
+// The window of the shown test window, made the active one, where the keys
+// go; null when it could not be.
+QWindow *activeWindow(Form8 *f)
+{
+    f->activateWindow();
+    return QTest::qWaitForWindowActive(f) ? f->windowHandle() : nullptr;
+}
+
+// The answer the keys have reached, or null when the focus is elsewhere.
+WrapOption *focusedAnswer(Form8 *f)
+{
+    for (WrapOption *o : f->Option1) {
+        if (QApplication::focusWidget() == o)
+            return o;
+    }
+    return nullptr;
+}
+
+// The answers as they stand on screen, top to bottom, read from where the
+// window placed them.
+QList<WrapOption *> answersTopToBottom(Form8 *f)
+{
+    QList<WrapOption *> out(f->Option1.begin(), f->Option1.end());
+    std::sort(out.begin(), out.end(), [](WrapOption *a, WrapOption *b) { return a->y() < b->y(); });
+    return out;
+}
+
+// A student who knows nothing and uses only the keys: Tab, Space on what it
+// reached, Return.
+void tabSpaceReturn(QWindow *window)
+{
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Return);
 }
 
 } // namespace
@@ -142,6 +181,97 @@ private slots:
         WindowFixture::flush();
         QVERIFY(!windows().find(talvo::window::Form8));
         QVERIFY(fx.main->isVisible());
+    }
+
+    // Before every question the focus rests on no answer, and the first Tab
+    // reaches the answer drawn on top, wherever the right one stands; the
+    // next Tabs go down the screen. Space chooses what the keys reached and
+    // Return sends it.
+    void tabFollowsTheAnswersOnScreen_data()
+    {
+        QTest::addColumn<int>("place"); // of the right answer: 0 top, 1 middle, 2 bottom
+        QTest::newRow("right answer on top") << 0;
+        QTest::newRow("right answer in the middle") << 1;
+        QTest::newRow("right answer at the bottom") << 2;
+    }
+    void tabFollowsTheAnswersOnScreen()
+    {
+        QFETCH(int, place);
+        WindowFixture fx;
+        writeResults(fx.dir, kStudent, vacios());
+        writeQuestions(fx.dir, 5, 10);
+        Form8 *f = openTest(fx, 5);
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QCOMPARE(focusedAnswer(f), nullptr);
+        // The first question after an accepted answer whose right answer
+        // was drawn at `place`.
+        int q = 2;
+        while (q <= 10 && f->cuestionario[std::size_t(q - 1)].places[std::size_t(place)] != 0)
+            ++q;
+        QVERIFY2(q <= 10, "the draw put the right answer there in no question after the first");
+        while (f->pregunta_actual < q)
+            tabSpaceReturn(window);
+        QCOMPARE(f->pregunta_actual, q);
+        QCOMPARE(focusedAnswer(f), nullptr);
+
+        const QList<WrapOption *> onScreen = answersTopToBottom(f);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(focusedAnswer(f), onScreen[i]);
+            QVERIFY(!onScreen[i]->isChecked());
+        }
+        QCOMPARE(onScreen[place], f->Option1[0]); // the right one, where it was drawn
+        for (int i = 2; i > place; --i)
+            QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedAnswer(f), f->Option1[0]);
+        QVERIFY(!f->Command10[1]->isEnabled());
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(f->Option1[0]->isChecked());
+        QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, 0);
+        QTest::keyClick(window, Qt::Key_Return);
+        if (q == 10) { // the last: its score follows
+            QVERIFY(f->Label3->text().startsWith(QStringLiteral("Su puntuación es: ")));
+            return;
+        }
+        QCOMPARE(f->pregunta_actual, q + 1);
+        QVERIFY(!f->Command10[1]->isEnabled());
+        QCOMPARE(focusedAnswer(f), nullptr);
+    }
+
+    // Two whole tests taken with Tab, Space and Return alone score what the
+    // draw gives: one mark for each question whose right answer happened to
+    // stand on top, far from a full mark.
+    void keysAloneScoreWhatChanceGives()
+    {
+        WindowFixture fx;
+        writeResults(fx.dir, kStudent, vacios());
+        QStringList marks = vacios();
+        int onTopInBoth = 0;
+        for (int tema : {1, 2}) {
+            writeQuestions(fx.dir, tema, 12);
+            Form8 *f = openTest(fx, tema);
+            QWindow *window = activeWindow(f);
+            QVERIFY(window);
+            int onTop = 0;
+            for (const DrawnQuestion &row : f->cuestionario)
+                onTop += row.places[0] == 0 ? 1 : 0;
+            for (int q = 1; q <= 10; ++q) {
+                QCOMPARE(f->pregunta_actual, q);
+                tabSpaceReturn(window);
+            }
+            // The data first: the mark stored is the draw's.
+            marks[tema] = QString::number(onTop);
+            QCOMPARE(readResults(fx.dir, kStudent), marks);
+            QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(onTop));
+            onTopInBoth += onTop;
+            fx.dialogs->answer(MessageAnswer::Ok);
+            userClick(f->Command10[0]); // "Salir"
+            WindowFixture::flush();
+            QVERIFY(!windows().find(talvo::window::Form8));
+        }
+        // Chance gives about a third of 20; the keys alone once gave 18.
+        QVERIFY2(onTopInBoth <= 12, qPrintable(QString::number(onTopInBoth)));
     }
 
     void generalTestStoresHalfMarks()
