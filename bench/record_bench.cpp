@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace talvo::bench {
@@ -59,6 +60,8 @@ struct Copy {
     std::vector<double> ms; // wall time of each timed save
     int stored = 0;         // marks read back from the server as saved
     QStringList failures;
+    // The student's account as his log-in took it, read before the first save.
+    std::optional<talvo::students::Account> account;
 };
 
 QString resultsOnServer(const Copy &c)
@@ -81,8 +84,12 @@ bool enter(Copy &c)
 double save(Copy &c, int n)
 {
     QString why;
+    if (!c.account)
+        c.account = talvo::students::UsersFile::account(kStudent, &why);
+    if (!c.account)
+        c.account = talvo::students::Account{kStudent, QString()};
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = talvo::students::ResultFile::storeScore(kStudent, temaOf(n), markOf(n), nullptr, &why);
+    const bool ok = talvo::students::ResultFile::storeScore(*c.account, temaOf(n), markOf(n), nullptr, &why);
     const auto t1 = std::chrono::steady_clock::now();
     QFile f(resultsOnServer(c));
     const QStringList fields = f.open(QIODevice::ReadOnly) ? fieldsOfContent(f.readAll()) : QStringList();

@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace talvo::students {
@@ -80,12 +80,6 @@ QPushButton *button(QWidget *parent, const QString &text, int left, int top, int
     auto *b = new WrapButton(text, parent);
     placeTwips(b, left, top, width, height);
     return b;
-}
-
-void sortNames(QStringList &names)
-{
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
 }
 
 } // namespace
@@ -201,11 +195,11 @@ void Form2::buildWindow()
 
     // Password change.
     p = Frame4[0];
+    // The three boxes in one column.
     const int passTops[3] = {240, 840, 1440};
-    const int passLefts[3] = {2085, 2040, 2040};
     for (int i = 0; i < 3; ++i)
-        Text3[i] = box(p, passLefts[i], passTops[i], 3255, 285, true);
-    Label2[9] = captionBefore(p, QStringLiteral("Contraseña Actual:"), 2085, 240);
+        Text3[i] = box(p, 2040, passTops[i], 3255, 285, true);
+    Label2[9] = captionBefore(p, QStringLiteral("Contraseña Actual:"), 2040, 240);
     Label2[10] = captionBefore(p, QStringLiteral("Nueva Contraseña:"), 2040, 840);
     Label2[11] = captionBefore(p, QStringLiteral("Rep. N. Contraseña:"), 2040, 1440);
     Command4[4] = button(p, QStringLiteral("Aceptar"), 1440, 2160, 855, 495);
@@ -230,10 +224,18 @@ void Form2::buildWindow()
         connect(t, &QLineEdit::returnPressed, Command4[4], &QPushButton::click);
     for (int i = 0; i < 7; ++i)
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { Command4_Click(i); });
+    // A name chosen by mouse or keys is the user to log in; a click takes
+    // the focus on to his password, the keys keep it in the list (Return or
+    // Tab go on).
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (List1->currentItem() && List1->currentItem()->isSelected())
             List1_Click();
     });
+    connect(List1, &QListWidget::itemClicked, this, [this] {
+        if (!Text2->isHidden() && Text2->isEnabled())
+            Text2->setFocus(Qt::MouseFocusReason);
+    });
+    List1->installEventFilter(this);
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     for (QLabel *l : Label3) {
         if (l)
@@ -243,6 +245,8 @@ void Form2::buildWindow()
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == List1 && event->type() == QEvent::KeyPress && listKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < int(Label3.size()); ++i) {
             if (Label3[i] && Label3[i] == watched)
@@ -256,35 +260,6 @@ void Form2::writeCountCaption()
 {
     Label1[0]->setText(countCaption(num_usuarios));
     Label1[0]->adjustSize();
-}
-
-bool Form2::showUsers(bool keepChosen, bool *chosenGone)
-{
-    if (chosenGone)
-        *chosenGone = false;
-    const QString chosen = keepChosen && List1->currentItem() ? List1->currentItem()->text() : QString();
-    const auto records = UsersFile::read();
-    if (!records)
-        return false;
-    num_usuarios = int(records->size());
-    // The user's page shows no count.
-    if (Frame3->isHidden())
-        writeCountCaption();
-    QStringList names = UsersFile::names(*records);
-    sortNames(names);
-    const QSignalBlocker block(List1);
-    List1->clear();
-    List1->addItems(names);
-    if (chosen.isEmpty())
-        return true;
-    const auto again = List1->findItems(chosen, Qt::MatchExactly);
-    if (again.isEmpty()) {
-        if (chosenGone)
-            *chosenGone = true;
-    } else {
-        List1->setCurrentItem(again.first());
-    }
-    return true;
 }
 
 bool Form2::confirm(const QString &text)
@@ -306,53 +281,6 @@ void Form2::error(const QString &text)
 void Form2::info(const QString &text)
 {
     dialogs().message(text, QStringLiteral("Información"), MessageButtons::Ok, MessageIcon::None);
-}
-
-void Form2::Command1_Click(int index)
-{
-    switch (index) {
-    case 0: // "Crear un Nuevo Usuario"
-        showUsers(false);
-        Frame2->hide();
-        Frame1->show();
-        Text1[0]->setFocus();
-        break;
-    case 1: { // the login page
-        Frame2->show();
-        Text2->hide();
-        Text2->clear();
-        Label2[8]->hide();
-        Command3[0]->setEnabled(false);
-        Command1[0]->setEnabled(true);
-        Command1[2]->setEnabled(true);
-        if (!showUsers(false)) {
-            // Nothing chosen; the names and their count stay those of the
-            // last read.
-            const QSignalBlocker block(List1);
-            List1->setCurrentItem(nullptr);
-            List1->clearSelection();
-        }
-        List1->setFocus();
-        break;
-    }
-    case 2: // "Salir"
-        hide();
-        if (MainWindowApi *m = mainWindow()) {
-            QWidget *w = m->window();
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
-        break;
-    default: break;
-    }
-}
-
-void Form2::showLogIn()
-{
-    Frame1->hide();
-    Frame3->hide();
-    Command1_Click(1);
 }
 
 void Form2::Command2_Click(int index)
@@ -433,51 +361,6 @@ void Form2::Command2_Click(int index)
     Command1_Click(1);
 }
 
-void Form2::List1_Click()
-{
-    if (!List1->currentItem())
-        return;
-    usuario_actual = List1->currentItem()->text();
-    Text2->show();
-    Text2->setEnabled(true);
-    Label2[8]->show();
-    Command3[0]->setEnabled(true);
-    Text2->setFocus();
-}
-
-void Form2::Command3_Click(int)
-{
-    QString why;
-    const auto records = UsersFile::read(&why);
-    if (!records) {
-        error(why);
-        return;
-    }
-    if (!UsersFile::isTaken(*records, usuario_actual)) {
-        // Deleted since the list was read: not a wrong password.
-        conflict(
-            QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual));
-        Command1_Click(1);
-        return;
-    }
-    if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
-        {
-            // An old plain-text password becomes a hash now that its own
-            // user has typed it. Should that fail (another seat keeps the
-            // folder busy), it stays as it was and is tried at the next log-in.
-            WaitCursor wait;
-            UsersFile::upgradePassword(usuario_actual, Text2->text());
-        }
-        Frame2->hide();
-        Frame3->show();
-        muestra_progresion();
-        return;
-    }
-    conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
-    Text2->clear();
-    Text2->setFocus();
-}
-
 void Form2::clearMarks(std::array<QLabel *, 9> &labels)
 {
     for (QLabel *l : labels) {
@@ -549,7 +432,7 @@ void Form2::muestra_progresion()
         } else {
             error(why);
         }
-        sortNames(names);
+        names = sortedNames(names);
         Combo1->addItems(names);
         if (names.isEmpty()) {
             clearMarks(Label5);
@@ -610,46 +493,13 @@ bool Form2::deleteUser(const QString &name)
     return outcome != SaveOutcome::GivenUp;
 }
 
-void Form2::showEvent(QShowEvent *event)
-{
-    // Other seats register and delete users while this window is hidden:
-    // the count, and the list of the login page, are read each time it is
-    // shown. The user's page shows no count.
-    bool chosenGone = false;
-    showUsers(true, &chosenGone);
-    if (!Frame2->isHidden() && chosenGone)
-        Command1_Click(1); // the user chosen is gone: the login page afresh
-    QWidget::showEvent(event);
-}
-
 void Form2::Command4_Click(int index)
 {
     QString why;
     switch (index) {
-    case 0: { // "Iniciar Sesión"
-        if (MainWindowApi *m = mainWindow()) {
-            m->setUsuario(usuario_actual);
-            m->setStatusPanelText(3, usuario_actual);
-            auto item = [m](const char *name, int i = -1) { return m->menuItem(QLatin1String(name), i); };
-            for (const char *name : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda"}) {
-                if (QAction *a = item(name))
-                    a->setEnabled(true);
-            }
-            const bool admin = usuario_actual == kAdministrador;
-            if (QAction *a = item("menueditor")) {
-                a->setVisible(admin);
-                a->setEnabled(admin);
-            }
-            if (QAction *a = item("menutests"))
-                a->setEnabled(!admin);
-            if (!admin) {
-                if (QAction *a = item("menutest", 9))
-                    a->setEnabled(ResultFile::allTopicsMarked(marcas_));
-            }
-        }
-        close(); // unloads the window; its unload shows the main window
+    case 0: // "Iniciar Sesión"
+        iniciarSesion();
         break;
-    }
     case 1:
         if (usuario_actual != kAdministrador) {
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
@@ -696,8 +546,9 @@ void Form2::Command4_Click(int index)
             error(why);
             return;
         }
-        if (!UsersFile::isTaken(*records, usuario_actual)) {
-            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+        const Account opened{usuario_actual, cuenta_};
+        if (const AccountState state = UsersFile::stateOf(*records, opened); state != AccountState::Held) {
+            accountGoneHere(state, QStringLiteral("la contraseña no se ha cambiado."));
             return;
         }
         if (!UsersFile::checkPassword(*records, usuario_actual, Text3[0]->text())) {
@@ -722,21 +573,29 @@ void Form2::Command4_Click(int index)
             Text3[2]->clear();
             return;
         }
-        bool gone = false;
+        AccountState lost = AccountState::Held;
+        QString newKey;
         const SaveOutcome changed = saveOrAskRetry(
             [&](QString *refusal, bool *again) {
                 WaitCursor wait;
-                const bool stored = UsersFile::changePassword(usuario_actual, Text3[1]->text(), refusal, &gone);
-                *again = !gone;
+                const bool stored = UsersFile::changePassword(opened, Text3[1]->text(), refusal, &lost, &newKey);
+                *again = lost == AccountState::Held;
                 return stored;
             },
             QStringLiteral("Si cancela, la contraseña no se cambiará."));
-        if (gone) {
-            accountGoneHere(QStringLiteral("la contraseña no se ha cambiado."));
+        if (lost != AccountState::Held) {
+            accountGoneHere(lost, QStringLiteral("la contraseña no se ha cambiado."));
             return;
         }
         if (changed != SaveOutcome::Saved) // the stored password stays; the page stays, with what was typed
             return;
+        // The same account, told by its new password from now on, here and
+        // in a session it already holds at the main window.
+        cuenta_ = newKey;
+        if (MainWindowApi *m = mainWindow()) {
+            if (m->usuario() == opened.name && m->accountKey() == opened.key)
+                m->setAccountKey(newKey);
+        }
         info(QStringLiteral("La operación se ha realizado correctamente."));
         muestra_progresion();
         break;
@@ -766,12 +625,12 @@ void Form2::Command4_Click(int index)
     }
 }
 
-void Form2::accountGoneHere(const QString &lost)
+void Form2::accountGoneHere(AccountState state, const QString &lost)
 {
     // No account left to change: no session either.
     clearPasswordBoxes();
     const QString gone = usuario_actual;
-    sayAccountGone(gone, lost);
+    sayAccountLost(gone, state, lost);
     backToLogIn(gone);
 }
 

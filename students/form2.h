@@ -2,12 +2,15 @@
 // the administrator's management of students.
 #pragma once
 
+#include "user_files.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <array>
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -72,9 +75,18 @@ private:
     void errorOverPage(const QString &text);
     void clearMarks(std::array<QLabel *, 9> &labels);
     void clearPasswordBoxes();
-    // The account of usuario_actual was deleted elsewhere: says so with
-    // `lost`, ends his session and shows the login page.
-    void accountGoneHere(const QString &lost);
+    // The account of usuario_actual was deleted elsewhere (or its name
+    // registered again): says so with `lost`, ends his session and shows
+    // the login page.
+    void accountGoneHere(AccountState state, const QString &lost);
+    // The user chosen on the login page is no longer registered: says so and
+    // shows the login page afresh.
+    void nameGone();
+    // "Iniciar Sesión": the main window's session for the account opened
+    // here, while the users file still holds it.
+    void iniciarSesion();
+    // A key pressed in the login list; true when it was taken here.
+    bool listKey(QKeyEvent *event);
     // True when the users file still lists `name` (or cannot be read).
     bool isListed(const QString &name);
     // Deletes `name`, offering to try again while he stays listed, and says
@@ -94,6 +106,9 @@ private:
     // The marks shown on a student's page, as read from his result file
     // (empty when it could not be read).
     QStringList marcas_;
+    // What tells the account usuario_actual logged in with from a later one
+    // of the same name (his password field as the log-in left it).
+    QString cuenta_;
 };
 
 } // namespace talvo::students

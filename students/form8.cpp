@@ -52,6 +52,7 @@ Form8::Form8(QWidget *parent) : QWidget(parent)
     if (MainWindowApi *m = mainWindow()) {
         tema_test = m->tema();
         usuario_test = m->usuario();
+        cuenta_ = sessionAccount(*m);
     }
     if (tema_test < 1 || tema_test > 8)
         return;
@@ -277,21 +278,22 @@ void Form8::Command10_Click(int index)
 
         // A refused store keeps the mark on screen and is tried again as
         // often as the student asks, until it is stored or given up; but an
-        // account deleted meanwhile can store nothing more.
+        // account deleted (or its name registered again) meanwhile can store
+        // nothing more.
         QStringList written;
-        bool gone = false;
+        AccountState lost = AccountState::Held;
         registrado_ = saveOrAskRetry(
                           [&](QString *why, bool *again) {
                               WaitCursor wait;
                               const bool stored =
-                                  ResultFile::storeScore(usuario_test, tema_test, scoreText, &written, why, &gone);
-                              *again = !gone;
+                                  ResultFile::storeScore(cuenta_, tema_test, scoreText, &written, why, &lost);
+                              *again = lost == AccountState::Held;
                               return stored;
                           },
                           QStringLiteral("Si cancela, la puntuación de este test no quedará registrada."))
                       == SaveOutcome::Saved;
-        if (gone) {
-            sayAccountGone(usuario_test, QStringLiteral("la puntuación no se ha podido guardar."));
+        if (lost != AccountState::Held) {
+            sayAccountLost(usuario_test, lost, QStringLiteral("la puntuación no se ha podido guardar."));
             const QString user = usuario_test;
             close(); // unloads the window
             backToLogIn(user);

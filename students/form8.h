@@ -3,6 +3,7 @@
 #pragma once
 
 #include "questions.h"
+#include "user_files.h"
 
 #include <QList>
 #include <QWidget>
@@ -64,6 +65,8 @@ private:
     QList<Question> preguntas_;
     // False once storing the score has failed, until it is stored again.
     bool registrado_ = true;
+    // The account whose test this is: its mark goes to no other of its name.
+    Account cuenta_;
 };
 
 } // namespace talvo::students

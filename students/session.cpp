@@ -11,6 +11,11 @@
 
 namespace talvo::students {
 
+Account sessionAccount(const MainWindowApi &m)
+{
+    return Account{m.usuario(), m.accountKey()};
+}
+
 void logOutIfLoggedIn(const QString &name)
 {
     MainWindowApi *m = mainWindow();
@@ -18,6 +23,7 @@ void logOutIfLoggedIn(const QString &name)
         return;
     // Back to the state before any login.
     m->setUsuario(QString());
+    m->setAccountKey(QString());
     m->setStatusPanelText(3, QString());
     auto set = [m](const char *item, bool enabled, int index = -1) {
         if (QAction *a = m->menuItem(QLatin1String(item), index))
@@ -37,12 +43,20 @@ void logOutIfLoggedIn(const QString &name)
     m->ir_a_pagina(0);
 }
 
-void sayAccountGone(const QString &name, const QString &lost)
+void sayAccountLost(const QString &name, AccountState state, const QString &lost)
 {
-    // Plain words and a plain box: Reintentar would only fail again.
-    dialogs().message(QStringLiteral("Su cuenta, %1, ya no existe en este equipo; %2\nPara seguir, inicie sesión con "
-                                     "una cuenta registrada.")
-                          .arg(name, lost),
+    // Plain words and a plain box: Reintentar would only fail again. Only
+    // the administrator's password can change, and he is never deleted: a
+    // student's name that stands for another account was deleted and
+    // registered again.
+    QString what = QStringLiteral("Su cuenta, %1, ya no existe en este equipo").arg(name);
+    if (state == AccountState::Replaced)
+        what = name == kAdministrador
+                   ? QStringLiteral("La contraseña de la cuenta %1 ha cambiado desde que inició la sesión").arg(name)
+                   : QStringLiteral("Su cuenta, %1, se ha eliminado y ese nombre se ha vuelto a registrar para otra "
+                                    "cuenta")
+                         .arg(name);
+    dialogs().message(what + QStringLiteral("; %1\nPara seguir, inicie sesión con una cuenta registrada.").arg(lost),
                       QStringLiteral("Error"), MessageButtons::Ok, MessageIcon::Critical);
 }
 

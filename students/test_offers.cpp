@@ -27,14 +27,16 @@ int topicEndingAt(int pagina)
 // The marks of the logged-in student; a missing or damaged result file is
 // reported by name and makes no offer. Nobody logged in, or the
 // administrator, has no marks and gets no offer. A student whose account
-// is gone is told so and taken back to the log-in: his session ends.
+// is gone (or whose name now stands for another account) is told so and
+// taken back to the log-in: his session ends.
 std::optional<QStringList> studentMarks(MainWindowApi &main)
 {
     const QString name = main.usuario();
     if (name.isEmpty() || name == kAdministrador)
         return std::nullopt;
-    if (UsersFile::isGone(name)) {
-        sayAccountGone(name, QStringLiteral("no puede hacer los tests."));
+    const auto state = UsersFile::stateOf(sessionAccount(main));
+    if (state && *state != AccountState::Held) {
+        sayAccountLost(name, *state, QStringLiteral("no puede hacer los tests."));
         backToLogIn(name);
         return std::nullopt;
     }

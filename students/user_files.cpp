@@ -199,11 +199,46 @@ bool checkPassword(const QList<UserRecord> &records, const QString &name, const 
     return stored && !typed.isEmpty() && verifyPassword(*stored, typed);
 }
 
-bool isGone(const QString &name)
+std::optional<Account> accountOf(const QList<UserRecord> &records, const QString &name)
+{
+    const auto stored = storedPassword(records, name);
+    if (!stored)
+        return std::nullopt;
+    return Account{name, *stored};
+}
+
+std::optional<Account> account(const QString &name, QString *error)
+{
+    const auto records = read(error);
+    if (!records)
+        return std::nullopt;
+    return accountOf(*records, name);
+}
+
+AccountState stateOf(const QList<UserRecord> &records, const Account &account)
+{
+    const auto now = accountOf(records, account.name);
+    if (!now)
+        return AccountState::Gone;
+    return now->key == account.key ? AccountState::Held : AccountState::Replaced;
+}
+
+std::optional<AccountState> stateOf(const Account &account)
 {
     const auto records = read();
-    return records && !isTaken(*records, name);
+    if (!records)
+        return std::nullopt;
+    return stateOf(*records, account);
 }
+
+namespace {
+// Why a change for an account the users file no longer holds is refused.
+QString lostMessage(const QString &name, AccountState state)
+{
+    return state == AccountState::Gone ? QStringLiteral("El usuario %1 ya no está registrado.").arg(name)
+                                       : QStringLiteral("La cuenta de %1 ya no es la que inició la sesión.").arg(name);
+}
+} // namespace
 
 bool registerUser(const QString &name, const QString &typedPassword, QString *error, bool *nameTaken)
 {
@@ -331,10 +366,11 @@ bool deleteUser(const QString &name, QString *error)
     return true;
 }
 
-bool changePassword(const QString &name, const QString &typedPassword, QString *error, bool *accountGone)
+bool changePassword(const Account &account, const QString &typedPassword, QString *error, AccountState *lost,
+                    QString *newKey)
 {
-    if (accountGone)
-        *accountGone = false;
+    if (lost)
+        *lost = AccountState::Held;
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
@@ -342,23 +378,27 @@ bool changePassword(const QString &name, const QString &typedPassword, QString *
     auto records = readLocked(lock, error);
     if (!records)
         return false;
-    bool found = false;
-    for (UserRecord &r : *records) {
-        if (r.name == name) {
-            r.password = *hash;
-            found = true;
-        }
-    }
-    if (!found) {
-        if (accountGone)
-            *accountGone = true;
-        setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
+    // The account the user opened, not merely its name: one deleted and
+    // registered again meanwhile belongs to someone else.
+    const AccountState state = stateOf(*records, account);
+    if (state != AccountState::Held) {
+        if (lost)
+            *lost = state;
+        setError(error, lostMessage(account.name, state));
         return false;
     }
-    return rewriteUsers(*records, error);
+    for (UserRecord &r : *records) {
+        if (r.name == account.name)
+            r.password = *hash;
+    }
+    if (!rewriteUsers(*records, error))
+        return false;
+    if (newKey)
+        *newKey = *hash;
+    return true;
 }
 
-bool upgradePassword(const QString &name, const QString &typedPassword, QString *error)
+bool upgradePassword(const QString &name, const QString &typedPassword, QString *error, QString *key)
 {
     const auto before = read(error);
     if (!before)
@@ -382,7 +422,11 @@ bool upgradePassword(const QString &name, const QString &typedPassword, QString 
         if (it->password != *plain)
             return true;
         it->password = *hash;
-        return rewriteUsers(*records, error);
+        if (!rewriteUsers(*records, error))
+            return false;
+        if (key)
+            *key = *hash;
+        return true;
     }
     return true;
 }
@@ -409,6 +453,13 @@ QString passwordProblem(const QString &password)
     if (const auto c = unstorableChar(password))
         return QStringLiteral("La contraseña no puede contener %1, vuelva a introducirla.").arg(describe(*c));
     return QString();
+}
+
+QStringList sortedNames(QStringList names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    return names;
 }
 
 QString countCaption(int num_usuarios)
@@ -491,11 +542,12 @@ int fieldIndex(int tema)
     return tema == 8 ? 0 : tema;
 }
 
-bool storeScore(const QString &name, int tema, const QString &score, QStringList *written, QString *error,
-                bool *accountGone)
+bool storeScore(const Account &account, int tema, const QString &score, QStringList *written, QString *error,
+                AccountState *lost)
 {
-    if (accountGone)
-        *accountGone = false;
+    if (lost)
+        *lost = AccountState::Held;
+    const QString &name = account.name;
     if (tema < 1 || tema > 8) {
         setError(error, QStringLiteral("No existe el test %1.").arg(tema));
         return false;
@@ -511,14 +563,16 @@ bool storeScore(const QString &name, int tema, const QString &score, QStringList
         return false;
     // A student deleted while his test was open has lost his result file
     // with his account (or, should its removal have failed, keeps one that
-    // no longer counts): the users file says which.
+    // no longer counts), and a name registered again meanwhile is another
+    // student's: the users file says which.
     const auto users = UsersFile::read(error);
     if (!users)
         return false;
-    if (!UsersFile::isTaken(*users, name)) {
-        if (accountGone)
-            *accountGone = true;
-        setError(error, QStringLiteral("El usuario %1 ya no está registrado.").arg(name));
+    const AccountState state = UsersFile::stateOf(*users, account);
+    if (state != AccountState::Held) {
+        if (lost)
+            *lost = state;
+        setError(error, UsersFile::lostMessage(name, state));
         return false;
     }
     auto fields = read(name, error);

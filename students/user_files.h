@@ -22,6 +22,22 @@ struct UserRecord {
     QString password; // a hash; an old file may still hold a plain password in capitals
 };
 
+// One account, as a session keeps it: the name, and what tells the account
+// from a later one of the same name, the password field the users file held
+// for it when its user logged in (a salted hash, which a new registration
+// never shares; an old plain password until its user logs in).
+struct Account {
+    QString name;
+    QString key;
+};
+
+// What the users file says of an account a session holds.
+enum class AccountState {
+    Held,     // still there, the same account
+    Gone,     // the name is no longer listed
+    Replaced, // the name is listed again, for another account (or another password)
+};
+
 namespace UsersFile {
 
 // "usuarios\registro.dat"
@@ -40,10 +56,17 @@ bool isTaken(const QList<UserRecord> &records, const QString &name);
 std::optional<QString> storedPassword(const QList<UserRecord> &records, const QString &name);
 // True when `typed` is the stored password of `name`.
 bool checkPassword(const QList<UserRecord> &records, const QString &name, const QString &typed);
-// True only when the users file reads whole and no longer lists `name`: his
-// account was deleted (by another seat, or a users file put back from a
-// backup). A file that cannot be read tells nothing: false.
-bool isGone(const QString &name);
+// The account `name` has in `records` (the last record of that name); none
+// when the name is not listed.
+std::optional<Account> accountOf(const QList<UserRecord> &records, const QString &name);
+// The account of `name` as the users file holds it now, as a log-in takes it;
+// none when the file cannot be read (with `error`) or does not list `name`.
+std::optional<Account> account(const QString &name, QString *error = nullptr);
+// Whether `records` still hold `account`.
+AccountState stateOf(const QList<UserRecord> &records, const Account &account);
+// The same read from the users file; none when it cannot be read: a file
+// that cannot be read tells nothing of the account.
+std::optional<AccountState> stateOf(const Account &account);
 
 // Every change below runs under the lock of the users folder, so that two
 // copies of the program sharing it never undo each other's changes; password
@@ -64,15 +87,20 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 // says so.
 bool deleteUser(const QString &name, QString *error = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
-// `name`; the other records keep their place. Fails when `name` is no longer
-// listed, with `accountGone` set: no new try can store it.
-bool changePassword(const QString &name, const QString &typedPassword, QString *error = nullptr,
-                    bool *accountGone = nullptr);
+// the account's name; the other records keep their place. Fails when the
+// file no longer holds `account` (deleted, or its name registered again),
+// with `lost` set to what became of it: no new try can store it. On success
+// `newKey` gets what tells the account from now on.
+bool changePassword(const Account &account, const QString &typedPassword, QString *error = nullptr,
+                    AccountState *lost = nullptr, QString *newKey = nullptr);
 // After a successful log-in: when the record that holds `name`'s password
 // still keeps it as old plain text and `typedPassword` is that password, the
 // record gets its hash; every other record stays as it is, byte for byte.
-// True when there was nothing to do or the hash is stored.
-bool upgradePassword(const QString &name, const QString &typedPassword, QString *error = nullptr);
+// True when there was nothing to do or the hash is stored; then `key`, when
+// given, gets the hash this call stored (the account's field from now on) and
+// is left as it is otherwise.
+bool upgradePassword(const QString &name, const QString &typedPassword, QString *error = nullptr,
+                     QString *key = nullptr);
 
 } // namespace UsersFile
 
@@ -86,6 +114,9 @@ QString nameProblem(const QString &name);
 QString nameTakenMessage();
 // The same for a password.
 QString passwordProblem(const QString &password);
+
+// `names` in the order the lists of users show them.
+QStringList sortedNames(QStringList names);
 
 // The count caption of the user window.
 QString countCaption(int num_usuarios);
@@ -103,14 +134,15 @@ QString problem(const QString &name);
 std::optional<QStringList> read(const QString &name, QString *error = nullptr);
 // Writes a new result file with "vacio" in every field.
 bool create(const QString &name, QString *error = nullptr);
-// Replaces the field of test `tema` (1 to 7 a topic, 8 the general test) by
-// `score`, keeping the other seven as stored, under the lock of the users
-// folder. On success `written` gets the eight fields now in the file.
-// Nothing is written when the file is missing or malformed, nor when the
-// users file no longer lists `name` (his account was deleted meanwhile):
-// then `accountGone` is set, as no new try can store the mark.
-bool storeScore(const QString &name, int tema, const QString &score, QStringList *written = nullptr,
-                QString *error = nullptr, bool *accountGone = nullptr);
+// Replaces the field of test `tema` (1 to 7 a topic, 8 the general test) of
+// the account's result file by `score`, keeping the other seven as stored,
+// under the lock of the users folder. On success `written` gets the eight
+// fields now in the file. Nothing is written when the file is missing or
+// malformed, nor when the users file no longer holds `account` (deleted
+// meanwhile, or its name registered again for another account): then `lost`
+// says which, as no new try can store the mark.
+bool storeScore(const Account &account, int tema, const QString &score, QStringList *written = nullptr,
+                QString *error = nullptr, AccountState *lost = nullptr);
 // Index in the field list of the mark of test `tema` (8 is the general test's).
 int fieldIndex(int tema);
 // True when every topic (fields 2 to 8) holds a mark.

@@ -16,6 +16,10 @@ public:
     // The logged-in user's name, upper case; "" before any login.
     virtual QString usuario() const = 0;
     virtual void setUsuario(const QString &name) = 0;
+    // What tells the account the user logged in with from a later account of
+    // the same name (the students' users file gives it); "" before any login.
+    QString accountKey() const { return accountKey_; }
+    void setAccountKey(const QString &key) { accountKey_ = key; }
     // The test to run: 1 to 7, or 8 for the general test.
     virtual int tema() const = 0;
     virtual void setTema(int topic) = 0;
@@ -33,6 +37,9 @@ public:
     virtual QString statusPanelText(int panel) const = 0;
 
     virtual QWidget *window() = 0;
+
+private:
+    QString accountKey_;
 };
 
 // The main window, once it is loaded (nullptr before).

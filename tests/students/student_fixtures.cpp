@@ -59,4 +59,9 @@ QStringList usuariosEntries(const talvo::test::TempWorkDir &dir)
     return names;
 }
 
+talvo::students::Account loggedIn(const QString &name)
+{
+    return talvo::students::UsersFile::account(name).value_or(talvo::students::Account{name, QString()});
+}
+
 } // namespace talvo::test::students

@@ -35,6 +35,21 @@ using namespace talvo::students;
 
 namespace {
 
+// The users file as the worker found it at its start, before any fault.
+std::optional<QList<UserRecord>> &startRecords()
+{
+    static std::optional<QList<UserRecord>> records;
+    return records;
+}
+
+// The account of `name` as a log-in at the worker's start took it (one
+// not listed then: a session that knows only the name).
+Account loggedIn(const QString &name)
+{
+    const auto &records = startRecords();
+    return (records ? UsersFile::accountOf(*records, name) : std::nullopt).value_or(Account{name, QString()});
+}
+
 void report(bool ok, const QString &name, const QString &why)
 {
     const QByteArray line =
@@ -80,6 +95,9 @@ int main(int argc, char **argv)
         else
             QThread::msleep(ms);
     }
+    // Each change is made for the account a log-in took before it: read
+    // before the faults, which meet the change itself.
+    startRecords() = UsersFile::read();
     talvo::test::installWorkerFaults(args);
     setPasswordHashCost(PasswordHashCost::minimal());
     QLocale::setDefault(QLocale::c());
@@ -92,9 +110,9 @@ int main(int argc, char **argv)
     } else if (op == QLatin1String("delete") && args.size() == 2) {
         ok = UsersFile::deleteUser(args[1], &why);
     } else if (op == QLatin1String("chpass") && args.size() == 3) {
-        ok = UsersFile::changePassword(args[1], args[2], &why);
+        ok = UsersFile::changePassword(loggedIn(args[1]), args[2], &why);
     } else if (op == QLatin1String("store") && args.size() == 4) {
-        ok = ResultFile::storeScore(args[1], args[2].toInt(), args[3], nullptr, &why);
+        ok = ResultFile::storeScore(loggedIn(args[1]), args[2].toInt(), args[3], nullptr, &why);
     } else if (op == QLatin1String("pool") && args.size() == 1) {
         ok = rebuildGeneralPool(&why).has_value();
     } else if (op == QLatin1String("add-question") && args.size() == 3) {
@@ -105,17 +123,18 @@ int main(int argc, char **argv)
             &why);
     } else if (op.endsWith(QLatin1String("-loop")) && args.size() >= 3) {
         const int count = args[2].toInt();
+        Account changing = loggedIn(args[1]); // the password changes of one session
         for (int i = 0; i < count; ++i) {
             QString name = args[1] + QLatin1Char(' ') + QString::number(i);
             QString error;
             bool done = false;
             if (op == QLatin1String("store-loop") && args.size() == 4) {
-                done = ResultFile::storeScore(name, args[3].toInt(), scoreFor(i), nullptr, &error);
+                done = ResultFile::storeScore(loggedIn(name), args[3].toInt(), scoreFor(i), nullptr, &error);
             } else if (op == QLatin1String("register-loop")) {
                 done = UsersFile::registerUser(name, QStringLiteral("P") + QString::number(i), &error);
             } else if (op == QLatin1String("chpass-loop")) {
                 name = QStringLiteral("CLAVE ") + QString::number(i);
-                done = UsersFile::changePassword(args[1], name, &error);
+                done = UsersFile::changePassword(changing, name, &error, nullptr, &changing.key);
             } else {
                 std::fputs("unknown loop\n", stderr);
                 return 2;

@@ -125,6 +125,7 @@ QPushButton *readyToSave(WindowFixture &fx, const QString &action, Form2 **f2, F
     writeSaveData(fx);
     if (action == QLatin1String("score")) {
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->setTema(4);
         fx.main->hide();
         windows().show(talvo::window::Form8);
@@ -618,6 +619,79 @@ private slots:
         QCOMPARE(login->Label1[0]->text(), countCaption(int(left.size())));
     }
 
+    // A student logs in through the user window (his old plain password is
+    // hashed then), starts his session and answers nine questions; another
+    // seat (a child process) may delete his account and register his name
+    // again for someone else; he answers the last. His own account gets the
+    // mark; a new account of his name gets nothing, its marks file byte for
+    // byte as it was, and he is told why and taken back to the log-in.
+    void markReachesOnlyTheAccountThatTookTheTest_data()
+    {
+        QTest::addColumn<bool>("registeredAgain");
+        QTest::newRow("his own account") << false;
+        QTest::newRow("deleted and registered again by another seat") << true;
+    }
+    void markReachesOnlyTheAccountThatTookTheTest()
+    {
+        QFETCH(bool, registeredAgain);
+        WindowFixture fx;
+        writeSaveData(fx);
+        Form2 *f2 = openForm2();
+        QVERIFY(f2);
+        logIn(f2, QStringLiteral("RUIZ ANA"), QStringLiteral("suya"));
+        QVERIFY(!f2->Frame3->isHidden());
+        QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key)); // hashed at the log-in
+        userClick(f2->Command4[0]);                                        // "Iniciar Sesión"
+        WindowFixture::flush();
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        fx.main->setTema(4); // as the Tests menu does
+        fx.main->hide();
+        windows().show(talvo::window::Form8);
+        Form8 *f8 = windows().find<Form8>(talvo::window::Form8);
+        QVERIFY(f8);
+        for (int q = 1; q < 10; ++q) {
+            userClick(f8->Option1[0]);
+            userClick(f8->Command10[1]);
+        }
+        if (registeredAgain) {
+            const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+            QCOMPARE(talvo::test::runWorker(worker, {"delete", "RUIZ ANA"}, fx.dir.path()).exitCode, 0);
+            QCOMPARE(talvo::test::runWorker(worker, {"register", "RUIZ ANA", "OTRA"}, fx.dir.path()).exitCode, 0);
+            fx.dialogs->answer(MessageAnswer::Ok);
+        }
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        const QByteArray theirs = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
+        userClick(f8->Option1[0]);
+        userClick(f8->Command10[1]); // "Aceptar" of the last question
+        WindowFixture::flush();
+
+        if (!registeredAgain) {
+            QStringList marks = vacios();
+            marks[4] = QStringLiteral("10");
+            QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")), marks);
+            QVERIFY(fx.dialogs->boxes().isEmpty());
+            QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+            return;
+        }
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), theirs);
+        QCOMPARE(theirs, lines(vacios()));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::Ok);
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Su cuenta, RUIZ ANA, se ha eliminado y ese nombre se ha vuelto a registrar para otra "
+                                "cuenta; la puntuación no se ha podido guardar.\nPara seguir, inicie sesión con una "
+                                "cuenta registrada."));
+        QVERIFY(!windows().find(talvo::window::Form8));
+        QCOMPARE(fx.main->usuario(), QString());
+        QCOMPARE(fx.main->accountKey(), QString());
+        QVERIFY(fx.main->isHidden());
+        Form2 *login = windows().find<Form2>(talvo::window::Form2);
+        QVERIFY(login && login->isVisible() && !login->Frame2->isHidden());
+    }
+
     // The mark of a finished test that the disk refuses: told, not stored,
     // the result file and the "Test General" item as they were.
     void scoreThatCannotBeStored()
@@ -629,6 +703,7 @@ private slots:
         writeQuestions(fx.dir, 4, 10);
         const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->setTema(4);
         fx.main->hide();
         windows().show(talvo::window::Form8);
@@ -686,6 +761,7 @@ private slots:
         writeQuestions(fx.dir, 8, 20);
         const QByteArray before = fx.dir.read(QStringLiteral("Herramientas/test/tema8.txt"));
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->setTema(8);
         failDisk(0);
         fx.dialogs->answer(MessageAnswer::Ok);
@@ -719,6 +795,7 @@ private slots:
         const int waitLimit = DataLock::waitLimit();
         DataLock::setWaitLimit(200);
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->setTema(8);
         fx.dialogs->answer(MessageAnswer::Ok);
         windows().show(talvo::window::Form8);
@@ -758,7 +835,7 @@ private slots:
         userClick(f->Command2[0]);
         QString changeError;
         const bool changed =
-            UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+            UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("n"), &changeError);
         DataLock::setWaitLimit(waitLimit);
         setPasswordHashCost(PasswordHashCost::minimal());
         QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
@@ -789,6 +866,8 @@ private slots:
         QCOMPARE(other.readLine(), QByteArray("locked\n"));
 
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->setTema(8);
         windows().show(talvo::window::Form8);
         QVERIFY(other.waitForFinished(10000));
@@ -913,7 +992,7 @@ private slots:
                  qPrintable(fx.dialogs->last().text));
         for (QLabel *l : f->Label4)
             QVERIFY(l->text().isEmpty());
-        QVERIFY(!ResultFile::storeScore(QStringLiteral("RUIZ ANA"), 2, QStringLiteral("9")));
+        QVERIFY(!ResultFile::storeScore(loggedIn(QStringLiteral("RUIZ ANA")), 2, QStringLiteral("9")));
         QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
     }
 

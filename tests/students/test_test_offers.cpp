@@ -97,6 +97,7 @@ private slots:
         for (int t = 1; t <= 7; ++t)
             writeQuestions(fx.dir, t, 10);
         fx.main->setUsuario(kStudent);
+        fx.main->setAccountKey(loggedIn(kStudent).key);
         for (int a : answers)
             fx.dialogs->answer(a ? MessageAnswer::Ok : MessageAnswer::Cancel);
 
@@ -132,6 +133,7 @@ private slots:
         QFETCH(QString, usuario);
         WindowFixture fx;
         fx.main->setUsuario(usuario);
+        fx.main->setAccountKey(loggedIn(usuario).key);
         QVERIFY(!ofrece_test_fin_tema(*fx.main, 13));
         QCOMPARE(ofrece_test_general(*fx.main), 0);
         talvo::students::menutest_Click(*fx.main, 3);
@@ -143,6 +145,7 @@ private slots:
     {
         WindowFixture fx;
         fx.main->setUsuario(kStudent);
+        fx.main->setAccountKey(loggedIn(kStudent).key);
         fx.dialogs->answer(MessageAnswer::Ok);
         QVERIFY(!ofrece_test_fin_tema(*fx.main, 63));
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
@@ -171,6 +174,7 @@ private slots:
         for (int t = 1; t <= 7; ++t)
             writeQuestions(fx.dir, t, 10);
         fx.main->setUsuario(kStudent);
+        fx.main->setAccountKey(loggedIn(kStudent).key);
         fx.main->setStatusPanelText(3, kStudent);
         fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
         fx.main->menuItem(QStringLiteral("menutest"), 9)->setEnabled(true);
@@ -215,6 +219,7 @@ private slots:
         writeResults(fx.dir, kStudent, kAllTopics);
         writeQuestions(fx.dir, 3, 10);
         fx.main->setUsuario(kStudent);
+        fx.main->setAccountKey(loggedIn(kStudent).key);
         fx.main->setTema(6);
         fx.dialogs->answer(MessageAnswer::Cancel);
         talvo::students::menutest_Click(*fx.main, 3);

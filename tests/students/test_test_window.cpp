@@ -36,6 +36,7 @@ Form8 *openTest(WindowFixture &fx, int tema)
     if (!QFile::exists(fx.dir.file(QStringLiteral("usuarios/registro.dat"))))
         writeUsers(fx.dir, {{"ADMINISTRADOR", "CLAVE"}, {kStudent, "PW"}});
     fx.main->setUsuario(kStudent);
+    fx.main->setAccountKey(loggedIn(kStudent).key);
     fx.main->setTema(tema);
     fx.main->hide();
     windows().show(talvo::window::Form8);

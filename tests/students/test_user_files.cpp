@@ -116,7 +116,7 @@ private slots:
                          {QStringLiteral("DOS Y"), QStringLiteral("C")}});
         const QStringList before = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
 
-        QVERIFY(UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("nueva")));
+        QVERIFY(UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("nueva")));
 
         const QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
         QCOMPARE(after.size(), 6);
@@ -137,7 +137,7 @@ private slots:
         writeUsers(dir, {{QStringLiteral("ADMINISTRADOR"), QStringLiteral("A")}});
         const QByteArray before = dir.read(QStringLiteral("usuarios/registro.dat"));
         QString error;
-        QVERIFY(!UsersFile::changePassword(QStringLiteral("RUIZ ANA"), QStringLiteral("NUEVA"), &error));
+        QVERIFY(!UsersFile::changePassword(loggedIn(QStringLiteral("RUIZ ANA")), QStringLiteral("NUEVA"), &error));
         QCOMPARE(error, QStringLiteral("El usuario RUIZ ANA ya no está registrado."));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
         QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
@@ -202,7 +202,7 @@ private slots:
 
         bool done = false;
         if (action == QLatin1String("change"))
-            done = UsersFile::changePassword(target, QStringLiteral("nueva"));
+            done = UsersFile::changePassword(loggedIn(target), QStringLiteral("nueva"));
         else if (action == QLatin1String("delete"))
             done = UsersFile::deleteUser(target);
         else
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(!UsersFile::read(&error));
         QVERIFY2(error.contains(QStringLiteral("usuarios/registro.dat")), qPrintable(error));
         QVERIFY(!UsersFile::deleteUser(QStringLiteral("UNO X"), &error));
-        QVERIFY(!UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("N"), &error));
+        QVERIFY(!UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("N"), &error));
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("N"), &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), damaged);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
@@ -414,7 +414,7 @@ private slots:
         const QString shown = UsersFile::names(UsersFile::read().value()).value(2);
 
         QString error;
-        QVERIFY2(UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA"), &error),
+        QVERIFY2(UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("NUEVA"), &error),
                  qPrintable(error));
         QVERIFY2(UsersFile::deleteUser(QStringLiteral("UNO X"), &error), qPrintable(error));
         QVERIFY2(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error), qPrintable(error));
@@ -440,7 +440,7 @@ private slots:
                             dir.file(QStringLiteral("usuarios/registro.dat"))));
         QVERIFY(UsersFile::read().has_value());
         QString error;
-        QVERIFY(!UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA"), &error));
+        QVERIFY(!UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("NUEVA"), &error));
         QVERIFY2(error.contains(QStringLiteral("registro.dat")) && error.contains(QStringLiteral("enlace")),
                  qPrintable(error));
         QVERIFY(!UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("C"), &error));
@@ -483,7 +483,7 @@ private slots:
         const QString text = scoreToText(testScore(tema, tema == 8 ? int(score * 2) : int(score)));
         QCOMPARE(text, stored);
         QStringList written;
-        QVERIFY(ResultFile::storeScore(QStringLiteral("UNO X"), tema, text, &written));
+        QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), tema, text, &written));
 
         marks[field] = stored;
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), lines(marks));
@@ -516,7 +516,7 @@ private slots:
         writeResults(dir, QStringLiteral("UNO X"), marks);
         const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
         QString error;
-        QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 3, score, nullptr, &error));
+        QVERIFY(!ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 3, score, nullptr, &error));
         QCOMPARE(error, QStringLiteral("La puntuación %1 no es una nota de 0 a 10.").arg(score));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
         QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("UNO X.dat")}));
@@ -534,7 +534,7 @@ private slots:
         writeResults(dir, QStringLiteral("A BAUX"), other);
         dir.write(QStringLiteral("usuarios/A Baux.dat"), lines({QStringLiteral("3"), QStringLiteral("3")}));
 
-        QVERIFY(ResultFile::storeScore(QStringLiteral("A B"), 1, QStringLiteral("6")));
+        QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("A B")), 1, QStringLiteral("6")));
 
         QStringList expected = vacios();
         expected[1] = QStringLiteral("6");
@@ -569,7 +569,7 @@ private slots:
         QString error;
         QVERIFY(!ResultFile::read(QStringLiteral("UNO X"), &error));
         QVERIFY2(error.contains(QStringLiteral("usuarios/UNO X.dat")), qPrintable(error));
-        QVERIFY(!ResultFile::storeScore(QStringLiteral("UNO X"), 2, QStringLiteral("5"), nullptr, &error));
+        QVERIFY(!ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 2, QStringLiteral("5"), nullptr, &error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), content);
         QCOMPARE(QFile::exists(dir.file(QStringLiteral("usuarios/UNO X.dat"))), !content.isEmpty());
     }
@@ -598,7 +598,7 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("archivo del programa")), qPrintable(error));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
         QCOMPARE(usuariosEntries(dir), QStringList({QStringLiteral("registro.dat")}));
-        QVERIFY(!ResultFile::storeScore(name, 1, QStringLiteral("5")));
+        QVERIFY(!ResultFile::storeScore(loggedIn(name), 1, QStringLiteral("5")));
         QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), before);
 
         // An old file that lists the name: deleting the user keeps the users file.
@@ -684,7 +684,7 @@ private slots:
         QString error;
         QCOMPARE(UsersFile::registerUser(name, QStringLiteral("X"), &error), accepted);
         if (accepted) {
-            QVERIFY(ResultFile::storeScore(name, 5, QStringLiteral("7"), nullptr, &error));
+            QVERIFY(ResultFile::storeScore(loggedIn(name), 5, QStringLiteral("7"), nullptr, &error));
             QStringList marks = vacios();
             marks[5] = QStringLiteral("7");
             QCOMPARE(ResultFile::read(name).value(), marks);
@@ -731,7 +731,7 @@ private slots:
         const bool registered =
             UsersFile::registerUser(QStringLiteral("RUIZ ANA"), QStringLiteral("r"), &registerError);
         const bool changed =
-            UsersFile::changePassword(QStringLiteral("ADMINISTRADOR"), QStringLiteral("n"), &changeError);
+            UsersFile::changePassword(loggedIn(QStringLiteral("ADMINISTRADOR")), QStringLiteral("n"), &changeError);
         setPasswordHashCost(PasswordHashCost::interactive());
         QVERIFY(!registered);
         QVERIFY(!changed);

@@ -313,9 +313,9 @@ private slots:
     }
 
     // The log-in and the administrator's password change by the keyboard
-    // alone: a letter chooses the name in the list, the focus goes to the
-    // password, Return logs in; the change opens with the focus in its first
-    // box and Return in its last sends it.
+    // alone: a letter chooses the name in the list, Return goes on to the
+    // password and Return logs in; the change opens with the focus in its
+    // first box and Return in its last sends it.
     void logInAndPasswordChangeByTheKeyboard()
     {
         WindowFixture fx;
@@ -327,6 +327,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
         QTest::keyClick(window, Qt::Key_A);
         QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+        QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
         typeKeys(window, kAdminPassword.toLower());
         QTest::keyClick(window, Qt::Key_Return);
@@ -374,6 +376,142 @@ private slots:
         QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
         QVERIFY(f->Text2->isHidden());
+    }
+
+    // The arrows over a log-in list of several names: the first Down
+    // chooses the first name, each arrow the next or the one before, and
+    // the keys stay in the list; Return or Tab go on to the password, as a
+    // click on a name does.
+    void logInListByTheArrows_data()
+    {
+        QTest::addColumn<int>("onward"); // the key that leaves the list for the password
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void logInListByTheArrows()
+    {
+        QFETCH(int, onward);
+        WindowFixture fx;
+        const QStringList names{"ADMINISTRADOR", "ARCE LUIS", "RUIZ ANA", "SOTO EVA"};
+        talvo::test::students::writeUsers(
+            fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}, {"RUIZ ANA", "A"}, {"ARCE LUIS", "L"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QCOMPARE(listed(f), names);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+        QVERIFY(f->List1->selectedItems().isEmpty());
+        QVERIFY(f->Text2->isHidden());
+        for (int row = 0; row < names.size(); ++row) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QCOMPARE(f->usuario_actual, names[row]);
+            QCOMPARE(f->List1->selectedItems().value(0)->text(), names[row]);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+        }
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(f->usuario_actual, names[2]);
+        QVERIFY(!f->Text2->isHidden());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
+        QTest::keyClick(window, Qt::Key(onward));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, QStringLiteral("a"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(f->Label3[0]->text(), QStringLiteral("RUIZ ANA"));
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+
+        // Back to the list: a click on a name takes the focus to the password.
+        userClick(f->Command4[2]); // "Volver Atrás"
+        QVERIFY(choose(f, QStringLiteral("SOTO EVA")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+    }
+
+    // "Iniciar Sesión" on the page of a student whose account another seat
+    // (a child process) deleted, or deleted and registered again, after she
+    // logged in: no session starts, she is told as a stale name is, and the
+    // log-in page shows the list as it is.
+    void sessionRefusedForAnAccountGoneMeanwhile_data()
+    {
+        QTest::addColumn<bool>("registeredAgain");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("deleted and registered again") << true;
+    }
+    void sessionRefusedForAnAccountGoneMeanwhile()
+    {
+        QFETCH(bool, registeredAgain);
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+        QCOMPARE(talvo::test::runWorker(worker, {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path()).exitCode, 0);
+        if (registeredAgain)
+            QCOMPARE(talvo::test::runWorker(worker, {"register", QStringLiteral("RUIZ ANA"), QStringLiteral("OTRA")},
+                                            fx.dir.path())
+                         .exitCode,
+                     0);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command4[0]); // "Iniciar Sesión"
+
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(fx.main->usuario(), QString());
+        QCOMPARE(fx.main->statusPanelText(3), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        QVERIFY(f->isVisible());
+        QVERIFY(f->Frame3->isHidden());
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f),
+                 registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
+    }
+
+    // A student in session whose account another seat (a child process)
+    // deleted opens Control de Usuarios: told so, his session ends there
+    // (status bar, Herramientas), and Salir leaves it ended.
+    void controlDeUsuariosEndsTheSessionOfAnAccountGone()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        userClick(f->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(fx.main->statusPanelText(3), QStringLiteral("RUIZ ANA"));
+        QVERIFY(fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QCOMPARE(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                        {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path())
+                     .exitCode,
+                 0);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+
+        fx.dialogs->answer(MessageAnswer::Ok);
+        f = openForm2(); // Archivo > Control de Usuarios
+        QVERIFY(f);
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(fx.main->usuario(), QString());
+        QCOMPARE(fx.main->statusPanelText(3), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+        QCOMPARE(fx.dialogs->last().text,
+                 QStringLiteral("Su cuenta, RUIZ ANA, ya no existe en este equipo; su sesión ha terminado.\nPara "
+                                "seguir, inicie sesión con una cuenta registrada."));
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
+        userClick(f->Command1[2]); // "Salir"
+        QCOMPARE(fx.main->statusPanelText(3), QString());
+        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
     }
 
     void registrationStoresCapitalsAndDoesNotLogIn()
@@ -710,6 +848,24 @@ private slots:
         }
     }
 
+    // The three boxes of the password change stand in one column, as do
+    // their captions' right edges.
+    void passwordChangeBoxesStandInLine()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}});
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        fx.dialogs->answer(MessageAnswer::Ok);
+        userClick(f->Command4[1]); // "Cambiar Contraseña ADMINISTRADOR"
+        QVERIFY(!f->Frame4[0]->isHidden());
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(f->Text3[i]->geometry().left(), f->Text3[0]->geometry().left());
+            QCOMPARE(f->Text3[i]->width(), f->Text3[0]->width());
+            QCOMPARE(f->Label2[9 + i]->geometry().right(), f->Label2[9]->geometry().right());
+        }
+    }
+
     void administratorCancelsThePasswordChange()
     {
         WindowFixture fx;
@@ -744,6 +900,7 @@ private slots:
         talvo::test::students::writeResults(fx.dir, QStringLiteral("ARCE LUIS"), talvo::test::students::vacios());
         // Eva is logged in the main window when the administrator deletes her.
         fx.main->setUsuario(QStringLiteral("SOTO EVA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("SOTO EVA")).key);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
         QCOMPARE(f->Combo1->count(), 2);
@@ -798,6 +955,7 @@ private slots:
         talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
         talvo::test::students::writeResults(fx.dir, QStringLiteral("SOTO EVA"), talvo::test::students::vacios());
         fx.main->setUsuario(QStringLiteral("RUIZ ANA"));
+        fx.main->setAccountKey(loggedIn(QStringLiteral("RUIZ ANA")).key);
         fx.main->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true);
         Form2 *f = openForm2();
         logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));

@@ -1,0 +1,236 @@
+// The user window's log-in page, and the session it starts and ends: the
+// list of users by mouse and keys, the password, "Iniciar Sesión", and what
+// the window says when it is shown to a user whose account is gone.
+#include "form2.h"
+
+#include "session.h"
+#include "user_files.h"
+
+#include "app/windows/main_window_api.h"
+#include "app/windows/widgets.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace talvo::students {
+
+using namespace talvo;
+
+bool Form2::showUsers(bool keepChosen, bool *chosenGone)
+{
+    if (chosenGone)
+        *chosenGone = false;
+    const QString chosen = keepChosen && List1->currentItem() ? List1->currentItem()->text() : QString();
+    const auto records = UsersFile::read();
+    if (!records)
+        return false;
+    num_usuarios = int(records->size());
+    // The user's page shows no count.
+    if (Frame3->isHidden())
+        writeCountCaption();
+    const QSignalBlocker block(List1);
+    List1->clear();
+    List1->addItems(sortedNames(UsersFile::names(*records)));
+    if (chosen.isEmpty())
+        return true;
+    const auto again = List1->findItems(chosen, Qt::MatchExactly);
+    if (again.isEmpty()) {
+        if (chosenGone)
+            *chosenGone = true;
+    } else {
+        List1->setCurrentItem(again.first());
+    }
+    return true;
+}
+
+void Form2::Command1_Click(int index)
+{
+    switch (index) {
+    case 0: // "Crear un Nuevo Usuario"
+        showUsers(false);
+        Frame2->hide();
+        Frame1->show();
+        Text1[0]->setFocus();
+        break;
+    case 1: { // the login page
+        Frame2->show();
+        Text2->hide();
+        Text2->clear();
+        Label2[8]->hide();
+        Command3[0]->setEnabled(false);
+        Command1[0]->setEnabled(true);
+        Command1[2]->setEnabled(true);
+        if (!showUsers(false)) {
+            // Nothing chosen; the names and their count stay those of the
+            // last read.
+            const QSignalBlocker block(List1);
+            List1->setCurrentItem(nullptr);
+            List1->clearSelection();
+        }
+        List1->setFocus();
+        break;
+    }
+    case 2: // "Salir"
+        hide();
+        if (MainWindowApi *m = mainWindow()) {
+            QWidget *w = m->window();
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        break;
+    default: break;
+    }
+}
+
+void Form2::showLogIn()
+{
+    Frame1->hide();
+    Frame3->hide();
+    Command1_Click(1);
+}
+
+void Form2::List1_Click()
+{
+    if (!List1->currentItem())
+        return;
+    usuario_actual = List1->currentItem()->text();
+    Text2->show();
+    Text2->setEnabled(true);
+    Label2[8]->show();
+    Command3[0]->setEnabled(true);
+}
+
+bool Form2::listKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        // The list opens with no name chosen (the first row only current):
+        // the first arrow chooses the first name, or the last going up.
+        if (List1->count() > 0 && List1->selectedItems().isEmpty()) {
+            List1->setCurrentRow(event->key() == Qt::Key_Down ? 0 : List1->count() - 1);
+            return true;
+        }
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        // The name chosen by keys is taken: on to its password. The arrows
+        // alone keep the keys in the list, to go through every name.
+        if (!Text2->isEnabled() || Text2->isHidden() || List1->selectedItems().isEmpty())
+            return false;
+        Text2->setFocus(Qt::TabFocusReason);
+        return true;
+    default: return false;
+    }
+}
+
+void Form2::Command3_Click(int)
+{
+    QString why;
+    const auto records = UsersFile::read(&why);
+    if (!records) {
+        error(why);
+        return;
+    }
+    if (!UsersFile::isTaken(*records, usuario_actual)) {
+        nameGone();
+        return;
+    }
+    if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
+        // The session keeps the account this password opened.
+        cuenta_ = UsersFile::accountOf(*records, usuario_actual)->key;
+        {
+            // An old plain-text password becomes a hash now that its own
+            // user has typed it, and the hash tells the account from then
+            // on. Should that fail (another seat keeps the folder busy), it
+            // stays as it was and is tried at the next log-in.
+            WaitCursor wait;
+            UsersFile::upgradePassword(usuario_actual, Text2->text(), nullptr, &cuenta_);
+        }
+        Frame2->hide();
+        Frame3->show();
+        muestra_progresion();
+        return;
+    }
+    conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+    Text2->clear();
+    Text2->setFocus();
+}
+
+void Form2::nameGone()
+{
+    // Deleted since the list was read: not a wrong password.
+    conflict(QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual));
+    Frame3->hide();
+    Command1_Click(1);
+}
+
+void Form2::iniciarSesion()
+{
+    // The account may have gone since its page opened: no session for it.
+    QString why;
+    const auto records = UsersFile::read(&why);
+    if (!records) {
+        error(why);
+        return;
+    }
+    if (UsersFile::stateOf(*records, Account{usuario_actual, cuenta_}) != AccountState::Held) {
+        nameGone();
+        return;
+    }
+    if (MainWindowApi *m = mainWindow()) {
+        m->setUsuario(usuario_actual);
+        m->setAccountKey(cuenta_);
+        m->setStatusPanelText(3, usuario_actual);
+        auto item = [m](const char *name, int i = -1) { return m->menuItem(QLatin1String(name), i); };
+        for (const char *name : {"menuimprimir", "menuherramientas", "menuejemplos", "menuayuda"}) {
+            if (QAction *a = item(name))
+                a->setEnabled(true);
+        }
+        const bool admin = usuario_actual == kAdministrador;
+        if (QAction *a = item("menueditor")) {
+            a->setVisible(admin);
+            a->setEnabled(admin);
+        }
+        if (QAction *a = item("menutests"))
+            a->setEnabled(!admin);
+        if (!admin) {
+            if (QAction *a = item("menutest", 9))
+                a->setEnabled(ResultFile::allTopicsMarked(marcas_));
+        }
+    }
+    close(); // unloads the window; its unload shows the main window
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    // A session whose account another seat deleted (or whose name it
+    // registered again) ends here, as it does at a test.
+    if (MainWindowApi *m = mainWindow(); m && !m->usuario().isEmpty()) {
+        const Account session = sessionAccount(*m);
+        const auto state = UsersFile::stateOf(session);
+        if (state && *state != AccountState::Held) {
+            sayAccountLost(session.name, *state, QStringLiteral("su sesión ha terminado."));
+            logOutIfLoggedIn(session.name);
+            showLogIn();
+        }
+    }
+    // Other seats register and delete users while this window is hidden:
+    // the count, and the list of the login page, are read each time it is
+    // shown. The user's page shows no count.
+    bool chosenGone = false;
+    showUsers(true, &chosenGone);
+    if (!Frame2->isHidden() && chosenGone)
+        Command1_Click(1); // the user chosen is gone: the login page afresh
+    QWidget::showEvent(event);
+}
+
+} // namespace talvo::students
