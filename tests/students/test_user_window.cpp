@@ -109,6 +109,21 @@ public:
     }
 };
 
+// Nothing written since `before`, no session at the main window, and one
+// box said (after the data is checked) with `title` and `text`.
+void noSessionAndOneBox(WindowFixture &fx, const QMap<QString, QByteArray> &before, const QString &title,
+                        const QString &text)
+{
+    QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+    QCOMPARE(fx.main->usuario(), QString());
+    QCOMPARE(fx.main->statusPanelText(3), QString());
+    QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
+    QCOMPARE(fx.dialogs->pending(), 0);
+    QCOMPARE(fx.dialogs->boxes().size(), 1);
+    QCOMPARE(fx.dialogs->last().title, title);
+    QCOMPARE(fx.dialogs->last().text, text);
+}
+
 } // namespace
 
 class TestUserWindow : public QObject {
@@ -456,15 +471,8 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command4[0]); // "Iniciar Sesión"
 
-        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
-        QCOMPARE(fx.main->usuario(), QString());
-        QCOMPARE(fx.main->statusPanelText(3), QString());
-        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
-        QCOMPARE(fx.dialogs->pending(), 0);
-        QCOMPARE(fx.dialogs->boxes().size(), 1);
-        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
-        QCOMPARE(fx.dialogs->last().text,
-                 QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        noSessionAndOneBox(fx, before, QStringLiteral("Conflicto"),
+                           QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
         QVERIFY(f->isVisible());
         QVERIFY(f->Frame3->isHidden());
         QVERIFY(!f->Frame2->isHidden());
@@ -496,16 +504,9 @@ private slots:
         fx.dialogs->answer(MessageAnswer::Ok);
         f = openForm2(); // Archivo > Control de Usuarios
         QVERIFY(f);
-        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
-        QCOMPARE(fx.main->usuario(), QString());
-        QCOMPARE(fx.main->statusPanelText(3), QString());
-        QVERIFY(!fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
-        QCOMPARE(fx.dialogs->pending(), 0);
-        QCOMPARE(fx.dialogs->boxes().size(), 1);
-        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
-        QCOMPARE(fx.dialogs->last().text,
-                 QStringLiteral("Su cuenta, RUIZ ANA, ya no existe en este equipo; su sesión ha terminado.\nPara "
-                                "seguir, inicie sesión con una cuenta registrada."));
+        noSessionAndOneBox(fx, before, QStringLiteral("Error"),
+                           QStringLiteral("Su cuenta, RUIZ ANA, ya no existe en este equipo; su sesión ha terminado.\n"
+                                          "Para seguir, inicie sesión con una cuenta registrada."));
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
         userClick(f->Command1[2]); // "Salir"
