@@ -382,6 +382,33 @@ private slots:
         QVERIFY(d.frameGeometry().width() <= d.screen()->availableGeometry().width());
     }
 
+    // The size of each file as a Spanish dialog writes it, decimal comma
+    // and KB/MB, not the toolkit's "16.32 MiB"; a folder shows none.
+    void fileDialog_sizesInSpanish()
+    {
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("vacio.txt"), QByteArray());
+        dir.write(QStringLiteral("nota.txt"), QByteArray(512, 'n'));
+        dir.write(QStringLiteral("lista.dat"), QByteArray(1536, 'l'));
+        dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        QFile big(dir.file(QStringLiteral("curso.pdf")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(17112760)); // 16.32 MiB, a hole on the disk
+        big.close();
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
+        QVERIFY(view);
+        const auto sizeOf = [&](const QString &name) { return columnOf(view, name, 1); };
+        QTRY_COMPARE(sizeOf(QStringLiteral("curso.pdf")), QStringLiteral("16,3 MB"));
+        QCOMPARE(sizeOf(QStringLiteral("lista.dat")), QStringLiteral("1,5 KB"));
+        QCOMPARE(sizeOf(QStringLiteral("nota.txt")), QStringLiteral("512 bytes"));
+        QCOMPARE(sizeOf(QStringLiteral("vacio.txt")), QStringLiteral("0 bytes"));
+        QCOMPARE(sizeOf(QStringLiteral("Acrobat")), QString());
+        QVERIFY(!view->header()->isSectionHidden(1));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo_tamanos.png")));
+    }
+
     // The modification date of each entry in Spanish (day before month),
     // whatever the system's language.
     void fileDialog_datesInSpanish()
