@@ -103,41 +103,36 @@ void Form1::dialogo_imprimir()
     // built or printed ends this step. A file is written only whole; a
     // printer gets what was printed so far, and the user is told what.
     const int ultima = impresion::kPaginas - 1;
-    talvo::PrintRequest inicial{true, 0, ultima, 1};
-    std::optional<talvo::PrintRequest> peticion;
+    const talvo::PrintRequest inicial{true, 0, ultima, 1};
     QString archivo;
     QString impresora;
+    bool nada = false; // the request marks no page of the course
     talvo::PageOutput &salida = talvo::pageOutput();
-    for (;;) {
-        peticion = talvo::dialogs().print(0, ultima, inicial);
-        if (!peticion)
-            return;
-        if (!impresion::marca(*peticion, imprimir_pagina_))
-            return;
-        if (std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; }))
-            return;
-        // Whatever stops the printout before it starts leads back to the
-        // dialog as the user left it, the file's name as it is to be
-        // written, so that the user can mend what the message says.
-        inicial = *peticion;
-        inicial.outputFile = talvo::nombrePdf(peticion->outputFile, QDir::homePath());
+    // Whatever stops the printout before it starts is said over the print
+    // dialog, which stays open as the user left it, so that the user can
+    // mend what the message says.
+    const auto empieza = [&](const talvo::PrintRequest &p) {
+        nada = !impresion::marca(p, imprimir_pagina_)
+               || std::none_of(imprimir_pagina_.begin(), imprimir_pagina_.end(), [](bool m) { return m; });
+        if (nada)
+            return true;
         archivo.clear();
-        if (!peticion->outputFile.isEmpty()) {
+        if (!p.outputFile.isEmpty()) {
             // A file goes where the dialog proposed, never over the
             // program's own files (its folder, its data folders wherever
             // they lead, and its executable's). A name refused, or a file
-            // the user keeps, leads back to the dialog.
-            archivo = talvo::archivoImpresion(peticion->outputFile, QDir::homePath(),
+            // the user keeps, leaves the dialog open.
+            archivo = talvo::archivoImpresion(p.outputFile, QDir::homePath(),
                                               {QDir::currentPath(), QCoreApplication::applicationDirPath()});
             if (archivo.isEmpty())
-                continue;
+                return false;
         }
-        impresora = peticion->printerName.isEmpty() ? QStringLiteral("la impresora predeterminada")
-                                                    : QStringLiteral("la impresora %1").arg(peticion->printerName);
+        impresora = p.printerName.isEmpty() ? QStringLiteral("la impresora predeterminada")
+                                            : QStringLiteral("la impresora %1").arg(p.printerName);
         salida.setOutputFile(archivo);
         QString porque;
-        if (salida.begin(QStringLiteral("TALVO"), 1, peticion->printerName, &porque))
-            break;
+        if (salida.begin(QStringLiteral("TALVO"), 1, p.printerName, &porque))
+            return true;
         if (!porque.isEmpty())
             avisaError(QStringLiteral("No se pudo empezar a imprimir.\n%1").arg(porque));
         else if (!archivo.isEmpty())
@@ -145,7 +140,11 @@ void Form1::dialogo_imprimir()
                            .arg(QDir::toNativeSeparators(archivo)));
         else
             avisaError(QStringLiteral("No se pudo empezar a imprimir en %1.").arg(impresora));
-    }
+        return false;
+    };
+    const std::optional<talvo::PrintRequest> peticion = talvo::dialogs().print(0, ultima, inicial, empieza);
+    if (!peticion || nada)
+        return;
 
     const int marcadas = int(std::count(imprimir_pagina_.begin(), imprimir_pagina_.end(), true));
     Tirada tirada;

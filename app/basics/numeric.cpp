@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace talvo {
@@ -46,6 +47,34 @@ QString scoreToText(double value)
     if (QLocale().decimalPoint() == QLatin1String(","))
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
+}
+
+QString textoTamano(qint64 bytes)
+{
+    if (bytes < 0)
+        return QString();
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
+    constexpr qint64 kStep = 1024;
+    if (bytes < kStep)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    static const char *const units[] = {"KB", "MB", "GB", "TB"};
+    constexpr int kLast = int(std::size(units)) - 1;
+    int u = 0;
+    qint64 unit = kStep;
+    while (u < kLast && bytes >= unit * kStep) {
+        unit *= kStep;
+        ++u;
+    }
+    // The unit is a power of two: the quotient is exact below 2^49 bytes.
+    const auto tenthsIn = [bytes](qint64 of) { return roundHalfEven(double(bytes) * 10 / double(of)); };
+    int tenths = tenthsIn(unit);
+    if (tenths >= 10 * kStep && u < kLast) {
+        unit *= kStep;
+        ++u;
+        tenths = tenthsIn(unit);
+    }
+    return QStringLiteral("%1,%2 %3").arg(tenths / 10).arg(tenths % 10).arg(QLatin1String(units[u]));
 }
 
 std::optional<double> scoreFromText(const QString &text)

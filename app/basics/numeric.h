@@ -25,6 +25,14 @@ QString scoreToText(double value);
 // file written under another regional format still reads. Empty on anything else.
 std::optional<double> scoreFromText(const QString &text);
 
+// A file's size as a Spanish file dialog writes it: under 1024 bytes in
+// bytes ("0 bytes", "1 byte", "1023 bytes"); from there in KB, MB, GB or TB
+// of 1024 of the unit below, the largest one that gives at least 1, with one
+// decimal after a comma, rounded half to even ("1,0 KB", "1,5 KB",
+// "16,3 MB"). A size that rounds to 1024 of a unit is written in the next
+// ("1,0 MB", not "1024,0 KB"). Empty for a negative size (none known).
+QString textoTamano(qint64 bytes);
+
 // The one source of random numbers. The program seeds it from the clock at
 // start; tests seed it with a fixed value so that draws repeat.
 class RandomSource {

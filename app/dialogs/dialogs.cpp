@@ -24,7 +24,7 @@ public:
         missing(title);
         return std::nullopt;
     }
-    std::optional<PrintRequest> print(int, int, const PrintRequest &) override
+    std::optional<PrintRequest> print(int, int, const PrintRequest &, const PrintCheck &) override
     {
         missing(QStringLiteral("print"));
         return std::nullopt;

@@ -30,6 +30,10 @@ struct PrintRequest {
     QString outputFile;  // the PDF file the dialog's print-to-file choice names; empty: a printer
 };
 
+// Judges what a print dialog holds when the user presses Aceptar: true lets
+// the dialog close with it.
+using PrintCheck = std::function<bool(const PrintRequest &)>;
+
 // A box that shows how far a long task has got, with a Cancelar button.
 // It goes when the object is destroyed.
 class Progress {
@@ -53,8 +57,13 @@ public:
     // optional when cancelled.
     virtual std::optional<QString> openFile(const QString &title, const QString &filter,
                                             const QString &initialName) = 0;
-    // The page range offered is minPage..maxPage; empty optional when cancelled.
-    virtual std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) = 0;
+    // The page range offered is minPage..maxPage. Aceptar hands what the
+    // dialog holds to `accept` while the dialog is still open, so that what
+    // it says (a file refused, a printer that cannot start) stands over the
+    // dialog; when it returns false the dialog stays open as the user left
+    // it. The request accepted, or an empty optional when cancelled.
+    virtual std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial,
+                                              const PrintCheck &accept) = 0;
     // A progress box for a task of `total` steps. It appears only when the
     // task turns out to take a while; the caller's loop reports each step.
     virtual std::unique_ptr<Progress> progress(const QString &title, int total) = 0;

@@ -25,7 +25,8 @@ public:
     MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
-    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
+    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial,
+                                      const PrintCheck &accept) override;
     std::unique_ptr<Progress> progress(const QString &title, int total) override;
 };
 

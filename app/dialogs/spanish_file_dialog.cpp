@@ -1,5 +1,7 @@
 #include "spanish_file_dialog.h"
 
+#include "app/basics/numeric.h"
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QFileDialog>
@@ -35,18 +37,26 @@ public:
     }
 };
 
-// The date of each entry in Spanish: the file model writes it in the
-// system's language, whatever the dialog's.
-class SpanishDates : public QIdentityProxyModel {
+// The size and the date of each entry in Spanish: the file model writes
+// them in the system's language ("16.32 MiB", the month first), whatever
+// the dialog's.
+class SpanishSizesAndDates : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
+        constexpr int kSize = 1;
+        constexpr int kDate = 3;
         auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
-        if (files && role == Qt::DisplayRole && index.column() == 3) {
-            const QDateTime when = files->lastModified(mapToSource(index));
-            if (when.isValid())
-                return QLocale(QLocale::Spanish, QLocale::Spain).toString(when, QLocale::ShortFormat);
+        if (files && role == Qt::DisplayRole) {
+            const QModelIndex entry = mapToSource(index);
+            if (index.column() == kSize && !files->isDir(entry))
+                return textoTamano(files->size(entry));
+            if (index.column() == kDate) {
+                const QDateTime when = files->lastModified(entry);
+                if (when.isValid())
+                    return QLocale(QLocale::Spanish, QLocale::Spain).toString(when, QLocale::ShortFormat);
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -119,7 +129,7 @@ void hazEspanol(QFileDialog &dialog)
     dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Guardar")
                                                                                             : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialog.setProxyModel(new SpanishDates(&dialog));
+    dialog.setProxyModel(new SpanishSizesAndDates(&dialog));
     fitHeadingsAndPlaces(dialog);
 }
 

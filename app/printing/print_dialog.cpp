@@ -188,11 +188,20 @@ PrintRequest PrintDialog::request() const
     return r;
 }
 
+void PrintDialog::accept()
+{
+    if (check_ && !check_(request()))
+        return;
+    QDialog::accept();
+}
+
 // The print dialog is printing's: the dialogs' Qt side shows it from here,
 // so that the dialogs need nothing of printing.
-std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
+std::optional<PrintRequest> QtDialogs::print(int minPage, int maxPage, const PrintRequest &initial,
+                                             const PrintCheck &accept)
 {
     PrintDialog dialog(minPage, maxPage, initial, dialogParent());
+    dialog.setCheck(accept);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.request();

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,11 @@ public:
 
     // What the dialog holds now.
     PrintRequest request() const;
+
+    // Aceptar closes the dialog only when `check` accepts what it holds;
+    // the check runs with the dialog still open, under whatever it shows.
+    void setCheck(PrintCheck check) { check_ = std::move(check); }
+    void accept() override;
 
     // The entry of the printer list that prints to a PDF file.
     static QString fileEntry() { return QStringLiteral("Archivo PDF"); }
@@ -45,6 +52,8 @@ private:
     // Enables what the chosen printer and range allow.
     void followChoice();
     void chooseFile();
+
+    PrintCheck check_;
 };
 
 } // namespace talvo

@@ -85,6 +85,42 @@ private slots:
         QLocale::setDefault(saved);
     }
 
+    // A file's size as a Spanish file dialog writes it, whatever the
+    // regional format: bytes below 1024, then KB, MB, GB, TB of 1024 with
+    // one decimal after a comma.
+    void writesFileSizesInSpanish_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 K = 1024;
+        QTest::newRow("empty") << qint64(0) << "0 bytes";
+        QTest::newRow("one byte") << qint64(1) << "1 byte";
+        QTest::newRow("512") << qint64(512) << "512 bytes";
+        QTest::newRow("last in bytes") << K - 1 << "1023 bytes";
+        QTest::newRow("one KB") << K << "1,0 KB";
+        QTest::newRow("KB and a half") << K + K / 2 << "1,5 KB";
+        QTest::newRow("1.25 KB, half to even") << qint64(1280) << "1,2 KB";
+        QTest::newRow("1.75 KB, half to even") << qint64(1792) << "1,8 KB";
+        QTest::newRow("2.25 KB, half to even") << qint64(2304) << "2,2 KB";
+        QTest::newRow("just past the half") << qint64(1076) << "1,1 KB";
+        QTest::newRow("just under the half") << qint64(1075) << "1,0 KB";
+        QTest::newRow("999.9 KB") << qint64(1023897) << "999,9 KB";
+        QTest::newRow("rounds up to 1 MB") << K * K - 1 << "1,0 MB";
+        QTest::newRow("16.32 MiB") << qint64(17112760) << "16,3 MB";
+        QTest::newRow("one GB") << K * K * K << "1,0 GB";
+        QTest::newRow("2.5 GB") << K * K * K * 5 / 2 << "2,5 GB";
+        QTest::newRow("rounds up to 1 TB") << K * K * K * K - 1 << "1,0 TB";
+        QTest::newRow("beyond TB stays in TB") << K * K * K * K * 2048 << "2048,0 TB";
+        QTest::newRow("unknown") << qint64(-1) << "";
+    }
+    void writesFileSizesInSpanish()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(textoTamano(bytes), text);
+    }
+
     void readsScoresWithEitherSeparator_data()
     {
         QTest::addColumn<QString>("text");

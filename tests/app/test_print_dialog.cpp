@@ -5,6 +5,7 @@
 #include "tests/support/real_input.h"
 #include "test_doubles.h"
 
+#include "app/dialogs/qt_dialogs.h"
 #include "app/dialogs/spanish_file_dialog.h"
 #include "app/printing/print_dialog.h"
 #include "app/windows/startup.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -202,6 +204,75 @@ private slots:
         QCOMPARE(r.toPage, 30);
     }
 
+    // What stops a printout before it starts (a file refused, a printer
+    // that cannot start) is judged on Aceptar with the dialog still open:
+    // the box that says it belongs to the dialog and stands centred over
+    // it, wherever the program's window is, and a refusal keeps the dialog
+    // open as the user left it.
+    void refusal_saidOverTheOpenDialog()
+    {
+        QWidget window; // the program's window, away from where the dialog goes
+        window.setGeometry(320, 260, 460, 320);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PrintDialog d(0, 150, PrintRequest{true, 0, 150, 1}, &window);
+        d.setWindowModality(Qt::ApplicationModal); // as the program shows it
+        struct Seen {
+            bool dialogOpen = false;
+            QWidget *parent = nullptr;
+            QRect box;
+            PrintRequest request;
+        };
+        QList<Seen> seen;
+        bool refuse = true;
+        d.setCheck([&](const PrintRequest &r) {
+            Seen s;
+            s.dialogOpen = d.isVisible();
+            s.request = r;
+            const auto box = talvo::buildMessageBox(QStringLiteral("No se pudo empezar a imprimir."),
+                                                    QStringLiteral("Error"), talvo::MessageButtons::Ok,
+                                                    talvo::MessageIcon::Exclamation, talvo::dialogParent());
+            s.parent = box->parentWidget();
+            box->show(); // shown, not run: nothing waits for an answer
+            if (QTest::qWaitForWindowExposed(box.get()))
+                s.box = box->frameGeometry();
+            seen.append(s);
+            return !refuse;
+        });
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.move(10, 10);
+        QTRY_COMPARE(d.frameGeometry().topLeft(), QPoint(10, 10));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        typeInto(d.copias, QStringLiteral("3"));
+
+        QCOMPARE(clickOn(d.aceptar), static_cast<QWidget *>(d.aceptar));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen[0].dialogOpen);
+        QCOMPARE(seen[0].request.copies, 3);
+        QCOMPARE(seen[0].parent, static_cast<QWidget *>(&d));
+        QVERIFY(!seen[0].box.isEmpty());
+        const QPoint offset = seen[0].box.center() - d.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("box centred at %1,%2, the dialog at %3,%4")
+                                                               .arg(seen[0].box.center().x())
+                                                               .arg(seen[0].box.center().y())
+                                                               .arg(d.frameGeometry().center().x())
+                                                               .arg(d.frameGeometry().center().y())));
+        // Refused: the dialog stays, with what the user chose.
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.copias->value(), 3);
+
+        refuse = false;
+        QCOMPARE(clickOn(d.aceptar), static_cast<QWidget *>(d.aceptar));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[1].dialogOpen);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.request().copies, 3);
+    }
+
     void allPagesAgain_andCancel()
     {
         PrintDialog d(0, 150, PrintRequest{false, 3, 7, 1});
@@ -380,6 +451,33 @@ private slots:
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
             QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo_tipos.png")));
         QVERIFY(d.frameGeometry().width() <= d.screen()->availableGeometry().width());
+    }
+
+    // The size of each file as a Spanish dialog writes it, decimal comma
+    // and KB/MB, not the toolkit's "16.32 MiB"; a folder shows none.
+    void fileDialog_sizesInSpanish()
+    {
+        talvo::test::TempWorkDir dir;
+        dir.write(QStringLiteral("vacio.txt"), QByteArray());
+        dir.write(QStringLiteral("nota.txt"), QByteArray(512, 'n'));
+        dir.write(QStringLiteral("lista.dat"), QByteArray(1536, 'l'));
+        dir.write(QStringLiteral("Acrobat/AcroRd32.exe"), "#!/bin/sh\n");
+        QFile big(dir.file(QStringLiteral("curso.pdf")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(17112760)); // 16.32 MiB, a hole on the disk
+        big.close();
+        QFileDialog d(nullptr, QStringLiteral("Abrir"));
+        QTreeView *view = showSpanishFileDialog(d, dir.path());
+        QVERIFY(view);
+        const auto sizeOf = [&](const QString &name) { return columnOf(view, name, 1); };
+        QTRY_COMPARE(sizeOf(QStringLiteral("curso.pdf")), QStringLiteral("16,3 MB"));
+        QCOMPARE(sizeOf(QStringLiteral("lista.dat")), QStringLiteral("1,5 KB"));
+        QCOMPARE(sizeOf(QStringLiteral("nota.txt")), QStringLiteral("512 bytes"));
+        QCOMPARE(sizeOf(QStringLiteral("vacio.txt")), QStringLiteral("0 bytes"));
+        QCOMPARE(sizeOf(QStringLiteral("Acrobat")), QString());
+        QVERIFY(!view->header()->isSectionHidden(1));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(d.grab().save(shots + QStringLiteral("/dialogo_archivo_tamanos.png")));
     }
 
     // The modification date of each entry in Spanish (day before month),

@@ -34,7 +34,7 @@ private slots:
                  MessageAnswer::Ok);
         QCOMPARE(dialogs().openFile("Abrir", "Archivos Ejecutables (*.exe)|*.exe", "AcroRd32.exe"),
                  std::optional<QString>("/opt/lector/AcroRd32.exe"));
-        const std::optional<PrintRequest> printed = dialogs().print(0, 150, PrintRequest());
+        const std::optional<PrintRequest> printed = dialogs().print(0, 150, PrintRequest(), {});
         QVERIFY(printed);
         QCOMPARE(printed->allPages, false);
         QCOMPARE(printed->fromPage, 3);
@@ -86,7 +86,7 @@ private slots:
             break;
         case ScriptedDialogs::Kind::Print:
             d->answerPrint(std::nullopt);
-            QVERIFY(!dialogs().print(1, 2, PrintRequest()));
+            QVERIFY(!dialogs().print(1, 2, PrintRequest(), {}));
             break;
         case ScriptedDialogs::Kind::Message: break;
         }

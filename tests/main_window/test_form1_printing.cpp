@@ -592,6 +592,7 @@ private slots:
         const auto &question = dialogs_->boxes()[1];
         QCOMPARE(question.kind, ScriptedDialogs::Kind::Message);
         QVERIFY(question.text.contains(QStringLiteral("¿Desea reemplazarlo?")));
+        QVERIFY(question.overPrint);
         QVERIFY(question.text.contains(QDir::toNativeSeparators(pdf) + QLatin1Char(' ')));
         // Return keeps the file.
         QCOMPARE(question.buttons, talvo::MessageButtons::OkCancelDefaultCancel);
@@ -639,6 +640,7 @@ private slots:
         const QString text = dialogs_->boxes()[1].text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(r.outputFile) + QLatin1Char(':')) && text.contains(says),
                  qPrintable(text));
+        QVERIFY(dialogs_->boxes()[1].overPrint);
         QCOMPARE(dialogs_->printsOpenedOn[1].outputFile, r.outputFile);
         checkRestored(20);
     }
@@ -737,7 +739,7 @@ private slots:
     }
 
     // An output that cannot start says where it was to print, and why when
-    // it knows; the dialog comes back as the user left it, and print mode
+    // it knows; the dialog stays open as the user left it, and print mode
     // ends as after any printing error.
     void outputThatCannotStart_saysSo_data()
     {
@@ -779,6 +781,7 @@ private slots:
         QCOMPARE(dialogs_->boxes()[1].title, QStringLiteral("Error"));
         QCOMPARE(dialogs_->boxes()[1].text,
                  QString(says).replace(QStringLiteral("{F}"), QDir::toNativeSeparators(r.outputFile)));
+        QVERIFY(dialogs_->boxes()[1].overPrint); // said over the dialog, which stays open
         QCOMPARE(dialogs_->printsOpenedOn.size(), 2);
         const PrintRequest &reopened = dialogs_->printsOpenedOn[1];
         QCOMPARE(reopened.printerName, r.printerName);
@@ -788,9 +791,9 @@ private slots:
     }
 
     // A file that cannot be made in its folder (one this user may not write
-    // to): the message names the file and the cause, and the dialog comes
-    // back with the pages, copies and name chosen (.pdf added), for the user
-    // to choose another folder, which prints.
+    // to): the message names the file and the cause over the dialog, which
+    // stays open with the pages, copies and name chosen (.pdf added), for
+    // the user to choose another folder, which prints.
     void readOnlyFolder_saysWhyAndReturnsToTheDialog()
     {
         start();
@@ -1117,7 +1120,7 @@ private slots:
     // file named .pdf holds nothing to lose (it is refused as no PDF
     // document, with a way out), and a name elsewhere that links to the users
     // file leads there (it is not in the program's folder). Chosen from the
-    // menu; the dialog comes back, and the files stay as they were.
+    // menu; the dialog stays open, and the files stay as they were.
     void refusalsSayWhatIsThere_data()
     {
         QTest::addColumn<QString>("typed");

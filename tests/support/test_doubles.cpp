@@ -1,5 +1,7 @@
 #include "test_doubles.h"
 
+#include "app/printing/print_file.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -63,6 +65,7 @@ ScriptedDialogs &ScriptedDialogs::answerPrint(std::optional<PrintRequest> reques
 bool ScriptedDialogs::take(Kind kind, const Box &box, Answer *out, std::function<void()> *meanwhile)
 {
     boxes_.append(box);
+    boxes_.last().overPrint = openPrints_ > 0;
     if (*openProgresses_ > 0) {
         const QByteArray what = QStringLiteral("%1 \"%2\" shown under an open progress box: \"%3\"")
                                     .arg(QString::fromLatin1(kindName(kind)), box.title, box.text)
@@ -127,19 +130,38 @@ std::optional<QString> ScriptedDialogs::openFile(const QString &title, const QSt
     return std::get<std::optional<QString>>(a);
 }
 
-std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &initial)
+std::optional<PrintRequest> ScriptedDialogs::print(int minPage, int maxPage, const PrintRequest &initial,
+                                                   const PrintCheck &accept)
 {
-    Answer a;
-    printsOpenedOn.append(initial);
     const QString range = QStringLiteral("%1-%2").arg(minPage).arg(maxPage);
-    const QString opensOn = QStringLiteral("%1 %2-%3 x%4")
-                                .arg(initial.allPages ? QStringLiteral("todas") : QStringLiteral("intervalo"))
-                                .arg(initial.fromPage)
-                                .arg(initial.toPage)
-                                .arg(initial.copies);
-    if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, opensOn}, &a))
-        return std::nullopt;
-    return std::get<std::optional<PrintRequest>>(a);
+    PrintRequest holds = initial;
+    for (;;) {
+        printsOpenedOn.append(holds);
+        const QString opensOn = QStringLiteral("%1 %2-%3 x%4")
+                                    .arg(holds.allPages ? QStringLiteral("todas") : QStringLiteral("intervalo"))
+                                    .arg(holds.fromPage)
+                                    .arg(holds.toPage)
+                                    .arg(holds.copies);
+        Answer a;
+        if (!take(Kind::Print, {Kind::Print, range, QString(), MessageButtons::OkCancel, MessageIcon::None, opensOn},
+                  &a))
+            return std::nullopt;
+        const std::optional<PrintRequest> chosen = std::get<std::optional<PrintRequest>>(a);
+        if (!chosen || !accept)
+            return chosen;
+        // Every box the check shows stands over the open dialog.
+        ++openPrints_;
+        const bool accepted = accept(*chosen);
+        --openPrints_;
+        if (accepted)
+            return chosen;
+        // Refused: the dialog stays open with what the user chose, the
+        // file's name as the dialog shows it once the user leaves its box.
+        // The next scripted answer is what the user does there.
+        holds = *chosen;
+        if (!holds.outputFile.isEmpty())
+            holds.outputFile = nombrePdf(holds.outputFile, QDir::homePath());
+    }
 }
 
 ScriptedDialogs &ScriptedDialogs::cancelProgressAt(int done)

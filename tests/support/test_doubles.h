@@ -29,8 +29,9 @@ public:
         QString title;
         MessageButtons buttons = MessageButtons::Ok;
         MessageIcon icon = MessageIcon::None;
-        QString initial; // initial text of an input box, initial name of an open-file dialog,
-                         // what a print dialog opens on ("todas 0-150 x1")
+        QString initial;        // initial text of an input box, initial name of an open-file dialog,
+                                // what a print dialog opens on ("todas 0-150 x1")
+        bool overPrint = false; // shown while a print dialog was open, over it
     };
 
     // Installs a fresh double as the program's dialogs and returns it.
@@ -69,9 +70,15 @@ public:
     MessageAnswer message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialName) override;
-    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial) override;
+    // Each scripted answer is handed to `accept` as Aceptar does; a refused
+    // one keeps the dialog open, and the next print answer is what the user
+    // does in it.
+    std::optional<PrintRequest> print(int minPage, int maxPage, const PrintRequest &initial,
+                                      const PrintCheck &accept) override;
     std::unique_ptr<Progress> progress(const QString &title, int total) override;
-    QList<PrintRequest> printsOpenedOn; // what each print dialog opened on, file name included
+    // What a print dialog held each time the user came to it: what it opened
+    // on, then after each refused Aceptar what it kept, file name included.
+    QList<PrintRequest> printsOpenedOn;
 
 private:
     QList<ProgressBox> progresses_;
@@ -86,6 +93,7 @@ private:
     bool take(Kind kind, const Box &box, Answer *out, std::function<void()> *meanwhile = nullptr);
     QList<Box> boxes_;
     QList<Scripted> script_;
+    int openPrints_ = 0;
 };
 
 class RecordingLauncher : public Launcher {
