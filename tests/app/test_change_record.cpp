@@ -625,6 +625,42 @@ private slots:
                  late.err.constData());
     }
 
+    // A seat stalled just after its removal, whose lock another seat took
+    // over to register the student again, writes nothing more when it
+    // goes on: a computer whose cache still shows no file there is refused
+    // instead of making the file anew over the other seat's marks.
+    void stalledAfterItsRemovalLeavesTheNewHoldersRecord()
+    {
+        Tree t;
+        const QStringList stale{"--stale-ms", "1000"};
+        const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
+        const QByteArray nine = "\"1\"\r\n\"9\"\r\n";
+        t.put(QStringLiteral("PEREZ JUAN.dat"), "\"1\"\r\n\"5\"\r\n");
+        // lock, the move aside after the checks, its folder made, the file
+        // moved, then the removal made
+        QProcess *stalled = startWorker(t, stale + QStringList{"--pause-at", "5", "remove", marks});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const test::WorkerRun other = worker(t, stale + QStringList{"replace", marks, "1", "9"});
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // A computer that still sees no file at the name.
+        const QString hidden = t.dir.filePath(QStringLiteral("hidden.dat"));
+        QVERIFY(QFile::rename(t.file(QStringLiteral("PEREZ JUAN.dat")), hidden));
+        const QStringList slow{"--stale-ms", "600000"};
+        const test::WorkerRun cached = worker(t, slow + QStringList{"replace", marks, "1", "3"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
+        QVERIFY(QFile::rename(hidden, t.file(QStringLiteral("PEREZ JUAN.dat"))));
+        const test::WorkerRun stored = worker(t, slow + QStringList{"append", marks, "2", "7"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine + "\"2\"\r\n\"7\"\r\n");
+        QCOMPARE(other.exitCode, 0);
+        // Its removal was made while the lock was its own.
+        QVERIFY2(late.exitCode == 0, late.err.constData());
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains("no ve el archivo"), cached.err.constData());
+        QVERIFY2(stored.exitCode == 0, stored.err.constData());
+    }
+
     // Where a file stands at the name by the time a deletion's file would
     // go back (a file made since, under the lock), that file stays and the
     // one moved aside is kept in the aside folder, never removed: by the
