@@ -328,6 +328,41 @@ std::optional<QList<UserRecord>> readLocked(DataLock &lock, QString *error)
 }
 } // namespace
 
+namespace {
+// What a deletion whose marks file could not be removed (`why`) tells: the
+// user is gone from the list already, so there is nothing to repeat. What
+// the file left behind is, it says as the list shows it when it looks
+// again: the seat may have lost its lock meanwhile, and another seat may
+// have registered the name again, whose marks the file then holds.
+QString marksLeftMessage(const QString &name, const QString &why)
+{
+    const QString shown = DataPath::shown(ResultFile::path(name));
+    QString text = QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
+                                  "resultados %2 no se ha podido borrar: %3")
+                       .arg(name, shown, why);
+    const auto now = read();
+    if (!now)
+        return text;
+    const auto listed = std::find_if(now->cbegin(), now->cend(), [&name](const UserRecord &r) {
+        return r.name != kAdministrador && sameFile(r.name, name);
+    });
+    const bool fileThere = !DataPath::resolve(ResultFile::path(name)).isEmpty();
+    if (listed != now->cend()) {
+        text += QStringLiteral(" %1 vuelve a estar en la lista de usuarios: se ha registrado de nuevo mientras tanto.")
+                    .arg(listed->name);
+        if (fileThere)
+            text += QStringLiteral(" El archivo %1 es el suyo.").arg(shown);
+        return text;
+    }
+    if (fileThere)
+        text += QStringLiteral(" No hace falta repetir la operación: ese archivo ya no pertenece a ningún usuario "
+                               "y, si vuelve a registrar a %1, empezará sin notas. Si lo desea, puede borrar a "
+                               "mano el archivo %2.")
+                    .arg(name, shown);
+    return text;
+}
+} // namespace
+
 bool deleteUser(const QString &name, QString *error)
 {
     DataLock lock(path());
@@ -349,18 +384,7 @@ bool deleteUser(const QString &name, QString *error)
         return true;
     QString why;
     if (!removeDataFile(ResultFile::path(name), &why)) {
-        // The user is gone already: there is nothing to repeat. Say what
-        // was done, and what the file left behind means.
-        const QString shown = DataPath::shown(ResultFile::path(name));
-        QString text = QStringLiteral("El usuario %1 se ha eliminado de la lista de usuarios, pero su archivo de "
-                                      "resultados %2 no se ha podido borrar: %3")
-                           .arg(name, shown, why);
-        if (!DataPath::resolve(ResultFile::path(name)).isEmpty())
-            text += QStringLiteral(" No hace falta repetir la operación: ese archivo ya no pertenece a ningún usuario "
-                                   "y, si vuelve a registrar a %1, empezará sin notas. Si lo desea, puede borrar a "
-                                   "mano el archivo %2.")
-                        .arg(name, shown);
-        setError(error, text);
+        setError(error, marksLeftMessage(name, why));
         return false;
     }
     return true;

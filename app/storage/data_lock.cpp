@@ -2,6 +2,7 @@
 
 #include "change_record.h"
 #include "data_path.h"
+#include "deletion.h"
 #include "durable_file.h"
 #include "lock_file.h"
 #include "lock_judgement.h"

@@ -167,6 +167,11 @@ void ChangeGuard::set(ChangeObserver *observer)
     g_observer = observer;
 }
 
+ChangeObserver *ChangeGuard::current()
+{
+    return g_observer.load();
+}
+
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
 {
     return FileVersion{content.size(), fnvMore(14695981039346656037ULL, content.constData(), content.size()), mtimeNs};
@@ -352,53 +357,6 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
     return file.commit(error);
 }
 
-namespace {
-
-QByteArray folderOfPath(const QByteArray &path)
-{
-    const int slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-}
-
-// Moves the data file at `path` into a new folder of its own under the
-// aside folder of its folder, keeping its name, so that whoever finds it
-// there knows where it goes back. Empty (errno set) when it cannot.
-QByteArray moveAsideForRemoval(const QByteArray &path)
-{
-    const QByteArray folder = folderOfPath(path);
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    const QByteArray root = folder + '/' + kAsideFolder;
-    if (::mkdir(root.constData(), 0777) == 0)
-        ::chmod(root.constData(), 0777); // any seat's account puts back what another moved
-    else if (errno != EEXIST)
-        return QByteArray();
-    QByteArray own = root + "/XXXXXX";
-    if (!::mkdtemp(own.data()))
-        return QByteArray();
-    ::chmod(own.constData(), 0777);
-    const QByteArray aside = own + '/' + name;
-    if (::rename(path.constData(), aside.constData()) == 0)
-        return aside;
-    const int err = errno;
-    ::rmdir(own.constData());
-    ::rmdir(root.constData());
-    errno = err;
-    return QByteArray();
-}
-
-// Removes the folders a deletion made for what it moved aside, once empty.
-void removeAsideFolders(const QByteArray &aside)
-{
-    const QByteArray own = folderOfPath(aside);
-    const QByteArray root = folderOfPath(own);
-    if (!root.endsWith(QByteArray("/") + kAsideFolder))
-        return;
-    ::rmdir(own.constData());
-    ::rmdir(root.constData()); // fails while another seat's file is there
-}
-
-} // namespace
-
 QByteArray moveAside(const QByteArray &path)
 {
     const int slash = path.lastIndexOf('/');
@@ -419,25 +377,6 @@ QByteArray moveAside(const QByteArray &path)
     return QByteArray();
 }
 
-bool putBack(const QByteArray &aside, const QByteArray &path)
-{
-    // A link fails where a file stands now, which then stays.
-    bool back = ::link(aside.constData(), path.constData()) == 0;
-    if (!back && errno != EEXIST) {
-        // File systems without hard links: the file goes back only where
-        // nothing stands.
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) {
-            back = ::rename(aside.constData(), path.constData()) == 0;
-            removeAsideFolders(aside);
-            return back;
-        }
-    }
-    ::unlink(aside.constData());
-    removeAsideFolders(aside);
-    return back;
-}
-
 QByteArray temporaryTemplate(const QByteArray &folder)
 {
     return folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
@@ -446,96 +385,6 @@ QByteArray temporaryTemplate(const QByteArray &folder)
 int temporarySuffixLength()
 {
     return int(sizeof(kTempSuffix) - 1);
-}
-
-void putBackMovedAside(const QString &folder)
-{
-    const QByteArray root = QFile::encodeName(folder) + '/' + kAsideFolder;
-    const std::vector<FolderEntry> owns = folderEntries(root);
-    if (owns.empty()) {
-        ::rmdir(root.constData()); // none there, or an empty one left
-        return;
-    }
-    for (const FolderEntry &ownEntry : owns) {
-        const QByteArray own = root + '/' + ownEntry.name;
-        for (const FolderEntry &file : folderEntries(own)) {
-            const QByteArray aside = own + '/' + file.name;
-            const QByteArray target = QFile::encodeName(folder) + '/' + file.name;
-            // A link fails where a file stands now: that one was made
-            // since, under the lock, and the one aside stays.
-            if (::link(aside.constData(), target.constData()) == 0) {
-                ::unlink(aside.constData());
-            } else if (errno != EEXIST) {
-                struct stat st;
-                if (::lstat(target.constData(), &st) != 0 && errno == ENOENT)
-                    ::rename(aside.constData(), target.constData());
-            }
-        }
-        ::rmdir(own.constData());
-    }
-    ::rmdir(root.constData());
-    syncFolder(QFile::encodeName(folder));
-}
-
-bool removeFileDurably(const QString &path, QString *error)
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QByteArray target = QFile::encodeName(absolute);
-    const QString name = fileNameOf(path);
-    ChangeObserver *observer = g_observer.load();
-    if (observer && !observer->beforeRemove(absolute, error))
-        return false;
-    // Asked after the check: a stop here is a seat stalled between its
-    // check and the removal.
-    const auto cannot = [&](int err) {
-        return fail(error,
-                    QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(err)));
-    };
-    if (!step(DiskStep::Remove))
-        return cannot(EIO);
-    const QByteArray aside = moveAsideForRemoval(target);
-    if (aside.isEmpty()) {
-        if (errno == ENOENT) {
-            if (observer)
-                observer->afterRemove(absolute);
-            return true;
-        }
-        return cannot(errno);
-    }
-    const auto where = [&target](bool back) {
-        struct stat st;
-        return back || ::lstat(target.constData(), &st) == 0 ? QStringLiteral("El archivo sigue en la carpeta.")
-                                                             : QStringLiteral("El archivo ya no está en la carpeta.");
-    };
-    // A stop here is a seat stalled with the file aside: the seat that
-    // takes its lock over puts it back.
-    if (!step(DiskStep::Discard)) {
-        const bool back = putBack(aside, target);
-        return fail(error, QStringLiteral("No se ha podido borrar el archivo %1: %2. %3")
-                               .arg(name, describeDiskError(EIO), where(back)));
-    }
-    // What was moved is this seat's to remove only while the lock is still
-    // its own: otherwise it may be a file another seat made after taking
-    // the lock over, and it goes back.
-    const QString gone = observer ? observer->whyGone(absolute, true) : QString();
-    if (!gone.isEmpty()) {
-        const bool back = putBack(aside, target);
-        return fail(error, gone + QLatin1Char(' ') + where(back));
-    }
-    if (::unlink(aside.constData()) != 0 && errno == ENOENT) {
-        // The seat that took the lock over while this one stood here has
-        // put the file back already.
-        removeAsideFolders(aside);
-        return fail(error, QStringLiteral("No se ha borrado el archivo %1: este puesto ha perdido el bloqueo de la "
-                                          "carpeta mientras lo borraba. %2")
-                               .arg(name, where(false)));
-    }
-    removeAsideFolders(aside);
-    DiskSteps::reached(StopPoint::Changed);
-    syncFolder(QFile::encodeName(QFileInfo(absolute).absolutePath()));
-    if (observer)
-        observer->afterRemove(absolute);
-    return true;
 }
 
 StreamedReplacement::~StreamedReplacement()
@@ -702,7 +551,8 @@ bool isTemporaryFileName(const QString &fileName)
 void removeLeftoverTemporaries(const QString &folder)
 {
     // Only names of exactly the temporaries' shape: what a deletion moved
-    // aside lives elsewhere (kAsideFolder) and is never removed here.
+    // aside lives elsewhere (its own folder, deletion.h) and is never
+    // removed here.
     const QDir dir(folder);
     const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
     for (const QString &e : entries)

@@ -19,15 +19,17 @@ namespace talvo {
 // every check a deletion makes (of a data file, or of a lock judged
 // abandoned), just before the file is moved aside; Discard once a data file
 // is moved aside, before the seat checks that its lock is still its own and
-// removes it for good.
+// removes it for good (refused, that removal fails as a failing disk's
+// would).
 enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock, Discard };
 
 // Points at which a test may stop the process, though no disk refuses
 // anything there: Changed once a rewrite's rename or a deletion's removal is
 // made, before the folder is synced and the change recorded; Release once a
 // seat letting its lock go has checked that the lock is its own, before it
-// moves it aside.
-enum class StopPoint { Changed, Release };
+// moves it aside; AsideMade once a deletion has made its folder aside,
+// before it moves the file there.
+enum class StopPoint { Changed, Release, AsideMade };
 
 namespace DiskSteps {
 // Returns false to make the step fail as a refusing disk would (errno EIO).
@@ -92,6 +94,7 @@ public:
 
 namespace ChangeGuard {
 void set(ChangeObserver *observer); // nullptr: nobody watches
+ChangeObserver *current();
 } // namespace ChangeGuard
 
 // The whole content of the file at `path` (a real path). False (with `error`
@@ -171,39 +174,15 @@ private:
 // before it writes the first.
 QString replaceProblem(const QString &path);
 
-// Deletes the file at `path` and makes the deletion durable. A file that is
-// already gone counts as deleted. The file is first moved aside (into a
-// folder of its own under kAsideFolder, keeping its name) and removed there
-// only once the folder's lock is known to be still this seat's: a seat that
-// lost its lock while stopped puts back what it moved (another seat's file,
-// perhaps) and removes nothing; `error` then says where the file is. What a
-// seat stopped for good leaves aside is put back by the next seat that takes
-// the lock (putBackMovedAside()), never removed.
-bool removeFileDurably(const QString &path, QString *error = nullptr);
-
-// The folder, in the folder of a file being deleted, that holds what
-// deletions moved aside.
-constexpr char kAsideFolder[] = ".talvo.aside";
-
 // The version of the file at `path` as it is now, read without asking the
 // ChangeObserver; nullopt when it cannot be read (no file: size -1).
 std::optional<FileVersion> versionOnDisk(const QString &path);
 
 // Moves the file at `path` (a real path) aside to a new temporary name in
 // its folder, which it returns; empty (errno set) when it cannot. For lock
-// files: what a deletion of data moves aside goes under kAsideFolder.
+// files: what a deletion of data moves aside goes under kAsideFolder
+// (deletion.h).
 QByteArray moveAside(const QByteArray &path);
-// Puts a file moved aside back at `path` unless something else stands
-// there now; the name aside is removed either way (with the folder a
-// deletion made for it). False when the file could not be put back.
-bool putBack(const QByteArray &aside, const QByteArray &path);
-
-// Puts back every file that a deletion in `folder` moved aside and never
-// removed (its seat lost the lock, or stopped): where nothing stands at its
-// name now, it goes back; where something does (made since, under the
-// lock), it stays aside, for the administrator to look at. Call it only
-// while holding the folder's lock.
-void putBackMovedAside(const QString &folder);
 
 // A template for mkstemps() that makes a temporary file's name in `folder`
 // (a real path): the one shape that removeLeftoverTemporaries() knows.

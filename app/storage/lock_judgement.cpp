@@ -1,5 +1,6 @@
 #include "lock_judgement.h"
 
+#include "deletion.h"
 #include "durable_file.h"
 #include "lock_state.h"
 

@@ -57,7 +57,12 @@ public:
         return true;
     }
 
-    void afterReplace(const QString &path, const FileVersion &next) override { changed(path, next, next.mtimeNs); }
+    void afterReplace(const QString &path, const FileVersion &next) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        if (Held *h = stillOurs(path))
+            changed(*h, path, next, next.mtimeNs);
+    }
 
     bool beforeRemove(const QString &path, QString *error) override
     {
@@ -72,18 +77,15 @@ public:
 
     void afterRemove(const QString &path) override
     {
-        qint64 now = 0;
-        {
-            std::lock_guard<std::mutex> g(state().mutex);
-            if (Held *h = heldFor(path))
-                now = std::max<qint64>(0, serverNowNs(h->folder));
-        }
-        changed(path, kNoFile, now);
+        std::lock_guard<std::mutex> g(state().mutex);
+        Held *h = stillOurs(path);
+        if (!h)
+            return;
+        const qint64 now = std::max<qint64>(0, serverNowNs(h->folder));
+        changed(*h, path, kNoFile, now);
         // The entries of files removed before the cache's horizon speak of
         // nothing a seat can still see: they give their room back.
-        std::lock_guard<std::mutex> g(state().mutex);
-        if (Held *h = heldFor(path))
-            h->record->dropGone(path, now, cacheHorizonNs());
+        h->record->dropGone(path, now, cacheHorizonNs());
     }
 
     bool makeRoom(const QString &path, qint64 wanted) override
@@ -137,17 +139,25 @@ private:
         return existed ? versionOnDisk(path) : std::optional<FileVersion>(kNoFile);
     }
 
-    static void changed(const QString &path, const FileVersion &now, qint64 atNs)
+    // The lock held for `path`'s folder when it is still this seat's, as
+    // its release checks it; nullptr otherwise. A seat stalled after its
+    // rename or removal, whose lock another seat took over meanwhile, writes
+    // nothing more: the record is the new holder's, and an entry written over
+    // it would take a view of this seat's version, replaced since, for the
+    // file's content.
+    static Held *stillOurs(const QString &path)
     {
-        std::lock_guard<std::mutex> g(state().mutex);
-        Held *h = heldFor(path);
-        if (!h)
-            return;
-        const auto read = h->seen.find(path);
+        QString lost;
+        return ownedFor(path, &lost, false);
+    }
+
+    static void changed(Held &h, const QString &path, const FileVersion &now, qint64 atNs)
+    {
+        const auto read = h.seen.find(path);
         const std::optional<FileVersion> before =
-            read != h->seen.end() ? std::optional<FileVersion>(read->second) : std::nullopt;
-        h->record->store(path, changeDone(h->record->load(path), before, now, atNs, thisSeat(), cacheHorizonNs()));
-        h->seen[path] = now;
+            read != h.seen.end() ? std::optional<FileVersion>(read->second) : std::nullopt;
+        h.record->store(path, changeDone(h.record->load(path), before, now, atNs, thisSeat(), cacheHorizonNs()));
+        h.seen[path] = now;
     }
 
     // Whether `seen` may be relied on: refused only when it is a view that

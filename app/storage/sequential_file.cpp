@@ -3,6 +3,7 @@
 #include "data_path.h"
 
 #include "data_lock.h"
+#include "deletion.h"
 #include "durable_file.h"
 
 #include <QFile>

@@ -11,6 +11,7 @@
 #include "tests/support/disk_faults.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -98,6 +99,18 @@ bool startHolder(const Tree &t, const QStringList &args, QProcess **holder)
 {
     *holder = startWorker(t, args + QStringList{"hold", kUsers});
     return (*holder)->waitForReadyRead(60000) && (*holder)->readLine().trimmed() == "held";
+}
+
+// The bytes of every file kept in the users folder's aside folder.
+QList<QByteArray> asideCopies(const Tree &t)
+{
+    QList<QByteArray> copies;
+    QDirIterator it(t.file(QStringLiteral(".talvo.aside")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        copies << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return copies;
 }
 
 // The token of the lock in the users folder now; empty when there is none.
@@ -503,22 +516,73 @@ private slots:
             QCOMPARE(t.read(QStringLiteral("registro.dat")), restored + "\"NUEVO\"\r\n\"N\"\r\n");
     }
 
-    // A seat stalled after its checks, whose lock another seat took over
-    // meanwhile, removes nothing of the other seat's: the file that seat
-    // made in its place stays, also when the stalled seat moved it aside
-    // and stalled again before it could check its lock (the next seat to
-    // take the lock puts it back), a later mark is stored, and the stalled
-    // seat is told that nothing was removed.
+    // A seat stalled just after its rename, whose lock another seat took
+    // over and saved under meanwhile, writes nothing more when it goes on:
+    // the other seat's record stands, so a computer that still shows the
+    // stalled seat's version (a cache) is refused, and the other seat's
+    // registration is kept.
+    void stalledAfterItsRenameLeavesTheNewHoldersRecord()
+    {
+        Tree t;
+        const QStringList stale{"--stale-ms", "1000"};
+        // lock, write, sync, close, rename, then the change made
+        QProcess *stalled = startWorker(t, stale + QStringList{"--pause-at", "6", "append", kUsers, "ALUMNO1", "A"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const Copy seenByA = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        const QByteArray stored = t.read(QStringLiteral("registro.dat"));
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // A horizon far longer than the run: the view is one a cache may
+        // still show, however busy the machine.
+        const QStringList slow{"--stale-ms", "600000"};
+        const QStringList third{"append", kUsers, "ALUMNO3", "C"};
+        showAgain(t, QStringLiteral("registro.dat"), seenByA);
+        const test::WorkerRun cached = worker(t, slow + third);
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), seenByA.bytes);
+        // Shown the file as it is, the computer stores the registration
+        // after the other seat's.
+        t.put(QStringLiteral("registro.dat"), stored);
+        const test::WorkerRun again = worker(t, slow + third);
+        QCOMPARE(seenByA.bytes, kOld + "\"ALUMNO1\"\r\n\"A\"\r\n");
+        QCOMPARE(stored, seenByA.bytes + "\"ALUMNO2\"\r\n\"B\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), stored + "\"ALUMNO3\"\r\n\"C\"\r\n");
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        // Its rename was made while the lock was its own: that save is stored.
+        QVERIFY2(late.exitCode == 0, late.err.constData());
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A seat stalled at any step of its deletion, whose lock another seat
+    // took over meanwhile to register the student again and store a 9:
+    // before it made its folder aside, between making it and moving the file
+    // (the other seat's clean-up removes the empty folder, so the move finds
+    // no folder: a lost lock, not a file already gone), after the move (the
+    // other seat puts the file back first), at two of these, or once the
+    // file is removed. The stalled seat removes nothing of the other seat's
+    // and writes no entry of the record: a later mark is stored at once,
+    // even within the horizon, and no folder aside is left. It says the
+    // file was not removed only where it was not.
     void stalledDeletionRemovesNothingOfAnother_data()
     {
         QTest::addColumn<QStringList>("pauses");
-        // lock, the move aside after the checks, the removal of what was moved
-        QTest::newRow("stalled before its move") << QStringList{"--pause-at", "2"};
-        QTest::newRow("stalled before and after its move") << QStringList{"--pause-at", "2", "--pause-at", "3"};
+        QTest::addColumn<bool>("removed"); // the stalled seat removed the file before its stall
+        // lock, the move aside after the checks, its folder made, the file
+        // moved and about to be removed, the removal made
+        const QString at = QStringLiteral("--pause-at");
+        QTest::newRow("stalled before making its folder aside") << QStringList{at, "2"} << false;
+        QTest::newRow("stalled between making its folder and moving the file") << QStringList{at, "3"} << false;
+        QTest::newRow("stalled after its move") << QStringList{at, "4"} << false;
+        QTest::newRow("stalled before and after its move") << QStringList{at, "2", at, "4"} << false;
+        QTest::newRow("stalled once the file is removed") << QStringList{at, "5"} << true;
     }
     void stalledDeletionRemovesNothingOfAnother()
     {
         QFETCH(QStringList, pauses);
+        QFETCH(bool, removed);
         Tree t;
         const QStringList stale{"--stale-ms", "1000"};
         const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
@@ -530,28 +594,140 @@ private slots:
         const test::WorkerRun other = worker(t, stale + QStringList{"replace", marks, "1", "9"});
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n"));
         ::kill(pid_t(stalled->processId()), SIGCONT);
-        test::WorkerRun later;
+        // A horizon far longer than the run: an entry the stalled seat wrote
+        // saying the file is gone would refuse the mark.
+        const QStringList later{"--stale-ms", "600000", "append", marks, "2", "7"};
+        test::WorkerRun stored;
         if (pauses.size() > 2) {
             // Stalled again with the other seat's file moved aside: a third
             // seat stores a later mark meanwhile.
             QVERIFY(test::waitStopped(stalled->processId()));
             QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
-            later = worker(t, stale + QStringList{"append", marks, "2", "7"});
+            stored = worker(t, later);
             ::kill(pid_t(stalled->processId()), SIGCONT);
         }
         const test::WorkerRun late = test::finishWorker(stalled, 60000);
         delete stalled;
         if (pauses.size() <= 2)
-            later = worker(t, stale + QStringList{"append", marks, "2", "7"});
+            stored = worker(t, later);
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("\"1\"\r\n\"9\"\r\n\"2\"\r\n\"7\"\r\n"));
         QCOMPARE(QDir(t.file(QString())).entryList({".talvo-*", ".talvo.aside"}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
         QCOMPARE(other.exitCode, 0);
-        QVERIFY2(later.exitCode == 0, later.err.constData());
+        QVERIFY2(stored.exitCode == 0, stored.err.constData());
+        if (removed) {
+            QVERIFY2(late.exitCode == 0, late.err.constData());
+            return;
+        }
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
                      && late.err.contains("ha perdido el bloqueo") && late.err.contains("sigue en la carpeta"),
                  late.err.constData());
+    }
+
+    // A seat stalled just after its removal, whose lock another seat took
+    // over to register the student again, writes nothing more when it
+    // goes on: a computer whose cache still shows no file there is refused
+    // instead of making the file anew over the other seat's marks.
+    void stalledAfterItsRemovalLeavesTheNewHoldersRecord()
+    {
+        Tree t;
+        const QStringList stale{"--stale-ms", "1000"};
+        const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
+        const QByteArray nine = "\"1\"\r\n\"9\"\r\n";
+        t.put(QStringLiteral("PEREZ JUAN.dat"), "\"1\"\r\n\"5\"\r\n");
+        // lock, the move aside after the checks, its folder made, the file
+        // moved, then the removal made
+        QProcess *stalled = startWorker(t, stale + QStringList{"--pause-at", "5", "remove", marks});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const test::WorkerRun other = worker(t, stale + QStringList{"replace", marks, "1", "9"});
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // A computer that still sees no file at the name.
+        const QString hidden = t.dir.filePath(QStringLiteral("hidden.dat"));
+        QVERIFY(QFile::rename(t.file(QStringLiteral("PEREZ JUAN.dat")), hidden));
+        const QStringList slow{"--stale-ms", "600000"};
+        const test::WorkerRun cached = worker(t, slow + QStringList{"replace", marks, "1", "3"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
+        QVERIFY(QFile::rename(hidden, t.file(QStringLiteral("PEREZ JUAN.dat"))));
+        const test::WorkerRun stored = worker(t, slow + QStringList{"append", marks, "2", "7"});
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine + "\"2\"\r\n\"7\"\r\n");
+        QCOMPARE(other.exitCode, 0);
+        // Its removal was made while the lock was its own.
+        QVERIFY2(late.exitCode == 0, late.err.constData());
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains("no ve el archivo"), cached.err.constData());
+        QVERIFY2(stored.exitCode == 0, stored.err.constData());
+    }
+
+    // Where a file stands at the name by the time a deletion's file would
+    // go back (a file made since, under the lock), that file stays and the
+    // one moved aside is kept in the aside folder, never removed: by the
+    // seat that stalled with it aside and lost its lock, and after it by
+    // the next seat that takes the lock.
+    void putBackWhereAFileStandsNow()
+    {
+        Tree t;
+        const QString marks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
+        const QByteArray five = "\"1\"\r\n\"5\"\r\n";
+        const QByteArray nine = "\"1\"\r\n\"9\"\r\n";
+        t.put(QStringLiteral("PEREZ JUAN.dat"), five);
+        // lock, the move aside after the checks, its folder made, the file
+        // moved and about to be removed
+        QProcess *stalled =
+            startWorker(t, QStringList{"--stale-ms", "1000", "--pause-at", "2", "--pause-at", "4", "remove", marks});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        test::WorkerRun late;
+        {
+            // This seat takes the lock over and holds it while the stalled
+            // one moves the file aside, then registers the student again.
+            DataLock::setStaleLimit(1000);
+            DataLock held(kUsers);
+            QVERIFY(held.acquire());
+            ::kill(pid_t(stalled->processId()), SIGCONT);
+            QVERIFY(test::waitStopped(stalled->processId()));
+            QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
+            QVERIFY(copia_auxiliar(marks, {"1", "9"}));
+            ::kill(pid_t(stalled->processId()), SIGCONT);
+            late = test::finishWorker(stalled, 60000);
+            delete stalled;
+        }
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine);
+        QCOMPARE(asideCopies(t), QList<QByteArray>{five});
+        // The next seat to take the lock keeps both as they are.
+        QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine);
+        QCOMPARE(asideCopies(t), QList<QByteArray>{five});
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
+                     && late.err.contains("se conserva en la carpeta .talvo.aside"),
+                 late.err.constData());
+    }
+
+    // What the next seat to take the lock does with a file a deletion left
+    // aside: it goes back where nothing stands at its name, the folders
+    // aside going with it; where a file stands, both stay.
+    void nextHolderPutsBackWhereNothingStands_data()
+    {
+        QTest::addColumn<bool>("standing");
+        QTest::newRow("nothing at the name") << false;
+        QTest::newRow("a file made since at the name") << true;
+    }
+    void nextHolderPutsBackWhereNothingStands()
+    {
+        QFETCH(bool, standing);
+        Tree t;
+        const QByteArray five = "\"1\"\r\n\"5\"\r\n";
+        const QByteArray nine = "\"1\"\r\n\"9\"\r\n";
+        QVERIFY(QDir(t.file(QString())).mkpath(QStringLiteral(".talvo.aside/aB3dE6")));
+        t.put(QStringLiteral(".talvo.aside/aB3dE6/PEREZ JUAN.dat"), five);
+        if (standing)
+            t.put(QStringLiteral("PEREZ JUAN.dat"), nine);
+        QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), standing ? nine : five);
+        QCOMPARE(asideCopies(t), standing ? QList<QByteArray>{five} : QList<QByteArray>{});
+        QCOMPARE(QFileInfo::exists(t.file(QStringLiteral(".talvo.aside"))), standing);
     }
 
     // A seat stalled while it lets its lock go, between the check that the

@@ -110,6 +110,29 @@ private slots:
         }
     }
 
+    // A removal of what a deletion moved aside that fails (as a dropped
+    // share fails it) is no deletion: the file goes back to its name with
+    // its bytes, nothing stays aside, the failure is said and nothing says
+    // done; the file as it stands is then changed as usual.
+    void failedRemovalOfWhatWasMovedAside()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        DiskSteps::setHook([](DiskStep s) { return s != DiskStep::Discard; });
+        QString error;
+        const bool removed = removeDataFile(kUsers, &error);
+        DiskSteps::setHook({});
+        QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
+        QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
+        QVERIFY(!QFileInfo::exists(dir.file("usuarios/.talvo.aside")));
+        QVERIFY(!removed);
+        QVERIFY2(error.contains("No se ha podido borrar el archivo registro.dat")
+                     && error.contains("sigue en la carpeta"),
+                 qPrintable(error));
+        QVERIFY(appendTexts(kUsers, {"LUIS GIL", "K"}));
+        QCOMPARE(dir.read("usuarios/registro.dat"), kOld + "\"LUIS GIL\"\r\n\"K\"\r\n");
+    }
+
     // A full disk in a real process: the write itself fails (EFBIG under a
     // file-size limit). The old layer reported success and left the file empty.
     void fullDiskKeepsTheOldFile_data()

@@ -366,42 +366,72 @@ private slots:
     }
 
     // A deletion whose seat stalled past the stale limit after it rewrote
-    // the users file, while another seat took the lock over and stored a
-    // mark: the stalled seat removes nothing of the other's, and says what
-    // it did (the student is off the list, his marks file is left) and that
-    // nothing needs repeating.
+    // the users file, at each step of its marks file's removal, while
+    // another seat took the lock over and stored a mark, or registered the
+    // student again and stored a 9: the stalled seat removes nothing of the
+    // other's, and says what it did (the student is off the list, his marks
+    // file is left) and what that file is as the list shows it when it
+    // looks again: a file of nobody, which it need not keep, or the marks
+    // of the student registered again, which it never offers to delete.
+    void deletionThatLostItsLockHalfWay_data()
+    {
+        QTest::addColumn<int>("pauseAt");
+        QTest::addColumn<bool>("registeredAgain");
+        // lock, write, sync, close, rename, the folder's sync: the users
+        // file is rewritten; then the marks file's removal after its check,
+        // its folder aside made, the file moved aside
+        QTest::newRow("stalled before the removal, a mark of another") << 7 << false;
+        QTest::newRow("stalled before the removal, registered again") << 7 << true;
+        QTest::newRow("stalled with its folder aside made, registered again") << 8 << true;
+        QTest::newRow("stalled after the move, registered again") << 9 << true;
+    }
     void deletionThatLostItsLockHalfWay()
     {
+        QFETCH(int, pauseAt);
+        QFETCH(bool, registeredAgain);
         QTemporaryDir dir;
         writeFixture(dir.path(), false);
         const QStringList stale{"--stale-ms", "1000"};
-        // lock, write, sync, close, rename, the folder's sync: the users
-        // file is rewritten; then the marks file's removal after its check
-        QProcess *stalled = startWorker(workerPath(QStringLiteral("students_worker")),
-                                        stale + QStringList{"--pause-at", "7", "delete", "RUIZ ANA"}, dir.path());
+        const QString worker = workerPath(QStringLiteral("students_worker"));
+        QProcess *stalled = startWorker(
+            worker, stale + QStringList{"--pause-at", QString::number(pauseAt), "delete", "RUIZ ANA"}, dir.path());
         QVERIFY(talvo::test::waitStopped(stalled->processId()));
-        const WorkerRun other = runWorker(workerPath(QStringLiteral("students_worker")),
-                                          stale + QStringList{"store", "SOTO EVA", "2", "6"}, dir.path());
+        QList<WorkerRun> others;
+        if (registeredAgain)
+            others << runWorker(worker, stale + QStringList{"register", "RUIZ ANA", "NUEVA"}, dir.path());
+        const QString marked = registeredAgain ? QStringLiteral("RUIZ ANA") : QStringLiteral("SOTO EVA");
+        others << runWorker(worker, stale + QStringList{"store", marked, "2", registeredAgain ? "9" : "6"}, dir.path());
         ::kill(pid_t(stalled->processId()), SIGCONT);
         const WorkerRun late = finishWorker(stalled);
         delete stalled;
         QFile users(dir.filePath(QStringLiteral("usuarios/registro.dat")));
         QVERIFY(users.open(QIODevice::ReadOnly));
         const QStringList listed = talvo::fieldsOfContent(users.readAll());
-        QVERIFY(!listed.contains(QStringLiteral("RUIZ ANA")) && listed.contains(QStringLiteral("SOTO EVA")));
-        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/RUIZ ANA.dat"))));
-        QFile marks(dir.filePath(QStringLiteral("usuarios/SOTO EVA.dat")));
+        QCOMPARE(listed.contains(QStringLiteral("RUIZ ANA")), registeredAgain);
+        QVERIFY(listed.contains(QStringLiteral("SOTO EVA")));
+        QFile marks(dir.filePath(QStringLiteral("usuarios/%1.dat").arg(marked)));
         QVERIFY(marks.open(QIODevice::ReadOnly));
-        QCOMPARE(talvo::fieldsOfContent(marks.readAll()).value(2), QStringLiteral("6"));
-        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(talvo::fieldsOfContent(marks.readAll()).value(2), registeredAgain ? QStringLiteral("9") : "6");
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/.talvo.aside"))));
+        for (const WorkerRun &other : others)
+            QVERIFY2(other.exitCode == 0, other.err.constData());
         QCOMPARE(late.exitCode, 1);
         const QString said = QString::fromUtf8(late.err);
         QVERIFY2(said.contains(QStringLiteral("RUIZ ANA se ha eliminado de la lista de usuarios"))
                      && said.contains(QStringLiteral("ha perdido el bloqueo"))
                      && said.contains(QStringLiteral("El archivo sigue en la carpeta"))
-                     && said.contains(QStringLiteral("No hace falta repetir la operación"))
                      && !said.contains(QStringLiteral("repita la operación")),
                  late.err.constData());
+        if (registeredAgain)
+            QVERIFY2(said.contains(QStringLiteral("RUIZ ANA vuelve a estar en la lista de usuarios"))
+                         && !said.contains(QStringLiteral("ningún usuario"))
+                         && !said.contains(QStringLiteral("borrar a mano")),
+                     late.err.constData());
+        else
+            QVERIFY2(said.contains(QStringLiteral("No hace falta repetir la operación"))
+                         && said.contains(QStringLiteral("ya no pertenece a ningún usuario")),
+                     late.err.constData());
     }
 
     void cleanupTestCase()
