@@ -133,7 +133,7 @@ std::optional<Entry> readEntry(int fd)
         return std::nullopt;
     // An entry is exactly its size: a longer file is no entry of ours.
     char more = 0;
-    if (::pread(fd, &more, 1, kEntryBytes) != 0)
+    if (uninterrupted([&] { return ::pread(fd, &more, 1, kEntryBytes); }) != 0)
         return std::nullopt;
     return decodeEntry(bytes);
 }
@@ -143,10 +143,8 @@ std::optional<Entry> readEntry(int fd)
 Writer thisSeat()
 {
     static const Writer seat = [] {
-        const Computer &c = me().computer;
-        // The host name tells apart computers cloned from one disk image,
-        // the machine id computers that share a host name.
-        Writer w = versionOf(c.host + '\n' + c.machine, 0).sum & ~kDropsBefore;
+        // The same computer as the lock judges it.
+        Writer w = versionOf(computerKey(me().computer), 0).sum & ~kDropsBefore;
         return w == 0 ? Writer(1) : w;
     }();
     return seat;
