@@ -10,6 +10,7 @@
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -475,6 +476,97 @@ private slots:
         QCOMPARE(t.read(QStringLiteral("registro.dat")), shown.bytes);
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains(kOldCopy.toUtf8()), late.err.constData());
+    }
+
+    // What a sweep of the record removes: the entries whose every time lies
+    // beyond the cache's horizon, and none that a cache's view may still be
+    // judged by.
+    void sweepKeepsWhatACacheMayNeed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("changed within the horizon") << "recent" << true;
+        QTest::newRow("replaced within the horizon by a copy with an old time (a backup put back)") << "backup" << true;
+        QTest::newRow("a save begun within the horizon, its end never recorded") << "pending" << true;
+        QTest::newRow("removed within the horizon") << "removedLately" << true;
+        QTest::newRow("every time beyond the horizon") << "old" << false;
+        QTest::newRow("removed beyond the horizon") << "removedLong" << false;
+        QTest::newRow("every time beyond the horizon, a file of a subfolder") << "oldSub" << false;
+        QTest::newRow("an entry that cannot be read, written beyond the horizon") << "torn" << false;
+    }
+    void sweepKeepsWhatACacheMayNeed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, kept);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        // The sweep is made as if an hour later than now, with a horizon of
+        // an hour: every entry written now was written beyond the horizon,
+        // and the times in it decide.
+        constexpr qint64 kHour = 3600LL * 1000000000;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000 + 2 * kHour;
+        const qint64 old = now - 2 * kHour;
+        const qint64 lately = now - kHour / 2;
+        const QString file = kind == QLatin1String("oldSub") ? folder + QStringLiteral("/fotos/ALUMNO.dat")
+                                                             : folder + QStringLiteral("/ALUMNO.dat");
+        const FileVersion first{10, 1, old - 1000};
+        locking::Entry e = locking::changeDone(std::nullopt, FileVersion{}, first, old - 1000, 1, kHour);
+        if (kind == QLatin1String("recent"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{20, 2, lately}, lately, 1, kHour);
+        else if (kind == QLatin1String("backup"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{15, 3, old - 5000}, lately, 1, kHour);
+        else if (kind == QLatin1String("pending"))
+            e = *locking::changeBegun(e, first, FileVersion{20, 2, lately}, 1);
+        else if (kind == QLatin1String("removedLately"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{}, lately, 1, kHour);
+        else if (kind == QLatin1String("removedLong"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{}, old, 1, kHour);
+        // A file whose times all lie beyond the horizon, beside the one the
+        // row is about: it goes, whatever the row keeps.
+        const QString other = folder + QStringLiteral("/OTRO.dat");
+        {
+            locking::ChangeRecord record(folder);
+            record.store(file, e);
+            record.store(other, locking::changeDone(std::nullopt, FileVersion{}, first, old, 1, kHour));
+        }
+        const QString entry = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder)
+                              + QDir(folder).relativeFilePath(file).prepend(QLatin1Char('/'));
+        QVERIFY(QFileInfo::exists(entry));
+        if (kind == QLatin1String("torn")) {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(40) && f.write("x") == 1);
+        }
+        locking::ChangeRecord(folder).sweep(now, kHour);
+        QCOMPARE(QFileInfo::exists(entry), kept);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.talvo.state/OTRO.dat")));
+        if (kept) {
+            // Untouched: a cache's view is judged by it as before.
+            locking::ChangeRecord record(folder);
+            const std::optional<locking::Entry> still = record.load(file);
+            QVERIFY(still.has_value());
+            QCOMPARE(locking::encodeEntry(*still), locking::encodeEntry(e));
+        }
+    }
+
+    // A lab's day: files saved once and left alone lose their entries at a
+    // later change once the horizon has passed, so the record holds only
+    // what changed lately, not an entry for every file ever saved.
+    void entriesOfFilesLeftAloneGo()
+    {
+        Tree t;
+        DataLock::setStaleLimit(1000); // a horizon of two seconds
+        const QString record = t.file(QStringLiteral(".talvo.state"));
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i), {"1", "5"}));
+            if (i == 0)
+                QVERIFY(QFileInfo::exists(record + QStringLiteral("/ALUMNO 0.dat")));
+        }
+        QThread::msleep(2500);
+        QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\NUEVO.dat"), {"1", "7"}));
+        QCOMPARE(QDir(record).entryList(QDir::Files), QStringList{QStringLiteral("NUEVO.dat")});
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(t.read(QStringLiteral("ALUMNO %1.dat").arg(i)), QByteArray("\"1\"\r\n\"5\"\r\n"));
     }
 
     // A folder restored from a backup, or a file changed by hand, is taken
