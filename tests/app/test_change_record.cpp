@@ -569,6 +569,52 @@ private slots:
             QCOMPARE(t.read(QStringLiteral("ALUMNO %1.dat").arg(i)), QByteArray("\"1\"\r\n\"5\"\r\n"));
     }
 
+    // A seat that takes the lock sweeps the record unless a seat swept it
+    // within the horizon (the time of the record's sweep mark says so): the
+    // lab sweeps once a horizon, not once a seat.
+    void sweptOnceAHorizon_data()
+    {
+        QTest::addColumn<bool>("sweptLately");
+        QTest::newRow("never swept: this seat sweeps") << false;
+        QTest::newRow("swept by another seat a moment ago: no sweep again") << true;
+    }
+    void sweptOnceAHorizon()
+    {
+        QFETCH(bool, sweptLately);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        const QString record = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
+        // Entries written two hours ago, of files changed then.
+        constexpr qint64 kHour = 3600LL * 1000000000;
+        const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
+        {
+            locking::ChangeRecord r(folder);
+            for (int i = 0; i < 5; ++i)
+                r.store(folder + QStringLiteral("/ALUMNO %1.dat").arg(i),
+                        locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, quint64(i), then}, then, 1,
+                                            kHour));
+        }
+        const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(::utimensat(AT_FDCWD,
+                                QFile::encodeName(record + QStringLiteral("/ALUMNO %1.dat").arg(i)).constData(), times,
+                                0)
+                    == 0);
+        if (sweptLately) {
+            QFile mark(record + QLatin1Char('/') + QLatin1String(locking::kSweptMarker));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write("swept\n") == 6);
+        }
+        // A seat with a horizon of ten minutes stores a file.
+        const test::WorkerRun r = worker(t, {"--stale-ms", "600000", "replace", "usuarios\\NUEVO.dat", "1", "7"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QStringList left;
+        for (int i = 0; i < 5; ++i)
+            if (QFileInfo::exists(record + QStringLiteral("/ALUMNO %1.dat").arg(i)))
+                left << QStringLiteral("ALUMNO %1.dat").arg(i);
+        QCOMPARE(left.size(), sweptLately ? 5 : 0);
+        QVERIFY(QFileInfo::exists(record + QStringLiteral("/NUEVO.dat")));
+    }
+
     // A folder restored from a backup, or a file changed by hand, is taken
     // by new processes: at once when no cache can explain it, and once the
     // cache's horizon has passed by the server's clock when it is the very
