@@ -12,8 +12,12 @@
 // mark not stored there, or a record found where it should not be (or
 // missing where it should be), fails the run. Needs root, sshfs, sshd and
 // /dev/fuse (as the network share test); prints why and skips otherwise.
-//   talvo_bench_record [saves per folder]   (150 by default)
+// First, on the local disk: what the record holds beside the students'
+// data when each of many students (10,000 by default) stores one mark,
+// right after the last save and once the cache's horizon has passed.
+//   talvo_bench_record [saves per folder] [students]   (150 and 10,000 by default)
 #include "app/storage/change_record.h"
+#include "app/storage/data_lock.h"
 #include "app/storage/sequential_file.h"
 #include "students/user_files.h"
 #include "tests/support/sshfs_share.h"
@@ -21,7 +25,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -29,6 +35,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace talvo::bench {
@@ -213,6 +220,113 @@ QString added(const std::map<QString, int> &with, const std::map<QString, int> &
     return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
 }
 
+// What the files under `dir` take: their number, their bytes and the room
+// the disk gives them (its blocks); those under `skip` left out.
+struct Usage {
+    int files = 0;
+    qint64 bytes = 0;
+    qint64 allocated = 0;
+};
+
+Usage usageOf(const QString &dir, const QString &skip = QString())
+{
+    Usage u;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        struct stat st;
+        if ((!skip.isEmpty() && file.startsWith(skip + QLatin1Char('/')))
+            || ::lstat(QFile::encodeName(file).constData(), &st) != 0)
+            continue;
+        ++u.files;
+        u.bytes += st.st_size;
+        u.allocated += qint64(st.st_blocks) * 512;
+    }
+    return u;
+}
+
+QString sizeText(qint64 bytes)
+{
+    return bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1)
+                                : QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 0);
+}
+
+QString usageText(const Usage &u, const char *what)
+{
+    return QStringLiteral("%1 in %2 %3 (%4 of bytes)")
+        .arg(sizeText(u.allocated))
+        .arg(u.files)
+        .arg(QLatin1String(what), sizeText(u.bytes));
+}
+
+constexpr char kSizeTitle[] = "record size beside the students' data (local disk)";
+
+// Each student, registered before (his results file written straight),
+// stores one mark through the program; the record is measured right after
+// the last save, when every change made within the cache's horizon still
+// has its entry, and after one more save once the horizon has passed.
+int recordSize(int students)
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/talvo-record-XXXXXX"));
+    const QString users = dir.filePath(QStringLiteral("usuarios"));
+    const QString record = users + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
+    if (!dir.isValid() || !QDir().mkpath(users) || !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "%s: FAILED: no folder to work in\n", kSizeTitle);
+        return 1;
+    }
+    auto nameOf = [](int i) { return QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0')); };
+    // Every student's stored password field is the plain "P" written below.
+    auto accountOf = [&](int i) { return talvo::students::Account{nameOf(i), QStringLiteral("P")}; };
+    QStringList listed{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")};
+    QByteArray empty;
+    for (int k = 0; k < talvo::students::kResultFields; ++k)
+        empty += "\"vacio\"\r\n";
+    for (int i = 0; i < students; ++i) {
+        listed << nameOf(i) << QStringLiteral("P");
+        QFile f(users + QLatin1Char('/') + nameOf(i) + QStringLiteral(".dat"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(empty) != empty.size()) {
+            std::fprintf(stderr, "%s: FAILED: %s cannot be written\n", kSizeTitle, qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    QString why;
+    if (!copia_auxiliar(QStringLiteral("usuarios\\registro.dat"), listed, &why)) {
+        std::fprintf(stderr, "%s: FAILED: the users file: %s\n", kSizeTitle, qPrintable(why));
+        return 1;
+    }
+    int mostFiles = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < students; ++i) {
+        if (!talvo::students::ResultFile::storeScore(accountOf(i), temaOf(i), markOf(i), nullptr, &why)) {
+            std::fprintf(stderr, "%s: FAILED: save %d refused: %s\n", kSizeTitle, i, qPrintable(why));
+            return 1;
+        }
+        if (i % 500 == 499 || i == students - 1)
+            mostFiles = std::max(mostFiles, usageOf(record).files);
+    }
+    const double msPerSave =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / students;
+    const Usage data = usageOf(users, record);
+    const Usage atOnce = usageOf(record);
+    // The cache's horizon passes; one more student stores a mark.
+    QThread::msleep(ulong(DataLock::staleLimit()) + 2000);
+    if (!talvo::students::ResultFile::storeScore(accountOf(0), temaOf(1), markOf(1), nullptr, &why)) {
+        std::fprintf(stderr, "%s: FAILED: the last save refused: %s\n", kSizeTitle, qPrintable(why));
+        return 1;
+    }
+    const Usage later = usageOf(record);
+    QDir::setCurrent(QDir::tempPath());
+    std::printf("%s: %d students, one mark each (%.1f ms a save)\n", kSizeTitle, students, msPerSave);
+    std::printf("  the data: %s\n", qPrintable(usageText(data, "files")));
+    std::printf("  the record (its entries and its sweep mark) right after the last save: %s; at most %d files during "
+                "the run\n",
+                qPrintable(usageText(atOnce, "files")), mostFiles);
+    std::printf("  the record %d s later, after one more save: %s: %.2f %% of the data\n",
+                (DataLock::staleLimit() + 2000) / 1000, qPrintable(usageText(later, "files")),
+                100.0 * double(later.allocated) / double(data.allocated));
+    return 0;
+}
+
 constexpr char kTitle[] = "record cost per save (recommended sshfs mount)";
 constexpr double kTarget = 1.2; // a save with the record at most a fifth dearer
 
@@ -319,9 +433,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 150;
-    if (saves < 1) {
-        std::fprintf(stderr, "usage: talvo_bench_record [saves per folder]\n");
+    const int students = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
+    if (saves < 1 || students < 1) {
+        std::fprintf(stderr, "usage: talvo_bench_record [saves per folder] [students]\n");
         return 2;
     }
-    return talvo::bench::run(saves);
+    const int sized = talvo::bench::recordSize(students);
+    return talvo::bench::run(saves) != 0 || sized != 0 ? 1 : 0;
 }

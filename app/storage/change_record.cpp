@@ -4,6 +4,7 @@
 #include "lock_file.h"
 #include "lock_identity.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -133,7 +135,7 @@ std::optional<Entry> readEntry(int fd)
         return std::nullopt;
     // An entry is exactly its size: a longer file is no entry of ours.
     char more = 0;
-    if (::pread(fd, &more, 1, kEntryBytes) != 0)
+    if (uninterrupted([&] { return ::pread(fd, &more, 1, kEntryBytes); }) != 0)
         return std::nullopt;
     return decodeEntry(bytes);
 }
@@ -143,10 +145,8 @@ std::optional<Entry> readEntry(int fd)
 Writer thisSeat()
 {
     static const Writer seat = [] {
-        const Computer &c = me().computer;
-        // The host name tells apart computers cloned from one disk image,
-        // the machine id computers that share a host name.
-        Writer w = versionOf(c.host + '\n' + c.machine, 0).sum & ~kDropsBefore;
+        // The same computer as the lock judges it.
+        Writer w = versionOf(computerKey(me().computer), 0).sum & ~kDropsBefore;
         return w == 0 ? Writer(1) : w;
     }();
     return seat;
@@ -463,10 +463,34 @@ std::vector<std::pair<QByteArray, bool>> entriesOf(const QByteArray &folder, con
         present.insert(n.name);
     std::vector<std::pair<QByteArray, bool>> entries;
     for (const FolderEntry &n : folderEntries(record))
-        if (!n.isFolder)
+        if (!n.isFolder && n.name != kSweptMarker)
             entries.emplace_back(record + '/' + n.name, present.count(n.name) == 0);
     return entries;
 }
+
+qint64 timeOf(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Whether the entry file `at` speaks of nothing a cache may still show at
+// `nowNs`: it cannot be read, or every time it holds lies more than the
+// horizon before.
+bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
+{
+    const int fd =
+        uninterrupted([&] { return ::open(at.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK); });
+    if (fd < 0)
+        return false;
+    const std::optional<Entry> e = readEntry(fd);
+    ::close(fd);
+    return !e || newestTime(*e) < nowNs - horizonNs;
+}
+
+// When this seat last looked whether each folder's record was due for a
+// sweep, on its own steady clock.
+std::mutex g_lookedMutex;
+std::map<QString, QDeadlineTimer> g_nextLook;
 
 bool removeUntil(const QByteArray &folder, qint64 wanted)
 {
@@ -506,20 +530,76 @@ void ChangeRecord::dropGone(const QString &path, qint64 nowNs, qint64 horizonNs)
     const int slash = rel.lastIndexOf('/');
     const QByteArray sub = slash >= 0 ? rel.left(slash) : QByteArray();
     for (const auto &entry : entriesOf(folder, sub)) {
-        if (!entry.second || entry.first == at)
-            continue;
-        const int fd = ::open(entry.first.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        const std::optional<Entry> e = readEntry(fd);
-        ::close(fd);
         // An entry that cannot be read speaks of nothing; one of a file
         // that changed lately still answers for a cache's view of it.
-        if (!e || newestTime(*e) < nowNs - horizonNs) {
-            const QString file = QFile::decodeName(folder + '/' + entry.first.mid(top.size()));
-            forget(file, entry.first, true);
+        if (entry.second && entry.first != at && outlived(entry.first, nowNs, horizonNs))
+            forget(QFile::decodeName(folder + '/' + entry.first.mid(top.size())), entry.first, true);
+    }
+}
+
+void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
+{
+    if (nowNs <= 0)
+        return;
+    const QByteArray folder = QFile::encodeName(folder_);
+    const QByteArray top = folder + '/' + kRecordFolder;
+    std::vector<QByteArray> subs{QByteArray()};
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        const QByteArray here = subs[i].isEmpty() ? top : top + '/' + subs[i];
+        for (const FolderEntry &n : folderEntries(here)) {
+            const QByteArray rel = subs[i].isEmpty() ? n.name : subs[i] + '/' + n.name;
+            if (n.isFolder) {
+                subs.push_back(rel);
+                continue;
+            }
+            if (n.name == kSweptMarker)
+                continue;
+            // The server sets an entry file's time at each write, after
+            // every time written in it: only an entry last written before
+            // the horizon is read.
+            const QByteArray at = top + '/' + rel;
+            struct stat st;
+            if (::lstat(at.constData(), &st) == 0 && S_ISREG(st.st_mode) && timeOf(st) < nowNs - horizonNs
+                && outlived(at, nowNs, horizonNs))
+                forget(QFile::decodeName(folder + '/' + rel), at, true);
         }
     }
+}
+
+void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
+{
+    {
+        std::lock_guard<std::mutex> g(g_lookedMutex);
+        const auto next = g_nextLook.find(folder_);
+        if (next != g_nextLook.end() && !next->second.hasExpired())
+            return;
+        g_nextLook[folder_] = QDeadlineTimer(horizonNs / 1000000);
+    }
+    const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
+    const QByteArray marker = top + '/' + kSweptMarker;
+    struct stat st;
+    if (::lstat(top.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || ::fstat(justWritten, &st) != 0)
+        return;
+    const qint64 now = timeOf(st);
+    // Swept within the horizon by any seat: nothing has outlived it since.
+    if (::lstat(marker.constData(), &st) == 0 && S_ISREG(st.st_mode) && timeOf(st) > now - horizonNs
+        && timeOf(st) <= now)
+        return;
+    sweep(now, horizonNs);
+    // The marker takes a block of the disk, like a new entry.
+    const qint64 room = freeRoom(top);
+    if (room >= 0 && room < kRoomKept)
+        return;
+    // Written, not touched: a write takes the server's time, a touch might
+    // take this computer's.
+    const int fd = uninterrupted(
+        [&] { return ::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666); });
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0666);
+    const bool written = writeAt(fd, QByteArrayLiteral("swept\n"));
+    if (::close(fd) != 0 || !written)
+        ::unlink(marker.constData());
 }
 
 bool ChangeRecord::giveWay(qint64 wanted)

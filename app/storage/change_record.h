@@ -39,6 +39,8 @@ namespace talvo::locking {
 
 // The folder of a data folder that holds the record.
 constexpr char kRecordFolder[] = ".talvo.state";
+// The file in it whose time tells when the record was last swept.
+constexpr char kSweptMarker[] = ".talvo.swept";
 
 // Who made a change: a word for the computer (0: unknown). Copies of the
 // program on one computer are one seat.
@@ -126,6 +128,18 @@ public:
     // `path` and whose last change lies more than `horizonNs` before
     // `nowNs`: nothing can show such a file any more.
     void dropGone(const QString &path, qint64 nowNs, qint64 horizonNs);
+    // Removes the entries that speak of nothing a cache can still show:
+    // every time an entry holds (its file's versions, their replacements,
+    // a save under way) lies more than `horizonNs` before `nowNs`, the
+    // server's time; an entry that cannot be read and was last written
+    // before then goes too. Entries of files that still exist go as well:
+    // the next change of such a file makes its entry anew.
+    void sweep(qint64 nowNs, qint64 horizonNs);
+    // The sweep, made once a horizon for the whole folder, whichever seat
+    // holds the lock, and looked for by each seat at most once a horizon:
+    // `justWritten` is a file this seat has just written (its time is the
+    // server's now).
+    void sweepWhenDue(int justWritten, qint64 horizonNs);
     // The disk is full: entries are removed (those of files that are gone
     // first) until `wanted` bytes are free, or none is left. True when any
     // was removed.

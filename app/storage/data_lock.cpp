@@ -209,6 +209,8 @@ bool DataLock::acquire(QString *error)
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {
                     cleanUp(folder_, dataFolder_);
+                    // Entries no cache can need any more give their room back.
+                    h.record->sweepWhenDue(fd, cacheHorizonNs());
                     std::lock_guard<std::mutex> g(s.mutex);
                     s.held.emplace(folder_, std::move(h));
                     s.startRefresher();

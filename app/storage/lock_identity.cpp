@@ -41,9 +41,15 @@ Identity readIdentity()
 
 } // namespace
 
+QByteArray computerKey(const Computer &c)
+{
+    // Each field is one word: the lines cannot run into each other.
+    return c.host + '\n' + c.boot + '\n' + c.machine;
+}
+
 bool sameComputer(const Computer &a, const Computer &b)
 {
-    return a.host == b.host && a.boot == b.boot && a.machine == b.machine;
+    return computerKey(a) == computerKey(b);
 }
 
 const Identity &me()

@@ -12,8 +12,11 @@ struct Computer {
     QByteArray host, boot, machine;
 };
 
-// "Same computer" needs the same host name as well as the same boot and
-// machine ids: computers cloned from one disk image share a machine id.
+// What tells one computer from another, for the lock and the change record
+// alike: its host name as well as its boot and machine ids (computers cloned
+// from one disk image share a machine id; one started again has a new boot
+// id, and its processes' numbers mean something new).
+QByteArray computerKey(const Computer &c);
 bool sameComputer(const Computer &a, const Computer &b);
 
 struct Identity {

@@ -10,6 +10,7 @@
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +35,9 @@ namespace {
 const QString kUsers = QStringLiteral("usuarios\\registro.dat");
 const QByteArray kOld = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
 const QString kOldCopy = QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios");
+// How many versions a busy file goes through within the horizon: far more
+// than an entry keeps one by one.
+constexpr int kBusyVersions = 40;
 
 struct Tree {
     QTemporaryDir dir;
@@ -182,18 +187,19 @@ private slots:
 
     // A file changed far more often within the horizon than an entry holds
     // versions one by one (a class registering at once): every version it
-    // held within the horizon is still taken for a cache's view, the oldest
-    // one included, and what lies outside them is not.
+    // held within the horizon, those let go included, is still taken for a
+    // cache's view, never as replaced before it really was (which would
+    // shorten the time it is refused) nor after the next version the entry
+    // keeps was made; what lies outside them is not.
     void busyFileWithinTheHorizon_data()
     {
         QTest::addColumn<int>("version"); // -1: a time between two versions
         QTest::addColumn<qint64>("time"); // of a view that is no version
         QTest::addColumn<bool>("cached");
         QTest::newRow("the version that stood until they began") << -3 << qint64(0) << true;
-        QTest::newRow("the first of them") << 0 << qint64(0) << true;
+        for (int i = 0; i < kBusyVersions - 1; ++i)
+            QTest::addRow("version %d of %d", i, kBusyVersions) << i << qint64(0) << true;
         QTest::newRow("its size and time, other bytes (attributes cached)") << 100 << qint64(0) << true;
-        QTest::newRow("a version from the middle") << 20 << qint64(0) << true;
-        QTest::newRow("the last version replaced") << 38 << qint64(0) << true;
         QTest::newRow("one let go long ago, replaced beyond the horizon") << -2 << qint64(0) << false;
         QTest::newRow("a time before every version (a backup)") << -1 << qint64(50) << false;
         QTest::newRow("a time after every version (changed by hand)") << -1 << qint64(999999) << false;
@@ -206,15 +212,17 @@ private slots:
         constexpr qint64 kHorizon = 100000;
         // A version made at 100 and replaced at 300 (long before the
         // horizon), one that stood until the busy part began at 200 000,
-        // then forty versions, one every 100 ns, by three seats.
+        // then the busy versions, one every 100 ns, by three seats: seat
+        // 1 + i % 3 made version i.
         auto made = [](int i) { return FileVersion{10 + 5 * i, quint64(1000 + i), 200000 + qint64(i) * 100}; };
+        auto seatOf = [](int i) { return locking::Writer(1 + i % 3); };
         const FileVersion early{7, 77, 100};
         const FileVersion stood{8, 78, 300};
         locking::Entry e = locking::changeDone(std::nullopt, FileVersion{}, early, 100, 1, kHorizon);
         e = locking::changeDone(e, std::nullopt, stood, 300, 1, kHorizon);
-        e = locking::changeDone(e, std::nullopt, made(0), 200000, 1, kHorizon);
-        for (int i = 1; i < 40; ++i)
-            e = locking::changeDone(e, std::nullopt, made(i), 200000 + i * 100, 1 + i % 3, kHorizon);
+        e = locking::changeDone(e, std::nullopt, made(0), 200000, seatOf(0), kHorizon);
+        for (int i = 1; i < kBusyVersions; ++i)
+            e = locking::changeDone(e, std::nullopt, made(i), made(i).mtimeNs, seatOf(i), kHorizon);
         FileVersion seen;
         if (version == 100) {
             seen = made(0);
@@ -228,13 +236,37 @@ private slots:
         } else {
             seen = FileVersion{12, 3, time};
         }
-        const qint64 now = 200000 + 39 * 100 + 10;
+        const qint64 now = made(kBusyVersions - 1).mtimeNs + 10;
         for (const locking::Entry &kept : {e, *locking::decodeEntry(locking::encodeEntry(e))}) {
             QVERIFY(int(kept.replaced.size()) <= locking::kKeptVersions);
-            const qint64 at = locking::replacedAt(kept, seen).atNs;
-            QCOMPARE(at > 0 && now - at < kHorizon, cached);
-            if (cached && version >= 0 && version < 100) // no later than its true replacement
-                QVERIFY2(at >= 200000 + (version + 1) * 100, qPrintable(QString::number(at)));
+            const locking::Match m = locking::replacedAt(kept, seen);
+            QCOMPARE(m.atNs > 0 && now - m.atNs < kHorizon, cached);
+            if (!cached || version == 100 || version == -1)
+                continue;
+            // When the version seen really stopped being the file's, and
+            // who made the next one.
+            const int next = version == -3 ? 0 : version + 1;
+            const qint64 replacedAt = made(next).mtimeNs;
+            const bool oneByOne =
+                std::any_of(kept.replaced.begin(), kept.replaced.end(),
+                            [&seen](const locking::Replaced &r) { return locking::sameVersion(r.version, seen); });
+            if (oneByOne) {
+                QCOMPARE(m.atNs, replacedAt);
+                QCOMPARE(m.by, seatOf(next));
+                continue;
+            }
+            // Let go: replaced by the time the next version kept was made,
+            // by whom is not known.
+            qint64 nextKept = kept.last.mtimeNs;
+            for (const locking::Replaced &r : kept.replaced)
+                if (r.version.mtimeNs > seen.mtimeNs)
+                    nextKept = std::min(nextKept, r.version.mtimeNs);
+            QVERIFY2(m.atNs >= replacedAt && m.atNs <= nextKept,
+                     qPrintable(QStringLiteral("at %1, replaced at %2, next kept made at %3")
+                                    .arg(m.atNs)
+                                    .arg(replacedAt)
+                                    .arg(nextKept)));
+            QCOMPARE(m.by, locking::Writer(0));
         }
     }
 
@@ -417,6 +449,183 @@ private slots:
                      + "\"\r\n\"ALUMNO\"\r\n\"CUATRO\"\r\n\"OTRO\"\r\n\"CINCO\"\r\n");
         QVERIFY2(clean.exitCode == 0, clean.err.constData());
         QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A save killed just after its rename, before it recorded its end: the
+    // next save, in another process, still learns what that rename
+    // replaced and what it put there, and a computer that then shows the
+    // file as either was is refused; the file keeps what the saves stored.
+    void killedAfterItsRenameThenTheReplacedView_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("itsOwn"); // the view shown: what it stored, or what it replaced
+        QTest::newRow("a rewrite killed after its rename, what it stored shown") << "replace" << true;
+        QTest::newRow("a rewrite killed after its rename, what it replaced shown") << "replace" << false;
+        QTest::newRow("an append killed after its rename, what it stored shown") << "append" << true;
+        QTest::newRow("an append killed after its rename, what it replaced shown") << "append" << false;
+    }
+    void killedAfterItsRenameThenTheReplacedView()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, itsOwn);
+        // Points: lock, write, sync, close, rename, then the change made
+        // (its end not yet recorded), then the lock let go.
+        constexpr int kChanged = 6;
+        Tree t;
+        const QStringList slow{"--stale-ms", "600000"};
+        QCOMPARE(worker(t, slow + QStringList{"replace", kUsers, "ADMINISTRADOR", "UNO"}).exitCode, 0);
+        const Copy replaced = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun killed =
+            worker(t, slow + QStringList{"--stop-at", QString::number(kChanged), how, kUsers, "ADMINISTRADOR", "DOS"});
+        QVERIFY(killed.killed);
+        const Copy stored = copyOf(t, QStringLiteral("registro.dat"));
+        QVERIFY(stored.bytes.endsWith("\"DOS\"\r\n"));
+        const test::WorkerRun next = worker(t, slow + QStringList{"append", kUsers, "ALUMNO", "A"});
+        QVERIFY2(next.exitCode == 0, next.err.constData());
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), stored.bytes + "\"ALUMNO\"\r\n\"A\"\r\n");
+        const Copy &shown = itsOwn ? stored : replaced;
+        showAgain(t, QStringLiteral("registro.dat"), shown);
+        const test::WorkerRun late = worker(t, slow + QStringList{"append", kUsers, "TARDE", "T"});
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), shown.bytes);
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains(kOldCopy.toUtf8()), late.err.constData());
+    }
+
+    // What a sweep of the record removes: the entries whose every time lies
+    // beyond the cache's horizon, and none that a cache's view may still be
+    // judged by.
+    void sweepKeepsWhatACacheMayNeed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("changed within the horizon") << "recent" << true;
+        QTest::newRow("replaced within the horizon by a copy with an old time (a backup put back)") << "backup" << true;
+        QTest::newRow("a save begun within the horizon, its end never recorded") << "pending" << true;
+        QTest::newRow("removed within the horizon") << "removedLately" << true;
+        QTest::newRow("every time beyond the horizon") << "old" << false;
+        QTest::newRow("removed beyond the horizon") << "removedLong" << false;
+        QTest::newRow("every time beyond the horizon, a file of a subfolder") << "oldSub" << false;
+        QTest::newRow("an entry that cannot be read, written beyond the horizon") << "torn" << false;
+    }
+    void sweepKeepsWhatACacheMayNeed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, kept);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        // The sweep is made as if an hour later than now, with a horizon of
+        // an hour: every entry written now was written beyond the horizon,
+        // and the times in it decide.
+        constexpr qint64 kHour = 3600LL * 1000000000;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000 + 2 * kHour;
+        const qint64 old = now - 2 * kHour;
+        const qint64 lately = now - kHour / 2;
+        const QString file = kind == QLatin1String("oldSub") ? folder + QStringLiteral("/fotos/ALUMNO.dat")
+                                                             : folder + QStringLiteral("/ALUMNO.dat");
+        const FileVersion first{10, 1, old - 1000};
+        locking::Entry e = locking::changeDone(std::nullopt, FileVersion{}, first, old - 1000, 1, kHour);
+        if (kind == QLatin1String("recent"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{20, 2, lately}, lately, 1, kHour);
+        else if (kind == QLatin1String("backup"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{15, 3, old - 5000}, lately, 1, kHour);
+        else if (kind == QLatin1String("pending"))
+            e = *locking::changeBegun(e, first, FileVersion{20, 2, lately}, 1);
+        else if (kind == QLatin1String("removedLately"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{}, lately, 1, kHour);
+        else if (kind == QLatin1String("removedLong"))
+            e = locking::changeDone(e, std::nullopt, FileVersion{}, old, 1, kHour);
+        // A file whose times all lie beyond the horizon, beside the one the
+        // row is about: it goes, whatever the row keeps.
+        const QString other = folder + QStringLiteral("/OTRO.dat");
+        {
+            locking::ChangeRecord record(folder);
+            record.store(file, e);
+            record.store(other, locking::changeDone(std::nullopt, FileVersion{}, first, old, 1, kHour));
+        }
+        const QString entry = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder)
+                              + QDir(folder).relativeFilePath(file).prepend(QLatin1Char('/'));
+        QVERIFY(QFileInfo::exists(entry));
+        if (kind == QLatin1String("torn")) {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(40) && f.write("x") == 1);
+        }
+        locking::ChangeRecord(folder).sweep(now, kHour);
+        QCOMPARE(QFileInfo::exists(entry), kept);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.talvo.state/OTRO.dat")));
+        if (kept) {
+            // Untouched: a cache's view is judged by it as before.
+            locking::ChangeRecord record(folder);
+            const std::optional<locking::Entry> still = record.load(file);
+            QVERIFY(still.has_value());
+            QCOMPARE(locking::encodeEntry(*still), locking::encodeEntry(e));
+        }
+    }
+
+    // A lab's day: files saved once and left alone lose their entries at a
+    // later change once the horizon has passed, so the record holds only
+    // what changed lately, not an entry for every file ever saved.
+    void entriesOfFilesLeftAloneGo()
+    {
+        Tree t;
+        DataLock::setStaleLimit(1000); // a horizon of two seconds
+        const QString record = t.file(QStringLiteral(".talvo.state"));
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i), {"1", "5"}));
+            if (i == 0)
+                QVERIFY(QFileInfo::exists(record + QStringLiteral("/ALUMNO 0.dat")));
+        }
+        QThread::msleep(2500);
+        QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\NUEVO.dat"), {"1", "7"}));
+        QCOMPARE(QDir(record).entryList(QDir::Files), QStringList{QStringLiteral("NUEVO.dat")});
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(t.read(QStringLiteral("ALUMNO %1.dat").arg(i)), QByteArray("\"1\"\r\n\"5\"\r\n"));
+    }
+
+    // A seat that takes the lock sweeps the record unless a seat swept it
+    // within the horizon (the time of the record's sweep mark says so): the
+    // lab sweeps once a horizon, not once a seat.
+    void sweptOnceAHorizon_data()
+    {
+        QTest::addColumn<bool>("sweptLately");
+        QTest::newRow("never swept: this seat sweeps") << false;
+        QTest::newRow("swept by another seat a moment ago: no sweep again") << true;
+    }
+    void sweptOnceAHorizon()
+    {
+        QFETCH(bool, sweptLately);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        const QString record = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
+        // Entries written two hours ago, of files changed then.
+        constexpr qint64 kHour = 3600LL * 1000000000;
+        const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
+        {
+            locking::ChangeRecord r(folder);
+            for (int i = 0; i < 5; ++i)
+                r.store(folder + QStringLiteral("/ALUMNO %1.dat").arg(i),
+                        locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, quint64(i), then}, then, 1,
+                                            kHour));
+        }
+        const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(::utimensat(AT_FDCWD,
+                                QFile::encodeName(record + QStringLiteral("/ALUMNO %1.dat").arg(i)).constData(), times,
+                                0)
+                    == 0);
+        if (sweptLately) {
+            QFile mark(record + QLatin1Char('/') + QLatin1String(locking::kSweptMarker));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write("swept\n") == 6);
+        }
+        // A seat with a horizon of ten minutes stores a file.
+        const test::WorkerRun r = worker(t, {"--stale-ms", "600000", "replace", "usuarios\\NUEVO.dat", "1", "7"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QStringList left;
+        for (int i = 0; i < 5; ++i)
+            if (QFileInfo::exists(record + QStringLiteral("/ALUMNO %1.dat").arg(i)))
+                left << QStringLiteral("ALUMNO %1.dat").arg(i);
+        QCOMPARE(left.size(), sweptLately ? 5 : 0);
+        QVERIFY(QFileInfo::exists(record + QStringLiteral("/NUEVO.dat")));
     }
 
     // A folder restored from a backup, or a file changed by hand, is taken

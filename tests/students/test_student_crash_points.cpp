@@ -7,6 +7,7 @@
 #include "student_fixtures.h"
 #include "worker_fixture.h"
 
+#include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
 #include "app/storage/durable_file.h"
 #include "app/basics/password.h"
@@ -283,25 +284,30 @@ private slots:
         QVERIFY(QFileInfo(copy.filePath(file)).size() > 20);
     }
 
-    // A nearly full disk (a small tmpfs with a few kilobytes left): marks
-    // that fit are stored, two students twice each, whatever room the
-    // folder's change record would want or already takes, and no partial
-    // record is left.
+    // A nearly full disk (a small tmpfs): marks that fit are stored, two
+    // students twice each, whatever room the folder's change record would
+    // want or already takes. Above its threshold (512 KB free) the record
+    // makes entries; below it makes none, but still rewrites in place those
+    // it has; on a full disk they give their room to the marks. Every entry
+    // left is whole and speaks of what its file holds.
     void nearlyFullDisk_data()
     {
         QTest::addColumn<int>("freeKb");
         QTest::addColumn<bool>("entriesBefore"); // made while there was room
-        QTest::newRow("8 KB free") << 8 << false;
-        QTest::newRow("12 KB free") << 12 << false;
-        QTest::newRow("40 KB free") << 40 << false;
+        QTest::addColumn<bool>("recordAfter");   // an entry for each student
+        QTest::newRow("600 KB free: the record is made, an entry for each student") << 600 << false << true;
+        QTest::newRow("500 KB free: no record is made") << 500 << false << false;
+        QTest::newRow("8 KB free: no record is made") << 8 << false << false;
+        QTest::newRow("500 KB free, entries made before: they are rewritten in place") << 500 << true << true;
         // Room for the lock, not for the new marks: the record's entries
         // must give theirs.
-        QTest::newRow("4 KB free, the record holding entries") << 4 << true;
+        QTest::newRow("4 KB free, entries made before: they give way to the marks") << 4 << true << false;
     }
     void nearlyFullDisk()
     {
         QFETCH(int, freeKb);
         QFETCH(bool, entriesBefore);
+        QFETCH(bool, recordAfter);
         if (::geteuid() != 0)
             QSKIP("needs root to mount a small tmpfs");
         QTemporaryDir base;
@@ -357,11 +363,21 @@ private slots:
         QCOMPARE(eva.value(2), QStringLiteral("6"));
         QCOMPARE(eva.value(1), QStringLiteral("9"));
         QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
-        // Every entry of the record is whole.
-        QDirIterator it(root + QStringLiteral("/usuarios/.talvo.state"), QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            QCOMPARE(QFileInfo(it.next()).size(), qint64(1024));
+        // Every entry of the record is whole and speaks of its file as it is.
+        const QString record = root + QStringLiteral("/usuarios/.talvo.state");
+        QDirIterator it(record, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile entry(it.next());
+            QVERIFY(entry.open(QIODevice::ReadOnly));
+            const std::optional<locking::Entry> e = locking::decodeEntry(entry.readAll());
+            QVERIFY2(e.has_value(), qPrintable(entry.fileName()));
+            QFile data(root + QStringLiteral("/usuarios/") + QFileInfo(entry.fileName()).fileName());
+            QVERIFY(data.open(QIODevice::ReadOnly));
+            QVERIFY2(locking::isCurrent(*e, talvo::versionOf(data.readAll(), 0)), qPrintable(entry.fileName()));
+        }
+        QCOMPARE(QFileInfo::exists(record), recordAfter || entriesBefore);
+        if (recordAfter)
+            QCOMPARE(QDir(record).entryList(QDir::Files), QStringList({"RUIZ ANA.dat", "SOTO EVA.dat"}));
         QVERIFY(temporaries(root).isEmpty());
     }
 
