@@ -20,7 +20,7 @@
 #include "greenhouse/outputs/outputs_stages.h"
 #include "greenhouse/rule_views/rule_views_stages.h"
 
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 
 #include <benchmark/benchmark.h>

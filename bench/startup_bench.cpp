@@ -17,7 +17,6 @@
 #include "app/printing/printer_output.h"
 #include "program/program.h"
 #include "app/dialogs/qt_dialogs.h"
-#include "app/windows/startup.h"
 #include "app/windows/windows.h"
 #include "app/dialogs/launcher.h"
 #include "app/windows/main_window_api.h"

@@ -13,7 +13,9 @@
 #         [-DARCHIVE=<the library's .a> -DAR=<ar>] -DCOMPILE_COMMANDS=<json>
 #         -DSYSTEM_DIRS=<dir;dir...> -DGENERATOR=<CMake generator>
 #         [-DMAKE_PROGRAM=<ninja> -DBUILD_DIR=<dir> [-DNINJA_FILE=<file>]]
-#         [-DFORBIDDEN_COMPONENTS=<name;name...>] [-DFORBIDDEN_FOLDERS=<dir;dir...>]
+#         [-DFORBIDDEN_COMPONENTS=<name;name...>]
+#         [-DFORBIDDEN_FOLDERS=<dir;dir...> [-DALLOWED_FOLDERS=<dir;dir...>]]
+#         [-DROOMS_DIR=<dir> -DROOMS=<room;room...>]
 #         -DWHAT=<text> -DHINT=<text> -P check_object_headers.cmake
 #
 # PARTS          LIBRARY and every OBJECT library whose objects go into it.
@@ -37,12 +39,21 @@
 #                among them, or was not written by the compiler. Such an
 #                object is preprocessed again here to say what it reads.
 # FORBIDDEN_COMPONENTS  a file whose path has /<name>/ in it is refused.
-# FORBIDDEN_FOLDERS     a file under one of these folders is refused.
+# FORBIDDEN_FOLDERS     a file under one of these folders is refused, unless
+#                it lies under one of ALLOWED_FOLDERS.
+# ROOMS_DIR, ROOMS  the folders of ROOMS_DIR are its rooms, in order: the
+#                object of a source in a room may read files of its own room
+#                and of the rooms before it, none of a room after it and none
+#                of ROOMS_DIR outside the rooms. A file of a room that no
+#                object of its own room reads (a header only later rooms
+#                include) is preprocessed alone, with the options of an
+#                object that reads it, and held to the same rule.
 # WHAT, HINT     what the refused files are, and what to do instead.
 #
 # Out of reach: a call through dlsym() reads no header and links no symbol,
 # and a header copied by configure_file() (or a custom command) to a folder
-# outside FORBIDDEN_FOLDERS is read as that copy; review catches these.
+# outside FORBIDDEN_FOLDERS (or into ALLOWED_FOLDERS) is read as that copy;
+# review catches these.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/path_under.cmake)
 foreach(var LIBRARY PARTS COMPILE_COMMANDS SYSTEM_DIRS GENERATOR WHAT HINT)
@@ -50,8 +61,11 @@ foreach(var LIBRARY PARTS COMPILE_COMMANDS SYSTEM_DIRS GENERATOR WHAT HINT)
     message(FATAL_ERROR "check_object_headers.cmake needs ${var}")
   endif()
 endforeach()
-if(NOT FORBIDDEN_COMPONENTS AND NOT FORBIDDEN_FOLDERS)
-  message(FATAL_ERROR "check_object_headers.cmake needs FORBIDDEN_COMPONENTS or FORBIDDEN_FOLDERS")
+if(NOT FORBIDDEN_COMPONENTS AND NOT FORBIDDEN_FOLDERS AND NOT ROOMS)
+  message(FATAL_ERROR "check_object_headers.cmake needs FORBIDDEN_COMPONENTS, FORBIDDEN_FOLDERS or ROOMS")
+endif()
+if(ROOMS AND NOT ROOMS_DIR)
+  message(FATAL_ERROR "check_object_headers.cmake needs ROOMS_DIR with ROOMS")
 endif()
 set(all_objects)
 foreach(part IN LISTS PARTS)
@@ -82,6 +96,53 @@ foreach(folder IN LISTS FORBIDDEN_FOLDERS)
   file(REAL_PATH "${folder}" real)
   list(APPEND folders "${real}/")
 endforeach()
+set(allowed_folders)
+foreach(folder IN LISTS ALLOWED_FOLDERS)
+  file(REAL_PATH "${folder}" real)
+  list(APPEND allowed_folders "${real}/")
+endforeach()
+if(ROOMS)
+  file(REAL_PATH "${ROOMS_DIR}" rooms_dir)
+  list(JOIN ROOMS ", " rooms_shown)
+endif()
+
+# Sets `out` to the room of `real` (a real path): its first folder under
+# ROOMS_DIR when that is a room, "-" when it lies in ROOMS_DIR but in no room,
+# and "" when it lies outside ROOMS_DIR (or no rooms are checked).
+function(_room real out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT ROOMS)
+    return()
+  endif()
+  talvo_path_under("${real}" "${rooms_dir}" inside)
+  if(NOT inside)
+    return()
+  endif()
+  cmake_path(RELATIVE_PATH real BASE_DIRECTORY "${rooms_dir}" OUTPUT_VARIABLE relative)
+  string(REGEX MATCH "^[^/]+/" first "${relative}")
+  string(REGEX REPLACE "/$" "" first "${first}")
+  if(first AND first IN_LIST ROOMS)
+    set(${out} "${first}" PARENT_SCOPE)
+  else()
+    set(${out} "-" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Appends to `offences` in the caller what `reader` (in room `room`) does
+# wrong by reading `real`, shown as `file`, with `note` after it.
+function(_check_room reader room real file note)
+  _room("${real}" read_room)
+  if(read_room STREQUAL "-")
+    list(APPEND offences "  ${reader}\n    reads ${file}${note}, which lies in none of the rooms of ${ROOMS_DIR} (${rooms_shown})")
+  elseif(NOT read_room STREQUAL "" AND NOT room STREQUAL "" AND NOT room STREQUAL "-")
+    list(FIND ROOMS "${room}" own_at)
+    list(FIND ROOMS "${read_room}" read_at)
+    if(read_at GREATER own_at)
+      list(APPEND offences "  ${reader}\n    reads ${file}${note}, of the room ${read_room}, which comes after ${room} (${rooms_shown})")
+    endif()
+  endif()
+  set(offences "${offences}" PARENT_SCOPE)
+endfunction()
 
 # The files a dependency file's text lists, as written by the compiler (make
 # syntax: "target: dep dep \<newline> dep", a space in a name as "\ ").
@@ -346,6 +407,7 @@ endif()
 set(missing)
 set(offences)
 set(suspects)
+set(room_files)
 set(object_count 0)
 foreach(part IN LISTS PARTS)
   foreach(object IN LISTS OBJECTS_${part})
@@ -380,6 +442,21 @@ foreach(part IN LISTS PARTS)
       continue()
     endif()
     set(directory "${directory_${key}}")
+    # The room of the object is that of its source, the file after -c.
+    set(room "")
+    list(FIND command_${key} "-c" at)
+    if(ROOMS AND at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET command_${key} ${at} source)
+      # As written, for a header to take its place in the command below.
+      set(source_${key} "${source}")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE)
+      file(REAL_PATH "${source}" source)
+      _room("${source}" room)
+      if(room STREQUAL "-")
+        list(APPEND offences "  ${object}\n    is compiled from ${source}, which lies in none of the rooms of ${ROOMS_DIR} (${rooms_shown})")
+      endif()
+    endif()
     set(reasons)
     _dependency_options("${command_${key}}" options listing)
     if(options)
@@ -425,6 +502,25 @@ foreach(part IN LISTS PARTS)
         endif()
       endforeach()
       talvo_path_under("${real}" "${folders}" in_folder)
+      if(in_folder)
+        talvo_path_under("${real}" "${allowed_folders}" allowed)
+        if(allowed)
+          set(in_folder FALSE)
+        endif()
+      endif()
+      if(ROOMS)
+        _check_room("${object}" "${room}" "${real}" "${file}" "${note}")
+        _room("${real}" read_room)
+        if(NOT read_room STREQUAL "" AND NOT read_room STREQUAL "-")
+          string(MD5 file_key "${real}")
+          if(NOT DEFINED readers_${file_key})
+            list(APPEND room_files "${real}")
+            set(readers_${file_key} "")
+            set(reader_${file_key} "${key}")
+          endif()
+          list(APPEND readers_${file_key} "${room}")
+        endif()
+      endif()
       if(bad OR in_folder)
         if(real STREQUAL file)
           list(APPEND offences "  ${object}\n    reads ${file}${note}")
@@ -433,6 +529,34 @@ foreach(part IN LISTS PARTS)
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# A file of a room that no object of its own room read: what it reads by
+# itself is found by preprocessing it alone, as an object that read it was
+# compiled.
+foreach(real IN LISTS room_files)
+  string(MD5 file_key "${real}")
+  _room("${real}" room)
+  if(room IN_LIST readers_${file_key})
+    continue()
+  endif()
+  set(key "${reader_${file_key}}")
+  _dependency_options("${command_${key}}" options listing)
+  list(FIND listing "${source_${key}}" at)
+  list(REMOVE_AT listing ${at})
+  list(INSERT listing ${at} -x c++ "${real}")
+  execute_process(COMMAND ${listing} WORKING_DIRECTORY "${directory_${key}}"
+                  OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    list(APPEND suspects "  ${real}\n    (no object of its room ${room} reads it, and preprocessing it alone failed: ${error})")
+    continue()
+  endif()
+  _parse_depfile("${text}" files)
+  foreach(file IN LISTS files)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory_${key}}" NORMALIZE OUTPUT_VARIABLE absolute)
+    file(REAL_PATH "${absolute}" read)
+    _check_room("${real}" "${room}" "${read}" "${file}" " (found by preprocessing it alone: no object of its room reads it)")
   endforeach()
 endforeach()
 

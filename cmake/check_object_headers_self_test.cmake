@@ -10,7 +10,11 @@
 #   library's object nobody told the check about), even one named as an
 #   object it reads, must be named;
 # - an object the generator has no record of, or (Ninja) one changed since
-#   its record, must be named.
+#   its record, must be named;
+# - with rooms (app/storage before app/windows), an object of storage that
+#   reads a header of windows, a header of storage that only windows reads
+#   and that reads a header of windows, and an object compiled from a folder
+#   that is no room must be named; windows reading storage passes.
 #   cmake -DCXX=<compiler> -DAR=<ar> -DSYSTEM_DIRS=<dir;dir...> -DWORK=<folder>
 #         [-DNINJA=<ninja>] -P check_object_headers_self_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -27,6 +31,15 @@ function(_sources work)
   file(WRITE "${work}/include/QtWidgets/widget_width.h" "inline int widgetWidth() { return 7; }\n")
   file(WRITE "${work}/clean.cpp" "int clean() { return 1; }\n")
   file(WRITE "${work}/reads.cpp" "#include <QtWidgets/widget_width.h>\nint reads() { return widgetWidth(); }\n")
+  file(WRITE "${work}/app/storage/s.h" "int storageValue();\n")
+  file(WRITE "${work}/app/storage/s.cpp" "#include \"s.h\"\nint storageValue() { return 1; }\n")
+  file(WRITE "${work}/app/windows/w.h" "int windowValue();\n")
+  file(WRITE "${work}/app/windows/w.cpp" "#include \"w.h\"\n#include \"../storage/s.h\"\n"
+                                          "int windowValue() { return storageValue(); }\n")
+  file(WRITE "${work}/app/storage/up.cpp" "#include \"../windows/w.h\"\nint up() { return windowValue(); }\n")
+  file(WRITE "${work}/app/storage/h.h" "#include \"../windows/w.h\"\ninline int h() { return windowValue(); }\n")
+  file(WRITE "${work}/app/windows/v.cpp" "#include \"../storage/h.h\"\nint v() { return h(); }\n")
+  file(WRITE "${work}/app/misc/m.cpp" "int m() { return 3; }\n")
 endfunction()
 
 # The fixture's objects: <name> <source> <recorded options> <unrecorded
@@ -37,7 +50,12 @@ set(objects
   "reads.o|reads.cpp|-Wp,-MMD,{work}/reads.o.d|"
   "unrecorded.o|reads.cpp||-Wp,-MMD,{work}/unrecorded.o.d"
   # Named as the clean object: the archive then holds two members "clean.o".
-  "other/clean.o|reads.cpp||")
+  "other/clean.o|reads.cpp||"
+  "app/storage/s.o|app/storage/s.cpp||"
+  "app/windows/w.o|app/windows/w.cpp||"
+  "app/storage/up.o|app/storage/up.cpp||"
+  "app/windows/v.o|app/windows/v.cpp||"
+  "app/misc/m.o|app/misc/m.cpp||")
 
 # Compiles every object in `work` as `generator` does: -MD -MF <object>.d
 # after the recorded options, directly (Unix Makefiles) or through a
@@ -89,16 +107,25 @@ function(_compile work generator)
   endif()
 endfunction()
 
-# Runs the check on `objects` whose archive holds `members`; sets `out` to
-# its output and `failed` to whether it failed.
+# Runs the check on `objects` whose archive holds `members`, refusing widget
+# headers or, given ROOMS after `failed`, holding app/storage and app/windows
+# to their order; sets `out` to its output and `failed` to whether it failed.
 function(_check work generator objects members out failed)
+  set(components "-DFORBIDDEN_COMPONENTS=QtWidgets")
+  set(rooms_dir "-DROOMS_DIR=")
+  set(rooms "-DROOMS=")
+  if("ROOMS" IN_LIST ARGN)
+    set(components "-DFORBIDDEN_COMPONENTS=")
+    set(rooms_dir "-DROOMS_DIR=${work}/app")
+    set(rooms "-DROOMS=storage;windows")
+  endif()
   file(REMOVE "${work}/lib.a")
   execute_process(COMMAND "${AR}" qc "${work}/lib.a" ${members} RESULT_VARIABLE rc)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DGENERATOR=${generator}" "-DMAKE_PROGRAM=${NINJA}"
                           "-DBUILD_DIR=${work}" -DLIBRARY=fixture -DPARTS=fixture
                           "-DOBJECTS_fixture=${objects}" "-DARCHIVE=${work}/lib.a" "-DAR=${AR}"
                           "-DCOMPILE_COMMANDS=${work}/compile_commands.json" "-DSYSTEM_DIRS=${SYSTEM_DIRS}"
-                          -DFORBIDDEN_COMPONENTS=QtWidgets "-DWHAT=a widget header" -DHINT=none
+                          "${components}" "${rooms_dir}" "${rooms}" "-DWHAT=a widget header" -DHINT=none
                           -P "${CMAKE_CURRENT_LIST_DIR}/check_object_headers.cmake"
                   OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE rc)
   set(${out} "${output}${error}" PARENT_SCOPE)
@@ -145,6 +172,25 @@ foreach(generator IN LISTS generators)
   if(NOT failed OR NOT output MATCHES "No record" OR NOT output MATCHES "late\\.o")
     list(APPEND problems "${in} an object without a dependency record was not named:\n${output}")
   endif()
+  # The rooms: storage, then windows.
+  set(objects_sound "${work}/app/storage/s.o;${work}/app/windows/w.o")
+  _check("${work}" "${generator}" "${objects_sound}" "${objects_sound}" output failed ROOMS)
+  if(failed)
+    list(APPEND problems "${in} rooms that read only the rooms before them failed:\n${output}")
+  endif()
+  _check("${work}" "${generator}" "${work}/app/storage/up.o" "${work}/app/storage/up.o" output failed ROOMS)
+  if(NOT failed OR NOT output MATCHES "up\\.o\n +reads [^\n]*windows/w\\.h, of the room windows, which comes after storage")
+    list(APPEND problems "${in} an object of storage that reads a header of windows was not named:\n${output}")
+  endif()
+  _check("${work}" "${generator}" "${work}/app/windows/v.o" "${work}/app/windows/v.o" output failed ROOMS)
+  if(NOT failed OR NOT output MATCHES "storage/h\\.h\n +reads [^\n]*windows/w\\.h \\(found by preprocessing it alone")
+    list(APPEND problems "${in} a header of storage that reads a header of windows, read only by windows, "
+                         "was not named:\n${output}")
+  endif()
+  _check("${work}" "${generator}" "${work}/app/misc/m.o" "${work}/app/misc/m.o" output failed ROOMS)
+  if(NOT failed OR NOT output MATCHES "m\\.o\n +is compiled from [^\n]*app/misc/m\\.cpp, which lies in none of the rooms")
+    list(APPEND problems "${in} an object of a folder that is no room was not named:\n${output}")
+  endif()
   # An object changed after ninja recorded what it read: the record is stale.
   if(generator STREQUAL "Ninja")
     file(TOUCH_NOCREATE "${work}/clean.o")
@@ -160,5 +206,5 @@ if(problems)
 endif()
 file(REMOVE_RECURSE "${WORK}")
 list(JOIN generators " and " generators)
-message(STATUS "check_object_headers.cmake catches a rewritten dependency file, an unread member and a "
-               "missing record (${generators})")
+message(STATUS "check_object_headers.cmake catches a rewritten dependency file, an unread member, a "
+               "missing record and a room that reads a later one (${generators})")

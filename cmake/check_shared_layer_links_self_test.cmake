@@ -4,14 +4,21 @@
 #   way to link a part's library (by name, privately, in a generator
 #   expression, through an alias, through an interface library of its own,
 #   by the archive's path, by -l in a link option, by taking its objects as
-#   sources) must fail naming each of them, and none of the sound ones;
+#   sources) must fail naming each of them, and none of the sound ones; so
+#   must a name computed by a generator expression the walk cannot read
+#   ($<LOWER_CASE:...> as a link and inside $<TARGET_OBJECTS:...>, text glued
+#   to a condition);
 # - check_link_inputs.cmake must refuse a link that took a part's archive
 #   through a response file, which no name on the link line shows, and pass
-#   the same link without it.
-#   cmake -DCXX=<compiler> -DAR=<ar> -DGENERATOR=<CMake generator>
+#   the same link without it;
+# - check_shared_layer_symbols.cmake must refuse a shared library that
+#   defines a weak stand-in of a part's function, or any name in a part's
+#   namespace, and pass one that shares with the part only the instances of
+#   an inline function.
+#   cmake -DCXX=<compiler> -DAR=<ar> -DNM=<nm> -DGENERATOR=<CMake generator>
 #         -DMAKE_PROGRAM=<its build tool> -DWORK=<folder> -P check_shared_layer_links_self_test.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var CXX AR GENERATOR MAKE_PROGRAM WORK)
+foreach(var CXX AR NM GENERATOR MAKE_PROGRAM WORK)
   if(NOT ${var})
     message(FATAL_ERROR "check_shared_layer_links_self_test.cmake needs ${var}")
   endif()
@@ -45,7 +52,8 @@ add_library(part_objects OBJECT f.cpp)
 file(WRITE "${project}/app/CMakeLists.txt" "
 add_library(base STATIC f.cpp)
 add_library(sound STATIC f.cpp)
-target_link_libraries(sound PUBLIC base m \$<\$<BOOL:1>:base>)
+target_link_libraries(sound PUBLIC base m \$<\$<BOOL:1>:base> \$<BUILD_INTERFACE:base>)
+target_link_libraries(sound PRIVATE base)
 add_library(by_name STATIC f.cpp)
 target_link_libraries(by_name PUBLIC part_model)
 add_library(privately STATIC f.cpp)
@@ -61,6 +69,12 @@ target_link_libraries(by_path PUBLIC \${CMAKE_BINARY_DIR}/part/libpart_model.a)
 add_library(by_option STATIC f.cpp)
 target_link_options(by_option INTERFACE -Wl,--whole-archive,-lpart_model,--no-whole-archive)
 add_library(by_objects STATIC f.cpp \$<TARGET_OBJECTS:part_objects>)
+add_library(by_lower_case STATIC f.cpp)
+target_link_libraries(by_lower_case PUBLIC \"\$<LOWER_CASE:PART_MODEL>\")
+add_library(by_lower_objects STATIC f.cpp)
+target_sources(by_lower_objects PRIVATE \"\$<TARGET_OBJECTS:\$<LOWER_CASE:PART_OBJECTS>>\")
+add_library(by_glue STATIC f.cpp)
+target_link_libraries(by_glue PRIVATE \"part\$<\$<BOOL:1>:_model>\")
 ")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${WORK}/project-build" -G "${GENERATOR}"
                         "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_CXX_COMPILER=${CXX}"
@@ -78,13 +92,16 @@ else()
           "through_own -> own_interface -> part_model"
           "by_path (${WORK}/project-build/part/libpart_model.a,"
           "by_option (-lpart_model, the library part_model"
-          "by_objects -> part_objects")
+          "by_objects -> part_objects"
+          "by_lower_case: LINK_LIBRARIES $<LOWER_CASE:PART_MODEL> ($<LOWER_CASE:...> is none"
+          "by_lower_objects: SOURCES $<TARGET_OBJECTS:$<LOWER_CASE:PART_OBJECTS>> ($<LOWER_CASE:...> is none"
+          "by_glue: LINK_LIBRARIES part$<$<BOOL:1>:_model> (text glued")
     string(FIND "${flat}" " ${expected}" at)
     if(at LESS 0)
       string(APPEND problems "\n" "configuring did not name \"${expected}\":\n${output}")
     endif()
   endforeach()
-  if(flat MATCHES " (sound|base)[ (-]")
+  if(flat MATCHES " (sound|base)[ (:-]")
     string(APPEND problems "\n" "configuring refused a shared library that links only what it may:\n${output}")
   endif()
 endif()
@@ -152,6 +169,55 @@ execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${tree}/probe/probe" -DLIB
 if(rc EQUAL 0)
   string(APPEND problems "\n" "a record that does not list the library was trusted:\n${output}${error}")
 endif()
+
+# ---- What the shared layer defines: check_shared_layer_symbols.cmake -----------
+
+set(tree "${WORK}/symbols")
+# An inline function of a header both sides include: each object that calls
+# it keeps a weak instance, which belongs to neither.
+file(WRITE "${tree}/common.h" "inline int common(int x) { static int n; return x + ++n; }\n")
+file(WRITE "${tree}/part/part.cpp"
+     "#include \"../common.h\"\nint partFunction() { return common(42); }\n"
+     "namespace talvo::part { int partModel() { return 1; } }\n")
+file(WRITE "${tree}/app/clean.cpp" "#include \"../common.h\"\nint cleanFunction() { return common(1); }\n")
+# The stand-in gives way to the part's function in a program that links both.
+file(WRITE "${tree}/app/stand_in.cpp"
+     "__attribute__((weak)) int partFunction() { return 0; }\nint callsPart() { return partFunction(); }\n")
+# A name of the part's namespace that the part does not define (yet).
+file(WRITE "${tree}/app/named.cpp"
+     "namespace talvo::part { __attribute__((weak)) int ghost() { return 0; } }\n"
+     "int callsGhost() { return talvo::part::ghost(); }\n")
+foreach(pair IN ITEMS "part/part" "app/clean" "app/stand_in" "app/named")
+  execute_process(COMMAND "${CXX}" -c "${tree}/${pair}.cpp" -o "${tree}/${pair}.o" RESULT_VARIABLE rc
+                  ERROR_VARIABLE error)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "compiling ${pair}.cpp failed: ${error}")
+  endif()
+  get_filename_component(dir "${pair}" DIRECTORY)
+  get_filename_component(name "${pair}" NAME)
+  execute_process(COMMAND "${AR}" qc "${tree}/${dir}/lib${name}.a" "${tree}/${pair}.o")
+endforeach()
+foreach(case IN ITEMS "clean|" "stand_in|_Z12partFunctionv (partFunction())" "named|talvo::part::ghost()")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 expected)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DLIBRARY=${name} "-DFILES=${tree}/app/lib${name}.a"
+                          "-DFOREIGN_FILES=${tree}/part/libpart.a" "-DFOREIGN_NAMESPACES=talvo::other;talvo::part"
+                          "-DNM=${NM}" -P "${cmake_dir}/check_shared_layer_symbols.cmake"
+                  OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE rc)
+  set(output "${output}${error}")
+  if(expected STREQUAL "" AND NOT rc EQUAL 0)
+    string(APPEND problems "\n" "a shared library that only instantiates an inline function the part "
+                         "instantiates too was refused:\n${output}")
+  elseif(NOT expected STREQUAL "")
+    # (CMake indents and wraps the message.)
+    string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+    string(FIND "${flat}" " ${expected} " at)
+    if(rc EQUAL 0 OR at LESS 0)
+      string(APPEND problems "\n" "the shared library ${name} was not refused naming ${expected}:\n${output}")
+    endif()
+  endif()
+endforeach()
 
 if(problems)
   message(FATAL_ERROR "The shared layer's link checks miss what they must catch:\n${problems}")

@@ -45,11 +45,19 @@
 #   imported targets, link options and objects taken as sources included),
 #   and stops the configuration when it reaches a library of the project
 #   declared outside <folder> (a part's model or window library, a tool, a
-#   test helper), naming the chain of links. It reads names and paths only.
+#   test helper), naming the chain of links. It reads names and paths only,
+#   so a library of <folder> may use only the generator expressions whose
+#   words it reads (TALVO_READABLE_GENEX below): any other one, or text glued
+#   to one, stops the configuration too.
 # - The final word is the linker's: each shared library's link probe records
 #   every file its link opened, and the shared_layer_links_no_part_<library>
 #   tests refuse any file of the source or build tree outside app/
 #   (cmake/check_link_inputs.cmake).
+# - A symbol needs no link to reach up: a weak stand-in of a part's function
+#   links cleanly and gives way to the part's in the program. The
+#   shared_layer_defines_no_part_symbol_<library> tests refuse what a library
+#   outside app/ defines and any name of the parts' namespaces
+#   (cmake/check_shared_layer_symbols.cmake).
 
 # Qt modules that bring widgets or printing into a library.
 # Matches Qt6::Widgets, Qt::Widgets, Qt6Widgets, -lQt6Widgets and
@@ -207,12 +215,17 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/path_under.cmake)
 
-# Every target declared in `dir` and the folders below it.
+# Every target declared in `dir` and the folders below it (the imported ones
+# when a third argument IMPORTED_TARGETS is given).
 function(_talvo_targets_under dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  set(property BUILDSYSTEM_TARGETS)
+  if(ARGV2)
+    set(property ${ARGV2})
+  endif()
+  get_property(targets DIRECTORY "${dir}" PROPERTY ${property})
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    _talvo_targets_under("${subdir}" below)
+    _talvo_targets_under("${subdir}" below ${property})
     list(APPEND targets ${below})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
@@ -252,8 +265,48 @@ function(_talvo_foreign_word word out)
   endforeach()
 endfunction()
 
+# The generator expressions a library of the shared layer may name what it
+# links with: each passes on the words written inside it (a target, a path, a
+# link option), which the walk below reads, or is a condition. Any other
+# ($<LOWER_CASE:...>, $<TARGET_PROPERTY:...>, $<GENEX_EVAL:...>, $<CONFIG>
+# alone...) computes a name the walk never sees.
+set(TALVO_READABLE_GENEX LINK_ONLY BUILD_INTERFACE INSTALL_INTERFACE TARGET_OBJECTS TARGET_FILE
+    TARGET_LINKER_FILE LINK_LIBRARY LINK_GROUP BOOL NOT AND OR CONFIG PLATFORM_ID CXX_COMPILER_ID
+    COMPILE_LANGUAGE LINK_LANGUAGE)
+
+# Sets `out` to why the walk cannot read the link item `item` of a library of
+# the shared layer word by word, or to "".
+function(_talvo_unreadable_genex item out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT item MATCHES "\\$<")
+    return()
+  endif()
+  # Text glued to an expression (stud$<...>, $<...>ents) makes a name that is
+  # whole only once evaluated.
+  if(item MATCHES "[^$<>:,; ]\\$<" OR item MATCHES ">[^$<>:,; ]")
+    set(${out} "text glued to a generator expression makes a name only its value shows" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX MATCHALL "\\$<[^:>$]*[:>]?" heads "${item}")
+  foreach(head IN LISTS heads)
+    string(REGEX REPLACE "^\\$<" "" key "${head}")
+    # "" opens a condition given by an expression; "0:" and "1:" are conditions.
+    if(key STREQUAL "" OR key MATCHES "^[01]:$")
+      continue()
+    endif()
+    string(REGEX REPLACE ":$" "" name "${key}")
+    if(NOT key MATCHES ":$" OR NOT name IN_LIST TALVO_READABLE_GENEX)
+      list(JOIN TALVO_READABLE_GENEX ", " readable)
+      set(${out} "$<${key}...> is none of those the check reads: ${readable}, or a condition" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # Appends to the global _TALVO_SHARED_OFFENCES each way `target` (reached by
-# `chain`) links a library of the project outside the shared folder.
+# `chain`) links a library of the project outside the shared folder, and to
+# _TALVO_SHARED_UNREADABLE each generator expression of a library of the
+# shared layer that the walk cannot read.
 function(_talvo_walk_shared_links target chain)
   get_target_property(aliased ${target} ALIASED_TARGET)
   if(aliased)
@@ -262,6 +315,11 @@ function(_talvo_walk_shared_links target chain)
   endif()
   get_target_property(imported ${target} IMPORTED)
   get_target_property(type ${target} TYPE)
+  get_property(shared_imported GLOBAL PROPERTY _TALVO_SHARED_IMPORTED)
+  set(own_target TRUE)
+  if(imported AND NOT target IN_LIST shared_imported)
+    set(own_target FALSE)
+  endif()
   if(NOT imported)
     get_target_property(dir ${target} SOURCE_DIR)
     get_property(own_dirs GLOBAL PROPERTY _TALVO_SHARED_DIRS)
@@ -291,14 +349,22 @@ function(_talvo_walk_shared_links target chain)
   endif()
   set(items)
   set(properties INTERFACE_LINK_LIBRARIES INTERFACE_LINK_LIBRARIES_DIRECT INTERFACE_LINK_OPTIONS
-                 INTERFACE_SOURCES)
+                 INTERFACE_SOURCES INTERFACE_LINK_DIRECTORIES)
   if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
-    list(APPEND properties LINK_LIBRARIES LINK_OPTIONS STATIC_LIBRARY_OPTIONS SOURCES)
+    list(APPEND properties LINK_LIBRARIES LINK_OPTIONS STATIC_LIBRARY_OPTIONS SOURCES LINK_DIRECTORIES)
   endif()
   foreach(property IN LISTS properties)
     get_target_property(values ${target} ${property})
     if(NOT values)
       continue()
+    endif()
+    if(own_target)
+      foreach(value IN LISTS values)
+        _talvo_unreadable_genex("${value}" why)
+        if(why)
+          set_property(GLOBAL APPEND PROPERTY _TALVO_SHARED_UNREADABLE "  ${chain}: ${property} ${value} (${why})")
+        endif()
+      endforeach()
     endif()
     if(property STREQUAL "SOURCES")
       # A source given by a relative path is read from the target's folder.
@@ -342,6 +408,8 @@ function(talvo_check_shared_layer_links folder)
   get_property(binary DIRECTORY "${folder}" PROPERTY BINARY_DIR)
   set_property(GLOBAL PROPERTY _TALVO_SHARED_DIRS "${folder}" "${binary}")
   _talvo_targets_under("${folder}" own_targets)
+  _talvo_targets_under("${folder}" own_imported IMPORTED_TARGETS)
+  set_property(GLOBAL PROPERTY _TALVO_SHARED_IMPORTED ${own_imported})
   _talvo_targets_under("${CMAKE_SOURCE_DIR}" all_targets)
   set(shared)
   set(foreign_names)
@@ -365,19 +433,32 @@ function(talvo_check_shared_layer_links folder)
   endif()
   set_property(GLOBAL PROPERTY _TALVO_FOREIGN_NAMES ${foreign_names})
   set_property(GLOBAL PROPERTY _TALVO_SHARED_OFFENCES "")
+  set_property(GLOBAL PROPERTY _TALVO_SHARED_UNREADABLE "")
   set_property(GLOBAL PROPERTY _TALVO_LINKS_SEEN "")
   foreach(library IN LISTS shared)
     _talvo_walk_shared_links(${library} ${library})
   endforeach()
   get_property(offences GLOBAL PROPERTY _TALVO_SHARED_OFFENCES)
+  get_property(unreadable GLOBAL PROPERTY _TALVO_SHARED_UNREADABLE)
+  set(text "")
+  if(unreadable)
+    list(REMOVE_DUPLICATES unreadable)
+    list(JOIN unreadable "\n" unreadable)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE shown)
+    string(CONCAT text "The shared layer (${shown}/) names what it links or takes in through a generator "
+                       "expression the check cannot read, which may name a library declared outside it:\n"
+                       "${unreadable}\nName the library itself, or use one of the expressions listed.\n")
+  endif()
   if(offences)
     list(REMOVE_DUPLICATES offences)
-    list(JOIN offences "\n" text)
+    list(JOIN offences "\n" offences_text)
     cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE shown)
-    message(FATAL_ERROR "The shared layer (${shown}/) links a library declared outside it (a part's, a "
+    message(FATAL_ERROR "${text}" "The shared layer (${shown}/) links a library declared outside it (a part's, a "
                         "tool's or a test's); it stands under every part and may link only its own "
-                        "libraries and outside ones:\n${text}\nKeep the code that needs the part in the "
+                        "libraries and outside ones:\n${offences_text}\nKeep the code that needs the part in the "
                         "part, or let the shared layer call it through an interface of its own that "
                         "program/ fills in, as the main window's interface is filled in.")
+  elseif(text)
+    message(FATAL_ERROR "${text}")
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include "app/dialogs/launcher.h"
 #include "app/basics/numeric.h"
 #include "app/printing/printer_output.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/startup.h"
 
 #include "editor/editor_windows.h"

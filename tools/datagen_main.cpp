@@ -14,7 +14,7 @@
 #include "app/storage/data_path.h"
 #include "app/basics/password.h"
 #include "app/storage/sequential_file.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/pictures/wmf.h"
 #include "tools/wmf_writer.h"
 

@@ -8,6 +8,12 @@
 
 namespace talvo {
 
+// The fonts the window designs name, mapped to the free fonts installed with
+// the program: Arial -> Liberation Sans, MS Sans Serif -> DejaVu Sans,
+// Comic Sans MS -> Comic Neue. Every run, and every test that measures or
+// shows text, installs them first.
+void installFontSubstitutions();
+
 // A font of a window design: its family (as the design names it), size in
 // points and weight.
 QFont designFont(const QString &family, double points, bool bold = false);

@@ -4,20 +4,12 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QFont>
 #include <QString>
 #include <QTranslator>
 
 #include <csignal>
 
 namespace talvo {
-
-void installFontSubstitutions()
-{
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-}
 
 bool installSpanishTranslations()
 {

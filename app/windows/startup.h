@@ -1,14 +1,9 @@
-// What every run of the program (and every window test) sets up first.
+// What every run of the program sets up first, before its first window.
 #pragma once
 
 class QString;
 
 namespace talvo {
-
-// The fonts the window designs name, mapped to the free fonts installed with
-// the program: Arial -> Liberation Sans, MS Sans Serif -> DejaVu Sans,
-// Comic Sans MS -> Comic Neue.
-void installFontSubstitutions();
 
 // Loads the toolkit's own Spanish texts, so that its standard dialogs (open
 // file, print) and their buttons speak the program's language. False when

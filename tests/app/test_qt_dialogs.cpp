@@ -5,7 +5,7 @@
 #include "test_doubles.h"
 
 #include "app/dialogs/qt_dialogs.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/pictures/wmf.h"
 #include "tools/wmf_writer.h"
 #include "tests/support/test_doubles.h"

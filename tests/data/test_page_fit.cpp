@@ -6,7 +6,6 @@
 
 #include "app/storage/data_path.h"
 #include "app/pictures/picture.h"
-#include "app/windows/startup.h"
 #include "lesson_pages/page_builders.h"
 #include "tests/support/test_doubles.h"
 

@@ -10,7 +10,7 @@
 #include "app/windows/main_window_api.h"
 #include "app/basics/numeric.h"
 #include "app/storage/sequential_file.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 #include "disk_faults.h"
 #include "wait_cursor_probe.h"

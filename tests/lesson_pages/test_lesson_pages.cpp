@@ -7,7 +7,7 @@
 
 #include "app/storage/data_path.h"
 #include "app/storage/sequential_file.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "lesson_pages/animation.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "course_fixture.h"
 
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 #include "main_window/main_window_windows.h"
 #include "tests/support/real_input.h"

@@ -9,7 +9,6 @@
 #include "app/pictures/color.h"
 #include "app/basics/numeric.h"
 #include "tests/support/fixture_passwords.h"
-#include "app/windows/startup.h"
 #include "app/windows/windows.h"
 #include "editor/editor_windows.h"
 #include "editor/form5.h"

@@ -7,7 +7,6 @@
 #include "test_doubles.h"
 
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
 #include "app/windows/windows.h"
 #include "editor/named_lists.h"
 #include "editor/editor_windows.h"

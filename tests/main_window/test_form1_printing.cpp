@@ -11,7 +11,6 @@
 #include "app/storage/durable_file.h"
 #include "app/basics/numeric.h"
 #include "app/printing/printer_output.h"
-#include "app/windows/startup.h"
 #include "app/windows/windows.h"
 #include "main_window/form1.h"
 

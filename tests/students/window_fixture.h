@@ -5,7 +5,7 @@
 #include "fake_main_window.h"
 #include "student_fixtures.h"
 
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 
 #include "tests/support/real_input.h"

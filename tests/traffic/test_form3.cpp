@@ -3,7 +3,6 @@
 // strips, and "Salir", which gives the main window back and unloads it.
 #include "app/pictures/color.h"
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
 #include "app/pictures/fonts.h"
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"

@@ -11,7 +11,7 @@
 #include "greenhouse/rule_views/rule_views_stages.h"
 
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 
 #include <QApplication>
 #include <QDir>

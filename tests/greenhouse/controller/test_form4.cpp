@@ -12,7 +12,7 @@
 
 #include "app/pictures/color.h"
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 #include "greenhouse/controller/drawing_geometry.h"

@@ -5,7 +5,7 @@
 #include "greenhouse/controller/greenhouse_windows.h"
 
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"

@@ -13,7 +13,7 @@
 
 #include "app/pictures/color.h"
 #include "app/basics/numeric.h"
-#include "app/windows/startup.h"
+#include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
 
 #include "tests/greenhouse/form4_fixture.h"
