@@ -353,9 +353,16 @@ void ChangeRecord::forget(const QString &path, const QByteArray &at, bool remove
     auto it = known_.find(path);
     if (it != known_.end() && it->second.fd >= 0)
         ::close(it->second.fd);
-    if (remove && !at.isEmpty())
+    if (remove && !at.isEmpty() && stillOwned())
         ::unlink(at.constData());
     known_[path] = Known{};
+}
+
+bool ChangeRecord::stillOwned()
+{
+    // Once lost, a lock is never this seat's again.
+    lost_ = lost_ || (owned_ && !owned_());
+    return !lost_;
 }
 
 std::optional<Entry> ChangeRecord::load(const QString &path)
@@ -492,7 +499,7 @@ bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
 std::mutex g_lookedMutex;
 std::map<QString, QDeadlineTimer> g_nextLook;
 
-bool removeUntil(const QByteArray &folder, qint64 wanted)
+bool removeUntil(const QByteArray &folder, qint64 wanted, const std::function<bool()> &owned)
 {
     bool removed = false;
     std::vector<QByteArray> subs{QByteArray()};
@@ -507,6 +514,8 @@ bool removeUntil(const QByteArray &folder, qint64 wanted)
                     continue;
                 const qint64 room = freeRoom(folder);
                 if (room >= 0 && room >= wanted)
+                    return removed;
+                if (owned && !owned())
                     return removed;
                 removed = ::unlink(entry.first.constData()) == 0 || removed;
             }
@@ -592,6 +601,8 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
         return;
     // Written, not touched: a write takes the server's time, a touch might
     // take this computer's.
+    if (!stillOwned())
+        return;
     const int fd = uninterrupted(
         [&] { return ::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666); });
     if (fd < 0)
@@ -605,12 +616,12 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
 bool ChangeRecord::giveWay(qint64 wanted)
 {
     close();
-    return usable() && removeUntil(QFile::encodeName(folder_), wanted);
+    return usable() && removeUntil(QFile::encodeName(folder_), wanted, [this] { return stillOwned(); });
 }
 
 bool giveWayIn(const QString &folder, qint64 wanted)
 {
-    return removeUntil(QFile::encodeName(folder), wanted);
+    return removeUntil(QFile::encodeName(folder), wanted, {});
 }
 
 } // namespace talvo::locking

@@ -31,6 +31,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -147,6 +148,11 @@ public:
     // Closes the entries; a lost write that a file server reports only now
     // removes its entry. Call it before the lock is let go.
     void close();
+    // Tells the record whether the lock it is kept under is still this
+    // seat's, asked before every entry it removes. A seat that stalled and
+    // lost its lock removes nothing more: the entry at that name may be the
+    // new holder's, written since.
+    void setOwned(std::function<bool()> owned) { owned_ = std::move(owned); }
 
 private:
     struct Known {
@@ -157,10 +163,13 @@ private:
     bool usable();
     QByteArray entryPath(const QString &path) const;
     void forget(const QString &path, const QByteArray &at, bool remove);
+    bool stillOwned();
 
     QString folder_;
     int usable_ = -1; // -1 not yet looked at
     std::map<QString, Known> known_;
+    std::function<bool()> owned_;
+    bool lost_ = false;
 };
 
 // Removes entries of the record of `folder` (those of files that are gone

@@ -205,6 +205,7 @@ bool DataLock::acquire(QString *error)
                 h.depth = 1;
                 h.owner = std::this_thread::get_id();
                 h.record = std::make_unique<ChangeRecord>(folder_);
+                h.record->setOwned([p = h.path, t = h.token] { return ownerOf(p, t) == Owner::Ours; });
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {

@@ -73,7 +73,12 @@ Held *heldFor(const QString &path)
 
 Owner ownerOf(const Held &h, int *error)
 {
-    const LockRead r = readLock(h.path);
+    return ownerOf(h.path, h.token, error);
+}
+
+Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error)
+{
+    const LockRead r = readLock(lockPath);
     if (!r.opened || r.error != 0) {
         if (error)
             *error = r.error;
@@ -82,7 +87,7 @@ Owner ownerOf(const Held &h, int *error)
     const Content c = parse(r.bytes);
     if (!c.valid)
         return Owner::Invalid;
-    return c.token == h.token ? Owner::Ours : Owner::Other;
+    return c.token == token ? Owner::Ours : Owner::Other;
 }
 
 QString folderNameOf(const QString &folder)

@@ -55,6 +55,8 @@ Held *heldFor(const QString &path);
 
 enum class Owner { Ours, Unreadable, Gone, Invalid, Other };
 Owner ownerOf(const Held &h, int *error = nullptr);
+// Whose the lock file at `lockPath` is, for a seat that made it with `token`.
+Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error = nullptr);
 
 QString folderNameOf(const QString &folder);
 

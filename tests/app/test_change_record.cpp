@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -559,6 +560,72 @@ private slots:
             const std::optional<locking::Entry> still = record.load(file);
             QVERIFY(still.has_value());
             QCOMPARE(locking::encodeEntry(*still), locking::encodeEntry(e));
+        }
+    }
+
+    // A seat that judged entries outlived and stalled, while another seat
+    // took its lock over and saved those files, removes nothing: the entries
+    // at those names are the new holder's now. Asked before each removal,
+    // the lock answers for the moment the seat wakes.
+    void removalsOnlyWhileTheLockIsOurs_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("lost");
+        for (const char *how : {"sweep", "dropGone", "giveWay"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, lock still ours: outlived entries go").arg(how)))
+                << QString::fromLatin1(how) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, lock taken over meanwhile: the new entries stay").arg(how)))
+                << QString::fromLatin1(how) << true;
+        }
+    }
+    void removalsOnlyWhileTheLockIsOurs()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, lost);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        constexpr qint64 kHour = 3600LL * 1000000000;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000 + 2 * kHour;
+        const qint64 old = now - 2 * kHour;
+        const QStringList files{folder + QStringLiteral("/UNO.dat"), folder + QStringLiteral("/DOS.dat")};
+        {
+            locking::ChangeRecord record(folder);
+            for (const QString &f : files)
+                record.store(f,
+                             locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, old}, old, 1, kHour));
+        }
+        auto entryOf = [&](const QString &f) {
+            return folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder) + QLatin1Char('/')
+                   + QFileInfo(f).fileName();
+        };
+        // What the new holder writes: each file saved again a moment ago.
+        const locking::Entry fresh =
+            locking::changeDone(std::nullopt, FileVersion{10, 1, old}, FileVersion{20, 2, now}, now, 2, kHour);
+        int asked = 0;
+        locking::ChangeRecord stalled(folder);
+        stalled.setOwned([&] {
+            if (++asked == 1 && lost) {
+                locking::ChangeRecord newHolder(folder);
+                for (const QString &f : files)
+                    newHolder.store(f, fresh);
+            }
+            return !lost;
+        });
+        if (how == QLatin1String("sweep"))
+            stalled.sweep(now, kHour);
+        else if (how == QLatin1String("dropGone"))
+            stalled.dropGone(folder + QStringLiteral("/TRES.dat"), now, kHour);
+        else
+            stalled.giveWay(std::numeric_limits<qint64>::max());
+        QVERIFY(asked > 0);
+        for (const QString &f : files) {
+            QCOMPARE(QFileInfo::exists(entryOf(f)), lost);
+            if (lost) {
+                locking::ChangeRecord record(folder);
+                const std::optional<locking::Entry> e = record.load(f);
+                QVERIFY(e.has_value());
+                QCOMPARE(locking::encodeEntry(*e), locking::encodeEntry(fresh));
+            }
         }
     }
 
