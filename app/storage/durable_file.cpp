@@ -553,9 +553,14 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
     QByteArray temp = templ;
     int fd = ::mkstemps(temp.data(), temporarySuffixLength());
-    if (fd < 0 && diskFull(errno) && makeRoom(0)) {
-        temp = templ;
-        fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    if (fd < 0 && diskFull(errno)) {
+        const int full = errno;
+        if (makeRoom(0)) {
+            temp = templ;
+            fd = ::mkstemps(temp.data(), temporarySuffixLength());
+        } else {
+            errno = full; // not what the search for room met
+        }
     }
     if (fd < 0)
         return fail(error,
