@@ -69,11 +69,13 @@ fuzz() { # <seconds per target>
   rm -rf "$root/corpus" "$root/findings"
   mkdir -p "$root/findings"
   # Seeds from the project's writers, and from the staged data tree when a
-  # normal build has made one. Qt keeps some allocations of its plugins to
-  # the end of the process, so LeakSanitizer is off for all of these runs.
+  # normal build has made one. Leaks fail the seed writer and every target
+  # alike; what Qt's libraries keep to the end of the process by design is
+  # suppressed in tests/fuzz/lsan.supp.
   local tree=()
   [ -d build/bin/usuarios ] && tree=("$(pwd)/build/bin")
-  ASAN_OPTIONS=detect_leaks=0 "$root/fuzz/fuzz_seeds" "$root/corpus" "${tree[@]}"
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$(pwd)/tests/fuzz/lsan.supp:print_suppressions=0" \
+    "$root/fuzz/fuzz_seeds" "$root/corpus" "${tree[@]}"
   export FUZZ_ROOT=$root FUZZ_SECS=$secs FUZZ_KEPT=$PWD/tests/fuzz/corpus
   # Inputs that once failed are kept in tests/fuzz/corpus/<target> and replayed as seeds.
   xargs -P 2 -I{} tests/fuzz/run_fuzzer.sh {} <"$root/fuzz/targets.txt"

@@ -182,9 +182,16 @@ bool DataLock::acquire(QString *error)
                 }
                 ok = ok && writeAt(fd, compose(token, 0));
                 // On a full disk the record gives way before the data does:
-                // the lock, then the change, get the room it took.
-                if (!ok && (errno == ENOSPC || errno == EDQUOT) && giveWayIn(folder_, 64 * 1024))
-                    ok = writeAt(fd, compose(token, 0));
+                // the lock, then the change, get the room it took. When it
+                // frees nothing (it may not even exist), the disk is still
+                // what failed, not what the record's search met.
+                if (!ok && (errno == ENOSPC || errno == EDQUOT)) {
+                    const int full = errno;
+                    if (giveWayIn(folder_, 64 * 1024))
+                        ok = writeAt(fd, compose(token, 0));
+                    else
+                        errno = full;
+                }
                 ok = ok && ::fsync(fd) == 0;
                 if (!ok) {
                     const int err = errno;

@@ -293,7 +293,20 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error)
         const QString why = o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), got, size) : QString();
         if (!why.isEmpty())
             return fail(error, why);
-        return refuse(QStringLiteral("solo se han podido leer %1 de sus %2 bytes").arg(got).arg(size));
+        // Without the lock, the same: a file is replaced by a rename, so the
+        // one opened keeps its length; a shorter one than this computer was
+        // told is another file than it believes (a cache's older view of a
+        // replaced one), and a remount or the cache's time mends it.
+        return refuse(QStringLiteral("este ordenador cree que mide %1 bytes, pero solo ha podido leer %2. Suele "
+                                     "ocurrir cuando ve una copia antigua, guardada en la caché de la carpeta "
+                                     "compartida, de un archivo que se ha sustituido (por ejemplo, al restaurar "
+                                     "una copia de seguridad). Espere unos segundos (hasta 20 si la carpeta se "
+                                     "montó con las opciones por omisión de sshfs) y repita la operación; si el "
+                                     "aviso no desaparece, cierre TALVO y vuelva a montar la carpeta compartida, "
+                                     "mejor sin caché de atributos (véanse las opciones de montaje en el archivo "
+                                     "README de TALVO)")
+                          .arg(size)
+                          .arg(got));
     }
     if (o) {
         if (!o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(bytes, mtimeNsOf(st)), error))
@@ -402,9 +415,14 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
     QByteArray temp = templ;
     int fd = ::mkstemps(temp.data(), temporarySuffixLength());
-    if (fd < 0 && diskFull(errno) && makeRoom(0)) {
-        temp = templ;
-        fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    if (fd < 0 && diskFull(errno)) {
+        const int full = errno;
+        if (makeRoom(0)) {
+            temp = templ;
+            fd = ::mkstemps(temp.data(), temporarySuffixLength());
+        } else {
+            errno = full; // not what the search for room met
+        }
     }
     if (fd < 0)
         return fail(error,

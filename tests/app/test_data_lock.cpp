@@ -7,6 +7,7 @@
 #include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -736,6 +737,46 @@ private slots:
             QVERIFY2(stored, qPrintable(error));
             QVERIFY(t.users().startsWith(seen));
         }
+    }
+
+    // A full disk is named as such whatever the folder's change record holds
+    // (here none at all, so that nothing can give way): no room left for
+    // the lock's content, or for one more file once the lock is made. The
+    // users file stays as it was, and no lock is left.
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<bool>("noFileLeft"); // room for bytes, not for one more file
+        QTest::newRow("no byte left") << false;
+        QTest::newRow("room for the lock, not for the new copy") << true;
+    }
+    void fullDiskIsNamed()
+    {
+        QFETCH(bool, noFileLeft);
+        QTemporaryDir base;
+        const QString root = base.filePath(QStringLiteral("disco"));
+        test::SmallDisk disk;
+        if (!disk.mount(root, 256, noFileLeft ? 64 : 0))
+            QSKIP(qPrintable(disk.problem));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(root);
+        struct Back {
+            QString to;
+            ~Back() { QDir::setCurrent(to); }
+        } back{previous};
+        QVERIFY(QDir(root).mkdir(QStringLiteral("usuarios")));
+        QFile users(root + QStringLiteral("/usuarios/registro.dat"));
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(kOld);
+        users.close();
+        QVERIFY(noFileLeft ? disk.leaveFiles(1) : disk.leaveFree(0));
+        QString error;
+        QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "CLAVE", "NUEVO", "OTRA"}, &error));
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        QCOMPARE(users.readAll(), kOld);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.lock")));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state")));
+        QVERIFY2(error.contains(QStringLiteral("el disco está lleno")), qPrintable(error));
+        ++casesTried_;
     }
 
     void cleanupTestCase() { qInfo("lock cases tried: %d", casesTried_); }

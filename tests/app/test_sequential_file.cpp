@@ -274,17 +274,30 @@ private slots:
     }
 
     // A read that fails, or comes up short, is an error naming the file,
-    // never a shorter file; an append then writes nothing.
+    // never a shorter file; an append then writes nothing. A file that ends
+    // before the size this computer has for it is a cached view of a
+    // replaced file: the message says so, and what mends it.
     void failedOrShortReads_data()
     {
         QTest::addColumn<int>("fault"); // 0 fails, 1 delivers half then fails, 2 delivers half then ends
-        QTest::newRow("fails") << 0;
-        QTest::newRow("short, then fails") << 1;
-        QTest::newRow("short, then ends") << 2;
+        QTest::addColumn<QStringList>("says");
+        const QStringList failed{"error de lectura"};
+        QTest::newRow("fails") << 0 << failed;
+        QTest::newRow("short, then fails") << 1 << failed;
+        QTest::newRow("short, then ends") << 2
+                                          << QStringList{"cree que mide 22 bytes, pero solo ha podido leer 11",
+                                                         "copia antigua",
+                                                         "caché",
+                                                         "se ha sustituido",
+                                                         "restaurar una copia de seguridad",
+                                                         "Espere unos segundos",
+                                                         "vuelva a montar la carpeta compartida",
+                                                         "README"};
     }
     void failedOrShortReads()
     {
         QFETCH(int, fault);
+        QFETCH(QStringList, says);
         TempWorkDir dir;
         const QByteArray old("\"UNO\"\r\n\"DOS\"\r\n\"TRES\"\r\n");
         dir.write("datos/lista.txt", old);
@@ -298,6 +311,8 @@ private slots:
         QString error;
         QVERIFY(!readAllFields("datos\\lista.txt", &error).has_value());
         QVERIFY2(error.contains("lista.txt"), qPrintable(error));
+        for (const QString &part : says)
+            QVERIFY2(error.contains(part), qPrintable(error));
         error.clear();
         QVERIFY(!readField("datos\\lista.txt", 0, &error).has_value());
         QVERIFY2(error.contains("lista.txt"), qPrintable(error));

@@ -173,7 +173,13 @@ talvo::editor::ListaNombrada::Mostrado shownNamed(const talvo::editor::ListaNomb
 // Deletes the question that stands first now, as a seat that has just shown it would.
 bool deleteFirst(const talvo::editor::ArchivoPreguntas &file, QString *error)
 {
-    const auto questions = file.lee(error);
+    // The list as the window shows it, read without the lock: when another
+    // seat replaced the file while this one read it (the read ends short of
+    // the size seen), the administrator opens the list again. The deletion
+    // itself is judged under the lock.
+    auto questions = file.lee(error);
+    while (!questions && error->contains(QStringLiteral("solo ha podido leer")))
+        questions = file.lee(error);
     if (!questions)
         return false;
     if (questions->empty()) {

@@ -24,7 +24,13 @@ resumes=5        # timeouts judged the machine's before the target stops early
 
 kept=()
 [ -d "$FUZZ_KEPT/$t" ] && kept=("$FUZZ_KEPT/$t")
-export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+# Leaks are looked for: LeakSanitizer checks each input that leaves more
+# memory allocated than it found, and the whole process at its end. What Qt
+# keeps by design until the process ends is suppressed in lsan.supp beside
+# this script, each entry with its reason.
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
 
 fail() { # <reason> <log>
   echo "$t: FAILED ($1; log: $2)"
@@ -76,7 +82,7 @@ while :; do
   [ "$left" -lt 1 ] && break
   log="$root/$t.log"
   [ "$session" -gt 1 ] && log="$root/$t.$session.log"
-  "$root/fuzz/$t" -max_total_time="$left" -timeout="$limit" -rss_limit_mb=3072 -print_final_stats=1 \
+  "$root/fuzz/$t" -max_total_time="$left" -timeout="$limit" -rss_limit_mb=3072 -print_final_stats=1 -detect_leaks=1 \
     -artifact_prefix="$root/findings/$t-" "$root/corpus/$t" "${kept[@]}" >"$log" 2>&1
   status=$?
   done_runs=$(grep -m1 "^stat::number_of_executed_units" "$log" | cut -d: -f4 | tr -d " ")

@@ -53,6 +53,9 @@ int rounds()
 const QString kMountOptions = talvo::test::SshfsShare::labOptions();
 const QString kDefaultOptions = QStringLiteral("reconnect");
 
+// Longer than any change takes, however busy the machine: only a hang.
+constexpr int kHangMs = 600000;
+
 // A seat on this computer, on another one, on a computer cloned from the
 // same disk image, in a process-id namespace of its own on this computer (a
 // sandboxed copy), or on another computer whose clock is a minute ahead or
@@ -101,10 +104,15 @@ public:
         return QStringList{"unshare", "--uts", "--mount", "sh", "-c", script, worker} + args;
     }
 
-    // Starts a worker on mount `k` as `seat`.
+    // Starts a worker on mount `k` as `seat`. A seat waits for the folder
+    // as long as the other seat holds it: on a busy machine a change over
+    // ssh can take longer than the ten seconds a user is asked to wait,
+    // which is no loss and not what is checked here. Every wait ends when
+    // the other seat lets go, or when its lock is abandoned.
     QProcess *start(int k, Seat seat, const QString &worker, const QStringList &args) const
     {
-        const QStringList cmd = commandFor(seat, workerPath(worker), args);
+        const QStringList cmd =
+            commandFor(seat, workerPath(worker), QStringList{"--wait-ms", QString::number(kHangMs)} + args);
         auto *p = new QProcess;
         p->setWorkingDirectory(mounts[k]);
         p->start(cmd.first(), cmd.mid(1));
@@ -146,10 +154,11 @@ QStringList userNames(const QString &root)
 
 // The process that does the work: a seat may run its worker below a
 // launcher (unshare, sh, env), so it is looked for among the launcher and
-// its descendants, found by their parents' ids.
+// its descendants, found by their parents' ids, until it is there or the
+// launcher has ended.
 qint64 workerOf(qint64 launcher)
 {
-    for (int i = 0; i < 4000; ++i) {
+    while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(launcher))) {
         QMap<qint64, qint64> parentOf;
         for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
@@ -433,9 +442,20 @@ private slots:
         // sshfs's defaults may still show the files of the row before (its
         // record gone with them), which no check can tell from a copy put
         // back by hand. A lab's files are not replaced under running seats;
-        // the seats start once those caches have let go (20 s).
-        if (students > 0)
-            QThread::sleep(21);
+        // the seats start once both mounts show the users file as the
+        // server holds it: its size, time and content (their caches let go
+        // within 20 s).
+        const QString users = root() + QStringLiteral("/usuarios/registro.dat");
+        const auto showsUsers = [&users](const QString &mount) {
+            const QFileInfo server(users);
+            const QFileInfo seen(mount + QStringLiteral("/usuarios/registro.dat"));
+            QFile a(users), b(seen.filePath());
+            return seen.size() == server.size()
+                   && seen.lastModified().toSecsSinceEpoch() == server.lastModified().toSecsSinceEpoch()
+                   && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+        };
+        while (students > 0 && (!showsUsers(share_->mounts[2]) || !showsUsers(share_->mounts[3])))
+            QThread::msleep(200);
         const QString seen = share_->mounts[3] + QStringLiteral("/usuarios/registro.dat");
         QStringList registered, refused;
         QMap<QString, QString> marks; // student -> the mark stored for topic 1

@@ -124,16 +124,20 @@ void installLockOptions(QStringList &args)
 
 bool waitStopped(qint64 pid)
 {
-    for (int i = 0; i < 12000; ++i) {
+    // Until the process stops, or ends without stopping: how long it takes
+    // to get there is the machine's business.
+    for (;;) {
         QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             return false;
         const QByteArray stat = f.readAll();
-        if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "T")
+        const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+        if (state == "T")
             return true;
+        if (state == "Z" || state == "X" || stat.isEmpty())
+            return false;
         QThread::msleep(5);
     }
-    return false;
 }
 
 QString workerPath(const QString &name)

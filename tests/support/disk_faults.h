@@ -80,8 +80,9 @@ WorkerRun runWorker(const QString &program, const QStringList &args, const QStri
 QProcess *startWorker(const QString &program, const QStringList &args, const QString &workDir,
                       QObject *parent = nullptr);
 WorkerRun finishWorker(QProcess *process, int timeoutMs = 600000);
-// Waits (a minute at most) until the process `pid` has stopped itself
-// (--pause-at); false when it ended or never stopped.
+// Waits until the process `pid` has stopped itself (--pause-at): true then,
+// false when it ended without stopping. No time limit: a busy machine only
+// makes it slower (the test's own limit catches a process that hangs).
 bool waitStopped(qint64 pid);
 
 // Another seat that holds the locks of the users and tools folders of

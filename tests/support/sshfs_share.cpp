@@ -111,8 +111,11 @@ bool SshfsShare::start(const QStringList &options)
             .toUtf8());
     cfg.close();
     sshd_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", cfg.fileName()});
-    for (int i = 0; i < 400 && !accepts(port_); ++i)
-        QThread::msleep(25);
+    // Each wait below ends on what the process did, however slowly a busy
+    // machine runs it: the server listens, or has given up and ended; the
+    // folder is mounted, or sshfs has ended.
+    while (!accepts(port_) && sshd_.state() != QProcess::NotRunning)
+        sshd_.waitForFinished(25);
     if (!accepts(port_))
         return fail("sshd does not listen: " + sshd_.readAllStandardError());
     for (int k = 0; k < mounts.size(); ++k) {
@@ -124,8 +127,8 @@ bool SshfsShare::start(const QStringList &options)
                      QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
                                     "null,BatchMode=yes,LogLevel=ERROR,%2")
                          .arg(ssh, options[k])});
-        for (int i = 0; i < 400 && !mounted(mounts[k]); ++i)
-            QThread::msleep(25);
+        while (!mounted(mounts[k]) && sshfs.state() != QProcess::NotRunning)
+            sshfs.waitForFinished(25);
         if (!mounted(mounts[k])) {
             QFile log(logs[k]);
             log.open(QIODevice::ReadOnly);
