@@ -434,24 +434,34 @@ bool upgradePassword(const QString &name, const QString &typedPassword, QString 
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
         return false;
-    DataLock lock(path());
-    auto records = readLocked(lock, error);
-    if (!records)
-        return false;
-    // Only the record that holds the password, and only while it still holds
-    // the one typed: a change made meanwhile elsewhere is kept.
-    for (auto it = records->rbegin(); it != records->rend(); ++it) {
-        if (it->name != name)
-            continue;
-        if (it->password != *plain)
-            return true;
-        it->password = *hash;
-        if (!rewriteUsers(*records, error))
+    QString found;
+    {
+        DataLock lock(path());
+        auto records = readLocked(lock, error);
+        if (!records)
             return false;
-        if (key)
-            *key = *hash;
-        return true;
+        // Only the record that holds the password, and only while it still
+        // holds the one typed: a change made meanwhile elsewhere is kept.
+        for (auto it = records->rbegin(); it != records->rend(); ++it) {
+            if (it->name != name)
+                continue;
+            if (it->password != *plain) {
+                found = it->password;
+                break;
+            }
+            it->password = *hash;
+            if (!rewriteUsers(*records, error))
+                return false;
+            if (key)
+                *key = *hash;
+            return true;
+        }
     }
+    // The same user, logging in at another seat meanwhile, hashed it first:
+    // the account is the one logged in, and its field is that hash now.
+    // Checked once the lock is let go, as a hash takes its time.
+    if (key && isPasswordHash(found) && verifyPassword(found, typedPassword))
+        *key = found;
     return true;
 }
 

@@ -113,6 +113,12 @@ int main(int argc, char **argv)
         ok = UsersFile::changePassword(loggedIn(args[1]), args[2], &why);
     } else if (op == QLatin1String("store") && args.size() == 4) {
         ok = ResultFile::storeScore(loggedIn(args[1]), args[2].toInt(), args[3], nullptr, &why);
+    } else if (op == QLatin1String("login") && args.size() == 4) {
+        // A log-in with an old plain-text password, then a mark stored for
+        // the account it took.
+        Account session = loggedIn(args[1]);
+        ok = UsersFile::upgradePassword(args[1], args[2], &why, &session.key)
+             && ResultFile::storeScore(session, args[3].toInt(), QStringLiteral("7"), nullptr, &why);
     } else if (op == QLatin1String("pool") && args.size() == 1) {
         ok = rebuildGeneralPool(&why).has_value();
     } else if (op == QLatin1String("add-question") && args.size() == 3) {
@@ -143,7 +149,8 @@ int main(int argc, char **argv)
         }
         return 0;
     } else {
-        std::fputs("usage: register NAME PASS | delete NAME | chpass NAME PASS | store NAME TEMA SCORE | pool\n",
+        std::fputs("usage: register NAME PASS | delete NAME | chpass NAME PASS | store NAME TEMA SCORE | login NAME "
+                   "PASS | pool\n",
                    stderr);
         return 2;
     }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace talvo;
 using talvo::test::finishWorker;
 using talvo::test::startWorker;
@@ -119,6 +121,34 @@ private slots:
               int(la.ok.size() + lb.ok.size()), lost, ms);
         QCOMPARE(lost, 0);
         QCOMPARE(talvo::test::students::checkStudentFiles(dir.path()), QString());
+    }
+
+    // A student with an old plain-text password logs in at two seats at
+    // once. The seat that reads his record second finds it hashed by the
+    // other: his session is still his account, and his mark is stored.
+    void sameStudentLogsInAtTwoSeats()
+    {
+        QTemporaryDir dir;
+        talvo::test::students::writeTree(dir.path(),
+                                         {{"ADMINISTRADOR", hashPassword("CLAVE").value()}, {"RUIZ ANA", "CLAVE7"}},
+                                         {{"RUIZ ANA", talvo::test::students::vacios()}});
+        const QString worker = workerPath(QStringLiteral("students_worker"));
+        // Stopped with the users file open for its first read: it goes on
+        // with the plain password, and finds the hash once it holds the lock.
+        QProcess *slow = startWorker(worker, {"--pause-read", "1", "login", "RUIZ ANA", "clave7", "2"}, dir.path());
+        QVERIFY(talvo::test::waitStopped(slow->processId()));
+        const WorkerRun first = talvo::test::runWorker(worker, {"login", "RUIZ ANA", "clave7", "1"}, dir.path());
+        QVERIFY2(first.exitCode == 0, first.err.constData());
+        const auto hashed = usersIn(dir.path());
+        ::kill(pid_t(slow->processId()), SIGCONT);
+        const WorkerRun second = finishWorker(slow);
+        delete slow;
+        QCOMPARE(usersIn(dir.path()), hashed);
+        QVERIFY(isPasswordHash(hashed.value(1).second));
+        const QStringList marks = marksOf(dir.path(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(marks.value(1), QStringLiteral("7"));
+        QCOMPARE(marks.value(2), QStringLiteral("7"));
+        QVERIFY2(second.exitCode == 0, second.err.constData());
     }
 
     // One copy registers students while the other changes the
