@@ -472,20 +472,25 @@ bool Form2::isListed(const QString &name)
     return !records || UsersFile::isTaken(*records, name);
 }
 
-bool Form2::deleteUser(const QString &name)
+bool Form2::deleteUser(const QString &name, const Account *opened)
 {
     QString why;
+    AccountState lost = AccountState::Held;
     const SaveOutcome outcome = saveOrAskRetry(
         [&](QString *refusal, bool *again) {
             WaitCursor wait;
-            if (UsersFile::deleteUser(name, refusal))
+            if (opened ? UsersFile::deleteAccount(*opened, &lost, refusal) : UsersFile::deleteUser(name, refusal))
                 return true;
-            // No longer listed: what is left of the deletion (his result
-            // file) is not offered again.
-            *again = isListed(name);
+            // No longer listed, or another account now: what is left of the
+            // deletion (his result file) is not offered again.
+            *again = lost == AccountState::Held && isListed(name);
             return false;
         },
         QStringLiteral("Si cancela, el usuario no se eliminará."), &why);
+    if (lost != AccountState::Held) {
+        accountGoneHere(lost, QStringLiteral("no se ha eliminado nada."));
+        return false;
+    }
     if (outcome == SaveOutcome::Saved)
         info(QStringLiteral("La operación se ha realizado correctamente."));
     else if (outcome == SaveOutcome::RefusedForGood)
@@ -505,7 +510,8 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            if (!deleteUser(usuario_actual)) // still listed: his page stays
+            const Account opened{usuario_actual, cuenta_};
+            if (!deleteUser(usuario_actual, &opened)) // still listed, or gone: his page stays or the log-in shows
                 return;
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);

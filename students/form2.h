@@ -91,7 +91,9 @@ private:
     bool isListed(const QString &name);
     // Deletes `name`, offering to try again while he stays listed, and says
     // how it went. False when he is still listed (the user gave it up).
-    bool deleteUser(const QString &name);
+    // `opened`: the student's own account, deleted only while it is still
+    // the one he opened; nullptr for the administrator's choice of a name.
+    bool deleteUser(const QString &name, const Account *opened = nullptr);
     // Reads the users file once and shows what it holds: num_usuarios and
     // its caption (but on the user's page, which shows no count) and the
     // login list, the user chosen there kept chosen when `keepChosen` and

@@ -363,12 +363,21 @@ QString marksLeftMessage(const QString &name, const QString &why)
 }
 } // namespace
 
-bool deleteUser(const QString &name, QString *error)
+namespace {
+bool deleteListed(const QString &name, const Account *opened, AccountState *lost, QString *error)
 {
     DataLock lock(path());
     const auto records = readLocked(lock, error);
     if (!records)
         return false;
+    // One deleted and registered again meanwhile belongs to someone else.
+    if (opened) {
+        *lost = stateOf(*records, *opened);
+        if (*lost != AccountState::Held) {
+            setError(error, lostMessage(opened->name, *lost));
+            return false;
+        }
+    }
     QList<UserRecord> kept;
     for (const UserRecord &r : *records) {
         if (r.name != name)
@@ -388,6 +397,18 @@ bool deleteUser(const QString &name, QString *error)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool deleteUser(const QString &name, QString *error)
+{
+    return deleteListed(name, nullptr, nullptr, error);
+}
+
+bool deleteAccount(const Account &opened, AccountState *lost, QString *error)
+{
+    *lost = AccountState::Held;
+    return deleteListed(opened.name, &opened, lost, error);
 }
 
 bool changePassword(const Account &account, const QString &typedPassword, QString *error, AccountState *lost,

@@ -86,6 +86,10 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 // result file. When the second step fails he is no longer listed and `error`
 // says so.
 bool deleteUser(const QString &name, QString *error = nullptr);
+// A student deleting his own account: deleted only while `opened` is still
+// the account the users file holds under that name; otherwise nothing is
+// changed and `lost` says what became of it.
+bool deleteAccount(const Account &opened, AccountState *lost, QString *error = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
 // the account's name; the other records keep their place. Fails when the
 // file no longer holds `account` (deleted, or its name registered again),

@@ -480,6 +480,59 @@ private slots:
                  registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
     }
 
+    // A student on her page deletes her account, which another seat (a
+    // child process) deleted and registered again for someone else
+    // meanwhile: the new account and its marks stay, she is told so and
+    // the log-in page shows. With her account still hers, it goes.
+    void ownDeletionOnlyOfTheAccountOpened_data()
+    {
+        QTest::addColumn<bool>("registeredAgain");
+        QTest::newRow("her account still hers: deleted") << false;
+        QTest::newRow("deleted and registered again by another seat: nothing deleted") << true;
+    }
+    void ownDeletionOnlyOfTheAccountOpened()
+    {
+        QFETCH(bool, registeredAgain);
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+        if (registeredAgain) {
+            QCOMPARE(talvo::test::runWorker(worker, {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path()).exitCode, 0);
+            QCOMPARE(talvo::test::runWorker(worker, {"register", QStringLiteral("RUIZ ANA"), QStringLiteral("OTRA")},
+                                            fx.dir.path())
+                         .exitCode,
+                     0);
+            QCOMPARE(
+                talvo::test::runWorker(worker, {"store", QStringLiteral("RUIZ ANA"), "2", "9"}, fx.dir.path()).exitCode,
+                0);
+        }
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        fx.dialogs->answer(MessageAnswer::Ok); // the confirmation
+        fx.dialogs->answer(MessageAnswer::Ok); // what she is told
+        userClick(f->Command4[1]);             // "Eliminar Usuario"
+        WindowFixture::flush();
+        if (registeredAgain) {
+            QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+            QCOMPARE(talvo::fieldsOfContent(before.value(QStringLiteral("usuarios/RUIZ ANA.dat"))).value(2),
+                     QStringLiteral("9"));
+            QCOMPARE(fx.dialogs->last().title, QStringLiteral("Error"));
+            QCOMPARE(fx.dialogs->last().text,
+                     QStringLiteral("Su cuenta, RUIZ ANA, se ha eliminado y ese nombre se ha vuelto a registrar para "
+                                    "otra cuenta; no se ha eliminado nada.\nPara seguir, inicie sesión con una cuenta "
+                                    "registrada."));
+        } else {
+            QVERIFY(!QFileInfo::exists(fx.dir.file(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+            QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        }
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QVERIFY(!f->Frame2->isHidden());
+        QCOMPARE(listed(f),
+                 registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
+    }
+
     // A student in session whose account another seat (a child process)
     // deleted opens Control de Usuarios: told so, his session ends there
     // (status bar, Herramientas), and Salir leaves it ended.
