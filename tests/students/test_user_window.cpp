@@ -130,6 +130,27 @@ class TestUserWindow : public QObject {
     Q_OBJECT
 
 private:
+    // RUIZ ANA (password A), with her empty marks, logged in on her page.
+    static Form2 *onHerPage(WindowFixture &fx)
+    {
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        return f;
+    }
+
+    // Another seat (the students' worker, a child process) makes each
+    // change in turn, every one of them stored.
+    static void otherSeat(WindowFixture &fx, const QList<QStringList> &changes)
+    {
+        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+        for (const QStringList &change : changes) {
+            const talvo::test::WorkerRun run = talvo::test::runWorker(worker, change, fx.dir.path());
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+        }
+    }
+
     // Logs `name` in through the login page; the user's page shows after.
     static void logIn(WindowFixture &fx, Form2 *f, const QString &name, const QString &password)
     {
@@ -376,10 +397,7 @@ private slots:
         Form2 *f = openForm2();
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
         userType(f->Text2, QStringLiteral("a"));
-        QCOMPARE(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
-                                        {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path())
-                     .exitCode,
-                 0);
+        otherSeat(fx, {{"delete", "RUIZ ANA"}});
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command3[0]); // "Aceptar"
         QCOMPARE(fx.dialogs->pending(), 0);
@@ -456,17 +474,10 @@ private slots:
     {
         QFETCH(bool, registeredAgain);
         WindowFixture fx;
-        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
-        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
-        Form2 *f = openForm2();
-        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
-        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
-        QCOMPARE(talvo::test::runWorker(worker, {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path()).exitCode, 0);
+        Form2 *f = onHerPage(fx);
+        otherSeat(fx, {{"delete", "RUIZ ANA"}});
         if (registeredAgain)
-            QCOMPARE(talvo::test::runWorker(worker, {"register", QStringLiteral("RUIZ ANA"), QStringLiteral("OTRA")},
-                                            fx.dir.path())
-                         .exitCode,
-                     0);
+            otherSeat(fx, {{"register", "RUIZ ANA", "OTRA"}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command4[0]); // "Iniciar Sesión"
@@ -494,21 +505,9 @@ private slots:
     {
         QFETCH(bool, registeredAgain);
         WindowFixture fx;
-        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
-        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
-        Form2 *f = openForm2();
-        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
-        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
-        if (registeredAgain) {
-            QCOMPARE(talvo::test::runWorker(worker, {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path()).exitCode, 0);
-            QCOMPARE(talvo::test::runWorker(worker, {"register", QStringLiteral("RUIZ ANA"), QStringLiteral("OTRA")},
-                                            fx.dir.path())
-                         .exitCode,
-                     0);
-            QCOMPARE(
-                talvo::test::runWorker(worker, {"store", QStringLiteral("RUIZ ANA"), "2", "9"}, fx.dir.path()).exitCode,
-                0);
-        }
+        Form2 *f = onHerPage(fx);
+        if (registeredAgain)
+            otherSeat(fx, {{"delete", "RUIZ ANA"}, {"register", "RUIZ ANA", "OTRA"}, {"store", "RUIZ ANA", "2", "9"}});
         const auto before = talvo::test::snapshot(fx.dir.path());
         fx.dialogs->answer(MessageAnswer::Ok); // the confirmation
         fx.dialogs->answer(MessageAnswer::Ok); // what she is told
@@ -539,19 +538,13 @@ private slots:
     void controlDeUsuariosEndsTheSessionOfAnAccountGone()
     {
         WindowFixture fx;
-        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"RUIZ ANA", "A"}});
-        talvo::test::students::writeResults(fx.dir, QStringLiteral("RUIZ ANA"), talvo::test::students::vacios());
-        Form2 *f = openForm2();
-        logIn(fx, f, QStringLiteral("RUIZ ANA"), QStringLiteral("a"));
+        Form2 *f = onHerPage(fx);
         userClick(f->Command4[0]); // "Iniciar Sesión"
         WindowFixture::flush();
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
         QCOMPARE(fx.main->statusPanelText(3), QStringLiteral("RUIZ ANA"));
         QVERIFY(fx.main->menuItem(QStringLiteral("menuherramientas"))->isEnabled());
-        QCOMPARE(talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
-                                        {"delete", QStringLiteral("RUIZ ANA")}, fx.dir.path())
-                     .exitCode,
-                 0);
+        otherSeat(fx, {{"delete", "RUIZ ANA"}});
         const auto before = talvo::test::snapshot(fx.dir.path());
 
         fx.dialogs->answer(MessageAnswer::Ok);
