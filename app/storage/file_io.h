@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace talvo {
@@ -37,5 +39,37 @@ struct FolderEntry {
     bool isFolder = false;
 };
 std::vector<FolderEntry> folderEntries(const QByteArray &folder);
+
+// What the file server holds for a file now: a computer that mounts the
+// shared folder may keep a file's size and time in a cache, and answer a
+// plain look-up with a replaced file's size; these are asked of the server
+// itself (statx with AT_STATX_FORCE_SYNC; a file system without a server
+// answers from what it has, which is then the truth).
+struct FileFacts {
+    int error = 0; // 0: the facts below were read; ENOENT: no such file
+    mode_t mode = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 dev = 0;
+    quint64 ino = 0;
+    bool exists() const { return error == 0; }
+    bool regular() const { return error == 0 && S_ISREG(mode); }
+    bool folder() const { return error == 0 && S_ISDIR(mode); }
+};
+// Of the name `path`, never following a link at its last step.
+FileFacts freshFacts(const QByteArray &path);
+// Of the file open as `fd`.
+FileFacts freshFacts(int fd);
+
+// Opens a file of the shared folder, the one way every open there goes:
+// never waiting (a named pipe or a device at the name would stop the seat,
+// and with it every seat waiting for its lock), never following a link at
+// the last step, and refused unless it is a regular file. -1 with errno:
+// EISDIR for a folder, ELOOP for a link, EINVAL for any other kind of file,
+// or what open() said. `flags` as for open(); O_NONBLOCK, O_NOFOLLOW and
+// O_CLOEXEC are added, and O_NONBLOCK is taken off again once the file is
+// known to be regular. `facts`, when given, receives the server's facts of
+// the file opened.
+int openShared(const QByteArray &path, int flags, mode_t mode = 0666, FileFacts *facts = nullptr);
 
 } // namespace talvo
