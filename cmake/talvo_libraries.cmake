@@ -45,10 +45,16 @@
 #   imported targets, link options and objects taken as sources included),
 #   and stops the configuration when it reaches a library of the project
 #   declared outside <folder> (a part's model or window library, a tool, a
-#   test helper), naming the chain of links. It reads names and paths only,
-#   so a library of <folder> may use only the generator expressions whose
-#   words it reads (TALVO_READABLE_GENEX below): any other one, or text glued
-#   to one, stops the configuration too.
+#   test helper), naming the chain of links: also through an imported target
+#   a folder beside <folder> declared GLOBAL, by a link option naming such a
+#   library's file (-Wl,, -Xlinker, LINKER:, SHELL:) or a path relative to
+#   whatever folder the link runs in, or by --defsym. It reads names and
+#   paths only, so a library of <folder> may use only the generator
+#   expressions whose words it reads (TALVO_READABLE_GENEX below): any other
+#   one, text glued to one, or two side by side stop the configuration too.
+#   The imported targets of the folders above <folder> (the packages found)
+#   are read by names, files and options, their own expressions left to the
+#   link probes.
 # - The final word is the linker's: each shared library's link probe records
 #   every file its link opened, and the shared_layer_links_no_part_<library>
 #   tests refuse any file of the source or build tree outside app/
