@@ -15,7 +15,7 @@
 #         [-DMAKE_PROGRAM=<ninja> -DBUILD_DIR=<dir> [-DNINJA_FILE=<file>]]
 #         [-DFORBIDDEN_COMPONENTS=<name;name...>]
 #         [-DFORBIDDEN_FOLDERS=<dir;dir...> [-DALLOWED_FOLDERS=<dir;dir...>]]
-#         [-DROOMS_DIR=<dir> -DROOMS=<room;room...>]
+#         [-DROOMS_DIR=<dir> [-DROOMS_BUILD_DIR=<dir>] -DROOMS=<room;room...>]
 #         -DWHAT=<text> -DHINT=<text> -P check_object_headers.cmake
 #
 # PARTS          LIBRARY and every OBJECT library whose objects go into it.
@@ -47,13 +47,23 @@
 #                of ROOMS_DIR outside the rooms. A file of a room that no
 #                object of its own room reads (a header only later rooms
 #                include) is preprocessed alone, with the options of an
-#                object that reads it, and held to the same rule.
+#                object that reads it, and held to the same rule; so is a
+#                file of a room that no object reads at all, with the options
+#                of an object of its room (of any room when its own has none).
+# ROOMS_BUILD_DIR  ROOMS_DIR's build folder. A file there counts as the room
+#                of the header AUTOMOC made it from (moc_<name>.cpp in the
+#                <library>_autogen folder of a library of PARTS), and its
+#                mocs_compilation.cpp, which only includes those, as no room;
+#                reading or compiling any other file there is refused, for
+#                nothing tells which room's file it was made from (a header of
+#                a later room copied into an earlier room's build folder).
 # WHAT, HINT     what the refused files are, and what to do instead.
 #
 # Out of reach: a call through dlsym() reads no header and links no symbol,
-# and a header copied by configure_file() (or a custom command) to a folder
-# outside FORBIDDEN_FOLDERS (or into ALLOWED_FOLDERS) is read as that copy;
-# review catches these.
+# and a header copied by configure_file() (or a custom command) out of the
+# source and build trees, or to a folder outside FORBIDDEN_FOLDERS (or into
+# ALLOWED_FOLDERS) other than ROOMS_BUILD_DIR, is read as that copy; review
+# catches these.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/path_under.cmake)
 foreach(var LIBRARY PARTS COMPILE_COMMANDS SYSTEM_DIRS GENERATOR WHAT HINT)
@@ -101,30 +111,113 @@ foreach(folder IN LISTS ALLOWED_FOLDERS)
   file(REAL_PATH "${folder}" real)
   list(APPEND allowed_folders "${real}/")
 endforeach()
+set(rooms_build_dir "")
 if(ROOMS)
   file(REAL_PATH "${ROOMS_DIR}" rooms_dir)
   list(JOIN ROOMS ", " rooms_shown)
+  if(ROOMS_BUILD_DIR)
+    file(REAL_PATH "${ROOMS_BUILD_DIR}" rooms_build_dir)
+  endif()
 endif()
 
 # Sets `out` to the room of `real` (a real path): its first folder under
 # ROOMS_DIR when that is a room, "-" when it lies in ROOMS_DIR but in no room,
-# and "" when it lies outside ROOMS_DIR (or no rooms are checked).
+# "?" when it lies in ROOMS_BUILD_DIR and the check cannot tell which room it
+# was made from, and "" when it lies outside both (or no rooms are checked).
+# In ROOMS_BUILD_DIR, AUTOMOC's folder of a library of PARTS holds the files
+# the check can place: a moc_<name>.cpp counts as the room of the header it
+# was made from (the one it includes first, as moc writes it), and
+# mocs_compilation.cpp, which only includes those, as "" (each of them is held
+# to its own room). Anything else there (a header copied from a room's,
+# configure_file's output, a generated source) may have been made from any
+# room's file: "?".
 function(_room real out)
   set(${out} "" PARENT_SCOPE)
   if(NOT ROOMS)
     return()
   endif()
-  talvo_path_under("${real}" "${rooms_dir}" inside)
-  if(NOT inside)
+  string(MD5 room_key "${real}")
+  get_property(known GLOBAL PROPERTY _ROOM_OF_${room_key} SET)
+  if(known)
+    get_property(found GLOBAL PROPERTY _ROOM_OF_${room_key})
+    set(${out} "${found}" PARENT_SCOPE)
     return()
   endif()
-  cmake_path(RELATIVE_PATH real BASE_DIRECTORY "${rooms_dir}" OUTPUT_VARIABLE relative)
-  string(REGEX MATCH "^[^/]+/" first "${relative}")
-  string(REGEX REPLACE "/$" "" first "${first}")
-  if(first AND first IN_LIST ROOMS)
-    set(${out} "${first}" PARENT_SCOPE)
+  set(found "")
+  set(in_build FALSE)
+  if(rooms_build_dir)
+    talvo_path_under("${real}" "${rooms_build_dir}" in_build)
+  endif()
+  talvo_path_under("${real}" "${rooms_dir}" inside)
+  if(in_build)
+    cmake_path(RELATIVE_PATH real BASE_DIRECTORY "${rooms_build_dir}" OUTPUT_VARIABLE relative)
+    string(REGEX REPLACE "/.*" "" first "${relative}")
+    get_filename_component(name "${real}" NAME)
+    set(automoc FALSE)
+    foreach(part IN LISTS PARTS)
+      if(first STREQUAL "${part}_autogen")
+        set(automoc TRUE)
+      endif()
+    endforeach()
+    if(automoc AND name MATCHES "^moc_.+\\.cpp$")
+      set(found "?")
+      file(STRINGS "${real}" lines LIMIT_COUNT 40)
+      set(banner FALSE)
+      foreach(line IN LISTS lines)
+        if(line MATCHES "^\\*\\* Meta object code from reading C\\+\\+ file '(.+)'$")
+          set(banner "${CMAKE_MATCH_1}")
+        elseif(banner AND line MATCHES "^#include \"(.+)\"$")
+          get_filename_component(header_name "${CMAKE_MATCH_1}" NAME)
+          if(header_name STREQUAL banner)
+            get_filename_component(folder "${real}" DIRECTORY)
+            cmake_path(ABSOLUTE_PATH CMAKE_MATCH_1 BASE_DIRECTORY "${folder}" NORMALIZE OUTPUT_VARIABLE header)
+            if(EXISTS "${header}")
+              file(REAL_PATH "${header}" header)
+              talvo_path_under("${header}" "${rooms_dir}" header_inside)
+              talvo_path_under("${header}" "${rooms_build_dir}" header_built)
+              if(header_inside AND NOT header_built)
+                _room("${header}" found)
+              endif()
+            endif()
+          endif()
+          break()
+        endif()
+      endforeach()
+    elseif(automoc AND name MATCHES "^mocs_compilation(_[A-Za-z0-9]+)?\\.cpp$")
+      # (mocs_compilation_<config>.cpp under a multi-configuration generator.)
+      set(found "")
+      file(STRINGS "${real}" lines)
+      foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^(//.*|#include \"([^\"]*/)?moc_[^\"/]+\\.cpp\"|enum some_compilers { need_more_than_nothing };|)$")
+          set(found "?")
+        endif()
+      endforeach()
+    elseif(NOT inside)
+      set(found "?")
+    else()
+      set(in_build FALSE)
+    endif()
+  endif()
+  if(NOT in_build AND inside)
+    cmake_path(RELATIVE_PATH real BASE_DIRECTORY "${rooms_dir}" OUTPUT_VARIABLE relative)
+    string(REGEX MATCH "^[^/]+/" first "${relative}")
+    string(REGEX REPLACE "/$" "" first "${first}")
+    if(first AND first IN_LIST ROOMS)
+      set(found "${first}")
+    else()
+      set(found "-")
+    endif()
+  endif()
+  set_property(GLOBAL PROPERTY _ROOM_OF_${room_key} "${found}")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Why a file of room `room` (as _room says) can be placed in no room.
+function(_roomless_reason room out)
+  if(room STREQUAL "?")
+    set(${out} "which lies in the build folder of ${ROOMS_DIR} (${ROOMS_BUILD_DIR}) and is none of AUTOMOC's files there: no room can be told it was made from (a copy of a room's file or a file generated from one)" PARENT_SCOPE)
   else()
-    set(${out} "-" PARENT_SCOPE)
+    set(${out} "which lies in none of the rooms of ${ROOMS_DIR} (${rooms_shown})" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -132,9 +225,10 @@ endfunction()
 # wrong by reading `real`, shown as `file`, with `note` after it.
 function(_check_room reader room real file note)
   _room("${real}" read_room)
-  if(read_room STREQUAL "-")
-    list(APPEND offences "  ${reader}\n    reads ${file}${note}, which lies in none of the rooms of ${ROOMS_DIR} (${rooms_shown})")
-  elseif(NOT read_room STREQUAL "" AND NOT room STREQUAL "" AND NOT room STREQUAL "-")
+  if(read_room STREQUAL "-" OR read_room STREQUAL "?")
+    _roomless_reason("${read_room}" why)
+    list(APPEND offences "  ${reader}\n    reads ${file}${note}, ${why}")
+  elseif(NOT read_room STREQUAL "" AND NOT room STREQUAL "" AND NOT room STREQUAL "-" AND NOT room STREQUAL "?")
     list(FIND ROOMS "${room}" own_at)
     list(FIND ROOMS "${read_room}" read_at)
     if(read_at GREATER own_at)
@@ -426,6 +520,7 @@ set(missing)
 set(offences)
 set(suspects)
 set(room_files)
+set(compiled_sources)
 set(object_count 0)
 foreach(part IN LISTS PARTS)
   foreach(object IN LISTS OBJECTS_${part})
@@ -471,8 +566,14 @@ foreach(part IN LISTS PARTS)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${directory}" NORMALIZE)
       file(REAL_PATH "${source}" source)
       _room("${source}" room)
-      if(room STREQUAL "-")
-        list(APPEND offences "  ${object}\n    is compiled from ${source}, which lies in none of the rooms of ${ROOMS_DIR} (${rooms_shown})")
+      if(room STREQUAL "-" OR room STREQUAL "?")
+        _roomless_reason("${room}" why)
+        list(APPEND offences "  ${object}\n    is compiled from ${source}, ${why}")
+      endif()
+      list(APPEND compiled_sources "${source}")
+      # The options an unread file of its room is preprocessed with.
+      if(NOT DEFINED room_object_${room})
+        set(room_object_${room} "${key}")
       endif()
     endif()
     set(reasons)
@@ -527,7 +628,7 @@ foreach(part IN LISTS PARTS)
       if(ROOMS)
         _check_room("${object}" "${room}" "${real}" "${file}" "${note}")
         _room("${real}" read_room)
-        if(NOT read_room STREQUAL "" AND NOT read_room STREQUAL "-")
+        if(NOT read_room STREQUAL "" AND NOT read_room STREQUAL "-" AND NOT read_room STREQUAL "?")
           string(MD5 file_key "${real}")
           if(NOT DEFINED readers_${file_key})
             list(APPEND room_files "${real}")
@@ -571,6 +672,52 @@ foreach(real IN LISTS room_files)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory_${key}}" NORMALIZE OUTPUT_VARIABLE absolute)
     file(REAL_PATH "${absolute}" read)
     _check_room("${real}" "${room}" "${read}" "${file}" " (found by preprocessing it alone: no object of its room reads it)")
+  endforeach()
+endforeach()
+
+# A file of a room that no object reads at all (a header only the parts
+# include, or none yet) is held to its room too: preprocessed alone with the
+# options of an object of its room, or of any object when its room has none.
+foreach(room IN LISTS ROOMS)
+  if(NOT IS_DIRECTORY "${rooms_dir}/${room}")
+    continue()
+  endif()
+  file(GLOB_RECURSE unread LIST_DIRECTORIES FALSE "${rooms_dir}/${room}/*")
+  list(SORT unread)
+  foreach(path IN LISTS unread)
+    file(REAL_PATH "${path}" real)
+    if(real IN_LIST room_files OR real IN_LIST compiled_sources)
+      continue()
+    endif()
+    set(key "")
+    if(DEFINED room_object_${room})
+      set(key "${room_object_${room}}")
+    else()
+      foreach(other IN LISTS ROOMS)
+        if(DEFINED room_object_${other})
+          set(key "${room_object_${other}}")
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(key STREQUAL "")
+      list(APPEND suspects "  ${real}\n    (no object reads it, and no object of the rooms gives the options to preprocess it with)")
+      continue()
+    endif()
+    _dependency_options("${command_${key}}" options listing)
+    list(FIND listing "${source_${key}}" at)
+    list(REMOVE_AT listing ${at})
+    list(INSERT listing ${at} -x c++ "${real}")
+    _files_read("${listing}" "${directory_${key}}" files error)
+    if(error)
+      list(APPEND suspects "  ${real}\n    (no object reads it, and preprocessing it alone failed: ${error})")
+      continue()
+    endif()
+    foreach(file IN LISTS files)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${directory_${key}}" NORMALIZE OUTPUT_VARIABLE absolute)
+      file(REAL_PATH "${absolute}" read)
+      _check_room("${real}" "${room}" "${read}" "${file}" " (found by preprocessing it alone: no object reads it)")
+    endforeach()
   endforeach()
 endforeach()
 

@@ -45,10 +45,16 @@
 #   imported targets, link options and objects taken as sources included),
 #   and stops the configuration when it reaches a library of the project
 #   declared outside <folder> (a part's model or window library, a tool, a
-#   test helper), naming the chain of links. It reads names and paths only,
-#   so a library of <folder> may use only the generator expressions whose
-#   words it reads (TALVO_READABLE_GENEX below): any other one, or text glued
-#   to one, stops the configuration too.
+#   test helper), naming the chain of links: also through an imported target
+#   a folder beside <folder> declared GLOBAL, by a link option naming such a
+#   library's file (-Wl,, -Xlinker, LINKER:, SHELL:) or a path relative to
+#   whatever folder the link runs in, or by --defsym. It reads names and
+#   paths only, so a library of <folder> may use only the generator
+#   expressions whose words it reads (TALVO_READABLE_GENEX below): any other
+#   one, text glued to one, or two side by side stop the configuration too.
+#   The imported targets of the folders above <folder> (the packages found)
+#   are read by names, files and options, their own expressions left to the
+#   link probes.
 # - The final word is the linker's: each shared library's link probe records
 #   every file its link opened, and the shared_layer_links_no_part_<library>
 #   tests refuse any file of the source or build tree outside app/
@@ -231,19 +237,74 @@ function(_talvo_targets_under dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# `dir` and every folder below it.
+function(_talvo_directories_under dir out)
+  set(dirs "${dir}")
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _talvo_directories_under("${subdir}" below)
+    list(APPEND dirs ${below})
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# The arguments a link item or option `word` hands the compiler driver or the
+# linker, one by one: LINKER:a,b and LINKER:SHELL:a b (each a linker
+# argument), SHELL:a b, -Wl,a,b, and words a generator expression left
+# separated by blanks. -Xlinker and its argument are two of them.
+function(_talvo_link_arguments word out)
+  set(shell FALSE)
+  if(word MATCHES "^LINKER:SHELL:(.*)$")
+    set(word "${CMAKE_MATCH_1}")
+    set(shell TRUE)
+  elseif(word MATCHES "^LINKER:(.*)$")
+    string(REPLACE "," ";" arguments "${CMAKE_MATCH_1}")
+    set(${out} "${arguments}" PARENT_SCOPE)
+    return()
+  elseif(word MATCHES "^SHELL:(.*)$")
+    set(word "${CMAKE_MATCH_1}")
+    set(shell TRUE)
+  elseif(word MATCHES "[ \t]")
+    set(shell TRUE)
+  endif()
+  if(shell)
+    separate_arguments(words UNIX_COMMAND "${word}")
+  else()
+    set(words "${word}")
+  endif()
+  set(arguments)
+  foreach(piece IN LISTS words)
+    # -Wl,a,b hands the linker a and b.
+    if(piece MATCHES "^-Wl,(.*)$")
+      string(REPLACE "," ";" piece "${CMAKE_MATCH_1}")
+    endif()
+    list(APPEND arguments ${piece})
+  endforeach()
+  set(${out} "${arguments}" PARENT_SCOPE)
+endfunction()
 
 # Sets `out` to why the link item or option `word` brings in a library of the
 # project outside the shared folder (a path of the source or build tree
-# outside it, or -l<name> of such a library), or to "".
+# outside it, a path the link would read from whatever folder it runs in, or
+# -l<name> of such a library) or binds a call to what a symbol of another
+# names (--defsym), or to "".
 function(_talvo_foreign_word word out)
   set(${out} "" PARENT_SCOPE)
   get_property(own_dirs GLOBAL PROPERTY _TALVO_SHARED_DIRS)
   get_property(names GLOBAL PROPERTY _TALVO_FOREIGN_NAMES)
-  # -Wl,a,b and -Xlinker pieces are read one by one.
-  string(REGEX REPLACE "^-Wl," "" word "${word}")
-  string(REPLACE "," ";" pieces "${word}")
+  _talvo_link_arguments("${word}" pieces)
   foreach(piece IN LISTS pieces)
-    string(REGEX REPLACE "^(-l:?|--library=:?|-(-whole-archive|-no-whole-archive)=?)" "" bare "${piece}")
+    # --defsym=a=b (also -defsym, or --defsym and a=b apart) makes the linker
+    # define a as the address of b: a function the shared layer declares by
+    # hand would be bound to a part's, no part linked nor named.
+    if(piece MATCHES "^--?defsym(=|$)")
+      set(${out} "${piece}, a symbol defined at link time as another's (the linker's --defsym)" PARENT_SCOPE)
+      return()
+    endif()
+    # The file an option names: -l:file, -Lfolder, -Tscript, @file,
+    # --option=file, --whole-archive, or the piece itself.
+    string(REGEX REPLACE "^(-l:?|-L|-T|@|--library=:?|--library-path=|-(-whole-archive|-no-whole-archive)=?|--?[A-Za-z][-A-Za-z_]*=)" ""
+           bare "${piece}")
     if(IS_ABSOLUTE "${bare}")
       cmake_path(NORMAL_PATH bare)
       talvo_path_under("${bare}" "${own_dirs}" own)
@@ -252,6 +313,11 @@ function(_talvo_foreign_word word out)
         set(${out} "${piece}, a file of the project outside the shared layer" PARENT_SCOPE)
         return()
       endif()
+    elseif(bare MATCHES "/" AND NOT bare MATCHES "^-")
+      # Read from the folder the link runs in, which is the folder of
+      # whichever target links the library: any file of the tree.
+      set(${out} "${piece}, a path the linker reads from the folder of whatever target links it" PARENT_SCOPE)
+      return()
     elseif(piece MATCHES "^(-l:?)?[^-/][^/]*$")
       # -l<name>, -l:lib<name>.a, or a bare name the linker takes as -l<name>.
       string(REGEX REPLACE "^-l:?" "" name "${piece}")
@@ -281,9 +347,10 @@ function(_talvo_unreadable_genex item out)
   if(NOT item MATCHES "\\$<")
     return()
   endif()
-  # Text glued to an expression (stud$<...>, $<...>ents) makes a name that is
-  # whole only once evaluated.
-  if(item MATCHES "[^$<>:,; ]\\$<" OR item MATCHES ">[^$<>:,; ]")
+  # Text glued to an expression (stud$<...>, $<...>ents), or two expressions
+  # side by side ($<1:stud>$<1:ents>), make a name that is whole only once
+  # evaluated.
+  if(item MATCHES "[^$<>:,; ]\\$<" OR item MATCHES ">[^$<>:,; ]" OR item MATCHES ">\\$<")
     set(${out} "text glued to a generator expression makes a name only its value shows" PARENT_SCOPE)
     return()
   endif()
@@ -319,6 +386,19 @@ function(_talvo_walk_shared_links target chain)
   set(own_target TRUE)
   if(imported AND NOT target IN_LIST shared_imported)
     set(own_target FALSE)
+    # An imported target the shared folder sees is its own, one of the
+    # folders above it (the packages the project finds), or one a folder
+    # beside it made GLOBAL: a part's, whose links and files are the part's
+    # to name however it likes, out of the walk's reach.
+    get_property(beside GLOBAL PROPERTY _TALVO_FOREIGN_IMPORTED)
+    list(FIND beside "${target}" at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET beside ${at} dir)
+      set_property(GLOBAL APPEND PROPERTY _TALVO_SHARED_OFFENCES
+                   "  ${chain} (an imported target declared in ${dir}, outside the shared layer)")
+      return()
+    endif()
   endif()
   if(NOT imported)
     get_target_property(dir ${target} SOURCE_DIR)
@@ -410,6 +490,30 @@ function(talvo_check_shared_layer_links folder)
   _talvo_targets_under("${folder}" own_targets)
   _talvo_targets_under("${folder}" own_imported IMPORTED_TARGETS)
   set_property(GLOBAL PROPERTY _TALVO_SHARED_IMPORTED ${own_imported})
+  # The imported targets declared neither under the shared folder nor in a
+  # folder above it, each followed by its folder.
+  set(above)
+  set(dir "${folder}")
+  while(NOT dir STREQUAL CMAKE_SOURCE_DIR)
+    get_property(dir DIRECTORY "${dir}" PROPERTY PARENT_DIRECTORY)
+    if(dir STREQUAL "")
+      break()
+    endif()
+    list(APPEND above "${dir}")
+  endwhile()
+  _talvo_directories_under("${CMAKE_SOURCE_DIR}" all_dirs)
+  set(beside)
+  foreach(dir IN LISTS all_dirs)
+    talvo_path_under("${dir}" "${folder}" under)
+    if(under OR dir IN_LIST above)
+      continue()
+    endif()
+    get_property(declared DIRECTORY "${dir}" PROPERTY IMPORTED_TARGETS)
+    foreach(target IN LISTS declared)
+      list(APPEND beside "${target}" "${dir}")
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY _TALVO_FOREIGN_IMPORTED ${beside})
   _talvo_targets_under("${CMAKE_SOURCE_DIR}" all_targets)
   set(shared)
   set(foreign_names)
