@@ -135,34 +135,31 @@ bool Form2::listKey(QKeyEvent *event)
 void Form2::Command3_Click(int)
 {
     QString why;
-    const auto records = UsersFile::read(&why);
-    if (!records) {
-        error(why);
-        return;
+    Account opened;
+    auto outcome = UsersFile::LogIn::Unreadable;
+    {
+        // Checking a hash, and making one for an old plain password, takes
+        // its time.
+        WaitCursor wait;
+        outcome = UsersFile::logIn(usuario_actual, Text2->text(), &opened, &why);
     }
-    if (!UsersFile::isTaken(*records, usuario_actual)) {
-        nameGone();
+    switch (outcome) {
+    case UsersFile::LogIn::Unreadable: error(why); return;
+    case UsersFile::LogIn::NameGone: nameGone(); return;
+    case UsersFile::LogIn::WrongPassword:
+        conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+        Text2->clear();
+        Text2->setFocus();
         return;
-    }
-    if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
-        // The session keeps the account this password opened.
-        cuenta_ = UsersFile::accountOf(*records, usuario_actual)->key;
-        {
-            // An old plain-text password becomes a hash now that its own
-            // user has typed it, and the hash tells the account from then
-            // on. Should that fail (another seat keeps the folder busy), it
-            // stays as it was and is tried at the next log-in.
-            WaitCursor wait;
-            UsersFile::upgradePassword(usuario_actual, Text2->text(), nullptr, &cuenta_);
-        }
+    case UsersFile::LogIn::Opened:
+        // The session keeps the account this password opened, as the users
+        // file holds it now.
+        cuenta_ = opened.key;
         Frame2->hide();
         Frame3->show();
         muestra_progresion();
         return;
     }
-    conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
-    Text2->clear();
-    Text2->setFocus();
 }
 
 void Form2::nameGone()

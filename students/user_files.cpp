@@ -25,7 +25,7 @@ void setError(QString *error, const QString &text)
 // The users file rewritten with `records` as they stand. An old plain-text
 // password stays as it is: hashing every one of them at once would hold up
 // the window for minutes in a large class. Each is hashed when its own user
-// logs in (upgradePassword) or changes it.
+// logs in (logIn) or changes it.
 bool rewriteUsers(const QList<UserRecord> &records, QString *error)
 {
     QStringList texts;
@@ -443,47 +443,59 @@ bool changePassword(const Account &account, const QString &typedPassword, QStrin
     return true;
 }
 
-bool upgradePassword(const QString &name, const QString &typedPassword, QString *error, QString *key)
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error)
 {
-    const auto before = read(error);
-    if (!before)
-        return false;
-    const auto plain = storedPassword(*before, name);
-    if (!plain || isPasswordHash(*plain) || !verifyPassword(*plain, typedPassword))
-        return true;
+    const auto records = read(error);
+    if (!records)
+        return LogIn::Unreadable;
+    const auto asRead = accountOf(*records, name);
+    if (!asRead)
+        return LogIn::NameGone;
+    if (typedPassword.isEmpty() || !verifyPassword(asRead->key, typedPassword))
+        return LogIn::WrongPassword;
+    *opened = *asRead;
+    if (isPasswordHash(asRead->key))
+        return LogIn::Opened;
     // The hash is made before the lock: the other seats need not wait for it.
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
-        return false;
+        return LogIn::Opened;
     QString found;
     {
         DataLock lock(path());
-        auto records = readLocked(lock, error);
-        if (!records)
-            return false;
+        auto now = readLocked(lock, error);
+        if (!now)
+            return LogIn::Opened;
         // Only the record that holds the password, and only while it still
         // holds the one typed: a change made meanwhile elsewhere is kept.
-        for (auto it = records->rbegin(); it != records->rend(); ++it) {
-            if (it->name != name)
-                continue;
-            if (it->password != *plain) {
-                found = it->password;
-                break;
-            }
+        const auto it =
+            std::find_if(now->rbegin(), now->rend(), [&name](const UserRecord &r) { return r.name == name; });
+        if (it == now->rend())
+            return LogIn::NameGone;
+        if (isPasswordHash(it->password)) {
+            found = it->password;
+        } else if (!verifyPassword(it->password, typedPassword)) {
+            return LogIn::WrongPassword;
+        } else {
+            // Should the rewrite fail, the file keeps the plain password,
+            // and so does the account.
+            opened->key = it->password;
             it->password = *hash;
-            if (!rewriteUsers(*records, error))
-                return false;
-            if (key)
-                *key = *hash;
-            return true;
+            if (rewriteUsers(*now, error))
+                opened->key = *hash;
+            return LogIn::Opened;
         }
     }
-    // The same user, logging in at another seat meanwhile, hashed it first:
-    // the account is the one logged in, and its field is that hash now.
-    // Checked once the lock is let go, as a hash takes its time.
-    if (key && isPasswordHash(found) && verifyPassword(found, typedPassword))
-        *key = found;
-    return true;
+    // Hashed meanwhile. Holding the password typed, it is the hash the same
+    // user stored logging in at another seat (or his name registered again
+    // with that password): the account the file holds for that name and
+    // password, told by that hash from now on. Otherwise the password was
+    // changed meanwhile. Checked once the lock is let go, as a hash takes
+    // its time.
+    if (!verifyPassword(found, typedPassword))
+        return LogIn::WrongPassword;
+    opened->key = found;
+    return LogIn::Opened;
 }
 
 } // namespace UsersFile

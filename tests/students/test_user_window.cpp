@@ -3,12 +3,15 @@
 #include "window_fixture.h"
 
 #include "students/form2.h"
+#include "students/form8.h"
+#include "students/widgets.h"
 #include "students/user_files.h"
 
 #include "app/pictures/color.h"
 #include "app/dialogs/dialogs.h"
 #include "app/basics/numeric.h"
 #include "app/basics/password.h"
+#include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
@@ -65,6 +68,16 @@ void typeKeys(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, char(c.toLatin1()));
+}
+
+// Presses `button` as a user of the keys does: Tab until it has the focus,
+// then the space bar.
+void pressByKeys(QWindow *window, QPushButton *button)
+{
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != button; ++tabs)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+    QTest::keyClick(window, Qt::Key_Space);
 }
 
 bool choose(Form2 *f, const QString &name)
@@ -489,6 +502,76 @@ private slots:
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(listed(f),
                  registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
+    }
+
+    // A student whose users file is older than the hashing logs in by the
+    // keys with her plain password while the same student logs in at another
+    // seat (a child process), which hashes that password between the
+    // log-in's read of the users file and its own hashing. Her session is
+    // her account all the same, told by the hash the other seat stored: no
+    // box says otherwise, this seat writes nothing over it, and the mark of
+    // her test is stored beside the other seat's.
+    void plainPasswordHashedByAnotherSeatDuringTheLogIn()
+    {
+        WindowFixture fx;
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"), lines({QStringLiteral("ADMINISTRADOR"), kAdminPassword,
+                                                                     QStringLiteral("RUIZ ANA"), QStringLiteral("A")}));
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
+        writeQuestions(fx.dir, 4, 10);
+        Form2 *f = openForm2();
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, QStringLiteral("a"));
+
+        // The other seat logs in at the log-in's first read here, which has
+        // the users file open and so still reads the plain password.
+        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+        talvo::test::WorkerRun other;
+        QByteArray byTheOtherSeat;
+        int reads = 0;
+        DiskSteps::setReadHook([&](qint64 wanted) {
+            if (++reads == 1) {
+                other = talvo::test::runWorker(worker, {"login", "RUIZ ANA", "a", "2"}, fx.dir.path());
+                byTheOtherSeat = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+            }
+            return wanted;
+        });
+        QTest::keyClick(window, Qt::Key_Return);
+        DiskSteps::setReadHook({});
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), byTheOtherSeat);
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QVERIFY(!f->Frame3->isHidden());
+
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        QCOMPARE(fx.main->accountKey(), loggedIn(QStringLiteral("RUIZ ANA")).key);
+
+        // Her test of topic 4, every answer right.
+        fx.main->setTema(4); // as the Tests menu does
+        fx.main->hide();
+        windows().show(talvo::window::Form8);
+        Form8 *f8 = windows().find<Form8>(talvo::window::Form8);
+        QVERIFY(f8);
+        for (int q = 1; q <= 10; ++q) {
+            userClick(f8->Option1[0]);
+            userClick(f8->Command10[1]);
+        }
+        WindowFixture::flush();
+        QStringList marks = vacios();
+        marks[2] = QStringLiteral("7"); // the other seat's
+        marks[4] = QStringLiteral("10");
+        QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")), marks);
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
     }
 
     // A student on her page deletes her account, which another seat (a
