@@ -473,35 +473,78 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
     }
 
-    // "Iniciar Sesión" on the page of a student whose account another seat
-    // (a child process) deleted, or deleted and registered again, after she
-    // logged in: no session starts, she is told as a stale name is, and the
-    // log-in page shows the list as it is.
+    // "Iniciar Sesión", pressed from the keyboard, on the page of an account
+    // that another seat (a child process) changed after its log-in: no
+    // session starts, the files stay as they are, and the words say what
+    // became of the account. Gone, the log-in page shows the list without
+    // the name; listed again for another account (or, for the
+    // administrator, with another password), the name is chosen again, its
+    // password box empty and in the focus, and the password that opens the
+    // account now, typed there, opens it and its session.
     void sessionRefusedForAnAccountGoneMeanwhile_data()
     {
-        QTest::addColumn<bool>("registeredAgain");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("deleted and registered again") << true;
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QList<QStringList>>("changes");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("opensNow"); // empty: gone
+        QTest::newRow("deleted") << "RUIZ ANA" << QList<QStringList>{{"delete", "RUIZ ANA"}}
+                                 << "El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."
+                                 << "";
+        QTest::newRow("deleted and registered again")
+            << "RUIZ ANA" << QList<QStringList>{{"delete", "RUIZ ANA"}, {"register", "RUIZ ANA", "OTRA"}}
+            << "El usuario RUIZ ANA se ha eliminado y ese nombre se ha vuelto a registrar para otra cuenta; vuelva a "
+               "iniciar la sesión con su contraseña."
+            << "otra";
+        QTest::newRow("administrator's password changed")
+            << "ADMINISTRADOR" << QList<QStringList>{{"chpass", "ADMINISTRADOR", "NUEVA"}}
+            << "La contraseña de la cuenta ADMINISTRADOR ha cambiado desde que inició la sesión; vuelva a iniciar la "
+               "sesión con la nueva contraseña."
+            << "nueva";
     }
     void sessionRefusedForAnAccountGoneMeanwhile()
     {
-        QFETCH(bool, registeredAgain);
+        QFETCH(QString, who);
+        QFETCH(QList<QStringList>, changes);
+        QFETCH(QString, words);
+        QFETCH(QString, opensNow);
         WindowFixture fx;
         Form2 *f = onHerPage(fx);
-        otherSeat(fx, {{"delete", "RUIZ ANA"}});
-        if (registeredAgain)
-            otherSeat(fx, {{"register", "RUIZ ANA", "OTRA"}});
+        if (who != QLatin1String("RUIZ ANA")) {
+            userClick(f->Command4[2]); // "Volver Atrás"
+            logIn(fx, f, who, kAdminPassword);
+        }
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        otherSeat(fx, changes);
         const auto before = talvo::test::snapshot(fx.dir.path());
         fx.dialogs->answer(MessageAnswer::Ok);
-        userClick(f->Command4[0]); // "Iniciar Sesión"
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
 
-        noSessionAndOneBox(fx, before, QStringLiteral("Conflicto"),
-                           QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        noSessionAndOneBox(fx, before, QStringLiteral("Conflicto"), words);
         QVERIFY(f->isVisible());
         QVERIFY(f->Frame3->isHidden());
         QVERIFY(!f->Frame2->isHidden());
-        QCOMPARE(listed(f),
-                 registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
+        if (opensNow.isEmpty()) {
+            QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
+            QVERIFY(f->List1->selectedItems().isEmpty());
+            QVERIFY(f->Text2->isHidden());
+            return;
+        }
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
+        QCOMPARE(f->List1->selectedItems().size(), 1);
+        QCOMPARE(f->List1->selectedItems().first()->text(), who);
+        QCOMPARE(f->usuario_actual, who);
+        QVERIFY(f->Text2->isVisible() && f->Text2->isEnabled());
+        QCOMPARE(f->Text2->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, opensNow);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!f->Frame3->isHidden());
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.main->usuario(), who);
+        QCOMPARE(fx.main->accountKey(), loggedIn(who).key);
     }
 
     // A student whose users file is older than the hashing logs in by the
