@@ -220,7 +220,16 @@ AccountState stateOf(const QList<UserRecord> &records, const Account &account)
     const auto now = accountOf(records, account.name);
     if (!now)
         return AccountState::Gone;
-    return now->key == account.key ? AccountState::Held : AccountState::Replaced;
+    if (now->key == account.key)
+        return AccountState::Held;
+    // A session whose log-in could not store the hash of an old plain
+    // password (the folder was busy) holds that password; a later log-in of
+    // the same user, here or at another seat, hashes it, and the account is
+    // still his. Only then is a hash checked, which takes its time.
+    if (!account.key.isEmpty() && !isPasswordHash(account.key) && isPasswordHash(now->key)
+        && verifyPassword(now->key, account.key))
+        return AccountState::Held;
+    return AccountState::Replaced;
 }
 
 std::optional<AccountState> stateOf(const Account &account)

@@ -62,7 +62,8 @@ std::optional<Account> accountOf(const QList<UserRecord> &records, const QString
 // The account of `name` as the users file holds it now, as a log-in takes it;
 // none when the file cannot be read (with `error`) or does not list `name`.
 std::optional<Account> account(const QString &name, QString *error = nullptr);
-// Whether `records` still hold `account`.
+// Whether `records` still hold `account`. An account known by an old plain
+// password is still held once that password is hashed.
 AccountState stateOf(const QList<UserRecord> &records, const Account &account);
 // The same read from the users file; none when it cannot be read: a file
 // that cannot be read tells nothing of the account.

@@ -548,17 +548,27 @@ private slots:
     }
 
     // A student whose users file is older than the hashing logs in by the
-    // keys with her plain password while the same student logs in at another
-    // seat (a child process), which hashes that password between the
-    // log-in's read of the users file and its own hashing. Her session is
-    // her account all the same, told by the hash the other seat stored: no
-    // box says otherwise, this seat writes nothing over it, and the mark of
-    // her test is stored beside the other seat's.
-    void plainPasswordHashedByAnotherSeatDuringTheLogIn()
+    // keys with her plain password, and the same student logs in at another
+    // seat (a child process), which hashes that password: between the
+    // log-in's read of the users file and its own hashing, or while her
+    // test is open after a log-in that could not store the hash, as a third
+    // seat kept the users folder busy. Her session is her account all the
+    // same: no box says otherwise, this seat writes nothing over the other
+    // seat's hash, and the mark of her test is stored beside the other
+    // seat's.
+    void plainPasswordHashedByAnotherSeat_data()
     {
+        QTest::addColumn<bool>("folderBusy");
+        QTest::newRow("between the log-in's two reads") << false;
+        QTest::newRow("after a log-in kept from hashing by a busy folder") << true;
+    }
+    void plainPasswordHashedByAnotherSeat()
+    {
+        QFETCH(bool, folderBusy);
         WindowFixture fx;
-        fx.dir.write(QStringLiteral("usuarios/registro.dat"), lines({QStringLiteral("ADMINISTRADOR"), kAdminPassword,
-                                                                     QStringLiteral("RUIZ ANA"), QStringLiteral("A")}));
+        const QByteArray old =
+            lines({QStringLiteral("ADMINISTRADOR"), kAdminPassword, QStringLiteral("RUIZ ANA"), QStringLiteral("A")});
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"), old);
         writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
         writeQuestions(fx.dir, 4, 10);
         Form2 *f = openForm2();
@@ -571,24 +581,35 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
         typeKeys(window, QStringLiteral("a"));
 
-        // The other seat logs in at the log-in's first read here, which has
-        // the users file open and so still reads the plain password.
-        const QString worker = talvo::test::workerPath(QStringLiteral("students_worker"));
+        // The same student's log-in at the other seat, which hashes her
+        // password and stores a mark of its own.
         talvo::test::WorkerRun other;
         QByteArray byTheOtherSeat;
-        int reads = 0;
-        DiskSteps::setReadHook([&](qint64 wanted) {
-            if (++reads == 1) {
-                other = talvo::test::runWorker(worker, {"login", "RUIZ ANA", "a", "2"}, fx.dir.path());
-                byTheOtherSeat = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
-            }
-            return wanted;
-        });
-        QTest::keyClick(window, Qt::Key_Return);
-        DiskSteps::setReadHook({});
-        QVERIFY2(other.exitCode == 0, other.err.constData());
-        QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key));
-        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), byTheOtherSeat);
+        const auto otherSeatLogsIn = [&] {
+            other = talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                           {"login", "RUIZ ANA", "a", "2"}, fx.dir.path());
+            byTheOtherSeat = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        };
+        if (folderBusy) {
+            talvo::test::OtherSeatHolding busy(fx.dir.path(), 200);
+            QVERIFY(busy.holding());
+            QTest::keyClick(window, Qt::Key_Return);
+            QVERIFY(busy.letGo());
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), old);
+        } else {
+            // At the log-in's first read here, which has the users file open
+            // and so still reads the plain password.
+            int reads = 0;
+            DiskSteps::setReadHook([&](qint64 wanted) {
+                if (++reads == 1)
+                    otherSeatLogsIn();
+                return wanted;
+            });
+            QTest::keyClick(window, Qt::Key_Return);
+            DiskSteps::setReadHook({});
+            QVERIFY2(other.exitCode == 0, other.err.constData());
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), byTheOtherSeat);
+        }
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QVERIFY(!f->Frame3->isHidden());
 
@@ -596,14 +617,23 @@ private slots:
         WindowFixture::flush();
         QVERIFY(fx.dialogs->boxes().isEmpty());
         QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        // Her account as the users file holds it: hashed by the other seat,
+        // or still plain.
         QCOMPARE(fx.main->accountKey(), loggedIn(QStringLiteral("RUIZ ANA")).key);
 
-        // Her test of topic 4, every answer right.
+        // Her test of topic 4, every answer right; the other seat hashes her
+        // password while it is open when the busy folder kept her log-in
+        // from doing so.
         fx.main->setTema(4); // as the Tests menu does
         fx.main->hide();
         windows().show(talvo::window::Form8);
         Form8 *f8 = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f8);
+        if (folderBusy) {
+            otherSeatLogsIn();
+            QVERIFY2(other.exitCode == 0, other.err.constData());
+        }
+        QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key));
         for (int q = 1; q <= 10; ++q) {
             userClick(f8->Option1[0]);
             userClick(f8->Command10[1]);
