@@ -82,6 +82,12 @@ private:
     // The user chosen on the login page is no longer registered: says so and
     // shows the login page afresh.
     void nameGone();
+    // What the user is told of a name no longer listed.
+    QString goneWords() const;
+    // "Iniciar Sesión" for an account the users file no longer holds
+    // (`state`): says what became of it and shows the login page, the name
+    // chosen again when it is listed again.
+    void accountLostBeforeSession(AccountState state);
     // "Iniciar Sesión": the main window's session for the account opened
     // here, while the users file still holds it.
     void iniciarSesion();

@@ -135,55 +135,84 @@ bool Form2::listKey(QKeyEvent *event)
 void Form2::Command3_Click(int)
 {
     QString why;
-    const auto records = UsersFile::read(&why);
-    if (!records) {
-        error(why);
-        return;
+    Account opened;
+    auto outcome = UsersFile::LogIn::Unreadable;
+    {
+        // Checking a hash, and making one for an old plain password, takes
+        // its time.
+        WaitCursor wait;
+        outcome = UsersFile::logIn(usuario_actual, Text2->text(), &opened, &why);
     }
-    if (!UsersFile::isTaken(*records, usuario_actual)) {
-        nameGone();
+    switch (outcome) {
+    case UsersFile::LogIn::Unreadable: error(why); return;
+    case UsersFile::LogIn::NameGone: nameGone(); return;
+    case UsersFile::LogIn::WrongPassword:
+        conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
+        Text2->clear();
+        Text2->setFocus();
         return;
-    }
-    if (UsersFile::checkPassword(*records, usuario_actual, Text2->text())) {
-        // The session keeps the account this password opened.
-        cuenta_ = UsersFile::accountOf(*records, usuario_actual)->key;
-        {
-            // An old plain-text password becomes a hash now that its own
-            // user has typed it, and the hash tells the account from then
-            // on. Should that fail (another seat keeps the folder busy), it
-            // stays as it was and is tried at the next log-in.
-            WaitCursor wait;
-            UsersFile::upgradePassword(usuario_actual, Text2->text(), nullptr, &cuenta_);
-        }
+    case UsersFile::LogIn::Opened:
+        // The session keeps the account this password opened, as the users
+        // file holds it now.
+        cuenta_ = opened.key;
         Frame2->hide();
         Frame3->show();
         muestra_progresion();
         return;
     }
-    conflict(QStringLiteral("La contraseña introducida no es válida, vuelva a introducirla."));
-    Text2->clear();
-    Text2->setFocus();
+}
+
+QString Form2::goneWords() const
+{
+    return QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual);
 }
 
 void Form2::nameGone()
 {
     // Deleted since the list was read: not a wrong password.
-    conflict(QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual));
+    conflict(goneWords());
     Frame3->hide();
     Command1_Click(1);
 }
 
+void Form2::accountLostBeforeSession(AccountState state)
+{
+    // The log-in page as the users file now stands, and words that agree
+    // with it. A name listed again is another account (or, for the
+    // administrator, his account with another password): chosen again, its
+    // password box empty and waiting for the password that opens it now.
+    Frame3->hide();
+    Command1_Click(1);
+    const auto again = List1->findItems(usuario_actual, Qt::MatchExactly);
+    if (state == AccountState::Gone || again.isEmpty()) {
+        conflict(goneWords());
+        return;
+    }
+    List1->setCurrentItem(again.first());
+    List1->scrollToItem(again.first());
+    Text2->setFocus();
+    conflict(usuario_actual == kAdministrador
+                 ? QStringLiteral("La contraseña de la cuenta %1 ha cambiado desde que inició la sesión; vuelva a "
+                                  "iniciar la sesión con la nueva contraseña.")
+                       .arg(usuario_actual)
+                 : QStringLiteral("El usuario %1 se ha eliminado y ese nombre se ha vuelto a registrar para otra "
+                                  "cuenta; vuelva a iniciar la sesión con su contraseña.")
+                       .arg(usuario_actual));
+}
+
 void Form2::iniciarSesion()
 {
-    // The account may have gone since its page opened: no session for it.
+    // The account may have gone since its page opened, or its name may
+    // stand for another account now: no session for it.
     QString why;
     const auto records = UsersFile::read(&why);
     if (!records) {
         error(why);
         return;
     }
-    if (UsersFile::stateOf(*records, Account{usuario_actual, cuenta_}) != AccountState::Held) {
-        nameGone();
+    if (const AccountState state = UsersFile::stateOf(*records, Account{usuario_actual, cuenta_});
+        state != AccountState::Held) {
+        accountLostBeforeSession(state);
         return;
     }
     if (MainWindowApi *m = mainWindow()) {

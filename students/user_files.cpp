@@ -25,7 +25,7 @@ void setError(QString *error, const QString &text)
 // The users file rewritten with `records` as they stand. An old plain-text
 // password stays as it is: hashing every one of them at once would hold up
 // the window for minutes in a large class. Each is hashed when its own user
-// logs in (upgradePassword) or changes it.
+// logs in (logIn) or changes it.
 bool rewriteUsers(const QList<UserRecord> &records, QString *error)
 {
     QStringList texts;
@@ -220,7 +220,16 @@ AccountState stateOf(const QList<UserRecord> &records, const Account &account)
     const auto now = accountOf(records, account.name);
     if (!now)
         return AccountState::Gone;
-    return now->key == account.key ? AccountState::Held : AccountState::Replaced;
+    if (now->key == account.key)
+        return AccountState::Held;
+    // A session whose log-in could not store the hash of an old plain
+    // password (the folder was busy) holds that password; a later log-in of
+    // the same user, here or at another seat, hashes it, and the account is
+    // still his. Only then is a hash checked, which takes its time.
+    if (!account.key.isEmpty() && !isPasswordHash(account.key) && isPasswordHash(now->key)
+        && verifyPassword(now->key, account.key))
+        return AccountState::Held;
+    return AccountState::Replaced;
 }
 
 std::optional<AccountState> stateOf(const Account &account)
@@ -443,47 +452,59 @@ bool changePassword(const Account &account, const QString &typedPassword, QStrin
     return true;
 }
 
-bool upgradePassword(const QString &name, const QString &typedPassword, QString *error, QString *key)
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error)
 {
-    const auto before = read(error);
-    if (!before)
-        return false;
-    const auto plain = storedPassword(*before, name);
-    if (!plain || isPasswordHash(*plain) || !verifyPassword(*plain, typedPassword))
-        return true;
+    const auto records = read(error);
+    if (!records)
+        return LogIn::Unreadable;
+    const auto asRead = accountOf(*records, name);
+    if (!asRead)
+        return LogIn::NameGone;
+    if (typedPassword.isEmpty() || !verifyPassword(asRead->key, typedPassword))
+        return LogIn::WrongPassword;
+    *opened = *asRead;
+    if (isPasswordHash(asRead->key))
+        return LogIn::Opened;
     // The hash is made before the lock: the other seats need not wait for it.
     const auto hash = hashPassword(typedPassword, error);
     if (!hash)
-        return false;
+        return LogIn::Opened;
     QString found;
     {
         DataLock lock(path());
-        auto records = readLocked(lock, error);
-        if (!records)
-            return false;
+        auto now = readLocked(lock, error);
+        if (!now)
+            return LogIn::Opened;
         // Only the record that holds the password, and only while it still
         // holds the one typed: a change made meanwhile elsewhere is kept.
-        for (auto it = records->rbegin(); it != records->rend(); ++it) {
-            if (it->name != name)
-                continue;
-            if (it->password != *plain) {
-                found = it->password;
-                break;
-            }
+        const auto it =
+            std::find_if(now->rbegin(), now->rend(), [&name](const UserRecord &r) { return r.name == name; });
+        if (it == now->rend())
+            return LogIn::NameGone;
+        if (isPasswordHash(it->password)) {
+            found = it->password;
+        } else if (!verifyPassword(it->password, typedPassword)) {
+            return LogIn::WrongPassword;
+        } else {
+            // Should the rewrite fail, the file keeps the plain password,
+            // and so does the account.
+            opened->key = it->password;
             it->password = *hash;
-            if (!rewriteUsers(*records, error))
-                return false;
-            if (key)
-                *key = *hash;
-            return true;
+            if (rewriteUsers(*now, error))
+                opened->key = *hash;
+            return LogIn::Opened;
         }
     }
-    // The same user, logging in at another seat meanwhile, hashed it first:
-    // the account is the one logged in, and its field is that hash now.
-    // Checked once the lock is let go, as a hash takes its time.
-    if (key && isPasswordHash(found) && verifyPassword(found, typedPassword))
-        *key = found;
-    return true;
+    // Hashed meanwhile. Holding the password typed, it is the hash the same
+    // user stored logging in at another seat (or his name registered again
+    // with that password): the account the file holds for that name and
+    // password, told by that hash from now on. Otherwise the password was
+    // changed meanwhile. Checked once the lock is let go, as a hash takes
+    // its time.
+    if (!verifyPassword(found, typedPassword))
+        return LogIn::WrongPassword;
+    opened->key = found;
+    return LogIn::Opened;
 }
 
 } // namespace UsersFile

@@ -62,7 +62,8 @@ std::optional<Account> accountOf(const QList<UserRecord> &records, const QString
 // The account of `name` as the users file holds it now, as a log-in takes it;
 // none when the file cannot be read (with `error`) or does not list `name`.
 std::optional<Account> account(const QString &name, QString *error = nullptr);
-// Whether `records` still hold `account`.
+// Whether `records` still hold `account`. An account known by an old plain
+// password is still held once that password is hashed.
 AccountState stateOf(const QList<UserRecord> &records, const Account &account);
 // The same read from the users file; none when it cannot be read: a file
 // that cannot be read tells nothing of the account.
@@ -97,14 +98,26 @@ bool deleteAccount(const Account &opened, AccountState *lost, QString *error = n
 // `newKey` gets what tells the account from now on.
 bool changePassword(const Account &account, const QString &typedPassword, QString *error = nullptr,
                     AccountState *lost = nullptr, QString *newKey = nullptr);
-// After a successful log-in: when the record that holds `name`'s password
-// still keeps it as old plain text and `typedPassword` is that password, the
-// record gets its hash; every other record stays as it is, byte for byte.
-// True when there was nothing to do or the hash is stored; then `key`, when
-// given, gets the hash this call stored (the account's field from now on) and
-// is left as it is otherwise.
-bool upgradePassword(const QString &name, const QString &typedPassword, QString *error = nullptr,
-                     QString *key = nullptr);
+// What a log-in with a name and a typed password comes to.
+enum class LogIn {
+    Opened,        // the password opens the account of that name
+    WrongPassword, // the name is listed, but the password typed is not its own
+    NameGone,      // the name is no longer listed
+    Unreadable,    // the users file cannot be read
+};
+// A log-in of `name` with `typedPassword`. When it opens the account,
+// `opened` gets the account the users file holds for that name and
+// password after the log-in, which its session keeps. An old plain-text
+// password becomes a hash now that its own user has typed it: the record
+// is read again under the folder's lock, and while it still holds that
+// password it gets the hash (every other record stays byte for byte). Found
+// hashed meanwhile (the same user logging in at another seat), the stored
+// hash is the account's, and nothing is written; changed or gone meanwhile,
+// the log-in is refused as that file says. Should the hash not be stored
+// (another seat keeps the folder busy, `error` says why), the log-in still
+// opens the account with its plain password, which is hashed at a later
+// log-in. `error` says why, too, when the users file cannot be read.
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error = nullptr);
 
 } // namespace UsersFile
 

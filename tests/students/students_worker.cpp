@@ -4,6 +4,8 @@
 //
 //   register NAME PASSWORD      delete NAME         chpass NAME PASSWORD
 //   store NAME TEMA SCORE       pool               add-question TEMA TEXT
+//   login NAME PASSWORD TEMA    a log-in as the user window makes it, then a
+//                               mark of 7 in topic TEMA for the account it took
 // and, for two copies running at once, loops that print one line per change:
 //   store-loop PREFIX COUNT TEMA   stores a mark of topic TEMA for "PREFIX 0" .. "PREFIX COUNT-1"
 //   register-loop PREFIX COUNT     registers "PREFIX 0" .. "PREFIX COUNT-1"
@@ -114,10 +116,13 @@ int main(int argc, char **argv)
     } else if (op == QLatin1String("store") && args.size() == 4) {
         ok = ResultFile::storeScore(loggedIn(args[1]), args[2].toInt(), args[3], nullptr, &why);
     } else if (op == QLatin1String("login") && args.size() == 4) {
-        // A log-in with an old plain-text password, then a mark stored for
-        // the account it took.
-        Account session = loggedIn(args[1]);
-        ok = UsersFile::upgradePassword(args[1], args[2], &why, &session.key)
+        // A log-in as the user window makes it (which hashes an old
+        // plain-text password), then a mark stored for the account it took.
+        Account session;
+        const UsersFile::LogIn outcome = UsersFile::logIn(args[1], args[2], &session, &why);
+        if (outcome != UsersFile::LogIn::Opened && why.isEmpty())
+            why = QStringLiteral("log-in refused: %1").arg(int(outcome));
+        ok = outcome == UsersFile::LogIn::Opened
              && ResultFile::storeScore(session, args[3].toInt(), QStringLiteral("7"), nullptr, &why);
     } else if (op == QLatin1String("pool") && args.size() == 1) {
         ok = rebuildGeneralPool(&why).has_value();

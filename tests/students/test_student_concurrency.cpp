@@ -124,8 +124,9 @@ private slots:
     }
 
     // A student with an old plain-text password logs in at two seats at
-    // once. The seat that reads his record second finds it hashed by the
-    // other: his session is still his account, and his mark is stored.
+    // once. The seat whose log-in read the plain password finds it hashed
+    // by the other when it reads the file again to store its own hash: its
+    // session is still his account, and his mark is stored.
     void sameStudentLogsInAtTwoSeats()
     {
         QTemporaryDir dir;
@@ -133,7 +134,7 @@ private slots:
                                          {{"ADMINISTRADOR", hashPassword("CLAVE").value()}, {"RUIZ ANA", "CLAVE7"}},
                                          {{"RUIZ ANA", talvo::test::students::vacios()}});
         const QString worker = workerPath(QStringLiteral("students_worker"));
-        // Stopped with the users file open for its first read: it goes on
+        // Stopped with the users file open for the log-in's read: it goes on
         // with the plain password, and finds the hash once it holds the lock.
         QProcess *slow = startWorker(worker, {"--pause-read", "1", "login", "RUIZ ANA", "clave7", "2"}, dir.path());
         QVERIFY(talvo::test::waitStopped(slow->processId()));

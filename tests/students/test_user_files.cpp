@@ -159,12 +159,16 @@ private slots:
 
         // A log-in of UNO X with his password stores its hash in the record
         // that holds it; the other records keep what they hold.
-        QVERIFY(UsersFile::upgradePassword(QStringLiteral("UNO X"), QStringLiteral("segunda")));
+        Account opened;
+        QCOMPARE(UsersFile::logIn(QStringLiteral("UNO X"), QStringLiteral("segunda"), &opened),
+                 UsersFile::LogIn::Opened);
         QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
         QCOMPARE(after.size(), 6);
         QCOMPARE(after.mid(0, 4), (QStringList{"ADMINISTRADOR", "VIEJA", "UNO X", "PRIMERA"}));
         QVERIFY2(after[5].startsWith(kInteractiveHash), qPrintable(after[5]));
         QVERIFY(verifyPassword(after[5], QStringLiteral("SEGUNDA")));
+        QCOMPARE(opened.name, QStringLiteral("UNO X"));
+        QCOMPARE(opened.key, after[5]);
         records = UsersFile::read();
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("UNO X"), QStringLiteral("segunda")));
 
@@ -205,9 +209,12 @@ private slots:
             done = UsersFile::changePassword(loggedIn(target), QStringLiteral("nueva"));
         else if (action == QLatin1String("delete"))
             done = UsersFile::deleteUser(target);
-        else
-            done = UsersFile::upgradePassword(target, action == QLatin1String("login") ? QStringLiteral("clave7")
-                                                                                       : QStringLiteral("clave8"));
+        else {
+            Account opened;
+            const bool right = action == QLatin1String("login");
+            done = UsersFile::logIn(target, right ? QStringLiteral("clave7") : QStringLiteral("clave8"), &opened)
+                   == (right ? UsersFile::LogIn::Opened : UsersFile::LogIn::WrongPassword);
+        }
         QVERIFY(done);
         const QStringList after = parseFields(Cp1252::decode(dir.read(QStringLiteral("usuarios/registro.dat"))));
         QStringList expected = fields;
@@ -227,10 +234,108 @@ private slots:
             QVERIFY(UsersFile::checkPassword(*records, target, QStringLiteral("clave7")));
             // Logging in again finds the hash and changes nothing.
             const QByteArray once = dir.read(QStringLiteral("usuarios/registro.dat"));
-            QVERIFY(UsersFile::upgradePassword(target, QStringLiteral("clave7")));
+            Account again;
+            QCOMPARE(UsersFile::logIn(target, QStringLiteral("clave7"), &again), UsersFile::LogIn::Opened);
             QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), once);
+            QCOMPARE(again.key, after[at + 1]);
         }
         QVERIFY(UsersFile::checkPassword(*records, QStringLiteral("ALUMNO 8"), QStringLiteral("clave8")));
+    }
+
+    // A log-in with an old plain-text password reads the users file, then
+    // reads it again under the folder's lock to store the hash. What another
+    // seat did between the two reads (done here while the first read has
+    // the file open, so that it still reads the plain password) decides:
+    // the account the file holds for that name and password is the one
+    // opened, and only a password stored as the log-in read it is rewritten.
+    void logInTakesWhatAnotherSeatDidBetweenItsReads_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("outcome");
+        // Whether the log-in itself stores the hash (else the file stays as
+        // the other seat left it).
+        QTest::addColumn<bool>("hashesHere");
+        QTest::newRow("nothing") << "" << int(UsersFile::LogIn::Opened) << true;
+        QTest::newRow("the same student logged in at another seat, which hashed it")
+            << "login" << int(UsersFile::LogIn::Opened) << false;
+        QTest::newRow("deleted") << "delete" << int(UsersFile::LogIn::NameGone) << false;
+        QTest::newRow("password changed") << "change" << int(UsersFile::LogIn::WrongPassword) << false;
+        QTest::newRow("deleted and registered again, another password")
+            << "again other" << int(UsersFile::LogIn::WrongPassword) << false;
+        QTest::newRow("deleted and registered again, the same password")
+            << "again same" << int(UsersFile::LogIn::Opened) << false;
+    }
+    void logInTakesWhatAnotherSeatDidBetweenItsReads()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, outcome);
+        QFETCH(bool, hashesHere);
+        setPasswordHashCost(PasswordHashCost::minimal());
+        TempWorkDir dir;
+        const QString ana = QStringLiteral("RUIZ ANA");
+        dir.write(QStringLiteral("usuarios/registro.dat"),
+                  lines({QStringLiteral("ADMINISTRADOR"), QStringLiteral("ADMIN"), ana, QStringLiteral("CLAVE7"),
+                         QStringLiteral("SOTO EVA"), QStringLiteral("CLAVE8")}));
+        writeResults(dir, ana, vacios());
+
+        // The other seat's change, made once, at the first read the log-in
+        // makes; its own reads go through.
+        bool busy = false;
+        int changes = 0;
+        QByteArray byTheOtherSeat;
+        bool otherDone = false;
+        DiskSteps::setReadHook([&](qint64 wanted) {
+            if (busy || changes > 0 || meanwhile.isEmpty())
+                return wanted;
+            busy = true;
+            ++changes;
+            Account other;
+            if (meanwhile == QLatin1String("login"))
+                otherDone = UsersFile::logIn(ana, QStringLiteral("CLAVE7"), &other) == UsersFile::LogIn::Opened;
+            else if (meanwhile == QLatin1String("delete"))
+                otherDone = UsersFile::deleteUser(ana);
+            else if (meanwhile == QLatin1String("change"))
+                otherDone = UsersFile::changePassword(loggedIn(ana), QStringLiteral("otra"));
+            else
+                otherDone =
+                    UsersFile::deleteUser(ana)
+                    && UsersFile::registerUser(ana, meanwhile.endsWith(QLatin1String("same")) ? QStringLiteral("clave7")
+                                                                                              : QStringLiteral("otra"));
+            byTheOtherSeat = dir.read(QStringLiteral("usuarios/registro.dat"));
+            busy = false;
+            return wanted;
+        });
+        Account opened;
+        const UsersFile::LogIn got = UsersFile::logIn(ana, QStringLiteral("clave7"), &opened);
+        const QByteArray left = dir.read(QStringLiteral("usuarios/registro.dat"));
+        DiskSteps::setReadHook({});
+        QCOMPARE(changes, meanwhile.isEmpty() ? 0 : 1);
+        QCOMPARE(otherDone, !meanwhile.isEmpty());
+        QCOMPARE(int(got), outcome);
+
+        const auto records = UsersFile::read();
+        QVERIFY(records);
+        // SOTO EVA's record (and the administrator's) stays as it was.
+        QCOMPARE(UsersFile::storedPassword(*records, QStringLiteral("SOTO EVA")), QStringLiteral("CLAVE8"));
+        QCOMPARE(UsersFile::storedPassword(*records, QStringLiteral("ADMINISTRADOR")), QStringLiteral("ADMIN"));
+        const auto now = UsersFile::accountOf(*records, ana);
+        if (got == UsersFile::LogIn::Opened) {
+            // The account opened is the one the file holds, hashed, and a
+            // mark stored for it is stored.
+            QVERIFY(now);
+            QVERIFY(isPasswordHash(now->key));
+            QCOMPARE(opened.name, ana);
+            QCOMPARE(opened.key, now->key);
+            QCOMPARE(UsersFile::stateOf(*records, opened), AccountState::Held);
+            QVERIFY(ResultFile::storeScore(opened, 2, QStringLiteral("7")));
+            QCOMPARE(ResultFile::read(ana).value().value(2), QStringLiteral("7"));
+        }
+        if (hashesHere) {
+            QVERIFY(verifyPassword(now->key, QStringLiteral("CLAVE7")));
+        } else {
+            // A change made meanwhile is kept: the log-in writes nothing.
+            QCOMPARE(left, byTheOtherSeat);
+        }
     }
 
     void damagedUsersFileIsNamedAndNeverRewritten()

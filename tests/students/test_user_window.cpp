@@ -3,12 +3,15 @@
 #include "window_fixture.h"
 
 #include "students/form2.h"
+#include "students/form8.h"
+#include "students/widgets.h"
 #include "students/user_files.h"
 
 #include "app/pictures/color.h"
 #include "app/dialogs/dialogs.h"
 #include "app/basics/numeric.h"
 #include "app/basics/password.h"
+#include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
 
 #include "tests/support/disk_faults.h"
@@ -65,6 +68,16 @@ void typeKeys(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, char(c.toLatin1()));
+}
+
+// Presses `button` as a user of the keys does: Tab until it has the focus,
+// then the space bar.
+void pressByKeys(QWindow *window, QPushButton *button)
+{
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != button; ++tabs)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+    QTest::keyClick(window, Qt::Key_Space);
 }
 
 bool choose(Form2 *f, const QString &name)
@@ -460,35 +473,178 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
     }
 
-    // "Iniciar Sesión" on the page of a student whose account another seat
-    // (a child process) deleted, or deleted and registered again, after she
-    // logged in: no session starts, she is told as a stale name is, and the
-    // log-in page shows the list as it is.
+    // "Iniciar Sesión", pressed from the keyboard, on the page of an account
+    // that another seat (a child process) changed after its log-in: no
+    // session starts, the files stay as they are, and the words say what
+    // became of the account. Gone, the log-in page shows the list without
+    // the name; listed again for another account (or, for the
+    // administrator, with another password), the name is chosen again, its
+    // password box empty and in the focus, and the password that opens the
+    // account now, typed there, opens it and its session.
     void sessionRefusedForAnAccountGoneMeanwhile_data()
     {
-        QTest::addColumn<bool>("registeredAgain");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("deleted and registered again") << true;
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QList<QStringList>>("changes");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("opensNow"); // empty: gone
+        QTest::newRow("deleted") << "RUIZ ANA" << QList<QStringList>{{"delete", "RUIZ ANA"}}
+                                 << "El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."
+                                 << "";
+        QTest::newRow("deleted and registered again")
+            << "RUIZ ANA" << QList<QStringList>{{"delete", "RUIZ ANA"}, {"register", "RUIZ ANA", "OTRA"}}
+            << "El usuario RUIZ ANA se ha eliminado y ese nombre se ha vuelto a registrar para otra cuenta; vuelva a "
+               "iniciar la sesión con su contraseña."
+            << "otra";
+        QTest::newRow("administrator's password changed")
+            << "ADMINISTRADOR" << QList<QStringList>{{"chpass", "ADMINISTRADOR", "NUEVA"}}
+            << "La contraseña de la cuenta ADMINISTRADOR ha cambiado desde que inició la sesión; vuelva a iniciar la "
+               "sesión con la nueva contraseña."
+            << "nueva";
     }
     void sessionRefusedForAnAccountGoneMeanwhile()
     {
-        QFETCH(bool, registeredAgain);
+        QFETCH(QString, who);
+        QFETCH(QList<QStringList>, changes);
+        QFETCH(QString, words);
+        QFETCH(QString, opensNow);
         WindowFixture fx;
         Form2 *f = onHerPage(fx);
-        otherSeat(fx, {{"delete", "RUIZ ANA"}});
-        if (registeredAgain)
-            otherSeat(fx, {{"register", "RUIZ ANA", "OTRA"}});
+        if (who != QLatin1String("RUIZ ANA")) {
+            userClick(f->Command4[2]); // "Volver Atrás"
+            logIn(fx, f, who, kAdminPassword);
+        }
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        otherSeat(fx, changes);
         const auto before = talvo::test::snapshot(fx.dir.path());
         fx.dialogs->answer(MessageAnswer::Ok);
-        userClick(f->Command4[0]); // "Iniciar Sesión"
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
 
-        noSessionAndOneBox(fx, before, QStringLiteral("Conflicto"),
-                           QStringLiteral("El usuario RUIZ ANA ya no existe en este equipo; elija otro de la lista."));
+        noSessionAndOneBox(fx, before, QStringLiteral("Conflicto"), words);
         QVERIFY(f->isVisible());
         QVERIFY(f->Frame3->isHidden());
         QVERIFY(!f->Frame2->isHidden());
-        QCOMPARE(listed(f),
-                 registeredAgain ? QStringList({"ADMINISTRADOR", "RUIZ ANA"}) : QStringList{"ADMINISTRADOR"});
+        if (opensNow.isEmpty()) {
+            QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
+            QVERIFY(f->List1->selectedItems().isEmpty());
+            QVERIFY(f->Text2->isHidden());
+            return;
+        }
+        QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
+        QCOMPARE(f->List1->selectedItems().size(), 1);
+        QCOMPARE(f->List1->selectedItems().first()->text(), who);
+        QCOMPARE(f->usuario_actual, who);
+        QVERIFY(f->Text2->isVisible() && f->Text2->isEnabled());
+        QCOMPARE(f->Text2->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, opensNow);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!f->Frame3->isHidden());
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QCOMPARE(fx.dialogs->boxes().size(), 1);
+        QCOMPARE(fx.main->usuario(), who);
+        QCOMPARE(fx.main->accountKey(), loggedIn(who).key);
+    }
+
+    // A student whose users file is older than the hashing logs in by the
+    // keys with her plain password, and the same student logs in at another
+    // seat (a child process), which hashes that password: between the
+    // log-in's read of the users file and its own hashing, or while her
+    // test is open after a log-in that could not store the hash, as a third
+    // seat kept the users folder busy. Her session is her account all the
+    // same: no box says otherwise, this seat writes nothing over the other
+    // seat's hash, and the mark of her test is stored beside the other
+    // seat's.
+    void plainPasswordHashedByAnotherSeat_data()
+    {
+        QTest::addColumn<bool>("folderBusy");
+        QTest::newRow("between the log-in's two reads") << false;
+        QTest::newRow("after a log-in kept from hashing by a busy folder") << true;
+    }
+    void plainPasswordHashedByAnotherSeat()
+    {
+        QFETCH(bool, folderBusy);
+        WindowFixture fx;
+        const QByteArray old =
+            lines({QStringLiteral("ADMINISTRADOR"), kAdminPassword, QStringLiteral("RUIZ ANA"), QStringLiteral("A")});
+        fx.dir.write(QStringLiteral("usuarios/registro.dat"), old);
+        writeResults(fx.dir, QStringLiteral("RUIZ ANA"), vacios());
+        writeQuestions(fx.dir, 4, 10);
+        Form2 *f = openForm2();
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
+        typeKeys(window, QStringLiteral("a"));
+
+        // The same student's log-in at the other seat, which hashes her
+        // password and stores a mark of its own.
+        talvo::test::WorkerRun other;
+        QByteArray byTheOtherSeat;
+        const auto otherSeatLogsIn = [&] {
+            other = talvo::test::runWorker(talvo::test::workerPath(QStringLiteral("students_worker")),
+                                           {"login", "RUIZ ANA", "a", "2"}, fx.dir.path());
+            byTheOtherSeat = fx.dir.read(QStringLiteral("usuarios/registro.dat"));
+        };
+        if (folderBusy) {
+            talvo::test::OtherSeatHolding busy(fx.dir.path(), 200);
+            QVERIFY(busy.holding());
+            QTest::keyClick(window, Qt::Key_Return);
+            QVERIFY(busy.letGo());
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), old);
+        } else {
+            // At the log-in's first read here, which has the users file open
+            // and so still reads the plain password.
+            int reads = 0;
+            DiskSteps::setReadHook([&](qint64 wanted) {
+                if (++reads == 1)
+                    otherSeatLogsIn();
+                return wanted;
+            });
+            QTest::keyClick(window, Qt::Key_Return);
+            DiskSteps::setReadHook({});
+            QVERIFY2(other.exitCode == 0, other.err.constData());
+            QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), byTheOtherSeat);
+        }
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QVERIFY(!f->Frame3->isHidden());
+
+        pressByKeys(window, f->Command4[0]); // "Iniciar Sesión"
+        WindowFixture::flush();
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
+        // Her account as the users file holds it: hashed by the other seat,
+        // or still plain.
+        QCOMPARE(fx.main->accountKey(), loggedIn(QStringLiteral("RUIZ ANA")).key);
+
+        // Her test of topic 4, every answer right; the other seat hashes her
+        // password while it is open when the busy folder kept her log-in
+        // from doing so.
+        fx.main->setTema(4); // as the Tests menu does
+        fx.main->hide();
+        windows().show(talvo::window::Form8);
+        Form8 *f8 = windows().find<Form8>(talvo::window::Form8);
+        QVERIFY(f8);
+        if (folderBusy) {
+            otherSeatLogsIn();
+            QVERIFY2(other.exitCode == 0, other.err.constData());
+        }
+        QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key));
+        for (int q = 1; q <= 10; ++q) {
+            userClick(f8->Option1[0]);
+            userClick(f8->Command10[1]);
+        }
+        WindowFixture::flush();
+        QStringList marks = vacios();
+        marks[2] = QStringLiteral("7"); // the other seat's
+        marks[4] = QStringLiteral("10");
+        QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")), marks);
+        QVERIFY(fx.dialogs->boxes().isEmpty());
+        QCOMPARE(fx.main->usuario(), QStringLiteral("RUIZ ANA"));
     }
 
     // A student on her page deletes her account, which another seat (a
