@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -40,6 +41,13 @@ QLabel *label(QWidget *parent, int left, int top, int width, int height, std::ui
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
     return l;
+}
+
+// The place on screen (0 top to 2 bottom) where the draw put `option` (0
+// the right answer) in question `row`.
+std::size_t placeOf(const DrawnQuestion &row, int option)
+{
+    return std::size_t(std::find(row.places.begin(), row.places.end(), option) - row.places.begin());
 }
 
 } // namespace
@@ -88,14 +96,17 @@ void Form8::buildWindow()
     Label3 = label(Frame1, 270, 960, 10155, 1050, 0x80C0FF, 0xC00000, designFont("Arial", 14.25));
     Label3->setWordWrap(true);
 
-    const int tops[3] = {1680, 3840, 2640};
+    // The three places of the answers, top to bottom, made in that order:
+    // the children's order, which an accessibility tree walks, is the
+    // order on screen.
+    const auto tops = answerTops(960, 1050, 1215, {0, 1, 2});
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = new WrapOption(Frame1);
-        // The window keeps one answer chosen itself, and clears all three for
-        // each new question.
-        Option1[i]->setAutoExclusive(false);
+        // One of three, as a screen reader tells it (a radio button, not a
+        // check box); the arrows are the window's own (eventFilter).
+        Option1[i] = new AnswerOption(Frame1);
         Option1[i]->setBackColor(kBack);
-        placeTwips(Option1[i], 480, tops[i], 9855, 1215);
+        placeTwips(Option1[i], 480, tops[std::size_t(i)], 9855, 1215);
+        Option1[i]->installEventFilter(this);
         connect(Option1[i], &QAbstractButton::clicked, this, [this, i] { Option1_Click(i); });
     }
 
@@ -138,9 +149,25 @@ void Form8::buildWindow()
     for (int i = 2; i <= 5; ++i)
         Command10[i]->hide();
 
-    // Out of sight: it takes the focus before each question.
+    // Out of sight: it takes the focus before each question, so that no
+    // focus frame stands on an answer the student has not reached. It
+    // takes no text (nobody would see it), and the keys of the answers work
+    // from it: the arrows reach the answer on top or at the bottom.
     Text1 = new QLineEdit(this);
     placeTwips(Text1, 11040, 1320, 1695, 855);
+    Text1->setReadOnly(true);
+    Text1->installEventFilter(this);
+
+    // Tab goes from Text1 down the answers, then to the buttons.
+    QWidget *before = Text1;
+    for (QWidget *next :
+         {static_cast<QWidget *>(Option1[0]), static_cast<QWidget *>(Option1[1]), static_cast<QWidget *>(Option1[2]),
+          static_cast<QWidget *>(Command10[1]), static_cast<QWidget *>(Command10[2]),
+          static_cast<QWidget *>(Command10[3]), static_cast<QWidget *>(Command10[4]),
+          static_cast<QWidget *>(Command10[5]), static_cast<QWidget *>(Command10[0])}) {
+        setTabOrder(before, next);
+        before = next;
+    }
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
@@ -168,7 +195,7 @@ void Form8::prepara_test()
         Command10[i]->hide();
     cuestionario = drawTest(available, n, RandomSource::instance());
     muestra_pregunta(1, 0);
-    // Not on an answer: a focus frame on the first would tell it.
+    // On no answer: the student reaches them by a key or the mouse.
     Text1->setFocus();
 }
 
@@ -179,7 +206,11 @@ void Form8::muestra_pregunta(int q, int review)
     Label4->hide();
     for (WrapOption *o : Option1) {
         o->show();
+        // None chosen for each new question: one of an exclusive group
+        // cannot be cleared while it is exclusive.
+        o->setAutoExclusive(false);
         o->setChecked(false);
+        o->setAutoExclusive(true);
         o->setForeColor(colorFromBgr(12));
     }
     pregunta_actual = q;
@@ -193,21 +224,10 @@ void Form8::muestra_pregunta(int q, int review)
         Label2->setText(m->usuario());
     Label5->setText(questionHeader(tema_test, q));
     Label3->setText(enunciado);
-    Option1[0]->setText(respuesta_correcta);
-    Option1[1]->setText(respuesta_incorrecta1);
-    Option1[2]->setText(respuesta_incorrecta2);
-
-    const auto tops = answerTops(960, 1050, 1215, row.places);
-    for (int i = 0; i < 3; ++i)
-        Option1[i]->move(Option1[i]->x(), twipsToPixels(tops[std::size_t(i)]));
-    // The keys go through the answers as they stand on screen, top to
-    // bottom, wherever the right one stands: the focus waits in Text1 before
-    // each question, so the first Tab reaches the answer on top, whichever it is.
-    QWidget *before = Text1;
-    for (const int option : row.places) {
-        setTabOrder(before, Option1[std::size_t(option)]);
-        before = Option1[std::size_t(option)];
-    }
+    // Each place shows the answer the draw put there.
+    const QString answers[3] = {respuesta_correcta, respuesta_incorrecta1, respuesta_incorrecta2};
+    for (std::size_t place = 0; place < 3; ++place)
+        Option1[place]->setText(answers[row.places[place]]);
 
     if (review == 0) {
         Frame2->hide();
@@ -227,10 +247,73 @@ void Form8::Option1_Click(int index)
     for (int i = 0; i < 3; ++i)
         Option1[i]->setChecked(i == index);
     Command10[1]->setEnabled(true);
+    // The focus stays on the answer: the arrows still move among the
+    // answers to change it, and Return accepts it from there.
     if (!Command10[1]->isHidden()) {
-        Command10[1]->setFocus();
-        cuestionario[std::size_t(pregunta_actual - 1)].chosen = index;
+        DrawnQuestion &row = cuestionario[std::size_t(pregunta_actual - 1)];
+        row.chosen = row.places[std::size_t(index)];
     }
+}
+
+int Form8::focusedPlace() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (Option1[std::size_t(i)]->hasFocus())
+            return i;
+    }
+    return -1;
+}
+
+bool Form8::answerKey(QWidget *target, int key)
+{
+    const bool answering = !Option1[0]->isHidden();
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right: {
+        if (!answering)
+            return false;
+        // Through the answers in their order on screen, round from the last
+        // to the first; from no answer, the first arrow reaches the one on
+        // top (Down, Right) or at the bottom (Up, Left).
+        const bool down = key == Qt::Key_Down || key == Qt::Key_Right;
+        const int from = focusedPlace();
+        const int to = from < 0 ? (down ? 0 : 2) : (from + (down ? 1 : 2)) % 3;
+        // Reached by a key: the focus frame shows, as after Tab.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        Option1[std::size_t(to)]->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    case Qt::Key_Space:
+        // Space picks the answer reached (the option's own key); from no
+        // answer it reaches the one on top, picking nothing yet.
+        if (target != Text1 || !answering)
+            return false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        Option1[0]->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return accepts the answer picked, as Aceptar does.
+        if (Command10[1]->isHidden() || !Command10[1]->isEnabled())
+            return target == Text1; // nothing to accept yet
+        Command10[1]->click();
+        return true;
+    default: return false;
+    }
+}
+
+bool Form8::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (answerKey(static_cast<QWidget *>(watched), key->key()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form8::Command10_Click(int index)
@@ -331,14 +414,11 @@ void Form8::Command10_Click(int index)
 
 void Form8::Timer2_Timer()
 {
+    const DrawnQuestion &row = cuestionario[std::size_t(pregunta_actual - 1)];
     tic_revision += 1;
     switch (tic_revision) {
-    case 2: Option1[0]->setForeColor(colorFromBgr(0xC00000)); break;
-    case 3: {
-        const int chosen = cuestionario[std::size_t(pregunta_actual - 1)].chosen;
-        Option1[std::size_t(chosen)]->setForeColor(colorFromBgr(chosen == 0 ? 0xC000 : 0xFF));
-        break;
-    }
+    case 2: Option1[placeOf(row, 0)]->setForeColor(colorFromBgr(0xC00000)); break;
+    case 3: Option1[placeOf(row, row.chosen)]->setForeColor(colorFromBgr(row.chosen == 0 ? 0xC000 : 0xFF)); break;
     case 4: Timer2->stop(); break;
     default: break;
     }

@@ -48,6 +48,11 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
+    // Option1[i] is the answer standing in place i, top to bottom: the
+    // widgets never move and each question writes its answers into them in
+    // the drawn order, so nothing a program or a screen reader reads in the
+    // window (the children's order, names, focus order) tells the right one.
+    // Which one it is lives only in the draw (cuestionario).
     std::array<WrapOption *, 3> Option1{};
     QGroupBox *Frame2 = nullptr;
     std::array<QLabel *, 3> Label1{};
@@ -57,9 +62,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
+    // The keys of a group of options, for the answers and for Text1, where
+    // the focus waits before each question; true when the key was used.
+    bool answerKey(QWidget *target, int key);
+    // The place (0 top to 2 bottom) of the answer that has the focus, or -1.
+    int focusedPlace() const;
     int questionsInTest() const;
     // The questions of the test's file, read once when the window loads.
     QList<Question> preguntas_;

@@ -14,4 +14,11 @@ QColor markColor(std::uint32_t code)
     return colorFromBgr(code);
 }
 
+void AnswerOption::focusInEvent(QFocusEvent *event)
+{
+    // The option's own focus-in takes the Tab stop away from the others of
+    // its group; the plain widget's keeps every answer where Tab reaches it.
+    QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
+}
+
 } // namespace talvo::students

@@ -1,5 +1,6 @@
 // What the student windows need beside the shared controls of app/ (the
-// command button and the option whose captions wrap): the marks' colors.
+// command button and the option whose captions wrap): the marks' colors and
+// the answers of a test.
 #pragma once
 
 #include "app/pictures/color.h"
@@ -12,5 +13,18 @@ namespace talvo::students {
 
 // A color code of the marks (marks.h) as the screen shows it.
 QColor markColor(std::uint32_t code);
+
+// One answer of a test question: one of an exclusive group, as a screen
+// reader announces it (a radio button), that nonetheless stays a Tab stop of
+// its own. The toolkit's group keeps only the option focused last in the Tab
+// chain, so that Tab would skip the answers below the first one reached.
+class AnswerOption : public WrapOption {
+    Q_OBJECT
+public:
+    using WrapOption::WrapOption;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
 
 } // namespace talvo::students

@@ -7,6 +7,7 @@
 #include "drawing_geometry.h"
 #include "entradas_invernadero.h"
 #include "etiquetas_entrada.h"
+#include "form6.h"
 #include "fuzzificacion.h"
 #include "texto_numero.h"
 
@@ -262,6 +263,13 @@ void Form4::Option2_Click(int o)
 
 void Form4::Command3_Click()
 {
+    // The help opens centred over this window, as a window opened from
+    // another stands over it; one already open stays where the user put it.
+    const QWidget *open = talvo::windows().find(talvo::window::Form6);
+    if (!open || !open->isVisible()) {
+        if (auto *help = talvo::windows().load<Form6>(talvo::window::Form6))
+            help->standOver(this);
+    }
     talvo::windows().show(talvo::window::Form6);
 }
 

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QImage>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace talvo::greenhouse {
 
@@ -83,6 +86,28 @@ void PictureView::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+QPoint centredOver(const QRect &owner, const QSize &size, const QRect &screen)
+{
+    QPoint at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    return at;
+}
+
+void Form6::standOver(const QWidget *owner)
+{
+    const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    QSize size = frameGeometry().size();
+    // Not shown yet, the window knows no frame: it will get one like its
+    // owner's.
+    if (owner && size == this->size())
+        size += owner->frameGeometry().size() - owner->size();
+    move(centredOver(owner ? owner->frameGeometry() : area, size, area));
+}
+
 QString Form6::pictureName(int n)
 {
     return QStringLiteral("imagenes\\ayuda_invernadero_%1.bmp").arg(n);
@@ -100,6 +125,9 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
     setFont(talvo::condensedMsSansSerif(8.25));
     setFixedSize(talvo::twipsToPixels(11130), talvo::twipsToPixels(7650));
+    // Centred on the screen, as the program's other windows; the greenhouse
+    // window that opens it puts it over itself.
+    standOver(nullptr);
 
     Frame9 = new QFrame(this);
     talvo::placeTwips(Frame9, 0, -120, 11055, 7815);

@@ -60,6 +60,11 @@ struct Form6Controls {
     PictureView *slideBox(int k) const;
 };
 
+// The top left corner of a window of frame size `size` centred over the
+// frame `owner`, moved back inside `screen` (the screen's available area)
+// as far as it fits there: its title bar is never lost past an edge.
+QPoint centredOver(const QRect &owner, const QSize &size, const QRect &screen);
+
 class Form6 : public QWidget, private Form6Controls {
     Q_OBJECT
 public:
@@ -76,6 +81,10 @@ public:
     static QString pictureName(int n);
     // The help text of sub-page j (1 to 5) of page 2.
     static QString subPageText(int j);
+
+    // Centres the window over `owner`'s frame within its screen; with no
+    // owner, on the primary screen.
+    void standOver(const QWidget *owner);
 
     // 0 while the shown page's first picture is on display, -1 for its second.
     std::int16_t presentationPhase() const { return fase_presentacion; }

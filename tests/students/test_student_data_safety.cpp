@@ -33,6 +33,7 @@
 #include <QPushButton>
 
 #include <QTest>
+#include <algorithm>
 
 using namespace talvo::test::students;
 
@@ -48,6 +49,14 @@ using namespace talvo::students;
 using talvo::test::ScriptedDialogs;
 
 namespace {
+
+// The answer standing where the draw put option `option` (0 the right
+// answer, 1 and 2 the wrong ones) of the question shown.
+WrapOption *answerOf(Form8 *f, int option)
+{
+    const auto &places = f->cuestionario[std::size_t(f->pregunta_actual - 1)].places;
+    return f->Option1[std::size_t(std::find(places.begin(), places.end(), option) - places.begin())];
+}
 
 const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
 const QString kConflicto = QStringLiteral("Conflicto");
@@ -133,7 +142,7 @@ QPushButton *readyToSave(WindowFixture &fx, const QString &action, Form2 **f2, F
         if (!*f8)
             return nullptr;
         for (int q = 1; q <= 10; ++q) {
-            userClick((*f8)->Option1[0]);
+            userClick(answerOf(*f8, 0));
             if (q < 10)
                 userClick((*f8)->Command10[1]);
         }
@@ -650,7 +659,7 @@ private slots:
         Form8 *f8 = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f8);
         for (int q = 1; q < 10; ++q) {
-            userClick(f8->Option1[0]);
+            userClick(answerOf(f8, 0));
             userClick(f8->Command10[1]);
         }
         if (registeredAgain) {
@@ -661,7 +670,7 @@ private slots:
         }
         const auto before = talvo::test::snapshot(fx.dir.path());
         const QByteArray theirs = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
-        userClick(f8->Option1[0]);
+        userClick(answerOf(f8, 0));
         userClick(f8->Command10[1]); // "Aceptar" of the last question
         WindowFixture::flush();
 
@@ -710,7 +719,7 @@ private slots:
         Form8 *f = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f);
         for (int q = 1; q <= 10; ++q) {
-            userClick(f->Option1[0]);
+            userClick(answerOf(f, 0));
             if (q == 10) {
                 failDisk(0);
                 // Once more, the disk still full, then given up.

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace talvo;
 using namespace talvo::students;
@@ -41,6 +42,14 @@ QString generalText(const QString &mark)
     return QStringLiteral("¿Desea realizar un test general de todo el temario de TALVO?, ahora mismo su evaluación es: "
                           "%1. ¿Desea realizar el test?")
         .arg(mark);
+}
+
+// The answer standing where the draw put option `option` (0 the right
+// answer, 1 and 2 the wrong ones) of the question shown.
+WrapOption *answerOf(Form8 *f, int option)
+{
+    const auto &places = f->cuestionario[std::size_t(f->pregunta_actual - 1)].places;
+    return f->Option1[std::size_t(std::find(places.begin(), places.end(), option) - places.begin())];
 }
 
 bool testWindowOpen()
@@ -300,7 +309,7 @@ private slots:
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QVERIFY(f8 && f8->isVisible());
         for (int q = 1; q <= 10; ++q) {
-            userClick(f8->Option1[0]);
+            userClick(answerOf(f8, 0));
             userClick(f8->Command10[1]);
         }
         QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 10"));
@@ -350,7 +359,7 @@ private slots:
             QVERIFY(fx.main->isHidden());
             auto *f8 = windows().find<Form8>(talvo::window::Form8);
             for (int q = 1; q <= 10; ++q) {
-                userClick(f8->Option1[q <= right[t - 1] ? 0 : 2]);
+                userClick(answerOf(f8, q <= right[t - 1] ? 0 : 2));
                 userClick(f8->Command10[1]);
             }
             QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(right[t - 1]));
@@ -366,7 +375,7 @@ private slots:
         auto *f8 = windows().find<Form8>(talvo::window::Form8);
         QCOMPARE(f8->tema_test, 8);
         for (int q = 1; q <= 20; ++q) {
-            userClick(f8->Option1[q <= 15 ? 0 : 1]);
+            userClick(answerOf(f8, q <= 15 ? 0 : 1));
             userClick(f8->Command10[1]);
         }
         QCOMPARE(f8->Label3->text(), QStringLiteral("Su puntuación es: 7,5"));

@@ -7,6 +7,7 @@
 
 #include "app/basics/numeric.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -43,6 +44,35 @@ Form8 *openTest(WindowFixture &fx, int tema)
     return windows().find<Form8>(talvo::window::Form8);
 }
 
+// The answers as they stand on screen, top to bottom, read from where the
+// window placed them.
+QList<WrapOption *> answersTopToBottom(Form8 *f)
+{
+    QList<WrapOption *> out(f->Option1.begin(), f->Option1.end());
+    std::sort(out.begin(), out.end(), [](WrapOption *a, WrapOption *b) { return a->y() < b->y(); });
+    return out;
+}
+
+// The answer showing `text`, wherever it stands; null when none does.
+WrapOption *answerReading(Form8 *f, const QString &text)
+{
+    for (WrapOption *o : f->Option1) {
+        if (o->text() == text)
+            return o;
+    }
+    return nullptr;
+}
+
+// The right answer of the question shown, found by its text.
+WrapOption *rightAnswer(Form8 *f)
+{
+    for (WrapOption *o : f->Option1) {
+        if (o->text().startsWith(QStringLiteral("Correcta ")))
+            return o;
+    }
+    return nullptr;
+}
+
 // Answers every question, the first `right` of them correctly, checking what
 // each question shows; the result screen follows.
 void answerAll(Form8 *f, int tema, int right)
@@ -60,17 +90,17 @@ void answerAll(Form8 *f, int tema, int right)
         if (tema == 8)
             id = QStringLiteral("%1.%2").arg((row.record - 1) / 4 + 1).arg((row.record - 1) % 4 + 1);
         QCOMPARE(f->Label3->text(), QStringLiteral("Pregunta ") + id);
-        QCOMPARE(f->Option1[0]->text(), QStringLiteral("Correcta ") + id);
-        QCOMPARE(f->Option1[1]->text(), QStringLiteral("Incorrecta A ") + id);
-        QCOMPARE(f->Option1[2]->text(), QStringLiteral("Incorrecta B ") + id);
-        // The options stand top to bottom in the drawn order.
-        QVERIFY(f->Option1[std::size_t(row.places[0])]->y() < f->Option1[std::size_t(row.places[1])]->y());
-        QVERIFY(f->Option1[std::size_t(row.places[1])]->y() < f->Option1[std::size_t(row.places[2])]->y());
+        // The answers stand top to bottom in the drawn order.
+        const QString answers[3] = {QStringLiteral("Correcta ") + id, QStringLiteral("Incorrecta A ") + id,
+                                    QStringLiteral("Incorrecta B ") + id};
+        const QList<WrapOption *> onScreen = answersTopToBottom(f);
+        for (std::size_t place = 0; place < 3; ++place)
+            QCOMPARE(onScreen[qsizetype(place)]->text(), answers[row.places[place]]);
         QVERIFY(!f->Command10[1]->isEnabled());
         // A first pick replaced by the final one.
-        userClick(f->Option1[2]);
+        userClick(answerReading(f, answers[2]));
         QVERIFY(f->Command10[1]->isEnabled());
-        userClick(f->Option1[q <= right ? 0 : 1]);
+        userClick(answerReading(f, answers[q <= right ? 0 : 1]));
         QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, q <= right ? 0 : 1);
         userClick(f->Command10[1]);
     }
@@ -95,12 +125,23 @@ WrapOption *focusedAnswer(Form8 *f)
     return nullptr;
 }
 
-// The answers as they stand on screen, top to bottom, read from where the
-// window placed them.
-QList<WrapOption *> answersTopToBottom(Form8 *f)
+// The answers as the accessibility tree of the window holds them, in the
+// order a screen reader walks it.
+QList<QAccessibleInterface *> accessibleAnswers(QWidget *window)
 {
-    QList<WrapOption *> out(f->Option1.begin(), f->Option1.end());
-    std::sort(out.begin(), out.end(), [](WrapOption *a, WrapOption *b) { return a->y() < b->y(); });
+    QList<QAccessibleInterface *> out;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeFirst();
+        if (!node)
+            continue;
+        if (node->role() == QAccessible::RadioButton)
+            out.append(node);
+        QList<QAccessibleInterface *> children;
+        for (int i = 0; i < node->childCount(); ++i)
+            children.append(node->child(i));
+        pending = children + pending; // depth first, in the children's order
+    }
     return out;
 }
 
@@ -222,13 +263,13 @@ private slots:
             QCOMPARE(focusedAnswer(f), onScreen[i]);
             QVERIFY(!onScreen[i]->isChecked());
         }
-        QCOMPARE(onScreen[place], f->Option1[0]); // the right one, where it was drawn
+        QCOMPARE(onScreen[place], rightAnswer(f)); // the right one, where it was drawn
         for (int i = 2; i > place; --i)
             QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focusedAnswer(f), f->Option1[0]);
+        QCOMPARE(focusedAnswer(f), onScreen[place]);
         QVERIFY(!f->Command10[1]->isEnabled());
         QTest::keyClick(window, Qt::Key_Space);
-        QVERIFY(f->Option1[0]->isChecked());
+        QVERIFY(onScreen[place]->isChecked());
         QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, 0);
         QTest::keyClick(window, Qt::Key_Return);
         if (q == 10) { // the last: its score follows
@@ -240,39 +281,203 @@ private slots:
         QCOMPARE(focusedAnswer(f), nullptr);
     }
 
-    // Two whole tests taken with Tab, Space and Return alone score what the
-    // draw gives: one mark for each question whose right answer happened to
-    // stand on top, far from a full mark.
+    // Two whole tests taken with the keys alone, the same keys on every
+    // question: they reach one place on screen, Space picks what they
+    // reached and Return sends it. The mark is one for each question whose
+    // right answer the draw put in that place, far from a full mark.
+    void keysAloneScoreWhatChanceGives_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("place"); // where they land: 0 top, 1 middle, 2 bottom
+        QTest::newRow("Tab") << QList<int>{Qt::Key_Tab} << 0;
+        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 0;
+        QTest::newRow("Right") << QList<int>{Qt::Key_Right} << 0;
+        QTest::newRow("Up") << QList<int>{Qt::Key_Up} << 2;
+        QTest::newRow("Left") << QList<int>{Qt::Key_Left} << 2;
+        QTest::newRow("Down, Down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+        QTest::newRow("Down, Up, Left, Right")
+            << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right} << 2;
+        QTest::newRow("Space") << QList<int>{Qt::Key_Space} << 0;
+    }
     void keysAloneScoreWhatChanceGives()
     {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, place);
         WindowFixture fx;
         writeResults(fx.dir, kStudent, vacios());
         QStringList marks = vacios();
-        int onTopInBoth = 0;
+        int landedRightInBoth = 0;
         for (int tema : {1, 2}) {
             writeQuestions(fx.dir, tema, 12);
             Form8 *f = openTest(fx, tema);
             QWindow *window = activeWindow(f);
             QVERIFY(window);
-            int onTop = 0;
+            int landedRight = 0;
             for (const DrawnQuestion &row : f->cuestionario)
-                onTop += row.places[0] == 0 ? 1 : 0;
+                landedRight += row.places[std::size_t(place)] == 0 ? 1 : 0;
             for (int q = 1; q <= 10; ++q) {
                 QCOMPARE(f->pregunta_actual, q);
-                tabSpaceReturn(window);
+                QVERIFY(!f->Command10[1]->isEnabled());
+                WrapOption *reached = answersTopToBottom(f)[place];
+                const QImage unreached = reached->grab().toImage();
+                for (const int key : keys)
+                    QTest::keyClick(window, Qt::Key(key));
+                QCOMPARE(focusedAnswer(f), reached);
+                QVERIFY2(reached->grab().toImage() != unreached, "no focus frame on the answer reached");
+                QVERIFY(!f->Command10[1]->isEnabled()); // reached, not picked
+                QTest::keyClick(window, Qt::Key_Space);
+                QVERIFY(answersTopToBottom(f)[place]->isChecked());
+                QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen,
+                         f->cuestionario[std::size_t(q - 1)].places[std::size_t(place)]);
+                QTest::keyClick(window, Qt::Key_Return);
             }
             // The data first: the mark stored is the draw's.
-            marks[tema] = QString::number(onTop);
+            marks[tema] = QString::number(landedRight);
             QCOMPARE(readResults(fx.dir, kStudent), marks);
-            QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(onTop));
-            onTopInBoth += onTop;
+            QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: %1").arg(landedRight));
+            landedRightInBoth += landedRight;
             fx.dialogs->answer(MessageAnswer::Ok);
             userClick(f->Command10[0]); // "Salir"
             WindowFixture::flush();
             QVERIFY(!windows().find(talvo::window::Form8));
         }
         // Chance gives about a third of 20; the keys alone once gave 18.
-        QVERIFY2(onTopInBoth <= 12, qPrintable(QString::number(onTopInBoth)));
+        QVERIFY2(landedRightInBoth <= 12, qPrintable(QString::number(landedRightInBoth)));
+    }
+
+    // The arrows go through the answers in their order on screen, round
+    // from one end to the other, wherever the right one stands, and pick
+    // nothing; Space picks the answer reached and the arrows can still change
+    // it; Return sends the last pick.
+    void arrowsGoThroughTheAnswersOnScreen_data()
+    {
+        QTest::addColumn<int>("place"); // of the right answer: 0 top, 1 middle, 2 bottom
+        QTest::newRow("right answer on top") << 0;
+        QTest::newRow("right answer in the middle") << 1;
+        QTest::newRow("right answer at the bottom") << 2;
+    }
+    void arrowsGoThroughTheAnswersOnScreen()
+    {
+        QFETCH(int, place);
+        WindowFixture fx;
+        writeResults(fx.dir, kStudent, vacios());
+        writeQuestions(fx.dir, 5, 10);
+        Form8 *f = openTest(fx, 5);
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        // Down on the first question reaches the answer on top, and its
+        // focus frame shows.
+        QCOMPARE(focusedAnswer(f), nullptr);
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(focusedAnswer(f), answersTopToBottom(f)[0]);
+        fx.shot(f, QStringLiteral("form8_down"), f->Frame1, kBack);
+        // The first question whose right answer was drawn at `place`.
+        int q = 1;
+        while (q <= 10 && f->cuestionario[std::size_t(q - 1)].places[std::size_t(place)] != 0)
+            ++q;
+        QVERIFY2(q <= 10, "the draw put the right answer there in no question");
+        while (f->pregunta_actual < q) {
+            QTest::keyClick(window, Qt::Key_Space);
+            QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        QCOMPARE(f->pregunta_actual, q);
+        const QList<WrapOption *> onScreen = answersTopToBottom(f);
+        QCOMPARE(focusedAnswer(f), onScreen[0]);
+        const QImage topFocused = onScreen[0]->grab().toImage();
+
+        const struct {
+            Qt::Key key;
+            int to;
+        } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2},
+                     {Qt::Key_Left, 1}, {Qt::Key_Up, 0},    {Qt::Key_Up, 2}};
+        for (const auto &step : steps) {
+            QTest::keyClick(window, step.key);
+            QCOMPARE(focusedAnswer(f), onScreen[step.to]);
+            if (step.to != 0) // the frame went with the focus
+                QVERIFY(onScreen[0]->grab().toImage() != topFocused);
+        }
+        for (WrapOption *o : onScreen)
+            QVERIFY(!o->isChecked());
+        QVERIFY(!f->Command10[1]->isEnabled());
+        QCOMPARE(f->pregunta_actual, q);
+
+        // A wrong answer picked, then the right one above it.
+        const int wrong = (place + 1) % 3;
+        while (focusedAnswer(f) != onScreen[wrong])
+            QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(onScreen[wrong]->isChecked());
+        QVERIFY(f->Command10[1]->isEnabled());
+        QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, f->cuestionario[std::size_t(q - 1)].places[wrong]);
+        QCOMPARE(focusedAnswer(f), onScreen[wrong]);
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(focusedAnswer(f), onScreen[place]);
+        QVERIFY(onScreen[wrong]->isChecked()); // reached, not picked
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(onScreen[place]->isChecked());
+        QVERIFY(!onScreen[wrong]->isChecked());
+        QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, 0);
+        QTest::keyClick(window, Qt::Key_Return);
+        if (q == 10) { // the last: its score follows
+            QVERIFY(f->Label3->text().startsWith(QStringLiteral("Su puntuación es: ")));
+            return;
+        }
+        QCOMPARE(f->pregunta_actual, q + 1);
+        QCOMPARE(f->cuestionario[std::size_t(q - 1)].chosen, 0);
+        QVERIFY(!f->Command10[1]->isEnabled());
+        QCOMPARE(focusedAnswer(f), nullptr);
+    }
+
+    // Nothing a program or a screen reader reads in the window tells the
+    // right answer: the accessibility tree holds the answers in their order
+    // on screen, and they differ in nothing but their texts.
+    void theAccessibilityTreeFollowsTheScreen()
+    {
+        WindowFixture fx;
+        writeResults(fx.dir, kStudent, vacios());
+        writeQuestions(fx.dir, 4, 10);
+        Form8 *f = openTest(fx, 4);
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QSet<int> rightPlaces;
+        for (int q = 1; q <= 10; ++q) {
+            QCOMPARE(f->pregunta_actual, q);
+            const QList<WrapOption *> onScreen = answersTopToBottom(f);
+            const QList<QAccessibleInterface *> answers = accessibleAnswers(f);
+            QCOMPARE(answers.size(), 3);
+            int right = -1;
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(answers[i]->text(QAccessible::Name), onScreen[i]->text());
+                if (answers[i]->text(QAccessible::Name).startsWith(QStringLiteral("Correcta ")))
+                    right = i;
+            }
+            const auto &places = f->cuestionario[std::size_t(q - 1)].places;
+            QCOMPARE(right, int(std::find(places.begin(), places.end(), 0) - places.begin()));
+            rightPlaces.insert(right);
+            for (int i = 1; i < 3; ++i) {
+                QCOMPARE(answers[i]->role(), answers[0]->role());
+                QVERIFY(answers[i]->state() == answers[0]->state());
+                for (const QAccessible::Text t :
+                     {QAccessible::Description, QAccessible::Help, QAccessible::Value, QAccessible::Accelerator})
+                    QCOMPARE(answers[i]->text(t), answers[0]->text(t));
+                const QObject *a = answers[i]->object();
+                const QObject *b = answers[0]->object();
+                QCOMPARE(a->objectName(), b->objectName());
+                QCOMPARE(a->dynamicPropertyNames(), b->dynamicPropertyNames());
+                const auto *wa = static_cast<const QWidget *>(a);
+                const auto *wb = static_cast<const QWidget *>(b);
+                QCOMPARE(wa->accessibleName(), wb->accessibleName());
+                QCOMPARE(wa->accessibleDescription(), wb->accessibleDescription());
+                QCOMPARE(wa->toolTip(), wb->toolTip());
+                QCOMPARE(wa->whatsThis(), wb->whatsThis());
+            }
+            QTest::keyClick(window, Qt::Key_Down);
+            QTest::keyClick(window, Qt::Key_Space);
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+        // The draw put the right answer in every place.
+        QCOMPARE(rightPlaces, QSet<int>({0, 1, 2}));
     }
 
     void generalTestStoresHalfMarks()
@@ -414,22 +619,28 @@ private slots:
         QCOMPARE(f->Timer2->interval(), 1000);
         // The same answers in the same places as during the test.
         const auto &places = f->cuestionario[0].places;
-        QVERIFY(f->Option1[std::size_t(places[0])]->y() < f->Option1[std::size_t(places[1])]->y());
-        QVERIFY(f->Option1[std::size_t(places[1])]->y() < f->Option1[std::size_t(places[2])]->y());
+        const QString answers[3] = {QStringLiteral("Correcta 2."), QStringLiteral("Incorrecta A 2."),
+                                    QStringLiteral("Incorrecta B 2.")};
+        for (std::size_t place = 0; place < 3; ++place)
+            QVERIFY(answersTopToBottom(f)[qsizetype(place)]->text().startsWith(answers[places[place]]));
         const QColor nearBlack = colorFromBgr(12);
         for (auto *o : f->Option1)
             QCOMPARE(o->foreColor(), nearBlack);
         f->Timer2_Timer();
-        QCOMPARE(f->Option1[0]->foreColor(), nearBlack);
+        QCOMPARE(rightAnswer(f)->foreColor(), nearBlack);
         f->Timer2_Timer();
-        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC00000));
+        QCOMPARE(rightAnswer(f)->foreColor(), colorFromBgr(0xC00000));
+        for (auto *o : f->Option1) {
+            if (o != rightAnswer(f))
+                QCOMPARE(o->foreColor(), nearBlack);
+        }
         f->Timer2_Timer();
-        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC000)); // chosen and correct
+        QCOMPARE(rightAnswer(f)->foreColor(), colorFromBgr(0xC000)); // chosen and correct
         f->Timer2_Timer();
         QVERIFY(!f->Timer2->isActive());
 
         // A click in review records nothing.
-        userClick(f->Option1[2]);
+        userClick(answersTopToBottom(f)[places[0] == 0 ? 2 : 0]);
         QCOMPARE(f->cuestionario[0].chosen, 0);
         QVERIFY(f->Command10[1]->isHidden());
 
@@ -439,18 +650,19 @@ private slots:
         QVERIFY(f->Command10[3]->isEnabled());
         for (int tick = 0; tick < 3; ++tick)
             f->Timer2_Timer();
-        QCOMPARE(f->Option1[0]->foreColor(), colorFromBgr(0xC00000));
-        QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF)); // chosen and wrong
+        WrapOption *wrongChosen = answerReading(f, QStringLiteral("Incorrecta A 2.%1").arg(f->cuestionario[5].record));
+        QVERIFY(wrongChosen);
+        QCOMPARE(rightAnswer(f)->foreColor(), colorFromBgr(0xC00000));
+        QCOMPARE(wrongChosen->foreColor(), colorFromBgr(0xFF)); // chosen and wrong
         // The legend lies over the lower part of the bottom answer's box, below its text.
-        fx.shot(f, QStringLiteral("form8_review"), f->Frame1, kBack,
-                {{f->Frame2, f->Option1[std::size_t(f->cuestionario[5].places[2])]}});
+        fx.shot(f, QStringLiteral("form8_review"), f->Frame1, kBack, {{f->Frame2, answersTopToBottom(f)[2]}});
 
         // A cancelled "Salir" leaves the coloring where the stopped timer left it.
         f->Timer2->start();
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
         QVERIFY(!f->Timer2->isActive());
-        QCOMPARE(f->Option1[1]->foreColor(), colorFromBgr(0xFF));
+        QCOMPARE(wrongChosen->foreColor(), colorFromBgr(0xFF));
 
         for (int q = 7; q <= 10; ++q)
             userClick(f->Command10[4]);

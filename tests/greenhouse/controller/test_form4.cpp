@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
@@ -808,6 +809,78 @@ private slots:
         w->resize(w->width() + 200, w->height() + 150);
         QCOMPARE(w->size(), Form4::designMinimumSize());
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // The help opens centred over the greenhouse window wherever that
+    // stands, pulled back inside the screen where the greenhouse window runs
+    // past its edge; a help already open stays where the user put it, and
+    // opens over the window again once closed.
+    void helpStandsOverTheWindow_data()
+    {
+        QTest::addColumn<QPoint>("shift"); // of the greenhouse window's centre from the screen's
+        QTest::addColumn<bool>("centred"); // false: the help would run past the screen's right edge
+        QTest::newRow("centred on the screen") << QPoint(0, 0) << true;
+        QTest::newRow("higher") << QPoint(-1, -100) << true;
+        QTest::newRow("lower") << QPoint(2, 110) << true;
+        QTest::newRow("far right") << QPoint(300, 0) << false;
+    }
+    void helpStandsOverTheWindow()
+    {
+        QFETCH(QPoint, shift);
+        QFETCH(bool, centred);
+        Form4 *w = openForm4();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QRect screen = w->screen()->availableGeometry();
+        const QPoint place =
+            screen.center() + shift - QPoint(w->frameGeometry().width() / 2, w->frameGeometry().height() / 2);
+        w->move(place);
+        QTRY_COMPARE(w->frameGeometry().topLeft(), place);
+        // The help just opened stands over the window.
+        const auto standsOver = [&](QWidget *help) {
+            QVERIFY(help && help->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            const QRect at = help->frameGeometry();
+            const QRect owner = w->frameGeometry();
+            const QString where = QStringLiteral("help at %1,%2 %3x%4, window at %5,%6 %7x%8")
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(at.width())
+                                      .arg(at.height())
+                                      .arg(owner.x())
+                                      .arg(owner.y())
+                                      .arg(owner.width())
+                                      .arg(owner.height());
+            QVERIFY2(at.topLeft() != QPoint(0, 0), qPrintable(where));
+            QVERIFY2(screen.contains(at), qPrintable(where));
+            QVERIFY2(owner.contains(at.center()), qPrintable(where));
+            if (centred)
+                QVERIFY2((at.center() - owner.center()).manhattanLength() <= 2, qPrintable(where));
+            else // as near the centre as the screen lets it be
+                QVERIFY2(at.right() == screen.right() && std::abs(at.center().y() - owner.center().y()) <= 1,
+                         qPrintable(where));
+        };
+
+        click(w->controls().Command3);
+        QWidget *help = talvo::windows().find(talvo::window::Form6);
+        standsOver(help);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Moved by the user, it stays there when asked for again.
+        const QPoint moved = help->frameGeometry().topLeft() + QPoint(-20, 20);
+        help->move(moved);
+        QTRY_COMPARE(help->frameGeometry().topLeft(), moved);
+        click(w->controls().Command3);
+        QCOMPARE(talvo::windows().find(talvo::window::Form6), help);
+        QCOMPARE(help->frameGeometry().topLeft(), moved);
+
+        // Closed with its own button, it opens over the window again.
+        click(qobject_cast<Form6 *>(help)->controls().Command4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!talvo::windows().find(talvo::window::Form6));
+        click(w->controls().Command3);
+        standsOver(talvo::windows().find(talvo::window::Form6));
+        talvo::windows().unload(talvo::window::Form6);
     }
 
     // "Salir de la Aplicación" shows the main window and unloads this one;
