@@ -50,14 +50,6 @@ using talvo::test::ScriptedDialogs;
 
 namespace {
 
-// The answer standing where the draw put option `option` (0 the right
-// answer, 1 and 2 the wrong ones) of the question shown.
-WrapOption *answerOf(Form8 *f, int option)
-{
-    const auto &places = f->cuestionario[std::size_t(f->pregunta_actual - 1)].places;
-    return f->Option1[std::size_t(std::find(places.begin(), places.end(), option) - places.begin())];
-}
-
 const QString kAdminPassword = QStringLiteral("CLAVE ADMIN");
 const QString kConflicto = QStringLiteral("Conflicto");
 

@@ -44,14 +44,6 @@ QString generalText(const QString &mark)
         .arg(mark);
 }
 
-// The answer standing where the draw put option `option` (0 the right
-// answer, 1 and 2 the wrong ones) of the question shown.
-WrapOption *answerOf(Form8 *f, int option)
-{
-    const auto &places = f->cuestionario[std::size_t(f->pregunta_actual - 1)].places;
-    return f->Option1[std::size_t(std::find(places.begin(), places.end(), option) - places.begin())];
-}
-
 bool testWindowOpen()
 {
     return windows().find(talvo::window::Form8) && windows().find(talvo::window::Form8)->isVisible();

@@ -635,7 +635,7 @@ private slots:
         }
         QVERIFY(isPasswordHash(loggedIn(QStringLiteral("RUIZ ANA")).key));
         for (int q = 1; q <= 10; ++q) {
-            userClick(f8->Option1[0]);
+            userClick(answerOf(f8, 0));
             userClick(f8->Command10[1]);
         }
         WindowFixture::flush();

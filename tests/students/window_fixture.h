@@ -5,7 +5,10 @@
 #include "fake_main_window.h"
 #include "student_fixtures.h"
 
+#include "students/form8.h"
+
 #include "app/pictures/fonts.h"
+#include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
 #include "tests/support/real_input.h"
@@ -39,6 +42,14 @@ inline void userClick(QWidget *w)
     QVERIFY2(w->isVisible(), qPrintable(w->objectName() + QStringLiteral(" is not in sight")));
     QVERIFY2(talvo::test::reaches(w), "another widget covers the one to click");
     talvo::test::clickOn(w);
+}
+
+// The answer standing where the draw put option `option` (0 the right
+// answer, 1 and 2 the wrong ones) of the question the test window shows.
+inline talvo::WrapOption *answerOf(talvo::students::Form8 *f, int option)
+{
+    const auto &places = f->cuestionario[std::size_t(f->pregunta_actual - 1)].places;
+    return f->Option1[std::size_t(std::find(places.begin(), places.end(), option) - places.begin())];
 }
 
 // Types `text` over what the box held. A text with a control character,
