@@ -373,8 +373,7 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error, b
         // Under a folder's lock nothing else writes the file: a read that
         // stops short of the size the server gives, pass after pass, is
         // what a cache keeps of an older copy.
-        const QString why =
-            o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), r.longest, r.facts.size) : QString();
+        const QString why = o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), r.longest, r.facts.size) : QString();
         if (!why.isEmpty())
             return fail(error, why);
         return refuse(QStringLiteral("este ordenador cree que mide %1 bytes, pero solo ha podido leer %2 (%3 veces "

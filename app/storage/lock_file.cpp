@@ -105,8 +105,8 @@ qint64 mtimeMs(const FileFacts &facts)
 
 QByteArray keyOf(const FileFacts &facts, const QByteArray &bytes)
 {
-    return QByteArray::number(facts.dev) + ':' + QByteArray::number(facts.ino) + ':'
-           + QByteArray::number(facts.size) + ':' + QByteArray::number(mtimeMs(facts)) + ':' + bytes;
+    return QByteArray::number(facts.dev) + ':' + QByteArray::number(facts.ino) + ':' + QByteArray::number(facts.size)
+           + ':' + QByteArray::number(mtimeMs(facts)) + ':' + bytes;
 }
 
 } // namespace talvo::locking
