@@ -228,16 +228,13 @@ bool DataLock::acquire(QString *error)
                 ::close(fd);
             } else {
                 const int err = errno;
-                struct stat st;
-                if (::lstat(path.constData(), &st) == 0) {
-                    if (!S_ISREG(st.st_mode))
+                const FileFacts there = freshFacts(path);
+                if (there.exists()) {
+                    if (!there.regular())
                         return fail(QStringLiteral("No se pueden guardar los datos de la carpeta %1: «%2» no es el "
                                                    "archivo de bloqueo de TALVO sino %3. Bórrelo (o pida al "
                                                    "administrador que lo borre) y repita la operación.")
-                                        .arg(name, QDir::toNativeSeparators(lockName),
-                                             S_ISDIR(st.st_mode)   ? QStringLiteral("una carpeta")
-                                             : S_ISLNK(st.st_mode) ? QStringLiteral("un enlace simbólico")
-                                                                   : QStringLiteral("un archivo especial")));
+                                        .arg(name, QDir::toNativeSeparators(lockName), describeFileKind(there.mode)));
                     const LockRead found = readLock(path);
                     valid = found.opened && found.error == 0 && parse(found.bytes).valid;
                     look = judge(folder_, path, found);

@@ -113,11 +113,6 @@ quint64 fnvMore(quint64 h, const char *p, qint64 n)
     return h;
 }
 
-qint64 mtimeNsOf(const struct stat &st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 } // namespace
 
 // Makes a rename or a deletion in `folder` survive a power cut. A folder
@@ -203,116 +198,198 @@ QString describeReadError(int errnum)
     case ENOTDIR: return QStringLiteral("no existe");
     case EISDIR: return QStringLiteral("es una carpeta");
     case EINVAL: return QStringLiteral("no es un archivo normal");
+    case ELOOP: return QStringLiteral("es un enlace simbólico que no lleva a ningún archivo");
     default: return QStringLiteral("error de lectura (código %1)").arg(errnum);
     }
 }
 
+QString describeFileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("una carpeta");
+    if (S_ISLNK(mode))
+        return QStringLiteral("un enlace simbólico");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("una tubería con nombre (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("un dispositivo");
+    if (S_ISREG(mode))
+        return QStringLiteral("un archivo");
+    return QStringLiteral("un archivo especial");
+}
+
 namespace {
 
-// Opens a data file for reading, refusing at once anything but a regular
-// file: a named pipe or a device in its place would otherwise keep the
-// read (and the folder's lock) waiting for ever. -1 with `err` set.
-int openRegular(const QString &path, struct stat *st, int *err)
+// How far a chain of links is followed: as far as the system itself would.
+constexpr int kLinkHops = 32;
+
+// Where the link at `path` leads, followed link by link (each target taken
+// from its link's own folder) to a name that is no link, which may not
+// exist; `path` itself when it is no link. Empty when the chain goes on
+// past kLinkHops or a link cannot be read.
+QString linkEnd(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        *err = errno;
-        return -1;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops <= kLinkHops; ++hops) {
+        const QByteArray native = QFile::encodeName(at);
+        const FileFacts f = freshFacts(native);
+        if (!f.exists() || !S_ISLNK(f.mode))
+            return at;
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return QString();
+        target.truncate(int(n));
+        at = QDir::cleanPath(QFileInfo(at).absoluteDir().absoluteFilePath(QFile::decodeName(target)));
     }
-    const bool statted = ::fstat(fd, st) == 0;
-    if (!statted || !S_ISREG(st->st_mode)) {
-        *err = !statted ? errno : S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+    return QString();
+}
+
+// A data file read whole, or why not.
+struct WholeRead {
+    int error = 0; // errno of a failed open or read
+    QByteArray bytes;
+    FileFacts facts;     // the server's, of the file read, taken as it was opened
+    qint64 longest = 0;  // when `cut`: the most bytes one pass read
+    bool cut = false;    // every pass ended before the size the server gave
+    bool longer = false; // the last pass went on past it
+};
+
+// A read that ends before the size the server gave is made again this many
+// times in all before it is refused.
+constexpr int kReadPasses = 3;
+
+// Reads the open file `fd` to its end (until read() says it ended), into
+// `bytes`. The `size` bytes the file system gives it are asked of the read
+// hook, when `hooked`, read by read; past them the reads only tell whether
+// the file goes on. -1 (errno set) when a read fails.
+qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
+{
+    // One byte more than the size, so that its end is seen, not assumed.
+    bytes->resize(std::max<qint64>(size, 0) + 1);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes->size())
+            bytes->resize(bytes->size() + std::max<qint64>(bytes->size(), 4096));
+        qint64 wanted = bytes->size() - got;
+        if (hooked && got < size) {
+            wanted = std::min(wanted, size - got);
+            if (const DiskSteps::ReadHook &hook = readHookSlot()) {
+                const qint64 allowed = hook(wanted);
+                if (allowed < 0) {
+                    errno = EIO;
+                    return -1;
+                }
+                if (allowed == 0)
+                    break; // as the end of the file would
+                wanted = std::min(wanted, allowed);
+            }
+        }
+        const ssize_t n = uninterrupted([&] { return ::read(fd, bytes->data() + got, size_t(wanted)); });
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes->truncate(got);
+    return got;
+}
+
+// Reads the data file at `path` whole: opened by the rule for the shared
+// folder (a link is followed by name, its end opened by the same rule), its
+// size asked of the server, then read to its end. A computer may remember
+// the size of a file that another has since replaced, and its reads then
+// stop at that size: the fresh size tells such a read from the file's end,
+// and it is made again; so is one that finds more than the size (a file
+// grown while it was read).
+WholeRead readWhole(const QString &path, bool hooked)
+{
+    WholeRead r;
+    for (int pass = 0; pass < kReadPasses; ++pass) {
+        int fd = openShared(QFile::encodeName(path), O_RDONLY, 0, &r.facts);
+        if (fd < 0 && errno == ELOOP) {
+            const QString end = linkEnd(path);
+            if (end.isEmpty())
+                errno = ELOOP;
+            else
+                fd = openShared(QFile::encodeName(end), O_RDONLY, 0, &r.facts);
+        }
+        if (fd < 0) {
+            r.error = errno;
+            return r;
+        }
+        const qint64 got = readToEnd(fd, r.facts.size, hooked, &r.bytes);
+        const int err = errno;
         ::close(fd);
-        return -1;
+        if (got < 0) {
+            r.error = err;
+            return r;
+        }
+        r.cut = got != r.facts.size;
+        if (!r.cut)
+            return r;
+        r.longer = got > r.facts.size;
+        r.longest = std::max(r.longest, got);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return r;
 }
 
 } // namespace
 
 std::optional<FileVersion> versionOnDisk(const QString &path)
 {
-    struct stat st;
-    int err = 0;
-    const int fd = openRegular(path, &st, &err);
-    if (fd < 0)
-        return err == ENOENT ? std::optional<FileVersion>(FileVersion{}) : std::nullopt;
-    // One byte more than the size: a file longer than it said is no version.
-    QByteArray bytes(qint64(st.st_size) + 1, Qt::Uninitialized);
-    const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
-    ::close(fd);
-    if (got != st.st_size)
+    const WholeRead r = readWhole(path, false);
+    if (r.error == ENOENT)
+        return FileVersion{};
+    if (r.error != 0 || r.cut)
         return std::nullopt;
-    bytes.truncate(int(got));
-    return versionOf(bytes, mtimeNsOf(st));
+    return versionOf(r.bytes, r.facts.mtimeNs);
 }
 
-bool readFileContent(const QString &path, QByteArray *content, QString *error)
+bool readFileContent(const QString &path, QByteArray *content, QString *error, bool *missing)
 {
     const auto refuse = [&path, error](const QString &why) {
         return fail(error, QStringLiteral("No se puede leer el archivo %1: %2.").arg(fileNameOf(path), why));
     };
-    struct stat st;
-    int err = 0;
-    const int fd = openRegular(path, &st, &err);
-    if (fd < 0)
-        return refuse(describeReadError(err));
-    // Exactly the size the file has now: the caller holds the folder's lock,
-    // so nothing else is writing it.
-    const qint64 size = st.st_size;
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < size) {
-        qint64 wanted = size - got;
-        if (const DiskSteps::ReadHook &hook = readHookSlot()) {
-            const qint64 allowed = hook(wanted);
-            if (allowed < 0) {
-                err = EIO;
-                break;
-            }
-            wanted = std::min(wanted, allowed);
-        }
-        const ssize_t n =
-            wanted > 0 ? uninterrupted([&] { return ::read(fd, bytes.data() + got, size_t(wanted)); }) : 0;
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        if (n == 0)
-            break; // the end came before the size said it would
-        got += n;
+    WholeRead r = readWhole(path, true);
+    if (missing)
+        *missing = r.error == ENOENT;
+    if (missing && *missing) {
+        content->clear();
+        return true;
     }
-    ::close(fd);
-    if (err != 0)
-        return refuse(describeReadError(err));
+    if (r.error != 0)
+        return refuse(describeReadError(r.error));
     ChangeObserver *o = g_observer.load();
-    if (got < size) {
-        // Under a folder's lock nothing else writes the file: a size that
-        // promised more is what a cache kept of an older copy.
-        const QString why = o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), got, size) : QString();
+    if (r.cut && r.longer)
+        return refuse(QStringLiteral("ha cambiado mientras se leía (medía %1 bytes y se han leído %2), %3 veces "
+                                     "seguidas. Otro programa lo está escribiendo: espere a que termine y repita la "
+                                     "operación")
+                          .arg(r.facts.size)
+                          .arg(r.bytes.size())
+                          .arg(kReadPasses));
+    if (r.cut) {
+        // Under a folder's lock nothing else writes the file: a read that
+        // stops short of the size the server gives, pass after pass, is
+        // what a cache keeps of an older copy.
+        const QString why = o ? o->whyCutShort(QFileInfo(path).absoluteFilePath(), r.longest, r.facts.size) : QString();
         if (!why.isEmpty())
             return fail(error, why);
-        // Without the lock, the same: a file is replaced by a rename, so the
-        // one opened keeps its length; a shorter one than this computer was
-        // told is another file than it believes (a cache's older view of a
-        // replaced one), and a remount or the cache's time mends it.
-        return refuse(QStringLiteral("este ordenador cree que mide %1 bytes, pero solo ha podido leer %2. Suele "
-                                     "ocurrir cuando ve una copia antigua, guardada en la caché de la carpeta "
-                                     "compartida, de un archivo que se ha sustituido (por ejemplo, al restaurar "
-                                     "una copia de seguridad). Espere unos segundos (hasta 20 si la carpeta se "
-                                     "montó con las opciones por omisión de sshfs) y repita la operación; si el "
-                                     "aviso no desaparece, cierre TALVO y vuelva a montar la carpeta compartida, "
-                                     "mejor sin caché de atributos (véanse las opciones de montaje en el archivo "
-                                     "README de TALVO)")
-                          .arg(size)
-                          .arg(got));
+        return refuse(QStringLiteral("este ordenador cree que mide %1 bytes, pero solo ha podido leer %2 (%3 veces "
+                                     "seguidas). Suele ocurrir cuando ve una copia antigua, guardada en la caché de "
+                                     "la carpeta compartida, de un archivo que se ha sustituido (por ejemplo, al "
+                                     "restaurar una copia de seguridad). Espere unos segundos y repita la operación; "
+                                     "si el aviso no desaparece, cierre TALVO y vuelva a montar la carpeta "
+                                     "compartida, mejor sin caché de atributos (véanse las opciones de montaje en el "
+                                     "archivo README de TALVO)")
+                          .arg(r.facts.size)
+                          .arg(r.longest)
+                          .arg(kReadPasses));
     }
-    if (o) {
-        if (!o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(bytes, mtimeNsOf(st)), error))
-            return false;
-    }
-    *content = std::move(bytes);
+    if (o && !o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(r.bytes, r.facts.mtimeNs), error))
+        return false;
+    *content = std::move(r.bytes);
     return true;
 }
 
@@ -325,24 +402,36 @@ namespace {
 // the caller holds: elsewhere other programs may be changing it unlocked.
 bool rewriteTarget(const QString &path, QString *target, QString *error)
 {
-    const QFileInfo link(path);
-    if (!link.isSymLink()) {
+    const FileFacts there = freshFacts(QFile::encodeName(path));
+    if (!there.exists() || !S_ISLNK(there.mode)) {
         *target = path;
         return true;
     }
+    const QFileInfo link(path);
     const QString folder = QFileInfo(link.absolutePath()).canonicalFilePath();
-    QString at = link.absoluteFilePath();
-    for (int hops = 0; hops < 32 && QFileInfo(at).isSymLink(); ++hops)
-        at = QFileInfo(at).symLinkTarget();
-    const QFileInfo end(at);
-    if (!folder.isEmpty() && !end.isSymLink() && QFileInfo(end.absolutePath()).canonicalFilePath() == folder) {
-        *target = end.absoluteFilePath();
+    const QString end = linkEnd(path);
+    if (!folder.isEmpty() && !end.isEmpty() && QFileInfo(QFileInfo(end).absolutePath()).canonicalFilePath() == folder) {
+        *target = end;
         return true;
     }
     return fail(error, QStringLiteral("No se ha modificado el archivo %1: es un enlace a %2, fuera de su carpeta, "
                                       "y el programa solo cambia archivos de sus carpetas de datos. Sustituya el "
                                       "enlace por el archivo. El archivo conserva su contenido anterior.")
                            .arg(link.fileName(), QDir::toNativeSeparators(link.symLinkTarget())));
+}
+
+// Why a file of the kind `there` found at a data file's name cannot be
+// replaced (a folder, a named pipe, a device: the rename would put the data
+// in its place or fail); empty for a regular file, a link, or none at all.
+QString wrongKindProblem(const QString &shownName, const FileFacts &there)
+{
+    if (!there.exists() || there.regular() || S_ISLNK(there.mode))
+        return QString();
+    if (there.folder())
+        return QStringLiteral("No se puede escribir el archivo %1: en su lugar hay una carpeta.").arg(shownName);
+    return QStringLiteral("No se puede escribir el archivo %1: en su lugar hay %2, que no es un archivo normal. "
+                          "Bórrelo (o pida al administrador que lo borre) y repita la operación.")
+        .arg(shownName, describeFileKind(there.mode));
 }
 
 } // namespace
@@ -353,9 +442,7 @@ QString replaceProblem(const QString &path)
     QString error;
     if (!rewriteTarget(path, &target, &error))
         return error;
-    if (QFileInfo(target).isDir())
-        return QStringLiteral("No se puede escribir el archivo %1: en su lugar hay una carpeta.").arg(fileNameOf(path));
-    return QString();
+    return wrongKindProblem(fileNameOf(path), freshFacts(QFile::encodeName(target)));
 }
 
 bool replaceFileContent(const QString &givenPath, const QByteArray &content, QString *error)
@@ -379,8 +466,7 @@ QByteArray moveAside(const QByteArray &path)
         for (int i = 0; i < kTempRandom; ++i)
             aside += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
         aside += kTempSuffix;
-        struct stat st;
-        if (::lstat(aside.constData(), &st) == 0)
+        if (freshFacts(aside).exists())
             continue;
         if (::rename(path.constData(), aside.constData()) == 0)
             return aside;
@@ -412,6 +498,18 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     const QFileInfo info(path);
     path_ = info.absoluteFilePath();
     name_ = shownName.isEmpty() ? info.fileName() : shownName;
+    // What stands at the name now, as the server has it: a folder, a named
+    // pipe or a device there is refused before anything is written (the
+    // rename would fail on the one, and put the data in the others' place).
+    // A link (given by a caller that replaces links themselves) is taken
+    // with its target's mode.
+    FileFacts old = freshFacts(QFile::encodeName(path_));
+    if (const QString problem = wrongKindProblem(name_, old); !problem.isEmpty())
+        return fail(error, problem);
+    if (old.exists() && S_ISLNK(old.mode)) {
+        const QString end = linkEnd(path_);
+        old = end.isEmpty() ? FileFacts{ENOENT} : freshFacts(QFile::encodeName(end));
+    }
     const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
     QByteArray temp = templ;
     int fd = ::mkstemps(temp.data(), temporarySuffixLength());
@@ -431,10 +529,9 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     // mkstemp makes the file private; the data files are shared by every
     // user of the program, so give it the mode the old file had, or the one
     // a newly created file would get.
-    struct stat old;
-    existed_ = ::stat(QFile::encodeName(path_).constData(), &old) == 0;
+    existed_ = old.exists();
     if (existed_) {
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old.mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -488,8 +585,8 @@ bool StreamedReplacement::commit(QString *error)
     int err = ok ? 0 : (errno_ != 0 ? errno_ : errno);
     // The new file's time as the file system (the server, on a share) set
     // it: the folder lock records it with the content's checksum.
-    struct stat written;
-    const FileVersion next{written_, sum_, ok && ::fstat(fd_, &written) == 0 ? mtimeNsOf(written) : 0};
+    const FileFacts written = ok ? freshFacts(fd_) : FileFacts{};
+    const FileVersion next{written_, sum_, written.exists() ? written.mtimeNs : 0};
     if (!step(DiskStep::Close)) {
         ::close(fd_);
         if (ok) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace talvo {
 
 // The steps that change what is on disk. Every one of them goes through
@@ -42,10 +44,12 @@ using PointHook = std::function<void(StopPoint)>;
 void setPointHook(PointHook hook);
 void reached(StopPoint point);
 
-// Reads of data files: asked before each read() with the number of bytes
-// wanted. Returning that number lets the read through; a smaller one cuts it
-// short (0 ends it as the end of the file would); a negative one makes it
-// fail as a failing disk would (errno EIO).
+// Reads of data files: asked before each read() of the bytes the file's
+// size (as the server gives it) still promises, with the number wanted.
+// Returning that number lets the read through; a smaller one cuts it short
+// (0 ends it as the end of the file would); a negative one makes it fail as
+// a failing disk would (errno EIO). The read past that size, which finds
+// the file's end, is not asked.
 using ReadHook = std::function<qint64(qint64 wanted)>;
 void setReadHook(ReadHook hook); // an empty hook lets every read through
 } // namespace DiskSteps
@@ -97,11 +101,18 @@ void set(ChangeObserver *observer); // nullptr: nobody watches
 ChangeObserver *current();
 } // namespace ChangeGuard
 
-// The whole content of the file at `path` (a real path). False (with `error`
-// naming the file and saying why) when it cannot be opened, a read fails, or
-// the reads end before the size the file system gives the file: a file read
-// in part is never taken for a shorter file.
-bool readFileContent(const QString &path, QByteArray *content, QString *error = nullptr);
+// The whole content of the file at `path` (a real path), read to its end
+// and checked against the size the file server gives it (freshFacts): a
+// computer that remembers an older size of a replaced file would stop its
+// reads there. A read that ends short of that size (or goes past it) is made
+// again, twice at most, and then refused: a file read in part is never taken
+// for a shorter file. False (with `error` naming the file and saying why)
+// when it cannot be opened (a folder, a named pipe or a device at the name
+// is refused at once, never waited on), a read fails, or the reads never
+// agree with the size. A symbolic link is followed by name, its end opened
+// by the same rule. With `missing` given, a file that does not exist reads
+// as empty and sets it.
+bool readFileContent(const QString &path, QByteArray *content, QString *error = nullptr, bool *missing = nullptr);
 
 // Replaces the content of the file at `path` (a real path, not a data name):
 // the bytes go to a temporary file in the same folder, are flushed to the
@@ -169,7 +180,8 @@ private:
 };
 
 // Why replaceFileContent() would refuse `path` whatever the disk does (a link
-// that leads out of its folder, a folder where the file should be); empty
+// that leads out of its folder; a folder, a named pipe or a device where the
+// file should be, which start() refuses too); empty
 // when it would go ahead. A change of several files asks it of each one
 // before it writes the first.
 QString replaceProblem(const QString &path);
@@ -202,6 +214,10 @@ bool isTemporaryFileName(const QString &fileName);
 // try to rename one (its rename then fails). Call it only while holding the
 // folder's lock, before reading anything there.
 void removeLeftoverTemporaries(const QString &folder);
+
+// What a file of the mode `mode` is, as a message names it ("una carpeta",
+// "una tubería con nombre (FIFO)", "un dispositivo").
+QString describeFileKind(mode_t mode);
 
 // A Spanish phrase for a failed system call ("el disco está lleno").
 QString describeDiskError(int errnum);

@@ -56,9 +56,14 @@ struct FileFacts {
     bool regular() const { return error == 0 && S_ISREG(mode); }
     bool folder() const { return error == 0 && S_ISDIR(mode); }
 };
-// Of the name `path`, never following a link at its last step.
+// Of the name `path`, never following a link at its last step. A file
+// system with a cache of its own behind the kernel's may still answer this
+// from it: sshfs, with its default options, gives the size it saw up to 20
+// seconds before, and fetches a file's attributes anew only when it opens
+// the file.
 FileFacts freshFacts(const QByteArray &path);
-// Of the file open as `fd`.
+// Of the file open as `fd`: after the open, what the server holds, sshfs's
+// own cache included. A size that must be right (a read's) is asked here.
 FileFacts freshFacts(int fd);
 
 // Opens a file of the shared folder, the one way every open there goes:

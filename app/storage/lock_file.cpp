@@ -77,18 +77,18 @@ bool holderProvedDead(const Content &c)
 }
 
 // Opening the file, not only looking it up, makes a network file system
-// ask the server for its attributes (close-to-open).
+// ask the server for its attributes (close-to-open); its facts are asked of
+// the server besides (some caches answer a plain look-up from memory).
 LockRead readLock(const QByteArray &path)
 {
     LockRead r;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openShared(path, O_RDONLY, 0, &r.facts);
     if (fd < 0) {
         r.error = errno;
-        ::lstat(path.constData(), &r.st);
+        r.facts = freshFacts(path);
         return r;
     }
     r.opened = true;
-    ::fstat(fd, &r.st);
     QByteArray buf(kMaxLockBytes, '\0');
     const qint64 got = readUpTo(fd, buf.data(), buf.size());
     if (got < 0)
@@ -98,15 +98,15 @@ LockRead readLock(const QByteArray &path)
     return r;
 }
 
-qint64 mtimeMs(const struct stat &st)
+qint64 mtimeMs(const FileFacts &facts)
 {
-    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return facts.mtimeNs / 1000000;
 }
 
-QByteArray keyOf(const struct stat &st, const QByteArray &bytes)
+QByteArray keyOf(const FileFacts &facts, const QByteArray &bytes)
 {
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
-           + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(mtimeMs(st)) + ':' + bytes;
+    return QByteArray::number(facts.dev) + ':' + QByteArray::number(facts.ino) + ':' + QByteArray::number(facts.size)
+           + ':' + QByteArray::number(mtimeMs(facts)) + ':' + bytes;
 }
 
 } // namespace talvo::locking

@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 
-#include <sys/stat.h>
-
 namespace talvo::locking {
 
 struct Content {
@@ -35,16 +33,17 @@ struct LockRead {
     bool opened = false;
     int error = 0;
     QByteArray bytes;
-    struct stat st {};
+    FileFacts facts; // the server's, of the file read (or looked at)
 };
 
-// Opens and reads the lock file at `path` (never following a link, never
-// waiting on a special file); a file that cannot be opened is described by
-// a look-up.
+// Opens and reads the lock file at `path` by the rule for the shared folder
+// (openShared: never following a link, never waiting on a special file,
+// its facts asked of the server); a file that cannot be opened is described
+// by the server's facts of the name.
 LockRead readLock(const QByteArray &path);
 
 // The identity and bytes of a lock file, to tell whether it changed.
-QByteArray keyOf(const struct stat &st, const QByteArray &bytes);
-qint64 mtimeMs(const struct stat &st);
+QByteArray keyOf(const FileFacts &facts, const QByteArray &bytes);
+qint64 mtimeMs(const FileFacts &facts);
 
 } // namespace talvo::locking

@@ -35,7 +35,7 @@ bool readable(const LockRead &r)
 
 QByteArray lookKey(const LockRead &r)
 {
-    return locking::keyOf(r.st, readable(r) ? r.bytes : QByteArray("?"));
+    return locking::keyOf(r.facts, readable(r) ? r.bytes : QByteArray("?"));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
     if (!seen.askedServer && look.unchanged >= std::min(limit / 8, 200)) {
         seen.askedServer = true;
         const qint64 now = serverNowNs(folder);
-        look.takeOver = now > 0 && now / 1000000 - mtimeMs(found.st) >= 2 * qint64(limit) + 2000;
+        look.takeOver = now > 0 && now / 1000000 - mtimeMs(found.facts) >= 2 * qint64(limit) + 2000;
     }
     return look;
 }
@@ -96,7 +96,7 @@ Removal removeAbandoned(const QByteArray &path, const LockRead &found)
         return errno == ENOENT ? Removal::Changed : Removal::Failed;
     const LockRead moved = readLock(aside);
     const bool same = readable(moved) == readable(found) && (!readable(found) || moved.bytes == found.bytes)
-                      && moved.st.st_size == found.st.st_size && mtimeMs(moved.st) == mtimeMs(found.st);
+                      && moved.facts.size == found.facts.size && mtimeMs(moved.facts) == mtimeMs(found.facts);
     if (!same) {
         putBack(aside, path);
         return Removal::Changed;

@@ -108,11 +108,10 @@ qint64 serverNowNs(const QString &folder)
     const int fd = ::mkstemps(probe.data(), temporarySuffixLength());
     if (fd < 0)
         return -1;
-    struct stat now;
-    const bool ok = ::fstat(fd, &now) == 0;
+    const FileFacts now = freshFacts(fd);
     ::close(fd);
     ::unlink(probe.constData());
-    return ok ? qint64(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec : -1;
+    return now.exists() ? now.mtimeNs : -1;
 }
 
 } // namespace talvo::locking

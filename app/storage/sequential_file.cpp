@@ -367,10 +367,13 @@ bool FieldWriter::commitOn(const QByteArray *known)
     path_ = DataPath::forWrite(name_);
     if (known)
         return store(*known);
-    if (mode_ != Mode::Append || !QFileInfo::exists(path_))
+    if (mode_ != Mode::Append)
         return store(QByteArray());
+    // Whether the file is there is asked by opening it, of the server: a
+    // look-up alone may be answered from what this computer remembers.
     QByteArray old;
-    if (!readFileContent(path_, &old, &error_))
+    bool missing = false;
+    if (!readFileContent(path_, &old, &error_, &missing))
         return false;
     return store(old);
 }

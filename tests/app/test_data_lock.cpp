@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,12 @@ private slots:
                                                                       << "un enlace simbólico" << 0;
         QTest::newRow("a symbolic link to a file named like the lock") << "link"
                                                                        << "un enlace simbólico" << 0;
+        // Neither is opened, so neither stops the seat; each is named as
+        // what it is.
+        QTest::newRow("a named pipe named like the lock") << "fifo"
+                                                          << "una tubería con nombre (FIFO)" << 0;
+        QTest::newRow("a device named like the lock") << "device"
+                                                      << "un dispositivo" << 0;
     }
     void leftLocks()
     {
@@ -264,6 +271,10 @@ private slots:
         } else if (left == QLatin1String("link")) {
             t.write(QStringLiteral("destino"), "x", 0644);
             QVERIFY(::symlink("destino", lock.constData()) == 0);
+        } else if (left == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(lock.constData(), 0666) == 0);
+        } else if (left == QLatin1String("device")) {
+            QVERIFY(::mknod(lock.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0); // as /dev/null
         }
         QStringList options{"--wait-ms", "3000"};
         if (staleMs > 0)

@@ -13,8 +13,16 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace talvo;
 using talvo::test::TempWorkDir;
@@ -58,6 +66,56 @@ QStringList filesIn(const QString &folder)
     return names;
 }
 
+// What stands at a data file's name in place of the file.
+enum class Kind { Fifo, Device, Folder };
+
+// Makes `kind` at `path`; false when this machine does not allow it (a
+// device needs root).
+bool makeAt(const QString &path, Kind kind)
+{
+    const QByteArray p = QFile::encodeName(path);
+    QFile::remove(path);
+    switch (kind) {
+    case Kind::Fifo: return ::mkfifo(p.constData(), 0666) == 0;
+    case Kind::Device: return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; // as /dev/null
+    case Kind::Folder: return QDir().mkpath(path);
+    }
+    return false;
+}
+
+// Reads the data file `name` whole (readAllFields) in this process, with a
+// watchdog: a read that waits on a named pipe for longer than any read
+// takes is let go by the watchdog, which opens the pipe's other end (and
+// closes it at once), and the read is reported as one that hung.
+struct WatchedRead {
+    std::optional<QStringList> fields;
+    QString error;
+    bool hung = false;
+};
+WatchedRead readWatched(const QString &name, const QString &path)
+{
+    WatchedRead r;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        while (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            r.hung = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    r.fields = readAllFields(name, &r.error);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    return r;
+}
 } // namespace
 
 class TestDurableFile : public QObject {
@@ -303,6 +361,150 @@ private slots:
         dir.write("Herramientas/test/tema1.txt", "");
         QVERIFY(copia_auxiliar("Herramientas\\test\\tema1.txt", {"P"}));
         QCOMPARE(filesIn(dir.file("Herramientas/glosario")), QStringList{".talvo-notmine"});
+    }
+
+    // A named pipe, a device or a folder at the users file's name or at a
+    // marks file's name: a read, an append and a rewrite are each refused at
+    // once with a message that says what stands there, nothing is written,
+    // and no lock is left. Each change runs in a child process that is
+    // killed if it hangs; the read runs here under a watchdog.
+    void specialFileAtADataName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("says");
+        const QList<QPair<const char *, QString>> names{{"users file", kUsers},
+                                                        {"marks file", QStringLiteral("usuarios\\PEREZ ANA.dat")}};
+        const QList<QPair<const char *, Kind>> kinds{
+            {"named pipe", Kind::Fifo}, {"device", Kind::Device}, {"folder", Kind::Folder}};
+        for (const auto &[nameTag, name] : names) {
+            for (const auto &[kindTag, kind] : kinds) {
+                const QString file = name.section(QLatin1Char('\\'), -1);
+                const QString readRefusal =
+                    QStringLiteral("No se puede leer el archivo %1: %2")
+                        .arg(file, kind == Kind::Folder ? QStringLiteral("es una carpeta")
+                                                        : QStringLiteral("no es un archivo normal"));
+                const QString writeRefusal =
+                    kind == Kind::Folder
+                        ? QStringLiteral("No se puede escribir el archivo %1: en su lugar hay una carpeta").arg(file)
+                        : QStringLiteral("No se puede escribir el archivo %1: en su lugar hay %2, que no es un "
+                                         "archivo normal")
+                              .arg(file, kind == Kind::Fifo ? QStringLiteral("una tubería con nombre (FIFO)")
+                                                            : QStringLiteral("un dispositivo"));
+                for (const auto &[op, says] : {std::pair{"read", readRefusal}, std::pair{"append", readRefusal},
+                                               std::pair{"replace", writeRefusal}})
+                    QTest::addRow("%s at the %s, %s", kindTag, nameTag, op)
+                        << name << int(kind) << QString::fromLatin1(op) << says;
+            }
+        }
+    }
+    void specialFileAtADataName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, op);
+        QFETCH(QString, says);
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        const QString relative = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString path = dir.file(relative);
+        if (!makeAt(path, Kind(kind)))
+            QSKIP("this machine does not let the test make a device (root only)");
+        QString error;
+        if (op == QLatin1String("read")) {
+            const WatchedRead r = readWatched(name, path);
+            QVERIFY2(!r.hung, "the read waited on the named pipe");
+            QVERIFY(!r.fields.has_value());
+            error = r.error;
+        } else {
+            const test::WorkerRun run = test::runWorker(test::workerPath("file_worker"),
+                                                        QStringList{op, name, "ALUMNO", "A"}, dir.path(), 60000);
+            QVERIFY2(run.exitCode >= 0, "the change waited on what stands at the name, and was killed");
+            QCOMPARE(run.exitCode, 1);
+            error = QString::fromUtf8(run.err);
+        }
+        // Nothing was written: what stood there stands, the other files are
+        // as they were, no lock or temporary is left.
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & S_IFMT), kind == int(Kind::Fifo)     ? int(S_IFIFO)
+                                           : kind == int(Kind::Device) ? int(S_IFCHR)
+                                                                       : int(S_IFDIR));
+        if (relative != QLatin1String("usuarios/registro.dat"))
+            QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
+        QCOMPARE(QDir(dir.file("usuarios"))
+                     .entryList({".talvo.lock", ".talvo-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                 QStringList());
+        QVERIFY2(error.startsWith(says), qPrintable(error));
+    }
+
+    // A read that stops short of the size the server gives the file (as on a
+    // computer that remembers the size of a replaced file) is read again:
+    // cut once or twice, the file is taken whole; cut every time, it is
+    // refused as a cut read, never taken for a shorter file. Read alone,
+    // and within an append under the lock (where the lock says why).
+    void cutReadIsReadAgainOrRefused_data()
+    {
+        QTest::addColumn<int>("cuts"); // passes cut short
+        QTest::addColumn<bool>("append");
+        for (const bool append : {false, true}) {
+            const char *what = append ? "append" : "read";
+            QTest::addRow("%s, cut once", what) << 1 << append;
+            QTest::addRow("%s, cut twice", what) << 2 << append;
+            QTest::addRow("%s, cut every time", what) << 1000 << append;
+        }
+    }
+    void cutReadIsReadAgainOrRefused()
+    {
+        QFETCH(int, cuts);
+        QFETCH(bool, append);
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        // Each pass asks first for the whole size; a cut pass gets half of
+        // it and then the end of the file.
+        const qint64 size = kOld.size();
+        int passes = 0;
+        DiskSteps::setReadHook([&passes, cuts, size](qint64 wanted) -> qint64 {
+            if (wanted == size)
+                ++passes;
+            if (passes > cuts)
+                return wanted;
+            return wanted == size ? wanted / 2 : 0;
+        });
+        QString error;
+        std::optional<QStringList> fields;
+        bool appended = false;
+        if (append)
+            appended = appendTexts(kUsers, {"LUIS GIL", "OTRA"}, &error);
+        else
+            fields = readAllFields(kUsers, &error);
+        DiskSteps::setReadHook({});
+        const bool whole = cuts < 3;
+        QCOMPARE(passes, whole ? cuts + 1 : 3);
+        if (whole) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            if (append) {
+                QVERIFY(appended);
+                QCOMPARE(dir.read("usuarios/registro.dat"), kOld + "\"LUIS GIL\"\r\n\"OTRA\"\r\n");
+            } else {
+                QCOMPARE(fields.value(), fieldsOfContent(kOld));
+            }
+            return;
+        }
+        QVERIFY(!appended && !fields);
+        QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
+        QCOMPARE(filesIn(dir.file("usuarios")), QStringList{"registro.dat"});
+        if (append)
+            QVERIFY2(error.contains("No se ha cambiado el archivo registro.dat: este ordenador ve una copia antigua")
+                         && error.contains("cree que el archivo es más largo de lo que es"),
+                     qPrintable(error));
+        else
+            QVERIFY2(error.startsWith(QStringLiteral("No se puede leer el archivo registro.dat: este ordenador cree "
+                                                     "que mide %1 bytes, pero solo ha podido leer %2 (3 veces")
+                                          .arg(size)
+                                          .arg(size / 2)),
+                     qPrintable(error));
     }
 
     // The data files are shared by every user of the computer: a rewrite keeps

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace talvo;
@@ -203,6 +204,38 @@ QStringList stemsOf(const QString &path)
     return stems;
 }
 
+// The accounts a seat lists, read through `mount` as the program reads them
+// (the cache that may hold an old view is the mount's, not the process's).
+std::optional<QList<talvo::students::UserRecord>> recordsSeenOn(const QString &mount, QString *error)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(mount);
+    auto records = talvo::students::UsersFile::read(error);
+    QDir::setCurrent(previous);
+    return records;
+}
+
+// The marks of `name` a seat reads through `mount`.
+std::optional<QStringList> marksSeenOn(const QString &mount, const QString &name, QString *error = nullptr)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(mount);
+    auto marks = talvo::students::ResultFile::read(name, error);
+    QDir::setCurrent(previous);
+    return marks;
+}
+
+// The marks file a restored backup holds for an account deleted since.
+const QStringList kRestoredMarks{"7", "vacio", "vacio", "5", "vacio", "vacio", "vacio", "9"};
+
+QStringList namesSeenOn(const QString &mount)
+{
+    QString error;
+    QStringList names;
+    for (const auto &r : recordsSeenOn(mount, &error).value_or(QList<talvo::students::UserRecord>{}))
+        names << r.name;
+    return names;
+}
 } // namespace
 
 class TestNetworkShare : public QObject {
@@ -509,6 +542,135 @@ private slots:
         QCOMPARE(lost, 0);
         QCOMPARE(names.size(), int(registered.size()) + students + 1);
         QCOMPARE(talvo::test::students::orphanResultFiles(root()), QStringList());
+    }
+
+    // A users file changed while a seat's mount keeps sshfs's default caches,
+    // and read there one second later, with the seat's last look just
+    // before the change, so that its mount remembers the old size: a restore
+    // by hand on the server as the README gives it (the day's file a prefix
+    // of the backup's, and not), a replacement and an append by another
+    // seat, and an append made in place on the server. The seat lists what
+    // the server holds, whole, at once (not the old number of accounts, not
+    // a file "dañado"), and its next change is made on it.
+    void changedFileReadWholeOnDefaultMounts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("restore, the day's file a prefix of the backup's") << "restore-prefix";
+        QTest::newRow("restore, the day's file no prefix of the backup's") << "restore-other";
+        QTest::newRow("another seat replaces it") << "replace";
+        QTest::newRow("another seat appends to it") << "append";
+        QTest::newRow("appended in place on the server") << "append-in-place";
+    }
+    void changedFileReadWholeOnDefaultMounts()
+    {
+        QFETCH(QString, change);
+        clearTree();
+        const auto accounts = [](const QString &admin, int students, const QString &extra = QString()) {
+            QList<QPair<QString, QString>> records{{"ADMINISTRADOR", admin}};
+            for (int i = 1; i <= students; ++i)
+                records.append({QStringLiteral("ALUMNO %1").arg(i), QStringLiteral("P")});
+            if (!extra.isEmpty())
+                records.append({extra, QStringLiteral("P")});
+            return records;
+        };
+        const auto bytesOf = [](const QList<QPair<QString, QString>> &records) {
+            QStringList fields;
+            for (const auto &r : records)
+                fields << r.first << r.second;
+            return talvo::test::students::lines(fields);
+        };
+        const QList<QPair<QString, QString>> day = accounts(QStringLiteral("CLAVE"), 6);
+        talvo::test::students::writeTree(root(), day, {});
+        const QString users = root() + QStringLiteral("/usuarios/registro.dat");
+        const QString seen = share_->mounts[2] + QStringLiteral("/usuarios/registro.dat");
+        const qint64 daySize = QFileInfo(users).size();
+        // The seat starts from the day's file as the server holds it (the
+        // row before made other files at the same names, which its mount
+        // may still remember for a while).
+        while (QFileInfo(seen).size() != daySize || fieldsOf(seen) != fieldsOf(users))
+            QThread::msleep(200);
+        QList<QPair<QString, QString>> expected = day;
+        QString password = QStringLiteral("CLAVE");
+        QStringList names = namesSeenOn(share_->mounts[2]);
+        QCOMPARE(names.size(), day.size());
+        // The account the backup brings back has no marks file today: the
+        // seat looks for it and finds none.
+        const QString restoredMarks = QStringLiteral("ALUMNA BORRADA");
+        QVERIFY(!marksSeenOn(share_->mounts[2], restoredMarks).has_value());
+        if (change.startsWith(QLatin1String("restore"))) {
+            // The backup: the day's accounts and one deleted since, or an
+            // older administrator's password before them; the cut at the
+            // day's size then falls inside a record.
+            expected = change == QLatin1String("restore-prefix")
+                           ? accounts(QStringLiteral("CLAVE"), 6, QStringLiteral("ALUMNA BORRADA"))
+                           : accounts(QStringLiteral("CLAVE DE LA COPIA"), 6, QStringLiteral("ALUMNA BORRADA"));
+            password = expected.first().second;
+            const QByteArray backup = bytesOf(expected);
+            QCOMPARE(backup.startsWith(bytesOf(day)), change == QLatin1String("restore-prefix"));
+            if (change != QLatin1String("restore-prefix"))
+                QVERIFY(fieldsOfContent(backup.left(daySize)).size() % 2 == 1);
+            // Step 2 of the README's restore: the folder set aside, the
+            // backup's unpacked in its place.
+            QVERIFY(QDir(root()).rename(QStringLiteral("usuarios"), QStringLiteral("usuarios-antes")));
+            QVERIFY(QDir(root()).mkdir(QStringLiteral("usuarios")));
+            QFile restored(users);
+            QVERIFY(restored.open(QIODevice::WriteOnly));
+            QCOMPARE(restored.write(backup), backup.size());
+            QFile marks(root() + QStringLiteral("/usuarios/%1.dat").arg(restoredMarks));
+            QVERIFY(marks.open(QIODevice::WriteOnly));
+            QVERIFY(marks.write(talvo::test::students::lines(kRestoredMarks)) > 0);
+        } else if (change == QLatin1String("append-in-place")) {
+            expected.append({QStringLiteral("ALUMNA ANADIDA"), QStringLiteral("P")});
+            QFile grown(users);
+            QVERIFY(grown.open(QIODevice::Append));
+            QVERIFY(grown.write(talvo::test::students::lines({"ALUMNA ANADIDA", "P"})) > 0);
+        } else {
+            // Another computer, through its own mount with the defaults.
+            const bool replace = change == QLatin1String("replace");
+            QProcess *p = share_->start(3, Seat::OtherComputer, "students_worker",
+                                        replace ? QStringList{"chpass", "ADMINISTRADOR", "NUEVA"}
+                                                : QStringList{"register", "ALUMNA ANADIDA", "P"});
+            const WorkerRun r = finishWorker(p);
+            delete p;
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            if (replace)
+                password = QStringLiteral("NUEVA");
+            else
+                expected.append({QStringLiteral("ALUMNA ANADIDA"), QStringLiteral("P")});
+        }
+        QVERIFY(QFileInfo(users).size() > daySize);
+        QThread::sleep(1);
+        // The seat's mount still gives the size it saw before the change:
+        // what this row reads through.
+        struct stat cached;
+        QVERIFY(::stat(QFile::encodeName(seen).constData(), &cached) == 0);
+        QVERIFY2(cached.st_size == daySize,
+                 qPrintable(QStringLiteral("the mount gives %1 bytes, the day's file had %2: nothing to test")
+                                .arg(qint64(cached.st_size))
+                                .arg(daySize)));
+        QString error;
+        const std::optional<QList<talvo::students::UserRecord>> records = recordsSeenOn(share_->mounts[2], &error);
+        QVERIFY2(records.has_value(), qPrintable(error));
+        QStringList want;
+        for (const auto &r : expected)
+            want << r.first;
+        names.clear();
+        for (const auto &r : *records)
+            names << r.name;
+        qInfo("%s: the seat lists %d accounts of %d, one second after", qPrintable(change), int(names.size()),
+              int(want.size()));
+        QCOMPARE(names, want);
+        QVERIFY(password == records->first().password || verifyPassword(records->first().password, password));
+        if (change.startsWith(QLatin1String("restore"))) {
+            QString why;
+            QCOMPARE(marksSeenOn(share_->mounts[2], restoredMarks, &why).value_or(QStringList{why}), kRestoredMarks);
+        }
+        // The seat's next change is made on what it read.
+        QProcess *p = share_->start(2, Seat::Here, "students_worker", {"register", "OTRO PUESTO", "P"});
+        const WorkerRun r = finishWorker(p);
+        delete p;
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(userNames(root()), want + QStringList{"OTRO PUESTO"});
     }
 
     // A seat stopped while reading the users file (the file open, nothing
