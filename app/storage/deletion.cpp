@@ -154,9 +154,9 @@ QString removalProblem(const QString &path)
         const QString at = folder + QLatin1Char('/') + QLatin1String(own);
         struct stat st;
         if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return QStringLiteral("No se puede borrar el archivo %1: %2, y el programa necesita esa carpeta para "
-                                  "borrar archivos con seguridad. Bórrelo o cámbielo de nombre (o pida al "
-                                  "administrador que lo haga) y repita la operación.")
+            return QStringLiteral("No se puede borrar el archivo %1: %2, y el programa necesita ahí una carpeta "
+                                  "suya para borrar sin riesgo. Quítelo de ahí (bórrelo o cámbielo de nombre, o pida "
+                                  "al administrador que lo haga) y repita la operación.")
                 .arg(QFileInfo(path).fileName(), notAFolder(at, st));
     }
     return QString();
