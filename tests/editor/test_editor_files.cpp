@@ -223,7 +223,8 @@ private slots:
         const talvo::editor::ListaNombrada files(
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
              QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
-             QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1.")});
+             QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1."),
+             QStringLiteral("%1 ya no est\u00E1 (nadie sabe quién).")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(talvo::editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -333,6 +334,42 @@ private slots:
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"beta", "BETA "}));
         QCOMPARE(read(kGlos + "terminos_pagina_7.txt"), page7);
         QVERIFY(!exists(kGlos + "Termino_BETA.txt"));
+    }
+
+    // Something that is no folder where a deletion moves the file it removes
+    // (a file, a link) stops a change that removes a text before its first
+    // write: every list keeps the name, and the message names what stands
+    // there. A rename removes the old name's text last, so it stops too.
+    void aFileWhereTheAsideFolderGoes_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("deletion, a file") << false << false;
+        QTest::newRow("deletion, a link") << false << true;
+        QTest::newRow("rename, a file") << true << false;
+    }
+    void aFileWhereTheAsideFolderGoes()
+    {
+        QFETCH(bool, rename);
+        QFETCH(bool, link);
+        writeEveryPageList();
+        const QString aside = dir_->file(kGlos + ".talvo.aside");
+        if (link)
+            QVERIFY(QFile::link(QStringLiteral("glosario.txt"), aside));
+        else
+            dir_->write(kGlos + ".talvo.aside", QByteArray("nota\n"));
+        const Files before = talvo::test::snapshot(dir_->path());
+        const auto g = talvo::editor::glosario();
+        QString error;
+        const bool done = rename ? g.modifica(g.mostrado("ALFA"), "ALEF", "Primera letra.", {"3"}, &error)
+                                 : g.elimina(g.mostrado("ALFA"), &error);
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        QVERIFY(!done);
+        QVERIFY2(error.contains(QStringLiteral("\u00AB%1\u00BB no es una carpeta sino %2")
+                                    .arg(QDir::toNativeSeparators(aside),
+                                         link ? QStringLiteral("un enlace simb\u00F3lico") : QStringLiteral("un archivo")))
+                     && error.contains(QStringLiteral("No se ha cambiado nada")),
+                 qPrintable(error));
     }
 
     void renameMovesTheTermToTheEnd()
