@@ -184,6 +184,7 @@ DataLock::~DataLock()
     }
     ::close(h.fd);
     s.held.erase(it);
+    DataPath::lockLetGo(folder_);
 }
 
 bool DataLock::acquire(QString *error)
@@ -281,6 +282,7 @@ bool DataLock::acquire(QString *error)
                     s.held.emplace(folder_, std::move(h));
                     s.startRefresher();
                     held_ = true;
+                    DataPath::lockTaken(folder_);
                     return true;
                 }
                 ::close(fd);

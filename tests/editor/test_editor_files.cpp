@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,22 @@
 using namespace talvo::test::editor;
 using talvo::test::TempWorkDir;
 using namespace talvo::editor;
+
+// The listings of one folder (a real path), counted: this test program puts
+// its own opendir() before the system's, which the program's code (linked
+// into it) and Qt call.
+namespace {
+QByteArray g_counted;
+std::atomic<int> g_listings{0};
+} // namespace
+
+extern "C" DIR *opendir(const char *name)
+{
+    static const auto real = reinterpret_cast<DIR *(*)(const char *)>(::dlsym(RTLD_NEXT, "opendir"));
+    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
+        ++g_listings;
+    return real(name);
+}
 
 namespace {
 
@@ -334,6 +352,33 @@ private slots:
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"beta", "BETA "}));
         QCOMPARE(read(kGlos + "terminos_pagina_7.txt"), page7);
         QVERIFY(!exists(kGlos + "Termino_BETA.txt"));
+    }
+
+    // A change of a term looks up all 150 page lists, most of them never
+    // made, and each missing name is matched regardless of letter case:
+    // one listing of a big glossary folder serves them all.
+    void aTermsChangeListsTheFolderOnce()
+    {
+        QStringList names;
+        for (int i = 0; i < 400; ++i)
+            names << QStringLiteral("T%1").arg(i);
+        dir_->write(kGlos + "glosario.txt", quoted(names));
+        for (const QString &n : names)
+            dir_->write(kGlos + "Termino_" + n + ".txt", quoted({"Texto."}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"T1"}));
+        const auto g = talvo::editor::glosario();
+        QString error;
+        QVERIFY2(g.modifica(g.mostrado("T1"), "T1", "Otro.", {"3"}, &error), qPrintable(error));
+        g_counted = QFile::encodeName(QFileInfo(dir_->file(kGlos)).canonicalFilePath());
+        g_listings = 0;
+        const ListaNombrada::Mostrado shown = g.mostrado("T2");
+        QVERIFY2(g.modifica(shown, "T2", "Otro.", {"3", "9"}, &error), qPrintable(error));
+        const int listings = g_listings;
+        g_counted.clear();
+        QCOMPARE(read(kGlos + "terminos_pagina_9.txt"), quoted({"T2"}));
+        QCOMPARE(*g.texto("T2"), QStringLiteral("Otro."));
+        // Once to show it, once for the change under the lock.
+        QVERIFY2(listings <= 2, qPrintable(QString::number(listings)));
     }
 
     // Something that is no folder where a deletion moves the file it removes
