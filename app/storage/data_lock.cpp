@@ -206,7 +206,7 @@ bool DataLock::acquire(QString *error)
     const QByteArray token = newToken();
     QDeadlineTimer deadline(g_waitLimit.load());
     bool extended = false;
-    QString cannotRemove; // why an abandoned lock could not be taken away
+    QString cannotRemove;  // why an abandoned lock could not be taken away
     bool tookOver = false; // this seat took an abandoned lock away
     for (;;) {
         Look look;         // of the lock found in place, this round

@@ -67,8 +67,9 @@ QStringList listedNames(const QString &dir)
         std::lock_guard<std::mutex> g(g_mutex);
         const auto it = g_listings.find(dir);
         if (it != g_listings.end()
-            && (underLock ? it->second.underLock
-                          : !it->second.underLock && sameFolderState(it->second.at, now) && t - it->second.when < kFresh))
+            && (underLock
+                    ? it->second.underLock
+                    : !it->second.underLock && sameFolderState(it->second.at, now) && t - it->second.when < kFresh))
             return it->second.names;
     }
     QStringList names;

@@ -410,11 +410,12 @@ private slots:
                                  : g.elimina(g.mostrado("ALFA"), &error);
         QCOMPARE(talvo::test::snapshot(dir_->path()), before);
         QVERIFY(!done);
-        QVERIFY2(error.contains(QStringLiteral("\u00AB%1\u00BB no es una carpeta sino %2")
-                                    .arg(QDir::toNativeSeparators(aside),
-                                         link ? QStringLiteral("un enlace simb\u00F3lico") : QStringLiteral("un archivo")))
-                     && error.contains(QStringLiteral("No se ha cambiado nada")),
-                 qPrintable(error));
+        QVERIFY2(
+            error.contains(QStringLiteral("\u00AB%1\u00BB no es una carpeta sino %2")
+                               .arg(QDir::toNativeSeparators(aside),
+                                    link ? QStringLiteral("un enlace simb\u00F3lico") : QStringLiteral("un archivo")))
+                && error.contains(QStringLiteral("No se ha cambiado nada")),
+            qPrintable(error));
     }
 
     void renameMovesTheTermToTheEnd()

@@ -74,8 +74,9 @@ private:
         QCOMPARE(a->readLine(), QByteArray("loaded\n"));
         // Seat B runs as another computer where it can (its own host name):
         // copies of the program on one computer are one seat.
-        const auto b = otherComputer() ? talvo::test::runWorker(QStringLiteral("unshare"), asOtherComputer(worker) + seatB, dir)
-                                       : talvo::test::runWorker(worker, seatB, dir);
+        const auto b = otherComputer()
+                           ? talvo::test::runWorker(QStringLiteral("unshare"), asOtherComputer(worker) + seatB, dir)
+                           : talvo::test::runWorker(worker, seatB, dir);
         QVERIFY2(b.exitCode == 0, b.err.constData());
         if (afterB)
             *afterB = talvo::test::snapshot(dir);

@@ -61,8 +61,8 @@ extern "C" int unlink(const char *path)
     static const auto real = realFunction<int (*)(const char *)>("unlink");
     const UnlinkFault fault = g_unlinkFault.load();
     const QByteArray p(path);
-    const bool hit = fault != UnlinkFault::None
-                     && (g_failPart == "<temporary>" ? isTemporaryPath(p) : p.contains(g_failPart));
+    const bool hit =
+        fault != UnlinkFault::None && (g_failPart == "<temporary>" ? isTemporaryPath(p) : p.contains(g_failPart));
     if (!hit)
         return real(path);
     if (fault == UnlinkFault::RemovedButFailed)
@@ -178,7 +178,8 @@ private slots:
         g_unlinkFault = UnlinkFault::None;
         QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
         QVERIFY2(error.contains(QStringLiteral("no se ha podido borrar"))
-                     && error.contains(QStringLiteral("El archivo sigue en la carpeta")) && !error.contains("ya no está"),
+                     && error.contains(QStringLiteral("El archivo sigue en la carpeta"))
+                     && !error.contains("ya no está"),
                  qPrintable(error));
     }
 
