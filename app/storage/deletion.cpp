@@ -250,14 +250,19 @@ bool removeFileDurably(const QString &path, QString *error)
     // moved: the seat that takes its lock over removes the empty folder.
     DiskSteps::reached(StopPoint::AsideMade);
     const QByteArray aside = own + '/' + QFile::encodeName(name);
-    if (::rename(target.constData(), aside.constData()) != 0) {
-        const int err = errno;
+    // A move reported as failed may have been made all the same (a network
+    // file system whose answer was lost): the file aside, none at its name,
+    // goes on as moved.
+    bool moved = ::rename(target.constData(), aside.constData()) == 0;
+    const int moveErr = moved ? 0 : errno;
+    moved = moved || (moveErr != ENOENT && !present(target) && present(aside));
+    if (!moved) {
         const bool ownThere = present(own);
         removeAsideFolders(aside);
         // The file is gone already only when the folder it was to go to is
         // still there: a folder gone is one the next holder's clean-up
         // removed, and this seat's lock is lost.
-        if (err == ENOENT && ownThere) {
+        if (moveErr == ENOENT && ownThere) {
             if (observer)
                 observer->afterRemove(absolute);
             return true;
@@ -265,7 +270,7 @@ bool removeFileDurably(const QString &path, QString *error)
         const QString gone = lost();
         if (!gone.isEmpty())
             return fail(error, gone + QLatin1Char(' ') + whereNow(false, target, {}));
-        return cannot(err, whereNow(false, target, {}));
+        return cannot(moveErr, whereNow(false, target, {}));
     }
     // A stop here is a seat stalled with the file aside, before its check:
     // the seat that takes its lock over puts it back.

@@ -2,8 +2,9 @@
 // leave in it, and what they say when the system misreports or a file stands
 // where the program keeps its own folders. The folder is listed through
 // opendir() and files are removed through unlink(): this test program puts
-// its own opendir() and unlink() before the system's (the program's code is
-// linked into it), to count the listings and to make a removal fail.
+// its own opendir(), rename() and unlink() before the system's (the
+// program's code is linked into it), to count the listings and to make a
+// move or a removal fail.
 #include "student_fixtures.h"
 
 #include "students/user_files.h"
@@ -56,6 +57,21 @@ extern "C" DIR *opendir(const char *name)
     return real(name);
 }
 
+// The same for rename(): the move made but an error reported, for moves to
+// a path containing `g_renamePart`.
+std::atomic<bool> g_renameMisreported{false};
+QByteArray g_renamePart;
+
+extern "C" int rename(const char *from, const char *to)
+{
+    static const auto real = realFunction<int (*)(const char *, const char *)>("rename");
+    if (!g_renameMisreported || !QByteArray(to).contains(g_renamePart))
+        return real(from, to);
+    real(from, to);
+    errno = EIO;
+    return -1;
+}
+
 extern "C" int unlink(const char *path)
 {
     static const auto real = realFunction<int (*)(const char *)>("unlink");
@@ -100,6 +116,7 @@ private slots:
     void cleanup()
     {
         g_unlinkFault = UnlinkFault::None;
+        g_renameMisreported = false;
         g_counted.clear();
     }
 
@@ -153,17 +170,27 @@ private slots:
                  qPrintable(error));
     }
 
-    // A removal that the system reports as failed though the file is gone:
-    // the folder says what happened, and the deletion is done.
+    // A move aside or a removal that the system reports as failed though it
+    // was made: the folder says what happened, and the deletion is done.
+    void aRemovalReportedFailedThatHappened_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("the removal") << false;
+        QTest::newRow("the move aside") << true;
+    }
     void aRemovalReportedFailedThatHappened()
     {
+        QFETCH(bool, move);
         TempWorkDir dir;
         writeClass(dir, 0);
         g_failPart = "/.talvo.aside/";
-        g_unlinkFault = UnlinkFault::RemovedButFailed;
+        g_renamePart = "/.talvo.aside/";
+        g_renameMisreported = move;
+        g_unlinkFault = move ? UnlinkFault::None : UnlinkFault::RemovedButFailed;
         QString error;
         const bool deleted = UsersFile::deleteUser(QStringLiteral("UNO X"), &error);
         g_unlinkFault = UnlinkFault::None;
+        g_renameMisreported = false;
         QVERIFY(!listed(QStringLiteral("UNO X")));
         QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/UNO X.dat"))));
         QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/.talvo.aside"))));
