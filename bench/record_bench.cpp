@@ -16,6 +16,9 @@
 // data when each of many students (10,000 by default) stores one mark,
 // right after the last save and once the cache's horizon has passed.
 //   talvo_bench_record [saves per folder] [students]   (150 and 10,000 by default)
+// Before both, the CPU a mark's save takes in a users folder of 10,000
+// students against one of ten (process clock, local disk): what the folder's
+// size adds to a save. `talvo_bench_record folder [saves]` runs that row alone.
 #include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
 #include "app/storage/sequential_file.h"
@@ -35,7 +38,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace talvo::bench {
@@ -327,6 +332,138 @@ int recordSize(int students)
     return 0;
 }
 
+constexpr char kFolderTitle[] = "a mark's save, CPU, users folder of 10,000 students against ten (local disk)";
+constexpr double kFolderTarget = 1.5;
+
+double processCpuMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// The process's CPU in the kernel so far (the file system's share), ms.
+double systemCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) * 1000.0 + double(u.ru_stime.tv_usec) / 1000.0;
+}
+
+// A users folder of `students` students, each with his results file, as
+// the program leaves it (the users file lists the first `listed` of them);
+// made in `root`, which becomes the working directory. False (and why on
+// standard error) when it cannot be made.
+bool makeUsersFolder(const QString &root, int students, int listed)
+{
+    const QString users = root + QStringLiteral("/usuarios");
+    if (!QDir().mkpath(users) || !QDir::setCurrent(root)) {
+        std::fprintf(stderr, "%s: FAILED: no folder to work in\n", kFolderTitle);
+        return false;
+    }
+    QStringList records{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")};
+    QByteArray empty;
+    for (int k = 0; k < talvo::students::kResultFields; ++k)
+        empty += "\"vacio\"\r\n";
+    for (int i = 0; i < students; ++i) {
+        const QString name = QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
+        if (i < listed)
+            records << name << QStringLiteral("P");
+        QFile f(users + QLatin1Char('/') + name + QStringLiteral(".dat"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(empty) != empty.size()) {
+            std::fprintf(stderr, "%s: FAILED: %s cannot be written\n", kFolderTitle, qPrintable(f.fileName()));
+            return false;
+        }
+    }
+    QString why;
+    if (!copia_auxiliar(QStringLiteral("usuarios\\registro.dat"), records, &why)) {
+        std::fprintf(stderr, "%s: FAILED: the users file: %s\n", kFolderTitle, qPrintable(why));
+        return false;
+    }
+    return true;
+}
+
+// The CPU of each of `saves` marks stored by one student of a folder of
+// `students`, the folder made afresh; the median, in ms; -1 on a failure.
+struct SaveCpu {
+    double median = -1;
+    double system = -1; // the kernel's part of the mean save
+};
+
+SaveCpu saveCpu(int students, int listed, int saves)
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/talvo-folder-XXXXXX"));
+    if (!dir.isValid() || !makeUsersFolder(dir.path(), students, listed))
+        return {};
+    const talvo::students::Account account{QStringLiteral("ALUMNO %1").arg(listed / 2, 5, 10, QLatin1Char('0')),
+                                           QStringLiteral("P")};
+    std::vector<double> ms;
+    QString why;
+    double system0 = 0;
+    // The first saves make the record's entry and warm the caches.
+    for (int n = -5; n < saves; ++n) {
+        if (n == 0)
+            system0 = systemCpuMs();
+        const double t0 = processCpuMs();
+        const bool ok = talvo::students::ResultFile::storeScore(account, temaOf(n + 5), markOf(n + 5), nullptr, &why);
+        const double t1 = processCpuMs();
+        if (!ok) {
+            std::fprintf(stderr, "%s: FAILED: save %d refused: %s\n", kFolderTitle, n, qPrintable(why));
+            QDir::setCurrent(QDir::tempPath());
+            return {};
+        }
+        if (n >= 0)
+            ms.push_back(t1 - t0);
+    }
+    const double system = (systemCpuMs() - system0) / saves;
+    QDir::setCurrent(QDir::tempPath());
+    return {quantile(ms, 0.5), system};
+}
+
+// Saves alternate between the two folders in rounds, so that both see the
+// same load of the machine; the ratio of the medians is the figure. With
+// `listed` students in the users file (every one, or ten), which each save
+// reads whole, or only the folder's size.
+bool folderRow(const char *what, int listedBig, int saves)
+{
+    constexpr int kBig = 10000;
+    constexpr int kSmall = 10;
+    std::vector<double> big, small, bigSystem, smallSystem;
+    constexpr int kRounds = 3;
+    for (int r = 0; r < kRounds; ++r) {
+        const SaveCpu s = saveCpu(kSmall, kSmall, saves);
+        const SaveCpu b = saveCpu(kBig, listedBig, saves);
+        if (s.median <= 0 || b.median <= 0)
+            return false;
+        small.push_back(s.median);
+        big.push_back(b.median);
+        smallSystem.push_back(s.system);
+        bigSystem.push_back(b.system);
+    }
+    const double mBig = quantile(big, 0.5), mSmall = quantile(small, 0.5);
+    const double ratio = mBig / mSmall;
+    std::printf("  %s: %.2f (%.3f ms against %.3f ms, medians of %d rounds of %d saves); target <= %.1f: %s\n", what,
+                ratio, mBig, mSmall, kRounds, saves, kFolderTarget, ratio <= kFolderTarget ? "met" : "NOT MET");
+    QStringList rounds;
+    for (int r = 0; r < kRounds; ++r)
+        rounds << QStringLiteral("%1/%2 (kernel %3/%4)")
+                      .arg(big[size_t(r)], 0, 'f', 3)
+                      .arg(small[size_t(r)], 0, 'f', 3)
+                      .arg(bigSystem[size_t(r)], 0, 'f', 3)
+                      .arg(smallSystem[size_t(r)], 0, 'f', 3);
+    std::printf("    each round's medians, big/small, and the kernel's mean part (ms): %s\n",
+                qPrintable(rounds.join(QStringLiteral(", "))));
+    return true;
+}
+
+int folderSize(int saves)
+{
+    std::printf("%s:\n", kFolderTitle);
+    const bool ok = folderRow("10,000 students listed, each with his results file", 10000, saves)
+                    && folderRow("10,000 results files, ten students listed (the folder's size alone)", 10, saves);
+    return ok ? 0 : 1;
+}
+
 constexpr char kTitle[] = "record cost per save (recommended sshfs mount)";
 constexpr double kTarget = 1.2; // a save with the record at most a fifth dearer
 
@@ -432,12 +569,17 @@ int run(int saves)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "folder") {
+        const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
+        return talvo::bench::folderSize(std::max(saves, 1));
+    }
     const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 150;
     const int students = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10000;
     if (saves < 1 || students < 1) {
         std::fprintf(stderr, "usage: talvo_bench_record [saves per folder] [students]\n");
         return 2;
     }
+    const int folder = talvo::bench::folderSize(200);
     const int sized = talvo::bench::recordSize(students);
-    return talvo::bench::run(saves) != 0 || sized != 0 ? 1 : 0;
+    return talvo::bench::run(saves) != 0 || sized != 0 || folder != 0 ? 1 : 0;
 }

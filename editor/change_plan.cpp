@@ -1,5 +1,7 @@
 #include "change_plan.h"
 
+#include "app/storage/data_path.h"
+#include "app/storage/deletion.h"
 #include "app/storage/sequential_file.h"
 
 namespace talvo::editor {
@@ -117,6 +119,12 @@ bool ejecuta(const std::vector<Escritura> &plan, const QString &removal, QString
             w.append ? talvo::appendProblem(w.file, w.old, w.fields) : talvo::rewriteProblem(w.file, w.fields);
         if (!problem.isEmpty())
             return fail(error, problem);
+    }
+    if (!removal.isEmpty()) {
+        const QString path = talvo::DataPath::resolve(removal);
+        const QString problem = path.isEmpty() ? QString() : talvo::removalProblem(path);
+        if (!problem.isEmpty())
+            return fail(error, problem + QLatin1Char(' ') + kNadaCambiado + QLatin1Char('.'));
     }
     for (size_t i = 0; i < plan.size(); ++i) {
         const Escritura &w = plan[i];

@@ -14,9 +14,9 @@ namespace talvo::editor {
 
 // The page lists a change needs (`pages`, in increasing order), read before
 // anything is written so that an unreadable one stops the change while every
-// file is still untouched. The folder is listed once: looking each name up
-// on its own would read the whole folder, with one file per name, for every
-// page while the lock is held. On a network share each file costs a few
+// file is still untouched. The folder is listed once, in the listing the
+// change's other look-ups share: looking each name up on its own would
+// read the whole folder, with one file per name, for every page missing. On a network share each file costs a few
 // round trips to the server, so a long run of lists is read by several
 // threads at once; the result, and the error reported when several lists
 // cannot be read (the lowest page's), do not depend on their timing.
@@ -27,7 +27,7 @@ std::optional<std::vector<PaginaLeida>> leePaginas(const ListaNombrada &files, c
     QSet<QString> exact;
     QHash<QString, QString> byCase;
     if (!folder.isEmpty()) {
-        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        const QStringList entries = talvo::DataPath::namesIn(folder);
         for (const QString &e : entries) {
             exact.insert(e);
             if (!byCase.contains(e.toCaseFolded()))

@@ -6,10 +6,12 @@
 
 #include "app/storage/data_lock.h"
 #include "app/storage/data_path.h"
+#include "app/storage/deletion.h"
 #include "app/storage/durable_file.h"
 #include "app/basics/glossary_letter.h"
 #include "app/storage/sequential_file.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -263,8 +265,14 @@ bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) 
             std::any_of(listed->begin(), listed->end(), [&key](const QString &n) { return mismoNombre(n, key); });
         if (respelled)
             return refuse(n_.cambiado.arg(key));
-        if (!talvo::DataPath::exists(archivoTexto(key)))
-            return refuse(n_.yaEliminado.arg(key));
+        if (!talvo::DataPath::exists(archivoTexto(key))) {
+            // Whoever removed its text, as the folder's record knows it.
+            const QString text = QFileInfo(talvo::DataPath::forWrite(archivoTexto(key))).absoluteFilePath();
+            // This seat's own attempt, cut short after its last step, or a
+            // removal nobody knows the author of, blames no other seat.
+            const bool byOther = talvo::whoRemoved(text) == talvo::RemovedBy::OtherSeat;
+            return refuse((byOther ? n_.yaEliminado : n_.yaNoEsta).arg(key));
+        }
     }
     const auto pageLists = leePaginas(*this, todasLasPaginas(), error);
     if (!pageLists)
@@ -302,7 +310,10 @@ ListaNombrada glosario()
                         "ahora."),
          QStringLiteral("El t\u00E9rmino %1 ya no est\u00E1 en el glosario: desde otro puesto se ha eliminado "
                         "o se le ha cambiado el nombre despu\u00E9s de mostrarse aqu\u00ED. No hab\u00EDa nada "
-                        "que eliminar y no se ha cambiado nada; se muestra el glosario como est\u00E1 ahora.")});
+                        "que eliminar y no se ha cambiado nada; se muestra el glosario como est\u00E1 ahora."),
+         QStringLiteral("El t\u00E9rmino %1 ya no est\u00E1 en el glosario: se ha eliminado o se le ha cambiado el "
+                        "nombre despu\u00E9s de mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha "
+                        "cambiado nada; se muestra el glosario como est\u00E1 ahora.")});
 }
 
 ListaNombrada bibliografia()
@@ -316,7 +327,11 @@ ListaNombrada bibliografia()
                           QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: desde otro "
                                          "puesto se ha eliminado o se le ha cambiado el nombre despu\u00E9s de "
                                          "mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado "
-                                         "nada; se muestra la lista como est\u00E1 ahora.")});
+                                         "nada; se muestra la lista como est\u00E1 ahora."),
+                          QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: se ha "
+                                         "eliminado o se le ha cambiado el nombre despu\u00E9s de mostrarse "
+                                         "aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado nada; se "
+                                         "muestra la lista como est\u00E1 ahora.")});
 }
 
 QString letraDe(const QString &term)

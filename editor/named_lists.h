@@ -29,7 +29,8 @@ public:
         QString prefijoPagina; // "terminos_pagina_": the list of a page
         QString yaExiste;      // "Ya existe el término %1."
         QString cambiado;      // "El término %1 ... desde otro puesto ..."
-        QString yaEliminado;   // "El término %1 ya no está ...": nothing left to delete
+        QString yaEliminado;   // "El término %1 ya no está ...": another seat deleted it
+        QString yaNoEsta;      // the same, where nobody knows who deleted it
     };
     // What a seat showed of a name before the administrator chose to change
     // or delete it: the name, its text and its pages (1 to 150, in order).
@@ -88,10 +89,12 @@ public:
                   QString *error = nullptr, bool *stale = nullptr, bool *taken = nullptr) const;
     // `shown.nombre` leaves every page list (the cover's included) and the
     // list, and its text file is deleted. Refused like modifica() when
-    // another seat has changed or renamed it; when another seat has deleted
-    // it (or renamed it, which leaves no trace of the old name either),
-    // nothing is written, `stale` is set and `error` says there was nothing
-    // left to delete.
+    // another seat has changed or renamed it; when it has been deleted (or
+    // renamed, which leaves no trace of the old name either), nothing is
+    // written, `stale` is set and `error` says there was nothing left to
+    // delete, blaming another seat only when the folder's record knows that
+    // another seat removed its text (not this seat's own attempt, cut short
+    // after its last step).
     bool elimina(const Mostrado &shown, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "app/storage/data_lock.h"
 #include "app/storage/data_path.h"
+#include "app/storage/deletion.h"
 #include "app/storage/durable_file.h"
 #include "app/basics/password.h"
 #include "app/storage/sequential_file.h"
@@ -392,13 +393,23 @@ bool deleteListed(const QString &name, const Account *opened, AccountState *lost
         if (r.name != name)
             kept.append(r);
     }
+    // A name that is no student's never names a file to delete, nor does
+    // one whose file (looked up regardless of letter case) another listed
+    // name shares.
+    const bool fileGoes =
+        name != kAdministrador && ResultFile::problem(name).isEmpty()
+        && std::none_of(kept.cbegin(), kept.cend(), [&name](const UserRecord &r) { return sameFile(r.name, name); });
+    // What stops the file's deletion whatever the disk does stops the
+    // whole change before the users file is touched.
+    const QString marks = fileGoes ? DataPath::resolve(ResultFile::path(name)) : QString();
+    if (const QString problem = marks.isEmpty() ? QString() : removalProblem(marks); !problem.isEmpty()) {
+        setError(error, problem + QStringLiteral(" No se ha cambiado nada."));
+        return false;
+    }
     if (!rewriteUsers(kept, error))
         return false;
-    // The users file first: a listed student always has his marks. A name
-    // that is no student's never names a file to delete, nor does one whose
-    // file (looked up regardless of letter case) another listed name shares.
-    if (name == kAdministrador || !ResultFile::problem(name).isEmpty()
-        || std::any_of(kept.cbegin(), kept.cend(), [&name](const UserRecord &r) { return sameFile(r.name, name); }))
+    // The users file first: a listed student always has his marks.
+    if (!fileGoes)
         return true;
     QString why;
     if (!removeDataFile(ResultFile::path(name), &why)) {

@@ -4,6 +4,7 @@
 #include "data_path.h"
 #include "deletion.h"
 #include "durable_file.h"
+#include "file_io.h"
 #include "lock_file.h"
 #include "lock_judgement.h"
 #include "lock_messages.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,24 +48,72 @@ QString folderOf(const QString &dataName, const QString &base, bool *isDataFolde
     return found.isEmpty() ? QString() : QDir(found).absolutePath();
 }
 
-// Holding the lock, no live copy may be rewriting anything here: every
-// temporary goes, those of a copy that lost the lock and may still try its
-// rename included; what a deletion moved aside and never removed goes back.
-// The program's own folder is cleaned alone: its data folders have locks of
-// their own. The lock's own folders hold neither kind of file.
-void cleanUp(const QString &folder, bool withSubfolders)
+bool present(const QByteArray &path)
 {
-    const QStringList subs =
-        withSubfolders ? QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden) : QStringList();
-    for (const QString &at : QStringList{QString()} + subs) {
-        if (at == QLatin1String(kRecordFolder) || at == QLatin1String(kAsideFolder))
-            continue;
-        const QString f = at.isEmpty() ? folder : folder + QLatin1Char('/') + at;
-        removeLeftoverTemporaries(f);
-        if (at.isEmpty() ? !withSubfolders || subs.contains(QLatin1String(kAsideFolder))
-                         : QFileInfo::exists(f + QLatin1Char('/') + QLatin1String(kAsideFolder)))
-            putBackMovedAside(f);
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The folders this process has cleaned whole since it started (guarded by
+// State::acquiring: one acquisition at a time).
+std::set<QString> &cleanedWhole()
+{
+    static std::set<QString> folders;
+    return folders;
+}
+
+// One folder cleaned from one listing of it: every temporary goes, and what
+// a deletion moved aside and never removed goes back. Its subfolders, when
+// `subfolders` is given, are what the listing found.
+void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
+{
+    bool aside = false;
+    for (const FolderEntry &e : folderEntries(f)) {
+        if (e.isFolder) {
+            if (e.name == kAsideFolder)
+                aside = true;
+            else if (subfolders && e.name != kRecordFolder && e.name != kKeptFolder)
+                subfolders->push_back(f + '/' + e.name);
+        } else if (isTemporaryFileName(QFile::decodeName(e.name))) {
+            ::unlink((f + '/' + e.name).constData());
+        }
     }
+    if (aside)
+        putBackMovedAside(QFile::decodeName(f));
+}
+
+// Holding the lock, no live copy may be rewriting anything here. A copy can
+// land a late rename only from a temporary it made while it held the lock,
+// before the check that its lock is still its own; it loses the lock only
+// to a seat that takes it over as abandoned, and that seat cleans the whole
+// folder (`tookOver`): every temporary goes, those of the copy that lost the
+// lock and may still try its rename included, and what a deletion moved
+// aside and never removed goes back. A seat that takes a lock over leaves
+// kCleanUpMarker before it removes the abandoned lock, so that should it
+// stop before its clean-up, the next holder cleans instead; the marker also
+// tells of deletions in subfolders and of a lock copy its seat could not
+// remove. Otherwise a holder looks only at the folder's aside folder (one
+// look, whatever the folder's size), and lists the folder once when this
+// process first takes its lock. The program's own folder is cleaned alone:
+// its data folders have locks of their own. The lock's own folders hold
+// neither kind of file.
+void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
+{
+    const QByteArray f = QFile::encodeName(folder);
+    const QByteArray marker = f + '/' + kCleanUpMarker;
+    const bool owed = present(marker);
+    if (!tookOver && !owed && cleanedWhole().count(folder)) {
+        if (present(f + '/' + kAsideFolder))
+            putBackMovedAside(folder);
+        return;
+    }
+    std::vector<QByteArray> subs;
+    cleanFolder(f, withSubfolders ? &subs : nullptr);
+    for (const QByteArray &sub : subs)
+        cleanFolder(sub, nullptr);
+    if (owed)
+        ::unlink(marker.constData());
+    cleanedWhole().insert(folder);
 }
 
 bool folderWritable(const QString &folder)
@@ -88,7 +139,8 @@ QString DataLock::lockFileFor(const QString &folderPath)
 bool DataLock::isLockFile(const QString &fileName)
 {
     return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder)
-           || fileName == QLatin1String(kAsideFolder);
+           || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
+           || fileName == QLatin1String(kCleanUpMarker);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
@@ -118,15 +170,21 @@ DataLock::~DataLock()
         const QByteArray aside = moveAside(h.path);
         if (!aside.isEmpty()) {
             const LockRead moved = readLock(aside);
-            if (moved.opened && moved.error == 0 && parse(moved.bytes).token == h.token)
-                ::unlink(aside.constData());
-            else
+            if (moved.opened && moved.error == 0 && parse(moved.bytes).token == h.token) {
+                // Its copy is a temporary: one that cannot be removed now
+                // (tried twice) is left to the next holder, told to clean
+                // the whole folder.
+                if (::unlink(aside.constData()) != 0 && errno != ENOENT && ::unlink(aside.constData()) != 0
+                    && errno != ENOENT)
+                    oweFullCleanUp(QFile::encodeName(folder_));
+            } else
                 putBack(aside, h.path);
             syncFolder(QFile::encodeName(folder_));
         }
     }
     ::close(h.fd);
     s.held.erase(it);
+    DataPath::lockLetGo(folder_);
 }
 
 bool DataLock::acquire(QString *error)
@@ -148,7 +206,8 @@ bool DataLock::acquire(QString *error)
     const QByteArray token = newToken();
     QDeadlineTimer deadline(g_waitLimit.load());
     bool extended = false;
-    QString cannotRemove; // why an abandoned lock could not be taken away
+    QString cannotRemove;  // why an abandoned lock could not be taken away
+    bool tookOver = false; // this seat took an abandoned lock away
     for (;;) {
         Look look;         // of the lock found in place, this round
         bool valid = true; // whether that lock held a holder's content
@@ -216,13 +275,14 @@ bool DataLock::acquire(QString *error)
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {
-                    cleanUp(folder_, dataFolder_);
+                    cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
                     h.record->sweepWhenDue(fd, cacheHorizonNs());
                     std::lock_guard<std::mutex> g(s.mutex);
                     s.held.emplace(folder_, std::move(h));
                     s.startRefresher();
                     held_ = true;
+                    DataPath::lockTaken(folder_);
                     return true;
                 }
                 ::close(fd);
@@ -239,9 +299,14 @@ bool DataLock::acquire(QString *error)
                     valid = found.opened && found.error == 0 && parse(found.bytes).valid;
                     look = judge(folder_, path, found);
                     if (look.takeOver) {
+                        // Before the lock goes: should this seat stop
+                        // before its clean-up, the next holder cleans.
+                        oweFullCleanUp(QFile::encodeName(folder_));
                         const Removal r = removeAbandoned(path, found);
-                        if (r != Removal::Failed)
+                        if (r != Removal::Failed) {
+                            tookOver = true;
                             continue;
+                        }
                         cannotRemove = describeDiskError(errno);
                     }
                 } else if (!folderWritable(folder_) || err == ENOSPC || err == EDQUOT || err == EROFS) {

@@ -1,11 +1,86 @@
 #include "data_path.h"
 
+#include "file_io.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace talvo {
 
 namespace {
+
+// A folder's names, listed once for the many look-ups of one change (a term
+// changed looks up 150 page lists, most of them not made). A listing made
+// while this thread holds the folder's lock serves until the lock is let
+// go; any other while the folder shows the same identity and times, and for
+// at most a second. It serves only names not spelled as they stand (an
+// exact name is looked up first, by itself), and a name it matches is
+// looked up by itself before it is taken: a removal since is never missed,
+// and only a name made since in another letter case could be, by another
+// seat within that second.
+struct Listing {
+    struct stat at {};
+    std::chrono::steady_clock::time_point when;
+    QStringList names;
+    bool underLock = false; // made while this thread held the folder's lock
+};
+
+std::mutex g_mutex;
+std::map<QString, Listing> g_listings;
+// The folders whose lock this thread holds.
+thread_local QStringList t_held;
+
+bool within(const QString &dir, const QString &folder)
+{
+    return dir == folder || dir.startsWith(folder + QLatin1Char('/'));
+}
+
+bool heldHere(const QString &dir)
+{
+    return std::any_of(t_held.cbegin(), t_held.cend(), [&dir](const QString &f) { return within(dir, f); });
+}
+
+bool sameFolderState(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_nlink == b.st_nlink
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+QStringList listedNames(const QString &dir)
+{
+    constexpr auto kFresh = std::chrono::seconds(1);
+    const QByteArray path = QFile::encodeName(dir);
+    const bool underLock = heldHere(dir);
+    struct stat now {};
+    if (!underLock && ::stat(path.constData(), &now) != 0)
+        return QStringList();
+    const auto t = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        const auto it = g_listings.find(dir);
+        if (it != g_listings.end()
+            && (underLock
+                    ? it->second.underLock
+                    : !it->second.underLock && sameFolderState(it->second.at, now) && t - it->second.when < kFresh))
+            return it->second.names;
+    }
+    QStringList names;
+    for (const FolderEntry &e : folderEntries(path))
+        names.append(QFile::decodeName(e.name));
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (g_listings.size() >= 16)
+        g_listings.clear(); // a few folders are looked in at a time
+    g_listings[dir] = Listing{now, t, names, underLock};
+    return names;
+}
 
 QString baseOrCurrent(const QString &base)
 {
@@ -30,16 +105,36 @@ QString matchEntry(const QString &dir, const QString &part)
         return QString(); // never climb out of the base folder
     if (QFileInfo::exists(dir + QLatin1Char('/') + part))
         return part;
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString &e : entries) {
-        if (e.compare(part, Qt::CaseInsensitive) == 0)
+    for (const QString &e : listedNames(dir)) {
+        if (e.compare(part, Qt::CaseInsensitive) == 0 && QFileInfo::exists(dir + QLatin1Char('/') + e))
             return e;
     }
     return QString();
 }
 
 } // namespace
+
+QStringList DataPath::namesIn(const QString &folder)
+{
+    return listedNames(folder);
+}
+
+void DataPath::lockTaken(const QString &folder)
+{
+    t_held.append(folder);
+}
+
+void DataPath::lockLetGo(const QString &folder)
+{
+    t_held.removeOne(folder);
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (auto it = g_listings.begin(); it != g_listings.end();) {
+        if (it->second.underLock && within(it->first, folder))
+            it = g_listings.erase(it);
+        else
+            ++it;
+    }
+}
 
 QString DataPath::resolve(const QString &name, const QString &base)
 {

@@ -27,6 +27,19 @@ public:
     // characters and none of <>:"|?*.
     static bool isSafeComponent(const QString &name);
 
+    // The names in the folder `folder` (a real path), files and folders, as
+    // the look-ups above list it: one listing serves the many look-ups of a
+    // change (see lockTaken()). Empty when it cannot be read.
+    static QStringList namesIn(const QString &folder);
+
+    // While this thread holds the lock of `folder` (a real path), the folder
+    // changes only by this thread's own writes, which keep the spelling of
+    // the names they are given: a listing made for a name look-up under the
+    // lock serves its other look-ups until the lock is let go. The folder
+    // lock tells when it takes and lets go of a folder.
+    static void lockTaken(const QString &folder);
+    static void lockLetGo(const QString &folder);
+
     // `name` as a message shows it to the user: its folders separated as the
     // system writes paths ("usuarios/RUIZ ANA.dat" here), blanks at its ends dropped.
     static QString shown(const QString &name);

@@ -1,13 +1,18 @@
 #include "deletion.h"
 
+#include "change_record.h"
 #include "durable_file.h"
 #include "file_io.h"
+#include "lock_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,12 +40,13 @@ QByteArray folderOfPath(const QByteArray &path)
     return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
 }
 
-// Makes a new folder of its own under the aside folder of `folder`, for one
-// file a deletion moves there keeping its name, so that whoever finds it
-// knows where it goes back. Empty (errno set) when it cannot.
-QByteArray makeOwnFolder(const QByteArray &folder)
+// Makes a new folder of its own under the folder `under` (kAsideFolder or
+// kKeptFolder) of `folder`, for one file kept there under its name, so that
+// whoever finds it knows where it came from. Empty (errno set) when it
+// cannot.
+QByteArray makeOwnFolder(const QByteArray &folder, const char *under = kAsideFolder)
 {
-    const QByteArray root = folder + '/' + kAsideFolder;
+    const QByteArray root = folder + '/' + under;
     if (::mkdir(root.constData(), 0777) == 0)
         ::chmod(root.constData(), 0777); // any seat's account puts back what another moved
     else if (errno != EEXIST)
@@ -64,10 +70,16 @@ void removeAsideFolders(const QByteArray &aside)
 }
 
 // Where the file of a deletion that did not happen is now, as the folder
-// shows it: `back` when it was just put back at `target`.
-QString whereNow(bool back, const QByteArray &target, const QByteArray &aside)
+// shows it: `back` when it was just put back at `target`; `keptAt` where a
+// copy was kept for good because a file stood at the name.
+QString whereNow(bool back, const QByteArray &target, const QByteArray &aside, const QByteArray &keptAt = {})
 {
     const bool atName = back || present(target);
+    if (!keptAt.isEmpty() && present(keptAt))
+        return QStringLiteral("En su lugar hay ahora otro archivo con ese nombre, guardado mientras tanto; el que se "
+                              "iba a borrar se conserva aparte, en «%1», para que el administrador lo revise (el "
+                              "programa no lo vuelve a poner en su sitio ni lo borra).")
+            .arg(QDir::toNativeSeparators(QFile::decodeName(keptAt)));
     const bool kept = !back && !aside.isEmpty() && present(aside);
     if (atName && kept)
         return QStringLiteral("En su lugar hay ahora otro archivo con ese nombre, guardado mientras tanto; el que se "
@@ -81,22 +93,101 @@ QString whereNow(bool back, const QByteArray &target, const QByteArray &aside)
                   : QStringLiteral("El archivo ya no está en la carpeta.");
 }
 
+// Whether `aside` lies in a deletion's own folder under kAsideFolder.
+bool inAsideFolder(const QByteArray &aside)
+{
+    return folderOfPath(folderOfPath(aside)).endsWith(QByteArray("/") + kAsideFolder);
+}
+
+// Moves a copy that a deletion moved aside, and that cannot go back because
+// a file stands at its name, into a folder of its own under kKeptFolder:
+// there no seat ever puts it back, whatever later happens at its name (the
+// file there deleted in turn). Where it went; empty when it stays aside.
+QByteArray keepForGood(const QByteArray &aside, const QByteArray &path)
+{
+    const QByteArray own = makeOwnFolder(folderOfPath(path), kKeptFolder);
+    if (own.isEmpty())
+        return QByteArray();
+    const QByteArray kept = own + '/' + aside.mid(aside.lastIndexOf('/') + 1);
+    if (::rename(aside.constData(), kept.constData()) == 0)
+        return kept;
+    ::rmdir(own.constData());
+    return QByteArray();
+}
+
+QString notAFolder(const QString &what, const struct stat &st)
+{
+    return QStringLiteral("«%1» no es una carpeta sino %2")
+        .arg(QDir::toNativeSeparators(what), S_ISLNK(st.st_mode)   ? QStringLiteral("un enlace simbólico")
+                                             : S_ISREG(st.st_mode) ? QStringLiteral("un archivo")
+                                                                   : QStringLiteral("un archivo especial"));
+}
+
 } // namespace
 
-bool putBack(const QByteArray &aside, const QByteArray &path)
+bool putBack(const QByteArray &aside, const QByteArray &path, QByteArray *keptAt)
 {
-    // A link fails where a file stands now: that one stays, and so does the
-    // one aside.
+    // A link fails where a file stands now: that one stays, and the one
+    // aside is kept for good.
     bool back = ::link(aside.constData(), path.constData()) == 0;
+    const int err = back ? 0 : errno;
     if (back) {
         ::unlink(aside.constData());
-    } else if (errno != EEXIST && errno != ENOENT && !present(path)) {
+    } else if (err != EEXIST && err != ENOENT && !present(path)) {
         // File systems without hard links: the file goes back only where
         // nothing stands.
         back = ::rename(aside.constData(), path.constData()) == 0;
     }
+    if (!back && present(aside) && present(path) && inAsideFolder(aside)) {
+        const QByteArray kept = keepForGood(aside, path);
+        if (keptAt)
+            *keptAt = kept;
+    }
     removeAsideFolders(aside);
     return back;
+}
+
+QString removalProblem(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const char *own : {kAsideFolder, kKeptFolder}) {
+        const QString at = folder + QLatin1Char('/') + QLatin1String(own);
+        struct stat st;
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return QStringLiteral("No se puede borrar el archivo %1: %2, y el programa necesita ahí una carpeta "
+                                  "suya para borrar sin riesgo. Quítelo de ahí (bórrelo o cámbielo de nombre, o pida "
+                                  "al administrador que lo haga) y repita la operación.")
+                .arg(QFileInfo(path).fileName(), notAFolder(at, st));
+    }
+    return QString();
+}
+
+void oweFullCleanUp(const QByteArray &lockFolder)
+{
+    const QByteArray marker = lockFolder + '/' + kCleanUpMarker;
+    const int fd = ::open(marker.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::fchmod(fd, 0666); // any seat's account removes it once the folder is clean
+        ::close(fd);
+    }
+}
+
+RemovedBy whoRemoved(const QString &path)
+{
+    using namespace locking;
+    std::lock_guard<std::mutex> g(state().mutex);
+    Held *h = heldFor(path);
+    if (!h || !h->record)
+        return RemovedBy::Unknown;
+    const std::optional<Entry> e = h->record->load(path);
+    if (!e)
+        return RemovedBy::Unknown;
+    // A removal recorded as done, or begun (a seat stopped after it, before
+    // it could record it) while the file is gone.
+    const Writer by = e->last.size < 0 ? e->lastBy : e->hasPending && e->pending.size < 0 ? e->pendingBy : 0;
+    if (by == 0)
+        return RemovedBy::Unknown;
+    return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
 }
 
 void putBackMovedAside(const QString &folder)
@@ -135,6 +226,19 @@ bool removeFileDurably(const QString &path, QString *error)
     // check and the removal.
     if (!DiskSteps::allow(DiskStep::Remove))
         return cannot(EIO);
+    // Something that is no folder where the aside folder goes: said as it
+    // is, the file untouched.
+    const QString problem = removalProblem(absolute);
+    if (!problem.isEmpty())
+        return fail(error, problem + QLatin1Char(' ') + whereNow(false, target, {}));
+    // What a deletion in a subfolder leaves aside lies where the next
+    // holder looks only when it cleans the whole folder: tell it to.
+    {
+        std::lock_guard<std::mutex> g(locking::state().mutex);
+        const locking::Held *h = locking::heldFor(absolute);
+        if (h && QFileInfo(absolute).absolutePath() != h->folder)
+            oweFullCleanUp(QFile::encodeName(h->folder));
+    }
     const QByteArray own = makeOwnFolder(folderOfPath(target));
     if (own.isEmpty()) {
         const int err = errno;
@@ -146,14 +250,19 @@ bool removeFileDurably(const QString &path, QString *error)
     // moved: the seat that takes its lock over removes the empty folder.
     DiskSteps::reached(StopPoint::AsideMade);
     const QByteArray aside = own + '/' + QFile::encodeName(name);
-    if (::rename(target.constData(), aside.constData()) != 0) {
-        const int err = errno;
+    // A move reported as failed may have been made all the same (a network
+    // file system whose answer was lost): the file aside, none at its name,
+    // goes on as moved.
+    bool moved = ::rename(target.constData(), aside.constData()) == 0;
+    const int moveErr = moved ? 0 : errno;
+    moved = moved || (moveErr != ENOENT && !present(target) && present(aside));
+    if (!moved) {
         const bool ownThere = present(own);
         removeAsideFolders(aside);
         // The file is gone already only when the folder it was to go to is
         // still there: a folder gone is one the next holder's clean-up
         // removed, and this seat's lock is lost.
-        if (err == ENOENT && ownThere) {
+        if (moveErr == ENOENT && ownThere) {
             if (observer)
                 observer->afterRemove(absolute);
             return true;
@@ -161,7 +270,7 @@ bool removeFileDurably(const QString &path, QString *error)
         const QString gone = lost();
         if (!gone.isEmpty())
             return fail(error, gone + QLatin1Char(' ') + whereNow(false, target, {}));
-        return cannot(err, whereNow(false, target, {}));
+        return cannot(moveErr, whereNow(false, target, {}));
     }
     // A stop here is a seat stalled with the file aside, before its check:
     // the seat that takes its lock over puts it back.
@@ -171,11 +280,19 @@ bool removeFileDurably(const QString &path, QString *error)
     // the lock over, and it goes back.
     const QString gone = lost();
     if (!gone.isEmpty()) {
-        const bool back = putBack(aside, target);
-        return fail(error, gone + QLatin1Char(' ') + whereNow(back, target, aside));
+        QByteArray keptAt;
+        const bool back = putBack(aside, target, &keptAt);
+        return fail(error, gone + QLatin1Char(' ') + whereNow(back, target, aside, keptAt));
     }
-    if (!mayRemove || ::unlink(aside.constData()) != 0) {
-        const int err = mayRemove ? errno : EIO;
+    bool removed = mayRemove && ::unlink(aside.constData()) == 0;
+    const int err = removed ? 0 : mayRemove ? errno : EIO;
+    // A removal reported as failed may have been made all the same (a
+    // network file system whose answer was lost): the folder tells. Gone
+    // from aside and not back at its name, under a lock still this seat's,
+    // the file was removed.
+    if (!removed && mayRemove && err != ENOENT && !present(aside) && !present(target) && lost().isEmpty())
+        removed = true;
+    if (!removed) {
         if (err == ENOENT) {
             // The seat that took the lock over while this one stood here
             // has put the file back already.
@@ -185,8 +302,9 @@ bool removeFileDurably(const QString &path, QString *error)
                                    .arg(name, whereNow(false, target, {})));
         }
         // Not removed: it goes back to its name, and nothing says done.
-        const bool back = putBack(aside, target);
-        return cannot(err, whereNow(back, target, aside));
+        QByteArray keptAt;
+        const bool back = putBack(aside, target, &keptAt);
+        return cannot(err, whereNow(back, target, aside, keptAt));
     }
     removeAsideFolders(aside);
     DiskSteps::reached(StopPoint::Changed);

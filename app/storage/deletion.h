@@ -1,7 +1,8 @@
 // Deleting a data file under its folder's lock. The file is moved aside
 // first, into a folder of its own, and removed only once the lock is known
 // to be still this seat's; whatever is not removed goes back to its name by
-// one rule, whichever seat puts it back.
+// one rule, whichever seat puts it back, or is kept for good where another
+// file stands at its name by then.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +13,19 @@ namespace talvo {
 // The folder, in the folder of a file being deleted, that holds what
 // deletions moved aside.
 constexpr char kAsideFolder[] = ".talvo.aside";
+// The folder, beside kAsideFolder, that keeps for the administrator what a
+// deletion moved aside and could not put back because another file stood at
+// its name by then: each copy in a folder of its own, under its name. Nobody
+// puts it back nor removes it; the administrator looks at it and moves it
+// back or deletes it by hand.
+constexpr char kKeptFolder[] = ".talvo.kept";
+// The file, in a locked data folder, that tells the next seat to take the
+// lock to clean the whole folder (list it, its subfolders too, for
+// temporaries and for what deletions left aside) rather than only look at
+// its aside folder: a seat takes an abandoned lock over, deletes in a
+// subfolder, or cannot remove its own lock's copy. The holder that has
+// cleaned the folder removes it.
+constexpr char kCleanUpMarker[] = ".talvo.cleanup";
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
 // already gone counts as deleted. The file is first moved aside (into a
@@ -28,16 +42,33 @@ bool removeFileDurably(const QString &path, QString *error = nullptr);
 
 // Puts a file moved aside back at `path` unless something stands there now
 // (a file made since, under the lock): that one stays, and the one aside
-// stays where it is, never removed (in kAsideFolder, for the administrator
-// to look at). The folders a deletion made for it go once empty. A lock
-// file moved aside to a temporary name (moveAside()) goes back by the same
-// rule; a copy kept of it is a temporary, which the next holder clears.
-// True when the file went back.
-bool putBack(const QByteArray &aside, const QByteArray &path);
+// is kept for good, never removed nor put back by anyone (moved into
+// kKeptFolder, for the administrator; `keptAt`, when given, says where).
+// The folders a deletion made for it go once empty. A lock file moved
+// aside to a temporary name (moveAside()) goes back by the same rule; a
+// copy kept of it is a temporary, which the next holder clears. True when
+// the file went back.
+bool putBack(const QByteArray &aside, const QByteArray &path, QByteArray *keptAt = nullptr);
 
 // Puts back every file that a deletion in `folder` moved aside and never
 // removed (its seat lost the lock, or stopped), by putBack()'s rule. Call it
 // only while holding the folder's lock.
 void putBackMovedAside(const QString &folder);
+
+// Why a deletion of the file at `path` (a real path) cannot be made however
+// the disk behaves: kAsideFolder in its folder is no folder (a file, a
+// link). Empty when it can. A change that deletes a file asks it before
+// its first write, so that such a refusal leaves every file as it was.
+QString removalProblem(const QString &path);
+
+// Tells the next seat that takes the lock of `lockFolder` (a real path) to
+// clean the whole folder (kCleanUpMarker).
+void oweFullCleanUp(const QByteArray &lockFolder);
+
+// Who removed the file at `path` (a real path under a lock this thread
+// holds), as the folder's change record knows it: the record keeps who
+// made each change for as long as a cache may show it.
+enum class RemovedBy { Unknown, ThisSeat, OtherSeat };
+RemovedBy whoRemoved(const QString &path);
 
 } // namespace talvo

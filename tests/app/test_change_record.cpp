@@ -34,6 +34,9 @@ using namespace talvo;
 namespace {
 
 const QString kUsers = QStringLiteral("usuarios\\registro.dat");
+const QString kMarks = QStringLiteral("usuarios\\PEREZ JUAN.dat");
+// Where what a deletion could not put back is kept for good.
+const QString kKept = QStringLiteral(".talvo.kept");
 const QByteArray kOld = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
 const QString kOldCopy = QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios");
 // How many versions a busy file goes through within the horizon: far more
@@ -107,11 +110,12 @@ bool startHolder(const Tree &t, const QStringList &args, QProcess **holder)
     return (*holder)->waitForReadyRead(60000) && (*holder)->readLine().trimmed() == "held";
 }
 
-// The bytes of every file kept in the users folder's aside folder.
-QList<QByteArray> asideCopies(const Tree &t)
+// The bytes of every file in the users folder's aside folder (or in the
+// folder that keeps for good what could not go back, `under`).
+QList<QByteArray> asideCopies(const Tree &t, const QString &under = QStringLiteral(".talvo.aside"))
 {
     QList<QByteArray> copies;
-    QDirIterator it(t.file(QStringLiteral(".talvo.aside")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(t.file(under), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         copies << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
@@ -970,14 +974,16 @@ private slots:
             delete stalled;
         }
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine);
-        QCOMPARE(asideCopies(t), QList<QByteArray>{five});
+        QCOMPARE(asideCopies(t), QList<QByteArray>{});
+        QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
         // The next seat to take the lock keeps both as they are.
         QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine);
-        QCOMPARE(asideCopies(t), QList<QByteArray>{five});
+        QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
-                     && late.err.contains("se conserva en la carpeta .talvo.aside"),
+                     && late.err.contains("se conserva aparte, en «" + t.file(kKept).toUtf8() + "/")
+                     && late.err.contains("/PEREZ JUAN.dat»"),
                  late.err.constData());
     }
 
@@ -1002,8 +1008,19 @@ private slots:
             t.put(QStringLiteral("PEREZ JUAN.dat"), nine);
         QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), standing ? nine : five);
-        QCOMPARE(asideCopies(t), standing ? QList<QByteArray>{five} : QList<QByteArray>{});
-        QCOMPARE(QFileInfo::exists(t.file(QStringLiteral(".talvo.aside"))), standing);
+        QCOMPARE(asideCopies(t, kKept), standing ? QList<QByteArray>{five} : QList<QByteArray>{});
+        QVERIFY(!QFileInfo::exists(t.file(QStringLiteral(".talvo.aside"))));
+        if (!standing)
+            return;
+        // Kept for good: the file at its name deleted in turn, neither the
+        // next save here nor another seat's whole clean-up (its first lock
+        // of the folder, a process of its own) brings the old copy back.
+        QVERIFY(removeDataFile(kMarks));
+        QVERIFY(appendTexts(kUsers, {"ALUMNO", "B"}));
+        const test::WorkerRun other = worker(t, {"append", kUsers, "ALUMNO", "C"});
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
+        QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
     }
 
     // A seat stalled while it lets its lock go, between the check that the

@@ -8,6 +8,7 @@
 #include "test_doubles.h"
 
 #include "app/storage/data_lock.h"
+#include "app/storage/data_path.h"
 #include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
 #include "editor/named_lists.h"
@@ -232,6 +233,55 @@ private slots:
         const Files now = snapshot(dir.path());
         QCOMPARE(now, before);
         checkStoppedChange(before, now, error);
+    }
+
+    // A deletion killed at any point, made again by the same seat from what
+    // it showed before: it completes, or says there was nothing left to
+    // delete, never blaming another seat, for no other seat was there.
+    void retryAfterAKillBlamesNoOtherSeat_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("reference");
+        QTest::newRow("term") << QStringList{"delete-term", "ALFA"} << false;
+        QTest::newRow("reference") << QStringList{"delete-ref", "ZADEH"} << true;
+    }
+    void retryAfterAKillBlamesNoOtherSeat()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, reference);
+        const ListaNombrada files = reference ? bibliografia() : glosario();
+        const QString name = args.value(1);
+        int points = 0;
+        {
+            TempWorkDir dir;
+            writeFixture(dir);
+            const WorkerRun clean = run(dir.path(), args);
+            QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
+            points = clean.points;
+        }
+        QVERIFY(points > 0);
+        for (int n = 1; n <= points; ++n) {
+            const QString where = QStringLiteral("--stop-at %1").arg(n);
+            TempWorkDir dir;
+            writeFixture(dir);
+            const ListaNombrada::Mostrado shown = files.mostrado(name);
+            QVERIFY(!shown.texto.isEmpty());
+            const WorkerRun cut = run(dir.path(), args + QStringList{"--stop-at", QString::number(n)});
+            QVERIFY2(cut.killed, qPrintable(where));
+            QString error;
+            bool stale = false;
+            // A lock left empty is taken once it has stayed so for the limit.
+            const int limit = talvo::DataLock::staleLimit();
+            talvo::DataLock::setStaleLimit(300);
+            const bool done = files.elimina(shown, &error, &stale);
+            talvo::DataLock::setStaleLimit(limit);
+            // The files first: the name is gone with its text, whatever was said.
+            QVERIFY2(!files.nombres()->contains(name), qPrintable(where + QLatin1String(": ") + error));
+            QVERIFY2(!talvo::DataPath::exists(files.archivoTexto(name)), qPrintable(where));
+            QVERIFY2(done || (stale && error.contains(QStringLiteral("No hab\u00EDa nada que eliminar"))),
+                     qPrintable(where + QLatin1String(": ") + error));
+            QVERIFY2(!error.contains(QStringLiteral("otro puesto")), qPrintable(where + QLatin1String(": ") + error));
+        }
     }
 
     void cleanupTestCase() { qInfo("interruption points tried: %d; read points tried: %d", tried_, readsTried_); }

@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,22 @@
 using namespace talvo::test::editor;
 using talvo::test::TempWorkDir;
 using namespace talvo::editor;
+
+// The listings of one folder (a real path), counted: this test program puts
+// its own opendir() before the system's, which the program's code (linked
+// into it) and Qt call.
+namespace {
+QByteArray g_counted;
+std::atomic<int> g_listings{0};
+} // namespace
+
+extern "C" DIR *opendir(const char *name)
+{
+    static const auto real = reinterpret_cast<DIR *(*)(const char *)>(::dlsym(RTLD_NEXT, "opendir"));
+    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
+        ++g_listings;
+    return real(name);
+}
 
 namespace {
 
@@ -223,7 +241,8 @@ private slots:
         const talvo::editor::ListaNombrada files(
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
              QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
-             QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1.")});
+             QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1."),
+             QStringLiteral("%1 ya no est\u00E1 (nadie sabe quién).")});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(talvo::editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
@@ -333,6 +352,70 @@ private slots:
         QCOMPARE(read(kGlos + "terminos_pagina_5.txt"), quoted({"beta", "BETA "}));
         QCOMPARE(read(kGlos + "terminos_pagina_7.txt"), page7);
         QVERIFY(!exists(kGlos + "Termino_BETA.txt"));
+    }
+
+    // A change of a term looks up all 150 page lists, most of them never
+    // made, and each missing name is matched regardless of letter case:
+    // one listing of a big glossary folder serves them all.
+    void aTermsChangeListsTheFolderOnce()
+    {
+        QStringList names;
+        for (int i = 0; i < 400; ++i)
+            names << QStringLiteral("T%1").arg(i);
+        dir_->write(kGlos + "glosario.txt", quoted(names));
+        for (const QString &n : names)
+            dir_->write(kGlos + "Termino_" + n + ".txt", quoted({"Texto."}));
+        dir_->write(kGlos + "terminos_pagina_3.txt", quoted({"T1"}));
+        const auto g = talvo::editor::glosario();
+        QString error;
+        QVERIFY2(g.modifica(g.mostrado("T1"), "T1", "Otro.", {"3"}, &error), qPrintable(error));
+        g_counted = QFile::encodeName(QFileInfo(dir_->file(kGlos)).canonicalFilePath());
+        g_listings = 0;
+        const ListaNombrada::Mostrado shown = g.mostrado("T2");
+        QVERIFY2(g.modifica(shown, "T2", "Otro.", {"3", "9"}, &error), qPrintable(error));
+        const int listings = g_listings;
+        g_counted.clear();
+        QCOMPARE(read(kGlos + "terminos_pagina_9.txt"), quoted({"T2"}));
+        QCOMPARE(*g.texto("T2"), QStringLiteral("Otro."));
+        // Once to show it, once for the change under the lock.
+        QVERIFY2(listings <= 2, qPrintable(QString::number(listings)));
+    }
+
+    // Something that is no folder where a deletion moves the file it removes
+    // (a file, a link) stops a change that removes a text before its first
+    // write: every list keeps the name, and the message names what stands
+    // there. A rename removes the old name's text last, so it stops too.
+    void aFileWhereTheAsideFolderGoes_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("deletion, a file") << false << false;
+        QTest::newRow("deletion, a link") << false << true;
+        QTest::newRow("rename, a file") << true << false;
+    }
+    void aFileWhereTheAsideFolderGoes()
+    {
+        QFETCH(bool, rename);
+        QFETCH(bool, link);
+        writeEveryPageList();
+        const QString aside = dir_->file(kGlos + ".talvo.aside");
+        if (link)
+            QVERIFY(QFile::link(QStringLiteral("glosario.txt"), aside));
+        else
+            dir_->write(kGlos + ".talvo.aside", QByteArray("nota\n"));
+        const Files before = talvo::test::snapshot(dir_->path());
+        const auto g = talvo::editor::glosario();
+        QString error;
+        const bool done = rename ? g.modifica(g.mostrado("ALFA"), "ALEF", "Primera letra.", {"3"}, &error)
+                                 : g.elimina(g.mostrado("ALFA"), &error);
+        QCOMPARE(talvo::test::snapshot(dir_->path()), before);
+        QVERIFY(!done);
+        QVERIFY2(
+            error.contains(QStringLiteral("\u00AB%1\u00BB no es una carpeta sino %2")
+                               .arg(QDir::toNativeSeparators(aside),
+                                    link ? QStringLiteral("un enlace simb\u00F3lico") : QStringLiteral("un archivo")))
+                && error.contains(QStringLiteral("No se ha cambiado nada")),
+            qPrintable(error));
     }
 
     void renameMovesTheTermToTheEnd()

@@ -13,8 +13,11 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace talvo::test::editor;
 using talvo::test::TempWorkDir;
@@ -69,7 +72,11 @@ private:
         QProcess *a = talvo::test::startWorker(worker, seatA, dir, this);
         QVERIFY(a->waitForReadyRead(20000));
         QCOMPARE(a->readLine(), QByteArray("loaded\n"));
-        const auto b = talvo::test::runWorker(worker, seatB, dir);
+        // Seat B runs as another computer where it can (its own host name):
+        // copies of the program on one computer are one seat.
+        const auto b = otherComputer()
+                           ? talvo::test::runWorker(QStringLiteral("unshare"), asOtherComputer(worker) + seatB, dir)
+                           : talvo::test::runWorker(worker, seatB, dir);
         QVERIFY2(b.exitCode == 0, b.err.constData());
         if (afterB)
             *afterB = talvo::test::snapshot(dir);
@@ -95,13 +102,28 @@ private:
         dir.write(kBib + "biblio_pagina_4.txt", quoted({"Klir"}));
     }
 
-    // A refused seat says its change met another seat's and fails; otherwise it succeeds.
+    // Whether seat B can run as another computer: a host name of its own
+    // needs root and unshare.
+    static bool otherComputer()
+    {
+        return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty();
+    }
+    static QStringList asOtherComputer(const QString &worker)
+    {
+        return {"--uts", "sh", "-c", "hostname aula-5 && exec \"$0\" \"$@\"", worker};
+    }
+
+    // A refused seat says its change met another seat's and fails; otherwise
+    // it succeeds. A name found deleted is said to be another seat's doing
+    // only when the folder's record knows that another computer removed it.
     static void verifySeatA(const talvo::test::WorkerRun &ra, bool refused)
     {
         if (refused) {
             QCOMPARE(ra.exitCode, 1);
             QCOMPARE(linesOf(ra.out), QStringList{"stale"});
-            QVERIFY2(QString::fromUtf8(ra.err).contains(QStringLiteral("otro puesto")), ra.err.constData());
+            const QString said = QString::fromUtf8(ra.err);
+            const bool gone = said.contains(QStringLiteral("No hab\u00EDa nada que eliminar"));
+            QVERIFY2(said.contains(QStringLiteral("otro puesto")) == (otherComputer() || !gone), ra.err.constData());
         } else {
             QVERIFY2(ra.exitCode == 0, ra.err.constData());
         }

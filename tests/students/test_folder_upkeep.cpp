@@ -1,0 +1,238 @@
+// What a mark's save and a student's deletion cost the users folder and
+// leave in it, and what they say when the system misreports or a file stands
+// where the program keeps its own folders. The folder is listed through
+// opendir() and files are removed through unlink(): this test program puts
+// its own opendir(), rename() and unlink() before the system's (the
+// program's code is linked into it), to count the listings and to make a
+// move or a removal fail.
+#include "student_fixtures.h"
+
+#include "students/user_files.h"
+
+#include "app/storage/deletion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder whose listings are counted (a real path), and their count.
+QByteArray g_counted;
+std::atomic<int> g_listings{0};
+
+// How unlink() misbehaves: not at all; the file removed but an error
+// reported, as a network file system whose answer was lost does; or
+// nothing removed and an error reported. Only for paths containing
+// `g_failPart`.
+enum class UnlinkFault { None, RemovedButFailed, Refused };
+std::atomic<UnlinkFault> g_unlinkFault{UnlinkFault::None};
+QByteArray g_failPart;
+
+template <typename F> F realFunction(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+bool isTemporaryPath(const QByteArray &path)
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    return name.startsWith(".talvo-") && name.endsWith(".tmp");
+}
+
+} // namespace
+
+extern "C" DIR *opendir(const char *name)
+{
+    static const auto real = realFunction<DIR *(*)(const char *)>("opendir");
+    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
+        ++g_listings;
+    return real(name);
+}
+
+// The same for rename(): the move made but an error reported, for moves to
+// a path containing `g_renamePart`.
+std::atomic<bool> g_renameMisreported{false};
+QByteArray g_renamePart;
+
+extern "C" int rename(const char *from, const char *to)
+{
+    static const auto real = realFunction<int (*)(const char *, const char *)>("rename");
+    if (!g_renameMisreported || !QByteArray(to).contains(g_renamePart))
+        return real(from, to);
+    real(from, to);
+    errno = EIO;
+    return -1;
+}
+
+extern "C" int unlink(const char *path)
+{
+    static const auto real = realFunction<int (*)(const char *)>("unlink");
+    const UnlinkFault fault = g_unlinkFault.load();
+    const QByteArray p(path);
+    const bool hit =
+        fault != UnlinkFault::None && (g_failPart == "<temporary>" ? isTemporaryPath(p) : p.contains(g_failPart));
+    if (!hit)
+        return real(path);
+    if (fault == UnlinkFault::RemovedButFailed)
+        real(path);
+    errno = EIO;
+    return -1;
+}
+
+using namespace talvo;
+using namespace talvo::students;
+using talvo::test::TempWorkDir;
+using namespace talvo::test::students;
+
+class TestFolderUpkeep : public QObject {
+    Q_OBJECT
+
+    static void writeClass(const TempWorkDir &dir, int others)
+    {
+        QList<QPair<QString, QString>> users{{QStringLiteral("ADMINISTRADOR"), QStringLiteral("CLAVE")},
+                                             {QStringLiteral("UNO X"), QStringLiteral("A")}};
+        writeUsers(dir, users);
+        writeResults(dir, QStringLiteral("UNO X"), vacios());
+        // Files of students no longer listed: they only make the folder big.
+        for (int i = 0; i < others; ++i)
+            dir.write(QStringLiteral("usuarios/OTRO %1.dat").arg(i), QByteArray("\"vacio\"\r\n"));
+    }
+
+    static bool listed(const QString &name)
+    {
+        const auto records = UsersFile::read();
+        return records && UsersFile::isTaken(*records, name);
+    }
+
+private slots:
+    void cleanup()
+    {
+        g_unlinkFault = UnlinkFault::None;
+        g_renameMisreported = false;
+        g_counted.clear();
+    }
+
+    // A mark's save lists the users folder at most once, whatever its size:
+    // the lock's clean-up and the file's name lookup look at names, not at
+    // the whole folder. A folder that is owed a whole clean-up (a seat took
+    // a lock over and stopped before its own) gets it at the next save: the
+    // temporaries of the seat that lost its lock go.
+    void aMarksSaveListsTheFolderAtMostOnce()
+    {
+        TempWorkDir dir;
+        writeClass(dir, 300);
+        const Account uno = loggedIn(QStringLiteral("UNO X"));
+        QVERIFY(ResultFile::storeScore(uno, 1, QStringLiteral("5")));
+        g_counted = QFile::encodeName(QFileInfo(dir.file(QStringLiteral("usuarios"))).canonicalFilePath());
+        g_listings = 0;
+        constexpr int kSaves = 8;
+        for (int n = 0; n < kSaves; ++n)
+            QVERIFY(ResultFile::storeScore(uno, 1 + n % 7, QString::number(n)));
+        QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(7), QStringLiteral("6"));
+        QVERIFY2(g_listings <= kSaves, qPrintable(QString::number(g_listings)));
+
+        const QString late = QStringLiteral("usuarios/.talvo-a1b2c3.tmp");
+        dir.write(late, QByteArray("\"9\"\r\n"));
+        dir.write(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker), QByteArray());
+        g_listings = 0;
+        QVERIFY(ResultFile::storeScore(uno, 2, QStringLiteral("8")));
+        QVERIFY(!QFileInfo::exists(dir.file(late)));
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker))));
+        QCOMPARE(int(g_listings), 1);
+    }
+
+    // Something that is no folder where the program moves what it deletes:
+    // the student stays listed with his marks file at its name, and the
+    // message names what stands there.
+    void aFileWhereTheAsideFolderGoes()
+    {
+        TempWorkDir dir;
+        writeClass(dir, 0);
+        dir.write(QStringLiteral("usuarios/.talvo.aside"), QByteArray("de alguien\n"));
+        const QByteArray before = dir.read(QStringLiteral("usuarios/UNO X.dat"));
+        QString error;
+        QVERIFY(!UsersFile::deleteUser(QStringLiteral("UNO X"), &error));
+        QVERIFY(listed(QStringLiteral("UNO X")));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/UNO X.dat")), before);
+        QCOMPARE(dir.read(QStringLiteral("usuarios/.talvo.aside")), QByteArray("de alguien\n"));
+        const QString aside = QDir::toNativeSeparators(dir.file(QStringLiteral("usuarios/.talvo.aside")));
+        QVERIFY2(error.contains(QStringLiteral("«%1» no es una carpeta sino un archivo").arg(aside))
+                     && error.contains(QStringLiteral("Quítelo de ahí"))
+                     && error.contains(QStringLiteral("No se ha cambiado nada")) && !error.contains("no existe"),
+                 qPrintable(error));
+    }
+
+    // A move aside or a removal that the system reports as failed though it
+    // was made: the folder says what happened, and the deletion is done.
+    void aRemovalReportedFailedThatHappened_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("the removal") << false;
+        QTest::newRow("the move aside") << true;
+    }
+    void aRemovalReportedFailedThatHappened()
+    {
+        QFETCH(bool, move);
+        TempWorkDir dir;
+        writeClass(dir, 0);
+        g_failPart = "/.talvo.aside/";
+        g_renamePart = "/.talvo.aside/";
+        g_renameMisreported = move;
+        g_unlinkFault = move ? UnlinkFault::None : UnlinkFault::RemovedButFailed;
+        QString error;
+        const bool deleted = UsersFile::deleteUser(QStringLiteral("UNO X"), &error);
+        g_unlinkFault = UnlinkFault::None;
+        g_renameMisreported = false;
+        QVERIFY(!listed(QStringLiteral("UNO X")));
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/UNO X.dat"))));
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/.talvo.aside"))));
+        QVERIFY2(deleted, qPrintable(error));
+
+        // Refused for real, the file goes back to its name and is said to.
+        writeResults(dir, QStringLiteral("UNO X"), vacios());
+        QVERIFY(UsersFile::registerUser(QStringLiteral("DOS Y"), QStringLiteral("B")));
+        g_unlinkFault = UnlinkFault::Refused;
+        error.clear();
+        QVERIFY(!UsersFile::deleteUser(QStringLiteral("DOS Y"), &error));
+        g_unlinkFault = UnlinkFault::None;
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("usuarios/DOS Y.dat"))));
+        QVERIFY2(error.contains(QStringLiteral("no se ha podido borrar"))
+                     && error.contains(QStringLiteral("El archivo sigue en la carpeta"))
+                     && !error.contains("ya no está"),
+                 qPrintable(error));
+    }
+
+    // The lock's own copy, moved aside when the lock is let go, that cannot
+    // be removed: the save is done, and the next seat to take the lock
+    // removes the copy.
+    void aLockCopyThatCannotBeRemoved()
+    {
+        TempWorkDir dir;
+        writeClass(dir, 0);
+        const Account uno = loggedIn(QStringLiteral("UNO X"));
+        QVERIFY(ResultFile::storeScore(uno, 1, QStringLiteral("5")));
+        g_failPart = "<temporary>";
+        g_unlinkFault = UnlinkFault::Refused;
+        QVERIFY(ResultFile::storeScore(uno, 2, QStringLiteral("6")));
+        g_unlinkFault = UnlinkFault::None;
+        QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(2), QStringLiteral("6"));
+        const auto temporaries = [&] {
+            return QDir(dir.file(QStringLiteral("usuarios"))).entryList({".talvo-*.tmp"}, QDir::Files | QDir::Hidden);
+        };
+        QCOMPARE(temporaries().size(), 1);
+        QVERIFY(ResultFile::storeScore(uno, 3, QStringLiteral("7")));
+        QCOMPARE(temporaries(), QStringList{});
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderUpkeep)
+#include "test_folder_upkeep.moc"
