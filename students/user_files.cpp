@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <mutex>
 
 namespace talvo::students {
 
@@ -136,6 +137,16 @@ std::optional<UsersContent> readContent(QString *error)
                                                   : why);
         return std::nullopt;
     }
+    // Every save reads the users file to know the account is still held;
+    // in a folder of thousands of students its decoding, not its reading,
+    // is what costs: bytes already decoded give the same records again.
+    static std::mutex lastMutex;
+    static UsersContent last;
+    {
+        std::lock_guard<std::mutex> g(lastMutex);
+        if (!last.bytes.isNull() && last.bytes == *bytes)
+            return last;
+    }
     const QStringList fields = fieldsOfContent(*bytes);
     if (fields.size() % 2 != 0) {
         setError(error, QStringLiteral("El archivo de usuarios %1 está dañado: termina en medio de un registro.")
@@ -145,6 +156,8 @@ std::optional<UsersContent> readContent(QString *error)
     UsersContent content{*bytes, {}};
     for (int i = 0; i + 1 < fields.size(); i += 2)
         content.records.append({fields.at(i), fields.at(i + 1)});
+    std::lock_guard<std::mutex> g(lastMutex);
+    last = content;
     return content;
 }
 
