@@ -107,10 +107,23 @@ qint64 newestTime(const Entry &e);
 // The free room below which the record makes no new entry.
 constexpr qint64 kRoomKept = 512 * 1024;
 
+// Points of the record's own steps where a test may stop a seat, or make the
+// step fail (the hook returns false): EntryWrite once the change's lock check
+// is made, before the entry's new copy is made; EntryClose once it is
+// written, before it is closed (false: the close reports a lost write) and
+// put in place; SweepRemoval once the sweep has asked the lock, before it
+// removes an entry.
+enum class RecordStep { EntryWrite, EntryClose, SweepRemoval };
+namespace RecordSteps {
+void setHook(std::function<bool(RecordStep)> hook); // empty: every step goes on
+bool allow(RecordStep step);
+} // namespace RecordSteps
+
 // The record of one data folder, as this seat sees it while it holds the
-// folder's lock (nobody else writes it then: entries read are kept). Entry
-// files stay open from their first read to close(), so a save reads and
-// writes its entry with as few round trips to a file server as it can.
+// folder's lock (nobody else writes its generation then: entries read are
+// kept). The generation is found at the first use and kept to the end of
+// the hold: should another seat take the lock over meanwhile, every later
+// step of this one fails on a name that no longer exists.
 class ChangeRecord {
 public:
     explicit ChangeRecord(const QString &folder) : folder_(folder) {}
@@ -119,62 +132,85 @@ public:
     ChangeRecord &operator=(const ChangeRecord &) = delete;
 
     // The entry of the file at `path` (a real path in the folder); nullopt
-    // when it has none or the record cannot be read.
+    // when it has none or the record cannot be read. One missing from this
+    // seat's generation is read in the generations below while they may
+    // still matter; it is written into this one at its next store.
     std::optional<Entry> load(const QString &path);
-    // Writes the entry (nullopt: removes it). An entry that cannot be
-    // written whole is removed, so that no partial record is left; none is
-    // made where the disk has less than kRoomKept free.
+    // Writes the entry (nullopt: removes it), whole, as a new file put in
+    // place of the old one. An entry that cannot be written is removed, so
+    // that no record of an older state is left; none is made where the disk
+    // has less than kRoomKept free.
     void store(const QString &path, const std::optional<Entry> &e);
-    // Removes the entries of the files that are no longer in the folder of
-    // `path` and whose last change lies more than `horizonNs` before
-    // `nowNs`: nothing can show such a file any more.
-    void dropGone(const QString &path, qint64 nowNs, qint64 horizonNs);
-    // Removes the entries that speak of nothing a cache can still show:
-    // every time an entry holds (its file's versions, their replacements,
-    // a save under way) lies more than `horizonNs` before `nowNs`, the
-    // server's time; an entry that cannot be read and was last written
-    // before then goes too. Entries of files that still exist go as well:
-    // the next change of such a file makes its entry anew.
+    // True once a store found this seat's generation frozen: another seat
+    // is taking the lock over, and the change must not be made.
+    bool overtaken() const { return overtaken_; }
+    // Removes the entries of this seat's generation that speak of nothing a
+    // cache can still show: every time an entry holds (its file's versions,
+    // their replacements, a save under way) lies more than `horizonNs`
+    // before `nowNs`, the server's time; an entry that cannot be read and
+    // was last written before then goes too. Entries of files that still
+    // exist go as well: the next change of such a file makes its entry
+    // anew. The contents of generations nobody reads any more go too.
     void sweep(qint64 nowNs, qint64 horizonNs);
     // The sweep, made once a horizon for the whole folder, whichever seat
     // holds the lock, and looked for by each seat at most once a horizon:
     // `justWritten` is a file this seat has just written (its time is the
     // server's now).
     void sweepWhenDue(int justWritten, qint64 horizonNs);
-    // The disk is full: entries are removed (those of files that are gone
-    // first) until `wanted` bytes are free, or none is left. True when any
-    // was removed.
+    // The disk is full: generations nobody reads give their room, then this
+    // seat's entries (those of files that are gone first), until `wanted`
+    // bytes are free or none is left. True when any was removed.
     bool giveWay(qint64 wanted);
-    // Closes the entries; a lost write that a file server reports only now
-    // removes its entry. Call it before the lock is let go.
+    // Forgets the entries read. Every entry is on the server once its
+    // store returns.
     void close();
     // Tells the record whether the lock it is kept under is still this
-    // seat's, asked before every entry it removes. A seat that stalled and
-    // lost its lock removes nothing more: the entry at that name may be the
-    // new holder's, written since.
+    // seat's, asked before it uses a generation it made and before every
+    // entry it removes.
     void setOwned(std::function<bool()> owned) { owned_ = std::move(owned); }
 
 private:
     struct Known {
         std::optional<Entry> entry;
-        int fd = -1;         // open for writing, from the read on
-        bool exists = false; // an entry file is there
+        bool here = false; // a file is at the entry's name in this generation
     };
     bool usable();
-    QByteArray entryPath(const QString &path) const;
-    void forget(const QString &path, const QByteArray &at, bool remove);
+    bool findGeneration();
+    QByteArray topPath() const;
+    QByteArray genDir() const;
+    QByteArray relativeName(const QString &path) const;
+    std::optional<Entry> fromBelow(const QByteArray &rel);
+    void removeEntry(const QByteArray &at);
+    bool generationGone() const;
     bool stillOwned();
+    qint64 nowNs();
+    qint64 bornAt(int n);
 
     QString folder_;
     int usable_ = -1; // -1 not yet looked at
+    int gen_ = 0;     // this seat's generation; 0 not yet found, -1 none
+    bool takenOver_ = false;
+    bool overtaken_ = false;
+    qint64 now_ = 0;
+    std::map<int, qint64> born_;
     std::map<QString, Known> known_;
     std::function<bool()> owned_;
     bool lost_ = false;
 };
 
-// Removes entries of the record of `folder` (those of files that are gone
-// first) until `wanted` bytes are free there, or none is left; for a seat
-// that cannot even make its lock on a full disk. True when any was removed.
+// Removes the contents of the generations of `folder`'s record that nobody
+// reads any more until `wanted` bytes are free there, or none is left; for a
+// seat that cannot even make its lock on a full disk, and so has no
+// generation of its own. True when any was removed.
 bool giveWayIn(const QString &folder, qint64 wanted);
+
+// Freezes the live generation of `folder`'s record, for a seat about to take
+// away that folder's abandoned lock: `stillAbandoned` tells whether the lock
+// is still the one judged abandoned. The seat's next hold of the folder
+// makes a generation of its own.
+void freezeRecord(const QString &folder, const std::function<bool()> &stillAbandoned);
+
+// The live generation's folder of `folder`'s record; empty when there is none.
+QString liveGenerationOf(const QString &folder);
 
 } // namespace talvo::locking

@@ -242,6 +242,14 @@ bool DataLock::acquire(QString *error)
                     valid = found.opened && found.error == 0 && parse(found.bytes).valid;
                     look = judge(folder_, path, found);
                     if (look.takeOver) {
+                        // The record its holder kept is frozen first, while
+                        // that holder's lock still keeps everybody else out:
+                        // whatever the holder does later, if it only stopped,
+                        // reaches no entry of a newer holder.
+                        freezeRecord(folder_, [&] {
+                            const LockRead again = readLock(path);
+                            return again.opened && keyOf(again.st, again.bytes) == keyOf(found.st, found.bytes);
+                        });
                         const Removal r = removeAbandoned(path, found);
                         if (r != Removal::Failed)
                             continue;

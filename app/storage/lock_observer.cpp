@@ -54,6 +54,9 @@ public:
         if (!existed && !accepted(*h, path, kNoFile, next.mtimeNs, error))
             return false;
         h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next, thisSeat()));
+        // Its record frozen under it: another seat is taking the lock over.
+        if (h->record->overtaken())
+            return refuse(lostSaveMessage(Owner::Other, 0, QFileInfo(path).fileName(), h->folder), error);
         return true;
     }
 
@@ -72,6 +75,10 @@ public:
         if (!h)
             return lost.isEmpty() || refuse(lost + QStringLiteral(" El archivo sigue en la carpeta."), error);
         h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, true), kNoFile, thisSeat()));
+        if (h->record->overtaken())
+            return refuse(QStringLiteral("No se ha borrado el archivo %1: %2. El archivo sigue en la carpeta.")
+                              .arg(QFileInfo(path).fileName(), lostReason(Owner::Other, 0, h->folder)),
+                          error);
         return true;
     }
 
@@ -81,11 +88,7 @@ public:
         Held *h = stillOurs(path);
         if (!h)
             return;
-        const qint64 now = std::max<qint64>(0, serverNowNs(h->folder));
-        changed(*h, path, kNoFile, now);
-        // The entries of files removed before the cache's horizon speak of
-        // nothing a seat can still see: they give their room back.
-        h->record->dropGone(path, now, cacheHorizonNs());
+        changed(*h, path, kNoFile, std::max<qint64>(0, serverNowNs(h->folder)));
     }
 
     bool makeRoom(const QString &path, qint64 wanted) override

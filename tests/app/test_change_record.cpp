@@ -543,8 +543,10 @@ private slots:
             record.store(file, e);
             record.store(other, locking::changeDone(std::nullopt, FileVersion{}, first, old, 1, kHour));
         }
-        const QString entry = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder)
-                              + QDir(folder).relativeFilePath(file).prepend(QLatin1Char('/'));
+        // The entries live in the record's live generation.
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        const QString entry = generation + QLatin1Char('/') + QDir(folder).relativeFilePath(file);
         QVERIFY(QFileInfo::exists(entry));
         if (kind == QLatin1String("torn")) {
             QFile f(entry);
@@ -553,7 +555,7 @@ private slots:
         }
         locking::ChangeRecord(folder).sweep(now, kHour);
         QCOMPARE(QFileInfo::exists(entry), kept);
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.talvo.state/OTRO.dat")));
+        QVERIFY(!QFileInfo::exists(generation + QStringLiteral("/OTRO.dat")));
         if (kept) {
             // Untouched: a cache's view is judged by it as before.
             locking::ChangeRecord record(folder);
@@ -571,7 +573,7 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("lost");
-        for (const char *how : {"sweep", "dropGone", "giveWay"}) {
+        for (const char *how : {"sweep", "giveWay"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, lock still ours: outlived entries go").arg(how)))
                 << QString::fromLatin1(how) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, lock taken over meanwhile: the new entries stay").arg(how)))
@@ -594,10 +596,9 @@ private slots:
                 record.store(f,
                              locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, old}, old, 1, kHour));
         }
-        auto entryOf = [&](const QString &f) {
-            return folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder) + QLatin1Char('/')
-                   + QFileInfo(f).fileName();
-        };
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        auto entryOf = [&](const QString &f) { return generation + QLatin1Char('/') + QFileInfo(f).fileName(); };
         // What the new holder writes: each file saved again a moment ago.
         const locking::Entry fresh =
             locking::changeDone(std::nullopt, FileVersion{10, 1, old}, FileVersion{20, 2, now}, now, 2, kHour);
@@ -613,8 +614,6 @@ private slots:
         });
         if (how == QLatin1String("sweep"))
             stalled.sweep(now, kHour);
-        else if (how == QLatin1String("dropGone"))
-            stalled.dropGone(folder + QStringLiteral("/TRES.dat"), now, kHour);
         else
             stalled.giveWay(std::numeric_limits<qint64>::max());
         QVERIFY(asked > 0);
@@ -636,11 +635,13 @@ private slots:
     {
         Tree t;
         DataLock::setStaleLimit(1000); // a horizon of two seconds
-        const QString record = t.file(QStringLiteral(".talvo.state"));
+        QString record;
         for (int i = 0; i < 30; ++i) {
             QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i), {"1", "5"}));
-            if (i == 0)
+            if (i == 0) {
+                record = locking::liveGenerationOf(t.file(QString()).chopped(1));
                 QVERIFY(QFileInfo::exists(record + QStringLiteral("/ALUMNO 0.dat")));
+            }
         }
         QThread::msleep(2500);
         QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\NUEVO.dat"), {"1", "7"}));
@@ -663,7 +664,6 @@ private slots:
         QFETCH(bool, sweptLately);
         Tree t;
         const QString folder = t.file(QString()).chopped(1);
-        const QString record = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
         // Entries written two hours ago, of files changed then.
         constexpr qint64 kHour = 3600LL * 1000000000;
         const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
@@ -674,6 +674,9 @@ private slots:
                         locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, quint64(i), then}, then, 1,
                                             kHour));
         }
+        // The record's live generation, where the entries and the mark are.
+        const QString record = locking::liveGenerationOf(folder);
+        QVERIFY(!record.isEmpty());
         const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
         for (int i = 0; i < 5; ++i)
             QVERIFY(::utimensat(AT_FDCWD,
