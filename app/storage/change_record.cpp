@@ -681,8 +681,7 @@ bool ChangeRecord::stillOwned()
 
 qint64 ChangeRecord::nowNs()
 {
-    if (now_ <= 0)
-    {
+    if (now_ <= 0) {
         // The lock file's time: its holder rewrites it four times a stale
         // limit, so it is at most the present, and close to it.
         const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder_)));

@@ -2,29 +2,62 @@
 // seat whose computer shows it an older copy of a file (a share that caches
 // attributes) does not write that copy back. Internal to the folder lock.
 //
-// Every file has an entry of its own, named after it, in the folder
-// ".talvo.state" of the data folder (a file in a subfolder has it in the
-// same subfolder there). An entry is a small file of fixed size, rewritten
-// in place, so that a computer whose cached sizes are stale still reads it
-// whole. It holds what the file holds (`last`), the version a save under
-// way may have put there (`pending`: a save stopped between its record and
-// its rename leaves either), who made each change, and the versions the
-// file held within the cache's horizon, each with the file server's time at
-// which it was replaced. When more versions fall within the horizon than an
-// entry holds one by one, versions made close together are let go and the
-// span of times they lay in is kept instead: any view from that span is
-// taken for one of them. So however busy the folder, every version a cache
-// may still show is known.
+// Every file has an entry of its own. An entry is a small file of fixed
+// size: it holds what the file holds (`last`), the version a save under way
+// may have put there (`pending`: a save stopped between its record and its
+// rename leaves either), who made each change, and the versions the file
+// held within the cache's horizon, each with the file server's time at which
+// it was replaced. When more versions fall within the horizon than an entry
+// holds one by one, versions made close together are let go and the span of
+// times they lay in is kept instead: any view from that span is taken for
+// one of them. So however busy the folder, every version a cache may still
+// show is known.
+//
+// The entries live in generations, folders of ".talvo.state" in the data
+// folder named "gen.N" (N rising from 1); the entry of a file in a subfolder
+// lies in the same subfolder of the generation. A seat holding the lock
+// finds the live generation at its first use and keeps it to the end of its
+// hold. A seat that takes over an abandoned lock first renames the live
+// generation to "gen.N.frozen", while the abandoned lock still keeps every
+// other seat out, and then uses a generation of its own, "gen.N+1". The
+// seat that left the lock may only have stopped, after checking that the
+// lock was its own and before acting on that check: whenever it goes on,
+// everything it does in the record names "gen.N/...", which no longer
+// exists, so it writes, makes and removes nothing a newer holder reads. That
+// is why an entry is written as a new file renamed over the old one (a late
+// rename fails, and nobody ever reads half an entry), why no folder is ever
+// made with its parents (nothing makes a frozen generation again), and why
+// a generation is made only right above one seen frozen: none is ever born
+// above a generation a holder may still be writing.
+//
+// Entries are found by their names, never by listing a folder: a share may
+// show an old listing for a while, not an old answer about a name. The file
+// "gen" names the live generation to start from; from there the names of
+// the next numbers are looked up while they exist (generation folders are
+// never removed, so the numbers stay contiguous). The file ".talvo.born" of
+// a generation tells, by the server's time it was written, when it was born:
+// everything in the generation below was written before. A file with no
+// entry in the live generation is looked for in the ones below, as long as
+// the generation above each was born less than the cache horizon ago, and
+// what is found is written into the live one at the file's next change. The
+// contents of generations older than that, and entries of earlier kinds of
+// record, go at the sweep, which each seat looks for at most once a horizon
+// and which is made once a horizon for the folder (the time of the sweep
+// mark ".talvo.swept" in the live generation tells when).
 //
 // A read is refused only on a fact a cache produces: it shows a version
 // that the record saw replaced (or a file it saw made or removed) less than
 // the cache horizon ago by the server's clock. Anything else that is not
 // the last version (a backup restored, a file changed by hand, with any
-// times) is taken as it is. The record never refuses a change by itself,
-// and never takes the room a change needs: an entry that cannot be written
-// is removed, no entry is made on a nearly full disk, entries give way when
-// the disk runs out, and a folder where the record cannot be kept is
-// changed under the lock alone.
+// times) is taken as it is. The record never refuses a change by itself
+// (only when its generation was frozen under the seat, which means another
+// seat is taking the lock over), and never takes the room a change needs: an
+// entry that cannot be written is removed, no entry is made on a nearly full
+// disk, entries give way when the disk runs out, and a folder where the
+// record cannot be kept is changed under the lock alone. Every file of the
+// record is opened without waiting and only if it is a regular file: a
+// named pipe at an entry's name or at the sweep mark is no usable entry or
+// mark, and never stops a seat.
 #pragma once
 
 #include "durable_file.h"

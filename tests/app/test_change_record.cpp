@@ -835,6 +835,130 @@ private slots:
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }
 
+    // A seat stopped between a check that the lock is its own and the act
+    // of the record that check guards (an entry's write, its close, a
+    // sweep's removal), or after its rename with its entry's close reporting
+    // a lost write, longer than a takeover needs, while another seat took
+    // the lock over and registered ALUMNO2: when it goes on, nothing it does
+    // reaches the other seat's record. A computer that still shows the file
+    // as the stopped seat saw it is refused, and ALUMNO2 stays.
+    void stalledRecordStepLeavesTheNewHoldersRecord_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<bool>("outlivedEntry"); // the record has an entry the sweep removes
+        QTest::addColumn<bool>("renamed");       // the stopped seat's rename was made
+        // Points: lock, write, sync, close, rename, then the change made.
+        // Entry steps: the first write is the change begun, the second the
+        // change done.
+        QTest::newRow("stopped after its rename, its entry's close reporting a lost write")
+            << QStringList{"--pause-at", "6", "--record-fail", "close:2"} << false << true;
+        QTest::newRow("stopped before the entry of its change begun is written")
+            << QStringList{"--record-pause", "write:1"} << false << false;
+        QTest::newRow("stopped before the entry of its change done is written")
+            << QStringList{"--record-pause", "write:2"} << false << true;
+        QTest::newRow("stopped before its entry's close") << QStringList{"--record-pause", "close:2"} << false << true;
+        QTest::newRow("stopped before its entry's close, which reports a lost write")
+            << QStringList{"--record-pause", "close:2", "--record-fail", "close:2"} << false << true;
+        QTest::newRow("stopped before its sweep removes an outlived entry")
+            << QStringList{"--record-pause", "sweep:1"} << true << false;
+    }
+    void stalledRecordStepLeavesTheNewHoldersRecord()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(bool, outlivedEntry);
+        QFETCH(bool, renamed);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        if (outlivedEntry) {
+            // The users file's entry, written two hours ago about a change
+            // made then: the stopped seat's sweep removes it.
+            constexpr qint64 kHour = 3600LL * 1000000000;
+            const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
+            locking::ChangeRecord(folder).store(
+                t.file(QStringLiteral("registro.dat")),
+                locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, then}, then, 1, kHour));
+            const QString entry = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+            const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, 0) == 0);
+        }
+        const QStringList stale{"--stale-ms", "1000"};
+        QProcess *stalled = startWorker(t, stale + faults + QStringList{"append", kUsers, "ALUMNO1", "A"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const Copy seenByA = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        const QByteArray stored = t.read(QStringLiteral("registro.dat"));
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // A horizon far longer than the run: the view is one a cache may
+        // still show, however busy the machine.
+        const QStringList slow{"--stale-ms", "600000"};
+        const QStringList third{"append", kUsers, "ALUMNO3", "C"};
+        showAgain(t, QStringLiteral("registro.dat"), seenByA);
+        const test::WorkerRun cached = worker(t, slow + third);
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), seenByA.bytes);
+        t.put(QStringLiteral("registro.dat"), stored);
+        const test::WorkerRun again = worker(t, slow + third);
+        QCOMPARE(seenByA.bytes, renamed ? kOld + "\"ALUMNO1\"\r\n\"A\"\r\n" : kOld);
+        QCOMPARE(stored, seenByA.bytes + "\"ALUMNO2\"\r\n\"B\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), stored + "\"ALUMNO3\"\r\n\"C\"\r\n");
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        // A change whose rename was made while the lock was its own is
+        // stored; one stopped before it is refused, saying why.
+        if (renamed) {
+            QVERIFY2(late.exitCode == 0, late.err.constData());
+        } else {
+            QCOMPARE(late.exitCode, 1);
+            QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+        }
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A named pipe at the record's sweep mark, or at the name of the users
+    // file's entry, is refused at once: the seat stores its change and
+    // nothing waits on the pipe (each seat runs as a child process that only
+    // a hang keeps from ending). A later save is checked against the entry
+    // made in the pipe's place.
+    void namedPipeInTheRecordIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("at the sweep mark") << QString::fromLatin1(locking::kSweptMarker);
+        QTest::newRow("at the users file's entry") << QStringLiteral("registro.dat");
+    }
+    void namedPipeInTheRecordIsRefusedAtOnce()
+    {
+        QFETCH(QString, at);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        // A record in place, with another file's entry.
+        locking::ChangeRecord(folder).store(
+            t.file(QStringLiteral("OTRO.dat")),
+            locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, 1}, 1, 1, 1000000000));
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        QVERIFY(::mkfifo(QFile::encodeName(generation + QLatin1Char('/') + at).constData(), 0666) == 0);
+        if (at != QLatin1String(locking::kSweptMarker)) {
+            // Swept a moment ago: the seat reads the entry's name rather
+            // than sweep it away first.
+            QFile mark(generation + QLatin1Char('/') + QLatin1String(locking::kSweptMarker));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write("swept\n") == 6);
+        }
+        const QStringList slow{"--stale-ms", "600000"};
+        const Copy before = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun first = worker(t, slow + QStringList{"append", kUsers, "ALUMNO1", "A"});
+        const QByteArray afterFirst = t.read(QStringLiteral("registro.dat"));
+        // The version replaced, shown again: refused by the entry made.
+        showAgain(t, QStringLiteral("registro.dat"), before);
+        const test::WorkerRun cached = worker(t, slow + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), before.bytes);
+        QCOMPARE(afterFirst, kOld + "\"ALUMNO1\"\r\n\"A\"\r\n");
+        QVERIFY2(first.exitCode == 0, first.err.constData());
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
+    }
+
     // A seat stalled at any step of its deletion, whose lock another seat
     // took over meanwhile to register the student again and store a 9:
     // before it made its folder aside, between making it and moving the file
