@@ -415,7 +415,10 @@ bool findTop(const QByteArray &top, int *n, GenState *state)
         return false;
     if (s == GenState::None)
         at = 0;
-    for (;;) {
+    // A live generation with no frozen one of its number is the top: the
+    // next number is only ever made by a seat that saw this one frozen, and
+    // a frozen name stays.
+    for (; s != GenState::Live;) {
         const GenState up = stateOf(top, at + 1);
         if (up == GenState::Unknown)
             return false;
