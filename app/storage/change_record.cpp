@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
@@ -316,8 +315,6 @@ constexpr char kBornMarker[] = ".talvo.born";
 // The file at the top of the record that names the live generation, to
 // start the look for it from.
 constexpr char kHint[] = "gen";
-// The start of the name of an entry being written, renamed over the entry.
-constexpr char kEntryTemporary[] = ".talvo-entry-";
 // How many generations below the live one a read goes down at most.
 constexpr int kDeepest = 64;
 
@@ -369,14 +366,18 @@ std::map<QByteArray, int> g_lastTop;
 // record it froze: its next hold there makes a generation of its own.
 std::set<QString> g_takenOver;
 
+// The generation this process last found on top of `top`; 0 none.
+int lastTop(const QByteArray &top)
+{
+    std::lock_guard<std::mutex> g(g_topMutex);
+    const auto found = g_lastTop.find(top);
+    return found != g_lastTop.end() ? found->second : 0;
+}
+
 int readHint(const QByteArray &top)
 {
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        const auto found = g_lastTop.find(top);
-        if (found != g_lastTop.end())
-            return found->second;
-    }
+    if (const int last = lastTop(top))
+        return last;
     const int fd = openShared(top + '/' + kHint, O_RDONLY);
     if (fd < 0)
         return 0;
@@ -602,9 +603,11 @@ QByteArray ChangeRecord::topPath() const
     return QFile::encodeName(folder_) + '/' + kRecordFolder;
 }
 
-QByteArray ChangeRecord::genDir() const
+void ChangeRecord::useGeneration(int n, bool seen)
 {
-    return genPath(topPath(), gen_, false);
+    gen_ = n;
+    genSeen_ = seen;
+    dir_ = genPath(topPath(), n, false);
 }
 
 bool ChangeRecord::findGeneration()
@@ -612,20 +615,30 @@ bool ChangeRecord::findGeneration()
     if (gen_ != 0)
         return gen_ > 0;
     gen_ = -1;
-    if (!usable())
-        return false;
     {
         std::lock_guard<std::mutex> g(g_topMutex);
         takenOver_ = g_takenOver.erase(folder_) > 0 || takenOver_;
     }
     const QByteArray top = topPath();
+    // The generation this process found on top at its last hold is still
+    // the live one while its frozen name does not exist (a frozen name
+    // stays, and a number above is only made above a frozen one): one look.
+    // Its folder itself is seen at the first entry opened in it, or looked
+    // at when there is none (confirmGeneration).
+    const int last = takenOver_ ? 0 : lastTop(top);
+    if (last > 0 && freshFacts(genPath(top, last, true)).error == ENOENT) {
+        useGeneration(last, false);
+        return true;
+    }
+    if (!usable())
+        return false;
     for (int tries = 0; tries < 8; ++tries) {
         int n = 0;
         GenState s = GenState::None;
         if (!findTop(top, &n, &s))
             return false;
         if (s == GenState::Live && !takenOver_) {
-            gen_ = n;
+            useGeneration(n, true);
             return true;
         }
         if (s == GenState::Live) {
@@ -661,7 +674,7 @@ bool ChangeRecord::findGeneration()
         writeHint(top, n + 1);
         rememberTop(top, n + 1);
         takenOver_ = false;
-        gen_ = n + 1;
+        useGeneration(n + 1, true);
         return true;
     }
     return false;
@@ -724,6 +737,27 @@ std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
     return std::nullopt;
 }
 
+bool ChangeRecord::confirmGeneration()
+{
+    if (!findGeneration())
+        return false;
+    if (genSeen_)
+        return true;
+    if (freshFacts(dir_).folder()) {
+        genSeen_ = true;
+        return true;
+    }
+    // Not there (the record removed by hand, say): the look starts again
+    // from the hint.
+    {
+        std::lock_guard<std::mutex> g(g_topMutex);
+        g_lastTop.erase(topPath());
+    }
+    gen_ = 0;
+    dir_.clear();
+    return findGeneration();
+}
+
 std::optional<Entry> ChangeRecord::load(const QString &path)
 {
     const auto found = known_.find(path);
@@ -732,16 +766,53 @@ std::optional<Entry> ChangeRecord::load(const QString &path)
     Known k;
     const QByteArray rel = relativeName(path);
     if (!rel.isEmpty() && findGeneration()) {
-        std::optional<Entry> e;
-        const Found f = lookAt(genDir() + '/' + rel, &e);
-        k.here = f != Found::Absent;
-        // Only a file with no entry at its name in this generation is read
-        // in the ones below: an entry that cannot be used here was written
-        // here, and steps aside.
-        k.entry = f == Found::Entry ? e : f == Found::Absent ? fromBelow(rel) : std::nullopt;
+        // Opened for writing at once: the changes that read the entry write
+        // it next, in place, through the same file.
+        FileFacts facts;
+        const QByteArray at = dir_ + '/' + rel;
+        int fd = openShared(at, O_RDWR, 0, &facts);
+        const bool writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = openShared(at, O_RDONLY, 0, &facts);
+        const int err = fd < 0 ? errno : 0;
+        const bool absent = err == ENOENT || err == ENOTDIR;
+        if (absent && !genSeen_) {
+            // The generation was taken on trust: its folder is looked at,
+            // and where it is not, the live one is looked for and read.
+            const int trusted = gen_;
+            if (!confirmGeneration())
+                return std::nullopt;
+            if (gen_ != trusted)
+                return load(path);
+        }
+        if (fd >= 0) {
+            genSeen_ = true;
+            k.here = true;
+            k.entry = readEntry(fd, facts.size);
+            // Kept only if it can be written whole in place: a file of
+            // another size is no entry, and is made anew.
+            if (writable && facts.size == kEntryBytes)
+                k.fd = fd;
+            else
+                ::close(fd);
+        } else if (absent) {
+            // Only a file with no entry at its name in this generation is
+            // read in the ones below: an entry that cannot be used here was
+            // written here, and steps aside.
+            k.entry = fromBelow(rel);
+        } else {
+            k.here = true; // a file of another kind, or one not to be read
+        }
     }
     known_[path] = k;
     return k.entry;
+}
+
+void ChangeRecord::release(Known &k)
+{
+    if (k.fd >= 0)
+        ::close(k.fd);
+    k = Known{};
 }
 
 void ChangeRecord::removeEntry(const QByteArray &at)
@@ -752,8 +823,36 @@ void ChangeRecord::removeEntry(const QByteArray &at)
 
 bool ChangeRecord::generationGone() const
 {
-    const FileFacts f = freshFacts(genDir());
+    const FileFacts f = freshFacts(dir_);
     return f.error == ENOENT || (f.exists() && !f.folder());
+}
+
+int ChangeRecord::makeEntry(const QByteArray &rel)
+{
+    // A new entry takes a block of the disk: none is made where the data
+    // may need it.
+    const qint64 room = freeRoom(dir_);
+    if (room >= 0 && room < kRoomKept) {
+        errno = ENOSPC;
+        return -1;
+    }
+    // By its name, and only if none is there: once this generation is
+    // frozen, the name no longer exists.
+    const QByteArray at = dir_ + '/' + rel;
+    auto create = [&] { return openShared(at, O_RDWR | O_CREAT | O_EXCL, 0666); };
+    int fd = create();
+    const int slash = rel.lastIndexOf('/');
+    if (fd < 0 && errno == ENOENT && slash > 0 && !generationGone()) {
+        // The entry of a file in a subfolder lives in the same subfolder,
+        // made level by level inside this generation only: a mkdir never
+        // makes a generation's folder again.
+        for (int next = rel.indexOf('/'); next > 0; next = rel.indexOf('/', next + 1))
+            makeFolder(dir_ + '/' + rel.left(next));
+        fd = create();
+    }
+    if (fd >= 0)
+        ::fchmod(fd, 0666); // every seat's account writes entries
+    return fd;
 }
 
 void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
@@ -763,56 +862,38 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
         return;
     load(path);
     Known &k = known_[path];
-    const QByteArray dir = genDir();
-    const QByteArray at = dir + '/' + rel;
+    const QByteArray at = dir_ + '/' + rel;
     if (!e) {
-        if (k.here)
+        const bool here = k.here;
+        release(k);
+        if (here)
             removeEntry(at);
-        k = Known{};
         return;
     }
-    if (!k.here) {
-        // A new entry takes a block of the disk: none is made where the
-        // data may need it.
-        const qint64 room = freeRoom(dir);
-        if (room >= 0 && room < kRoomKept)
-            return;
-    }
-    const int slash = rel.lastIndexOf('/');
-    const QByteArray home = slash > 0 ? dir + '/' + rel.left(slash) : dir;
-    const QByteArray temporary =
-        home + '/' + kEntryTemporary + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    auto create = [&] { return openShared(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666); };
     bool ok = RecordSteps::allow(RecordStep::EntryWrite);
-    int fd = ok ? create() : -1;
-    if (ok && fd < 0 && errno == ENOENT && slash > 0 && !generationGone()) {
-        // The entry of a file in a subfolder lives in the same subfolder,
-        // made level by level inside this generation only: a mkdir never
-        // makes a generation's folder again.
-        for (int next = rel.indexOf('/'); next > 0; next = rel.indexOf('/', next + 1))
-            makeFolder(dir + '/' + rel.left(next));
-        fd = create();
+    if (ok && k.fd < 0) {
+        // No entry file this seat may write in place: a file of another
+        // kind or size at its name, or one it may not write, goes first.
+        if (k.here)
+            removeEntry(at);
+        k.fd = makeEntry(rel);
+        const int err = errno;
+        ok = k.fd >= 0;
+        // A file made at its name meanwhile is none of this seat's either.
+        k.here = ok || err == EEXIST;
+        if (!ok && err == ENOSPC) {
+            k.entry = std::nullopt;
+            return;
+        }
     }
-    bool made = fd >= 0;
-    ok = made;
-    if (made) {
-        ::fchmod(fd, 0666);
-        ok = writeAt(fd, encodeEntry(*e), 0);
-        // A network file system may report a lost write only when the
-        // file is closed.
-        const bool closeAllowed = RecordSteps::allow(RecordStep::EntryClose);
-        ok = ::close(fd) == 0 && closeAllowed && ok;
-        // Written whole or not at all, and only into this generation: once
-        // it is frozen, the rename fails.
-        ok = ok && ::rename(temporary.constData(), at.constData()) == 0;
-    }
+    ok = ok && writeAt(k.fd, encodeEntry(*e), 0);
     if (ok) {
         k.entry = e;
         k.here = true;
         return;
     }
-    if (made)
-        ::unlink(temporary.constData());
+    const bool here = k.here;
+    release(k);
     if (generationGone()) {
         // Another seat took the lock over and froze this seat's
         // generation: nothing more is written, and the change that asked
@@ -822,19 +903,32 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
     }
     // An entry that cannot be rewritten would speak of a file that has
     // changed since: it goes, if it can.
-    if (k.here)
+    if (here)
         removeEntry(at);
-    k = Known{};
 }
 
 void ChangeRecord::close()
 {
+    for (auto &known : known_) {
+        Known &k = known.second;
+        if (k.fd < 0)
+            continue;
+        // A network file system may report a lost write only here. The
+        // entry on the server is then the one before it, the one written,
+        // or a torn one that counts as none: each says what was true when
+        // it was written, so nothing is removed.
+        RecordSteps::allow(RecordStep::EntryClose);
+        ::close(k.fd);
+        k.fd = -1;
+    }
     known_.clear();
 }
 
 void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 {
-    if (nowNs <= 0 || !findGeneration())
+    // Entry files kept open would be written after their names were gone.
+    close();
+    if (nowNs <= 0 || !confirmGeneration())
         return;
     const QByteArray top = topPath();
     const QByteArray dir = genDir();
@@ -845,9 +939,9 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
     if (bornAt(gen_) <= 0 && writeMark(dir + '/' + kBornMarker, QByteArrayLiteral("born\n")))
         born_.erase(gen_);
     // This seat's generation: entries whose every time lies beyond the
-    // horizon, and entries being written that a stop left. The server sets
-    // an entry file's time when it is written, after every time written in
-    // it: only one written before the horizon is read.
+    // horizon. The server sets an entry file's time when it is written,
+    // after every time written in it: only one written before the horizon
+    // is read.
     std::vector<QByteArray> subs{QByteArray()};
     for (std::size_t i = 0; i < subs.size(); ++i) {
         const QByteArray here = subs[i].isEmpty() ? dir : dir + '/' + subs[i];
@@ -863,7 +957,7 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
             const FileFacts f = freshFacts(at);
             if (!f.exists() || (f.regular() && f.mtimeNs >= gone))
                 continue;
-            if (f.regular() && !n.name.startsWith(kEntryTemporary) && !outlived(at, nowNs, horizonNs))
+            if (f.regular() && !outlived(at, nowNs, horizonNs))
                 continue;
             if (!stillOwned())
                 return;
@@ -905,7 +999,7 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     if (!freshFacts(topPath()).folder())
         return;
     const FileFacts written = freshFacts(justWritten);
-    if (!written.exists() || !findGeneration())
+    if (!written.exists() || !confirmGeneration())
         return;
     const qint64 now = written.mtimeNs;
     const QByteArray marker = genDir() + '/' + kSweptMarker;
@@ -927,7 +1021,7 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
 bool ChangeRecord::giveWay(qint64 wanted)
 {
     close();
-    if (!findGeneration())
+    if (!confirmGeneration())
         return false;
     const QByteArray data = QFile::encodeName(folder_);
     auto enough = [&] {

@@ -21,20 +21,40 @@
 // generation to "gen.N.frozen", while the abandoned lock still keeps every
 // other seat out, and then uses a generation of its own, "gen.N+1". The
 // seat that left the lock may only have stopped, after checking that the
-// lock was its own and before acting on that check: whenever it goes on,
-// everything it does in the record names "gen.N/...", which no longer
-// exists, so it writes, makes and removes nothing a newer holder reads. That
-// is why an entry is written as a new file renamed over the old one (a late
-// rename fails, and nobody ever reads half an entry), why no folder is ever
-// made with its parents (nothing makes a frozen generation again), and why
-// a generation is made only right above one seen frozen: none is ever born
-// above a generation a holder may still be writing.
+// lock was its own and before acting on that check. Whenever it goes on:
+// - everything it does in the record by a name says "gen.N/...", which no
+//   longer exists: it makes and removes nothing a newer holder reads. So a
+//   new entry file is made by its name and only if none is there (never
+//   through a folder kept open), no folder is ever made with its parents
+//   (nothing makes a frozen generation again), and a generation is made
+//   only right above one seen frozen: none is ever born above a generation
+//   a holder may still be writing;
+// - an entry is written in place, through the file opened when the entry
+//   was read and kept open to the end of the hold (one open and one close
+//   a hold, however many changes: on a share every name costs a look-up
+//   of each folder on its way). A file of "gen.N" opened before the freeze
+//   is a file of "gen.N.frozen" after it, so a late write through it
+//   reaches the frozen generation only. A newer holder reads that one only
+//   for a file that has no entry in the live generation, and only for less
+//   than the cache's horizon after the live one was born; and the late
+//   write says only what its seat did before it lost the lock: a save
+//   under way (whose late rename fails: the new holder removed its
+//   temporary), or one whose rename was made before the takeover. A write
+//   torn by a stop fails its checksum and counts as no entry. An error
+//   that a close reports removes nothing: the server holds the entry as it
+//   was before the write, which says what was true then (a change begun
+//   names both versions), or the new one, or a torn one.
+// Nothing a late seat does, by a name or through a file kept open, replaces
+// or removes an entry of the live generation.
 //
 // Entries are found by their names, never by listing a folder: a share may
 // show an old listing for a while, not an old answer about a name. The file
 // "gen" names the live generation to start from; from there the names of
 // the next numbers are looked up while they exist (generation folders are
-// never removed, so the numbers stay contiguous). The file ".talvo.born" of
+// never removed, so the numbers stay contiguous). A seat's later holds
+// start from the generation it last found: while no frozen name of it
+// exists, it is still the live one, and one look at that name is all a hold
+// asks of the server to find it. The file ".talvo.born" of
 // a generation tells, by the server's time it was written, when it was born:
 // everything in the generation below was written before. A file with no
 // entry in the live generation is looked for in the ones below, as long as
@@ -142,10 +162,10 @@ constexpr qint64 kRoomKept = 512 * 1024;
 
 // Points of the record's own steps where a test may stop a seat, or make the
 // step fail (the hook returns false): EntryWrite once the change's lock check
-// is made, before the entry's new copy is made; EntryClose once it is
-// written, before it is closed (false: the close reports a lost write) and
-// put in place; SweepRemoval once the sweep has asked the lock, before it
-// removes an entry.
+// is made, before the entry is written (or made, when it has no file yet);
+// EntryClose at the end of the hold, before an entry file written is closed
+// (false: the close reports a lost write); SweepRemoval once the sweep has
+// asked the lock, before it removes an entry.
 enum class RecordStep { EntryWrite, EntryClose, SweepRemoval };
 namespace RecordSteps {
 void setHook(std::function<bool(RecordStep)> hook); // empty: every step goes on
@@ -156,7 +176,8 @@ bool allow(RecordStep step);
 // folder's lock (nobody else writes its generation then: entries read are
 // kept). The generation is found at the first use and kept to the end of
 // the hold: should another seat take the lock over meanwhile, every later
-// step of this one fails on a name that no longer exists.
+// step of this one fails on a name that no longer exists, or writes through
+// a file kept open into the frozen generation.
 class ChangeRecord {
 public:
     explicit ChangeRecord(const QString &folder) : folder_(folder) {}
@@ -169,10 +190,11 @@ public:
     // seat's generation is read in the generations below while they may
     // still matter; it is written into this one at its next store.
     std::optional<Entry> load(const QString &path);
-    // Writes the entry (nullopt: removes it), whole, as a new file put in
-    // place of the old one. An entry that cannot be written is removed, so
-    // that no record of an older state is left; none is made where the disk
-    // has less than kRoomKept free.
+    // Writes the entry (nullopt: removes it), whole, in place through the
+    // file its load opened; a file with no entry yet in this generation is
+    // given one, made by its name. An entry that cannot be written is
+    // removed, so that no record of an older state is left; none is made
+    // where the disk has less than kRoomKept free.
     void store(const QString &path, const std::optional<Entry> &e);
     // True once a store found this seat's generation frozen: another seat
     // is taking the lock over, and the change must not be made.
@@ -194,8 +216,8 @@ public:
     // seat's entries (those of files that are gone first), until `wanted`
     // bytes are free or none is left. True when any was removed.
     bool giveWay(qint64 wanted);
-    // Forgets the entries read. Every entry is on the server once its
-    // store returns.
+    // Closes the entry files kept open and forgets the entries read. A
+    // close that reports a lost write removes nothing (see above).
     void close();
     // Tells the record whether the lock it is kept under is still this
     // seat's, asked before it uses a generation it made and before every
@@ -206,11 +228,16 @@ private:
     struct Known {
         std::optional<Entry> entry;
         bool here = false; // a file is at the entry's name in this generation
+        int fd = -1;       // that file, open to be written in place
     };
     bool usable();
     bool findGeneration();
+    bool confirmGeneration();
+    void useGeneration(int n, bool seen);
+    int makeEntry(const QByteArray &rel);
+    void release(Known &k);
     QByteArray topPath() const;
-    QByteArray genDir() const;
+    const QByteArray &genDir() const { return dir_; }
     QByteArray relativeName(const QString &path) const;
     std::optional<Entry> fromBelow(const QByteArray &rel);
     void removeEntry(const QByteArray &at);
@@ -220,8 +247,10 @@ private:
     qint64 bornAt(int n);
 
     QString folder_;
-    int usable_ = -1; // -1 not yet looked at
-    int gen_ = 0;     // this seat's generation; 0 not yet found, -1 none
+    int usable_ = -1;      // -1 not yet looked at
+    int gen_ = 0;          // this seat's generation; 0 not yet found, -1 none
+    bool genSeen_ = false; // its folder was seen (not only its frozen name missing)
+    QByteArray dir_;       // its folder
     bool takenOver_ = false;
     bool overtaken_ = false;
     qint64 now_ = 0;

@@ -840,35 +840,66 @@ private slots:
     // sweep's removal), or after its rename with its entry's close reporting
     // a lost write, longer than a takeover needs, while another seat took
     // the lock over and registered ALUMNO2: when it goes on, nothing it does
-    // reaches the other seat's record. A computer that still shows the file
-    // as the stopped seat saw it is refused, and ALUMNO2 stays.
+    // reaches the other seat's record (the bytes of its entry stay as they
+    // were). A computer that still shows the file as the stopped seat saw it
+    // is refused, and ALUMNO2 stays. Where the users file had an entry
+    // already, the stopped seat writes it in place through the file it read
+    // it from: its late write lands in the generation frozen under it.
     void stalledRecordStepLeavesTheNewHoldersRecord_data()
     {
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<bool>("outlivedEntry"); // the record has an entry the sweep removes
+        QTest::addColumn<bool>("entryBefore");   // the users file was saved once before
         QTest::addColumn<bool>("renamed");       // the stopped seat's rename was made
         // Points: lock, write, sync, close, rename, then the change made.
         // Entry steps: the first write is the change begun, the second the
-        // change done.
+        // change done; the entry file is closed once, at the release.
         QTest::newRow("stopped after its rename, its entry's close reporting a lost write")
-            << QStringList{"--pause-at", "6", "--record-fail", "close:2"} << false << true;
+            << QStringList{"--pause-at", "6", "--record-fail", "close:1"} << false << false << true;
         QTest::newRow("stopped before the entry of its change begun is written")
-            << QStringList{"--record-pause", "write:1"} << false << false;
+            << QStringList{"--record-pause", "write:1"} << false << false << false;
         QTest::newRow("stopped before the entry of its change done is written")
-            << QStringList{"--record-pause", "write:2"} << false << true;
-        QTest::newRow("stopped before its entry's close") << QStringList{"--record-pause", "close:2"} << false << true;
+            << QStringList{"--record-pause", "write:2"} << false << false << true;
+        QTest::newRow("stopped before its entry's close")
+            << QStringList{"--record-pause", "close:1"} << false << false << true;
         QTest::newRow("stopped before its entry's close, which reports a lost write")
-            << QStringList{"--record-pause", "close:2", "--record-fail", "close:2"} << false << true;
+            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << false << true;
         QTest::newRow("stopped before its sweep removes an outlived entry")
-            << QStringList{"--record-pause", "sweep:1"} << true << false;
+            << QStringList{"--record-pause", "sweep:1"} << true << false << false;
+        QTest::newRow("entry read, stopped before it is written in place for the change begun")
+            << QStringList{"--record-pause", "write:1"} << false << true << false;
+        QTest::newRow("entry read, stopped before it is written in place for the change done")
+            << QStringList{"--record-pause", "write:2"} << false << true << true;
+        QTest::newRow("entry read and written, stopped before its close, which reports a lost write")
+            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << true << true;
     }
     void stalledRecordStepLeavesTheNewHoldersRecord()
     {
         QFETCH(QStringList, faults);
         QFETCH(bool, outlivedEntry);
+        QFETCH(bool, entryBefore);
         QFETCH(bool, renamed);
         Tree t;
         const QString folder = t.file(QString()).chopped(1);
+        const QStringList stale{"--stale-ms", "1000"};
+        if (entryBefore) {
+            const test::WorkerRun first = worker(t, stale + QStringList{"append", kUsers, "ALUMNO0", "Z"});
+            QVERIFY2(first.exitCode == 0, first.err.constData());
+        }
+        const QByteArray start = t.read(QStringLiteral("registro.dat"));
+        const QByteArray byA = start + "\"ALUMNO1\"\r\n\"A\"\r\n";
+        // The generation the stopped seat uses, frozen by the other seat.
+        const QString frozen = locking::liveGenerationOf(folder) + QStringLiteral(".frozen/registro.dat");
+        auto entryAt = [](const QString &at) {
+            QFile f(at);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        // The size of the version an entry says the file holds, or is
+        // being given by a save under way.
+        auto newestSize = [](const QByteArray &entry) {
+            const std::optional<locking::Entry> e = locking::decodeEntry(entry);
+            return !e ? qint64(-2) : e->hasPending ? e->pending.size : e->last.size;
+        };
         if (outlivedEntry) {
             // The users file's entry, written two hours ago about a change
             // made then: the stopped seat's sweep removes it.
@@ -881,15 +912,28 @@ private slots:
             const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
             QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, 0) == 0);
         }
-        const QStringList stale{"--stale-ms", "1000"};
         QProcess *stalled = startWorker(t, stale + faults + QStringList{"append", kUsers, "ALUMNO1", "A"});
         QVERIFY(test::waitStopped(stalled->processId()));
         const Copy seenByA = copyOf(t, QStringLiteral("registro.dat"));
         const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
         const QByteArray stored = t.read(QStringLiteral("registro.dat"));
+        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        const QByteArray liveEntry = entryAt(live);
+        const QByteArray frozenEntry = entryAt(frozen);
         ::kill(pid_t(stalled->processId()), SIGCONT);
         const test::WorkerRun late = test::finishWorker(stalled, 60000);
         delete stalled;
+        // The other seat's entry, untouched by anything the stopped seat did.
+        QVERIFY(locking::decodeEntry(liveEntry));
+        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
+        QVERIFY(entryAt(live) == liveEntry);
+        if (entryBefore) {
+            // What the stopped seat writes late lands in the generation
+            // frozen under it, whole, and speaks of its own change.
+            QVERIFY(locking::decodeEntry(frozenEntry));
+            QCOMPARE(entryAt(frozen) != frozenEntry, !faults.contains(QStringLiteral("close:1")));
+            QCOMPARE(newestSize(entryAt(frozen)), byA.size());
+        }
         // A horizon far longer than the run: the view is one a cache may
         // still show, however busy the machine.
         const QStringList slow{"--stale-ms", "600000"};
@@ -899,7 +943,7 @@ private slots:
         QCOMPARE(t.read(QStringLiteral("registro.dat")), seenByA.bytes);
         t.put(QStringLiteral("registro.dat"), stored);
         const test::WorkerRun again = worker(t, slow + third);
-        QCOMPARE(seenByA.bytes, renamed ? kOld + "\"ALUMNO1\"\r\n\"A\"\r\n" : kOld);
+        QCOMPARE(seenByA.bytes, renamed ? byA : start);
         QCOMPARE(stored, seenByA.bytes + "\"ALUMNO2\"\r\n\"B\"\r\n");
         QCOMPARE(t.read(QStringLiteral("registro.dat")), stored + "\"ALUMNO3\"\r\n\"C\"\r\n");
         QVERIFY2(other.exitCode == 0, other.err.constData());
