@@ -765,6 +765,7 @@ std::optional<Entry> ChangeRecord::load(const QString &path)
         return found->second.entry;
     Known k;
     const QByteArray rel = relativeName(path);
+    RecordSteps::allow(RecordStep::EntryRead);
     if (!rel.isEmpty() && findGeneration()) {
         // Opened for writing at once: the changes that read the entry write
         // it next, in place, through the same file.

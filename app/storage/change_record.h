@@ -17,10 +17,11 @@
 // folder named "gen.N" (N rising from 1); the entry of a file in a subfolder
 // lies in the same subfolder of the generation. A seat holding the lock
 // finds the live generation at its first use and keeps it to the end of its
-// hold. A seat that takes over an abandoned lock first renames the live
-// generation to "gen.N.frozen", while the abandoned lock still keeps every
-// other seat out, and then uses a generation of its own, "gen.N+1". The
-// seat that left the lock may only have stopped, after checking that the
+// hold; that use comes before the lock check that guards any change it
+// writes (the folder lock reads a file's entry first), so the generation a
+// seat writes is one that was live while the lock was still its own. A seat that takes over an abandoned lock first
+// renames the live generation to "gen.N.frozen", while the abandoned lock still keeps every other seat out, and then
+// uses a generation of its own, "gen.N+1". The seat that left the lock may only have stopped, after checking that the
 // lock was its own and before acting on that check. Whenever it goes on:
 // - everything it does in the record by a name says "gen.N/...", which no
 //   longer exists: it makes and removes nothing a newer holder reads. So a
@@ -161,12 +162,13 @@ qint64 newestTime(const Entry &e);
 constexpr qint64 kRoomKept = 512 * 1024;
 
 // Points of the record's own steps where a test may stop a seat, or make the
-// step fail (the hook returns false): EntryWrite once the change's lock check
-// is made, before the entry is written (or made, when it has no file yet);
-// EntryClose at the end of the hold, before an entry file written is closed
-// (false: the close reports a lost write); SweepRemoval once the sweep has
-// asked the lock, before it removes an entry.
-enum class RecordStep { EntryWrite, EntryClose, SweepRemoval };
+// step fail (the hook returns false): EntryRead before an entry is first read
+// in a hold (the generation is found then, if it was not yet); EntryWrite
+// once the change's lock check is made, before the entry is written (or
+// made, when it has no file yet); EntryClose at the end of the hold, before
+// an entry file written is closed (false: the close reports a lost write);
+// SweepRemoval once the sweep has asked the lock, before it removes an entry.
+enum class RecordStep { EntryRead, EntryWrite, EntryClose, SweepRemoval };
 namespace RecordSteps {
 void setHook(std::function<bool(RecordStep)> hook); // empty: every step goes on
 bool allow(RecordStep step);

@@ -45,6 +45,7 @@ public:
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
+        findGenerationFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, false);
         if (!h)
@@ -70,6 +71,7 @@ public:
     bool beforeRemove(const QString &path, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
+        findGenerationFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, true);
         if (!h)
@@ -112,6 +114,16 @@ private:
         if (error)
             *error = why;
         return false;
+    }
+
+    // The record finds its generation (and reads the entry) before the
+    // lock check that guards a change: a seat stopped after that check, whose
+    // lock another seat took over meanwhile, then writes into the generation
+    // frozen under it, never into the new holder's.
+    static void findGenerationFirst(const QString &path)
+    {
+        if (Held *h = heldFor(path))
+            h->record->load(path);
     }
 
     // The lock held for `path`'s folder once checked to be still this

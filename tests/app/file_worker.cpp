@@ -5,8 +5,8 @@
 //   file_worker [faults] remove NAME
 //   file_worker hold NAME      takes NAME's folder lock, prints "held", and keeps
 //                              it until its standard input is closed
-// Besides the faults of disk_faults.h, the record's own steps (write, close,
-// sweep: see RecordStep):
+// Besides the faults of disk_faults.h, the record's own steps (read, write,
+// close, sweep: see RecordStep):
 //   --record-pause STEP:N  the process stops itself (SIGSTOP) at the N-th
 //                          such step, after the lock check that guards it
 //   --record-fail STEP:N   the N-th such step fails (a close reports EIO)
@@ -35,7 +35,8 @@ std::pair<talvo::locking::RecordStep, long> takeRecordStep(QStringList &args, co
         return {RecordStep::EntryWrite, 0};
     const QString value = args.takeAt(at + 1);
     args.removeAt(at);
-    static const std::map<QString, RecordStep> steps{{QStringLiteral("write"), RecordStep::EntryWrite},
+    static const std::map<QString, RecordStep> steps{{QStringLiteral("read"), RecordStep::EntryRead},
+                                                     {QStringLiteral("write"), RecordStep::EntryWrite},
                                                      {QStringLiteral("close"), RecordStep::EntryClose},
                                                      {QStringLiteral("sweep"), RecordStep::SweepRemoval}};
     const auto step = steps.find(value.section(QLatin1Char(':'), 0, 0));

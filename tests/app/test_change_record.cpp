@@ -960,6 +960,38 @@ private slots:
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }
 
+    // A seat that replaces the users file without reading it, in a folder
+    // with no record yet, stopped before it first reads the file's entry,
+    // while another seat took its lock over, made the record and saved
+    // ALUMNO2: the generation it finds when it goes on is the other seat's,
+    // and the lock check that guards its change comes after that look, so
+    // it writes nothing there. Its change is refused, saying why.
+    void stalledBeforeItsFirstEntryReadLeavesTheNewHoldersRecord()
+    {
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        const QStringList stale{"--stale-ms", "1000"};
+        QProcess *stalled = startWorker(
+            t, stale + QStringList{"--record-pause", "read:1", "replace", kUsers, "ADMINISTRADOR", "CLAVE", "ALUMNO1"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        QFile entry(live);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray before = entry.readAll();
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), kOld + "\"ALUMNO2\"\r\n\"B\"\r\n");
+        QVERIFY(locking::decodeEntry(before));
+        QVERIFY(entry.seek(0));
+        QVERIFY(entry.readAll() == before);
+        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+    }
+
     // A named pipe at the record's sweep mark, or at the name of the users
     // file's entry, is refused at once: the seat stores its change and
     // nothing waits on the pipe (each seat runs as a child process that only
