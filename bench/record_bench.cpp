@@ -151,7 +151,9 @@ QStringList recordProblems(const Copy &c, bool withRecord)
     const QFileInfo info(place);
     QStringList problems;
     if (withRecord) {
-        if (!info.isDir() || !QFileInfo::exists(place + QLatin1Char('/') + kStudent + QStringLiteral(".dat")))
+        const QString generation = locking::liveGenerationOf(c.server + QStringLiteral("/usuarios"));
+        if (!info.isDir() || generation.isEmpty()
+            || !QFileInfo::exists(generation + QLatin1Char('/') + kStudent + QStringLiteral(".dat")))
             problems << QStringLiteral("%1: no record entry for the results file in %2").arg(c.name, place);
     } else {
         QFile f(place);

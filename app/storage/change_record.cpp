@@ -1,8 +1,9 @@
 #include "change_record.h"
 
+#include "data_lock.h"
 #include "file_io.h"
-#include "lock_file.h"
 #include "lock_identity.h"
+#include "lock_state.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -128,14 +129,12 @@ qint64 freeRoom(const QByteArray &path)
     return qint64(v.f_bavail) * qint64(v.f_frsize);
 }
 
-std::optional<Entry> readEntry(int fd)
+// The entry in the file open as `fd`, of `size` bytes as the server has it:
+// an entry is exactly its size, and a longer or shorter file is none of ours.
+std::optional<Entry> readEntry(int fd, qint64 size)
 {
     QByteArray bytes(kEntryBytes, '\0');
-    if (!readAt(fd, bytes.data(), kEntryBytes, 0))
-        return std::nullopt;
-    // An entry is exactly its size: a longer file is no entry of ours.
-    char more = 0;
-    if (uninterrupted([&] { return ::pread(fd, &more, 1, kEntryBytes); }) != 0)
+    if (size != kEntryBytes || !readAt(fd, bytes.data(), kEntryBytes, 0))
         return std::nullopt;
     return decodeEntry(bytes);
 }
@@ -308,31 +307,290 @@ std::optional<Entry> decodeEntry(const QByteArray &bytes)
     return e;
 }
 
+namespace {
+
+// The file in a generation whose time, set by the file server when it was
+// written, tells when the generation was born.
+constexpr char kBornMarker[] = ".talvo.born";
+// The file at the top of the record that names the live generation, to
+// start the look for it from.
+constexpr char kHint[] = "gen";
+// How many generations below the live one a read goes down at most.
+constexpr int kDeepest = 64;
+
+std::function<bool(RecordStep)> g_recordHook;
+
+QByteArray genPath(const QByteArray &top, int n, bool frozen)
+{
+    return top + "/gen." + QByteArray::number(n) + (frozen ? ".frozen" : "");
+}
+
+// "gen.N" or "gen.N.frozen".
+bool parseGen(const QByteArray &name, int *n, bool *frozen)
+{
+    if (!name.startsWith("gen."))
+        return false;
+    QByteArray number = name.mid(4);
+    *frozen = number.endsWith(".frozen");
+    if (*frozen)
+        number.chop(7);
+    bool ok = false;
+    *n = number.toInt(&ok);
+    return ok && *n > 0 && number == QByteArray::number(*n);
+}
+
+enum class GenState { None, Live, Frozen, Unknown };
+
+// A generation's state, asked of the server by its names: frozen when its
+// frozen name exists (a live folder of the same number beside it was made
+// by a seat that lost its lock, and is never used); live when only the live
+// folder exists; Unknown when the server does not say.
+GenState stateOf(const QByteArray &top, int n)
+{
+    const FileFacts frozen = freshFacts(genPath(top, n, true));
+    if (frozen.exists())
+        return GenState::Frozen;
+    if (frozen.error != ENOENT)
+        return GenState::Unknown;
+    const FileFacts live = freshFacts(genPath(top, n, false));
+    if (!live.exists())
+        return live.error == ENOENT ? GenState::None : GenState::Unknown;
+    return live.folder() ? GenState::Live : GenState::Frozen;
+}
+
+// The generation this process last found on top, per record: where the
+// next look starts, so that the hint file is read once per process.
+std::mutex g_topMutex;
+std::map<QByteArray, int> g_lastTop;
+// The folders whose abandoned lock this process has taken over and whose
+// record it froze: its next hold there makes a generation of its own.
+std::set<QString> g_takenOver;
+
+// The generation this process last found on top of `top`; 0 none.
+int lastTop(const QByteArray &top)
+{
+    std::lock_guard<std::mutex> g(g_topMutex);
+    const auto found = g_lastTop.find(top);
+    return found != g_lastTop.end() ? found->second : 0;
+}
+
+int readHint(const QByteArray &top)
+{
+    if (const int last = lastTop(top))
+        return last;
+    const int fd = openShared(top + '/' + kHint, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[32] = {};
+    const qint64 got = readUpTo(fd, text, sizeof text - 1);
+    ::close(fd);
+    return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
+}
+
+void rememberTop(const QByteArray &top, int n)
+{
+    std::lock_guard<std::mutex> g(g_topMutex);
+    g_lastTop[top] = n;
+}
+
+// Writes the hint in place, at a fixed width: a late or torn write gives a
+// number to start from, and the look goes up from any number by name.
+void writeHint(const QByteArray &top, int n)
+{
+    const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0666);
+    writeAt(fd, QByteArray::number(n).rightJustified(20, '0') + '\n', 0);
+    ::close(fd);
+}
+
+// The top generation of the record `top`: from the hint up, by name, while
+// the next number exists live or frozen (numbers are contiguous: no
+// generation folder is ever removed). False when the server does not say.
+bool findTop(const QByteArray &top, int *n, GenState *state)
+{
+    int at = readHint(top);
+    GenState s = at > 0 ? stateOf(top, at) : GenState::None;
+    if (s == GenState::Unknown)
+        return false;
+    if (s == GenState::None)
+        at = 0;
+    // A live generation with no frozen one of its number is the top: the
+    // next number is only ever made by a seat that saw this one frozen, and
+    // a frozen name stays.
+    for (; s != GenState::Live;) {
+        const GenState up = stateOf(top, at + 1);
+        if (up == GenState::Unknown)
+            return false;
+        if (up == GenState::None)
+            break;
+        ++at;
+        s = up;
+    }
+    rememberTop(top, at);
+    *n = at;
+    *state = s;
+    return true;
+}
+
+// A mark written (not touched: a write takes the server's time).
+bool writeMark(const QByteArray &path, const QByteArray &text)
+{
+    const int fd = openShared(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0666);
+    const bool written = writeAt(fd, text, 0);
+    return ::close(fd) == 0 && written;
+}
+
+// When generation `n` of `top` was born by its mark (the frozen folder's
+// first); -1 when it is not known.
+qint64 birthOf(const QByteArray &top, int n)
+{
+    for (const bool frozen : {true, false}) {
+        const FileFacts f = freshFacts(genPath(top, n, frozen) + '/' + kBornMarker);
+        if (f.regular())
+            return f.mtimeNs;
+    }
+    return -1;
+}
+
+enum class Found { Entry, Absent, Unusable };
+
+// The entry file at `at`: Absent only when no file has that name; a named
+// pipe, a device or a folder there is refused at once, never waited on.
+Found lookAt(const QByteArray &at, std::optional<Entry> *entry)
+{
+    FileFacts facts;
+    const int fd = openShared(at, O_RDONLY, 0, &facts);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Found::Absent : Found::Unusable;
+    *entry = readEntry(fd, facts.size);
+    ::close(fd);
+    return *entry ? Found::Entry : Found::Unusable;
+}
+
+// Whether the entry file at `at` speaks of nothing a cache may still show at
+// `nowNs`: it cannot be read, or every time it holds lies more than the
+// horizon before.
+bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
+{
+    std::optional<Entry> e;
+    if (lookAt(at, &e) != Found::Entry)
+        return true;
+    return newestTime(*e) < nowNs - horizonNs;
+}
+
+// Removes what the folder `at` holds, the folder itself staying.
+void emptyFolder(const QByteArray &at, qint64 wanted = -1)
+{
+    for (const FolderEntry &n : folderEntries(at)) {
+        if (wanted >= 0) {
+            const qint64 room = freeRoom(at);
+            if (room >= 0 && room >= wanted)
+                return;
+        }
+        const QByteArray path = at + '/' + n.name;
+        if (n.isFolder) {
+            emptyFolder(path, wanted);
+            ::rmdir(path.constData());
+        } else {
+            ::unlink(path.constData());
+        }
+    }
+}
+
+// The generations below `below` of the record `top` whose next generation
+// was born more than the horizon before `nowNs`: nobody reads them any more,
+// so their contents may go (the folders stay, numbers stay contiguous).
+std::vector<QByteArray> outlivedGenerations(const QByteArray &top, int below, qint64 nowNs, qint64 horizonNs)
+{
+    std::vector<QByteArray> old;
+    std::map<int, qint64> born;
+    for (const FolderEntry &n : folderEntries(top)) {
+        int m = 0;
+        bool frozen = false;
+        if (!n.isFolder || !parseGen(n.name, &m, &frozen) || m >= below)
+            continue;
+        if (!born.count(m + 1))
+            born[m + 1] = birthOf(top, m + 1);
+        if (born[m + 1] > 0 && nowNs > 0 && born[m + 1] < nowNs - horizonNs)
+            old.push_back(top + '/' + n.name);
+    }
+    return old;
+}
+
+// The data file an entry file at `rel` (inside a generation) speaks of is
+// gone from `data`.
+bool dataGone(const QByteArray &data, const QByteArray &rel)
+{
+    return freshFacts(data + '/' + rel).error == ENOENT;
+}
+
+// The entry files of the generation `dir` (relative names), markers left out.
+std::vector<QByteArray> entriesIn(const QByteArray &dir)
+{
+    std::vector<QByteArray> entries;
+    std::vector<QByteArray> subs{QByteArray()};
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        for (const FolderEntry &n : folderEntries(subs[i].isEmpty() ? dir : dir + '/' + subs[i])) {
+            const QByteArray rel = subs[i].isEmpty() ? n.name : subs[i] + '/' + n.name;
+            if (n.isFolder)
+                subs.push_back(rel);
+            else if (!subs[i].isEmpty() || (n.name != kSweptMarker && n.name != kBornMarker))
+                entries.push_back(rel);
+        }
+    }
+    return entries;
+}
+
+// When this seat last looked whether each folder's record was due for a
+// sweep, on its own steady clock.
+std::mutex g_lookedMutex;
+std::map<QString, QDeadlineTimer> g_nextLook;
+
+} // namespace
+
+namespace RecordSteps {
+void setHook(std::function<bool(RecordStep)> hook)
+{
+    g_recordHook = std::move(hook);
+}
+bool allow(RecordStep step)
+{
+    return !g_recordHook || g_recordHook(step);
+}
+} // namespace RecordSteps
+
 bool ChangeRecord::usable()
 {
     if (usable_ >= 0)
         return usable_ == 1;
     usable_ = 0;
-    const QByteArray path = QFile::encodeName(folder_) + '/' + kRecordFolder;
-    struct stat st;
-    if (::lstat(path.constData(), &st) == 0) {
+    const QByteArray path = topPath();
+    const FileFacts there = freshFacts(path);
+    if (there.exists()) {
         // One look, no more, for a record in place: a seat that cannot
         // write it finds out when it writes, and goes without it then.
-        if (S_ISDIR(st.st_mode)) {
+        if (there.folder()) {
             usable_ = 1;
             return true;
         }
-        if (!S_ISREG(st.st_mode))
+        if (!there.regular())
             return false;
-        // A record of the earlier kind is ours to replace; any other file
+        // A record of the earliest kind is ours to replace; any other file
         // in its place is not, and the folder goes without a record.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int fd = openShared(path, O_RDONLY);
         QByteArray head(int(sizeof kOldRecordMagic - 1), '\0');
         const bool old = fd >= 0 && readAt(fd, head.data(), head.size(), 0) && head == kOldRecordMagic;
         if (fd >= 0)
             ::close(fd);
         if (!old || ::unlink(path.constData()) != 0)
             return false;
+    } else if (there.error != ENOENT) {
+        return false;
     }
     // A new record is made only where there is room to spare.
     const qint64 room = freeRoom(QFile::encodeName(folder_));
@@ -340,22 +598,94 @@ bool ChangeRecord::usable()
     return usable_ == 1;
 }
 
-QByteArray ChangeRecord::entryPath(const QString &path) const
+QByteArray ChangeRecord::topPath() const
+{
+    return QFile::encodeName(folder_) + '/' + kRecordFolder;
+}
+
+void ChangeRecord::useGeneration(int n, bool seen)
+{
+    gen_ = n;
+    genSeen_ = seen;
+    dir_ = genPath(topPath(), n, false);
+}
+
+bool ChangeRecord::findGeneration()
+{
+    if (gen_ != 0)
+        return gen_ > 0;
+    gen_ = -1;
+    {
+        std::lock_guard<std::mutex> g(g_topMutex);
+        takenOver_ = g_takenOver.erase(folder_) > 0 || takenOver_;
+    }
+    const QByteArray top = topPath();
+    // The generation this process found on top at its last hold is still
+    // the live one while its frozen name does not exist (a frozen name
+    // stays, and a number above is only made above a frozen one): one look.
+    // Its folder itself is seen at the first entry opened in it, or looked
+    // at when there is none (confirmGeneration).
+    const int last = takenOver_ ? 0 : lastTop(top);
+    if (last > 0 && freshFacts(genPath(top, last, true)).error == ENOENT) {
+        useGeneration(last, false);
+        return true;
+    }
+    if (!usable())
+        return false;
+    for (int tries = 0; tries < 8; ++tries) {
+        int n = 0;
+        GenState s = GenState::None;
+        if (!findTop(top, &n, &s))
+            return false;
+        if (s == GenState::Live && !takenOver_) {
+            useGeneration(n, true);
+            return true;
+        }
+        if (s == GenState::Live) {
+            // This seat took an abandoned lock over: a live generation on
+            // top now was made by the seat that left it, which may still
+            // write there. It is frozen (its name known before the lock is
+            // asked: should this seat lose the lock in between, the next
+            // holder has frozen that name already) and this seat makes its
+            // own.
+            if (!stillOwned() || ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData()) != 0)
+                return false;
+            continue;
+        }
+        // None yet, or the top one frozen: a new one above it. Made only
+        // right above a top seen frozen (a name taken meanwhile sends the
+        // look up again, never a number further): so no generation is ever
+        // born above one that a holder may still be writing.
+        const qint64 room = freeRoom(top);
+        if (room >= 0 && room < kRoomKept)
+            return false;
+        const QByteArray made = genPath(top, n + 1, false);
+        if (::mkdir(made.constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        ::chmod(made.constData(), 0777); // every seat's account writes entries
+        // Born once the generation below was frozen: everything written
+        // there was written before this time. A seat that lost its lock in
+        // between uses nothing, and the folder stays for whoever comes next.
+        if (!writeMark(made + '/' + kBornMarker, QByteArrayLiteral("born\n")) || !stillOwned())
+            return false;
+        writeHint(top, n + 1);
+        rememberTop(top, n + 1);
+        takenOver_ = false;
+        useGeneration(n + 1, true);
+        return true;
+    }
+    return false;
+}
+
+QByteArray ChangeRecord::relativeName(const QString &path) const
 {
     const QString rel = QDir(folder_).relativeFilePath(path);
     if (rel.isEmpty() || rel.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(rel))
         return QByteArray();
-    return QFile::encodeName(folder_) + '/' + kRecordFolder + '/' + QFile::encodeName(rel);
-}
-
-void ChangeRecord::forget(const QString &path, const QByteArray &at, bool remove)
-{
-    auto it = known_.find(path);
-    if (it != known_.end() && it->second.fd >= 0)
-        ::close(it->second.fd);
-    if (remove && !at.isEmpty() && stillOwned())
-        ::unlink(at.constData());
-    known_[path] = Known{};
+    return QFile::encodeName(rel);
 }
 
 bool ChangeRecord::stillOwned()
@@ -365,212 +695,295 @@ bool ChangeRecord::stillOwned()
     return !lost_;
 }
 
+qint64 ChangeRecord::nowNs()
+{
+    if (now_ <= 0) {
+        // The lock file's time: its holder rewrites it four times a stale
+        // limit, so it is at most the present, and close to it.
+        const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder_)));
+        now_ = lock.regular() && lock.mtimeNs > 0 ? lock.mtimeNs : serverNowNs(folder_);
+    }
+    return now_;
+}
+
+qint64 ChangeRecord::bornAt(int n)
+{
+    const auto found = born_.find(n);
+    if (found != born_.end())
+        return found->second;
+    return born_[n] = birthOf(topPath(), n);
+}
+
+std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
+{
+    const QByteArray top = topPath();
+    const qint64 horizon = cacheHorizonNs();
+    // Read while the generation above was born less than the horizon ago
+    // (`now` is the time of a file of this seat written lately, at most
+    // the present: it errs toward reading more).
+    for (int m = gen_; m > 1 && gen_ - m < kDeepest; --m) {
+        const qint64 born = bornAt(m);
+        if (born > 0 && nowNs() > 0 && nowNs() - born >= horizon)
+            break;
+        for (const bool frozen : {true, false}) {
+            std::optional<Entry> e;
+            const Found f = lookAt(genPath(top, m - 1, frozen) + '/' + rel, &e);
+            if (f == Found::Entry)
+                return e;
+            if (f == Found::Unusable)
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ChangeRecord::confirmGeneration()
+{
+    if (!findGeneration())
+        return false;
+    if (genSeen_)
+        return true;
+    if (freshFacts(dir_).folder()) {
+        genSeen_ = true;
+        return true;
+    }
+    // Not there (the record removed by hand, say): the look starts again
+    // from the hint.
+    {
+        std::lock_guard<std::mutex> g(g_topMutex);
+        g_lastTop.erase(topPath());
+    }
+    gen_ = 0;
+    dir_.clear();
+    return findGeneration();
+}
+
 std::optional<Entry> ChangeRecord::load(const QString &path)
 {
     const auto found = known_.find(path);
     if (found != known_.end())
         return found->second.entry;
     Known k;
-    const QByteArray at = entryPath(path);
-    if (!at.isEmpty() && usable()) {
-        // Opened for writing at once: the save that reads the entry writes
-        // it next, through the same descriptor.
-        int fd = ::open(at.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        bool writable = fd >= 0;
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            fd = ::open(at.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const QByteArray rel = relativeName(path);
+    RecordSteps::allow(RecordStep::EntryRead);
+    if (!rel.isEmpty() && findGeneration()) {
+        // Opened for writing at once: the changes that read the entry write
+        // it next, in place, through the same file.
+        FileFacts facts;
+        const QByteArray at = dir_ + '/' + rel;
+        int fd = openShared(at, O_RDWR, 0, &facts);
+        const bool writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = openShared(at, O_RDONLY, 0, &facts);
+        const int err = fd < 0 ? errno : 0;
+        const bool absent = err == ENOENT || err == ENOTDIR;
+        if (absent && !genSeen_) {
+            // The generation was taken on trust: its folder is looked at,
+            // and where it is not, the live one is looked for and read.
+            const int trusted = gen_;
+            if (!confirmGeneration())
+                return std::nullopt;
+            if (gen_ != trusted)
+                return load(path);
+        }
         if (fd >= 0) {
-            k.exists = true;
-            k.entry = readEntry(fd);
-            if (writable) {
+            genSeen_ = true;
+            k.here = true;
+            k.entry = readEntry(fd, facts.size);
+            // Kept only if it can be written whole in place: a file of
+            // another size is no entry, and is made anew.
+            if (writable && facts.size == kEntryBytes)
                 k.fd = fd;
-            } else {
+            else
                 ::close(fd);
-            }
+        } else if (absent) {
+            // Only a file with no entry at its name in this generation is
+            // read in the ones below: an entry that cannot be used here was
+            // written here, and steps aside.
+            k.entry = fromBelow(rel);
         } else {
-            k.exists = errno != ENOENT;
+            k.here = true; // a file of another kind, or one not to be read
         }
     }
     known_[path] = k;
     return k.entry;
 }
 
+void ChangeRecord::release(Known &k)
+{
+    if (k.fd >= 0)
+        ::close(k.fd);
+    k = Known{};
+}
+
+void ChangeRecord::removeEntry(const QByteArray &at)
+{
+    if (stillOwned())
+        ::unlink(at.constData());
+}
+
+bool ChangeRecord::generationGone() const
+{
+    const FileFacts f = freshFacts(dir_);
+    return f.error == ENOENT || (f.exists() && !f.folder());
+}
+
+int ChangeRecord::makeEntry(const QByteArray &rel)
+{
+    // A new entry takes a block of the disk: none is made where the data
+    // may need it.
+    const qint64 room = freeRoom(dir_);
+    if (room >= 0 && room < kRoomKept) {
+        errno = ENOSPC;
+        return -1;
+    }
+    // By its name, and only if none is there: once this generation is
+    // frozen, the name no longer exists.
+    const QByteArray at = dir_ + '/' + rel;
+    auto create = [&] { return openShared(at, O_RDWR | O_CREAT | O_EXCL, 0666); };
+    int fd = create();
+    const int slash = rel.lastIndexOf('/');
+    if (fd < 0 && errno == ENOENT && slash > 0 && !generationGone()) {
+        // The entry of a file in a subfolder lives in the same subfolder,
+        // made level by level inside this generation only: a mkdir never
+        // makes a generation's folder again.
+        for (int next = rel.indexOf('/'); next > 0; next = rel.indexOf('/', next + 1))
+            makeFolder(dir_ + '/' + rel.left(next));
+        fd = create();
+    }
+    if (fd >= 0)
+        ::fchmod(fd, 0666); // every seat's account writes entries
+    return fd;
+}
+
 void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
 {
-    const QByteArray at = entryPath(path);
-    if (at.isEmpty() || !usable())
+    const QByteArray rel = relativeName(path);
+    if (rel.isEmpty() || !findGeneration())
         return;
     load(path);
     Known &k = known_[path];
+    const QByteArray at = dir_ + '/' + rel;
     if (!e) {
-        forget(path, at, true);
+        const bool here = k.here;
+        release(k);
+        if (here)
+            removeEntry(at);
         return;
     }
-    if (k.fd < 0 && k.exists) {
-        k.fd = ::open(at.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (k.fd < 0) {
-            // An entry that cannot be rewritten would speak of a file that
-            // has changed since: it goes, if it can.
-            forget(path, at, true);
+    bool ok = RecordSteps::allow(RecordStep::EntryWrite);
+    if (ok && k.fd < 0) {
+        // No entry file this seat may write in place: a file of another
+        // kind or size at its name, or one it may not write, goes first.
+        if (k.here)
+            removeEntry(at);
+        k.fd = makeEntry(rel);
+        const int err = errno;
+        ok = k.fd >= 0;
+        // A file made at its name meanwhile is none of this seat's either.
+        k.here = ok || err == EEXIST;
+        if (!ok && err == ENOSPC) {
+            k.entry = std::nullopt;
             return;
         }
     }
-    if (k.fd < 0) {
-        // A new entry takes a block of the disk: none is made where the
-        // data may need it.
-        const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
-        const int slash = at.lastIndexOf('/');
-        const qint64 room = freeRoom(top);
-        if (room >= 0 && room < kRoomKept)
-            return;
-        if (slash > top.size()) {
-            // The entry of a file in a subfolder lives in the same subfolder.
-            QDir().mkpath(QFile::decodeName(at.left(slash)));
-            makeFolder(at.left(slash));
-        }
-        k.fd = ::open(at.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (k.fd < 0) {
-            forget(path, at, errno == EEXIST);
-            return;
-        }
-        k.exists = true;
-        ::fchmod(k.fd, 0666);
-    }
-    if (!writeAt(k.fd, encodeEntry(*e), 0)) {
-        // Half an entry could refuse what the file really holds.
-        forget(path, at, true);
+    ok = ok && writeAt(k.fd, encodeEntry(*e), 0);
+    if (ok) {
+        k.entry = e;
+        k.here = true;
         return;
     }
-    k.entry = e;
+    const bool here = k.here;
+    release(k);
+    if (generationGone()) {
+        // Another seat took the lock over and froze this seat's
+        // generation: nothing more is written, and the change that asked
+        // for this entry is not made.
+        overtaken_ = true;
+        return;
+    }
+    // An entry that cannot be rewritten would speak of a file that has
+    // changed since: it goes, if it can.
+    if (here)
+        removeEntry(at);
 }
 
 void ChangeRecord::close()
 {
     for (auto &known : known_) {
         Known &k = known.second;
-        // A network file system may report a lost write only when the file
-        // is closed: such an entry goes.
-        if (k.fd >= 0 && ::close(k.fd) != 0)
-            ::unlink(entryPath(known.first).constData());
+        if (k.fd < 0)
+            continue;
+        // A network file system may report a lost write only here. The
+        // entry on the server is then the one before it, the one written,
+        // or a torn one that counts as none: each says what was true when
+        // it was written, so nothing is removed.
+        RecordSteps::allow(RecordStep::EntryClose);
+        ::close(k.fd);
         k.fd = -1;
     }
     known_.clear();
 }
 
-namespace {
-
-// The entries in `folder`'s record for files of `sub` (a folder inside it,
-// empty for the folder itself), each with whether its file is gone.
-std::vector<std::pair<QByteArray, bool>> entriesOf(const QByteArray &folder, const QByteArray &sub)
-{
-    const QByteArray data = sub.isEmpty() ? folder : folder + '/' + sub;
-    const QByteArray record = folder + '/' + kRecordFolder + (sub.isEmpty() ? QByteArray() : '/' + sub);
-    std::set<QByteArray> present;
-    for (const FolderEntry &n : folderEntries(data))
-        present.insert(n.name);
-    std::vector<std::pair<QByteArray, bool>> entries;
-    for (const FolderEntry &n : folderEntries(record))
-        if (!n.isFolder && n.name != kSweptMarker)
-            entries.emplace_back(record + '/' + n.name, present.count(n.name) == 0);
-    return entries;
-}
-
-qint64 timeOf(const struct stat &st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-// Whether the entry file `at` speaks of nothing a cache may still show at
-// `nowNs`: it cannot be read, or every time it holds lies more than the
-// horizon before.
-bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
-{
-    const int fd =
-        uninterrupted([&] { return ::open(at.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK); });
-    if (fd < 0)
-        return false;
-    const std::optional<Entry> e = readEntry(fd);
-    ::close(fd);
-    return !e || newestTime(*e) < nowNs - horizonNs;
-}
-
-// When this seat last looked whether each folder's record was due for a
-// sweep, on its own steady clock.
-std::mutex g_lookedMutex;
-std::map<QString, QDeadlineTimer> g_nextLook;
-
-bool removeUntil(const QByteArray &folder, qint64 wanted, const std::function<bool()> &owned)
-{
-    bool removed = false;
-    std::vector<QByteArray> subs{QByteArray()};
-    for (const FolderEntry &n : folderEntries(folder + '/' + kRecordFolder))
-        if (n.isFolder)
-            subs.push_back(n.name);
-    // The entries of files that are gone first, then any.
-    for (const bool goneOnly : {true, false}) {
-        for (const QByteArray &sub : subs) {
-            for (const auto &entry : entriesOf(folder, sub)) {
-                if (goneOnly && !entry.second)
-                    continue;
-                const qint64 room = freeRoom(folder);
-                if (room >= 0 && room >= wanted)
-                    return removed;
-                if (owned && !owned())
-                    return removed;
-                removed = ::unlink(entry.first.constData()) == 0 || removed;
-            }
-        }
-    }
-    return removed;
-}
-
-} // namespace
-
-void ChangeRecord::dropGone(const QString &path, qint64 nowNs, qint64 horizonNs)
-{
-    if (!usable() || nowNs <= 0)
-        return;
-    const QByteArray folder = QFile::encodeName(folder_);
-    const QByteArray at = entryPath(path);
-    const QByteArray top = folder + '/' + kRecordFolder + '/';
-    if (!at.startsWith(top))
-        return;
-    const QByteArray rel = at.mid(top.size());
-    const int slash = rel.lastIndexOf('/');
-    const QByteArray sub = slash >= 0 ? rel.left(slash) : QByteArray();
-    for (const auto &entry : entriesOf(folder, sub)) {
-        // An entry that cannot be read speaks of nothing; one of a file
-        // that changed lately still answers for a cache's view of it.
-        if (entry.second && entry.first != at && outlived(entry.first, nowNs, horizonNs))
-            forget(QFile::decodeName(folder + '/' + entry.first.mid(top.size())), entry.first, true);
-    }
-}
-
 void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 {
-    if (nowNs <= 0)
+    // Entry files kept open would be written after their names were gone.
+    close();
+    if (nowNs <= 0 || !confirmGeneration())
         return;
-    const QByteArray folder = QFile::encodeName(folder_);
-    const QByteArray top = folder + '/' + kRecordFolder;
+    const QByteArray top = topPath();
+    const QByteArray dir = genDir();
+    const qint64 gone = nowNs - horizonNs;
+    // A generation whose birth is not known (its maker stopped before it
+    // wrote it) is given one now: later than its true birth, so the ones
+    // below are read longer, never shorter.
+    if (bornAt(gen_) <= 0 && writeMark(dir + '/' + kBornMarker, QByteArrayLiteral("born\n")))
+        born_.erase(gen_);
+    // This seat's generation: entries whose every time lies beyond the
+    // horizon. The server sets an entry file's time when it is written,
+    // after every time written in it: only one written before the horizon
+    // is read.
     std::vector<QByteArray> subs{QByteArray()};
     for (std::size_t i = 0; i < subs.size(); ++i) {
-        const QByteArray here = subs[i].isEmpty() ? top : top + '/' + subs[i];
+        const QByteArray here = subs[i].isEmpty() ? dir : dir + '/' + subs[i];
         for (const FolderEntry &n : folderEntries(here)) {
             const QByteArray rel = subs[i].isEmpty() ? n.name : subs[i] + '/' + n.name;
             if (n.isFolder) {
                 subs.push_back(rel);
                 continue;
             }
-            if (n.name == kSweptMarker)
+            if (subs[i].isEmpty() && (n.name == kSweptMarker || n.name == kBornMarker))
                 continue;
-            // The server sets an entry file's time at each write, after
-            // every time written in it: only an entry last written before
-            // the horizon is read.
-            const QByteArray at = top + '/' + rel;
-            struct stat st;
-            if (::lstat(at.constData(), &st) == 0 && S_ISREG(st.st_mode) && timeOf(st) < nowNs - horizonNs
-                && outlived(at, nowNs, horizonNs))
-                forget(QFile::decodeName(folder + '/' + rel), at, true);
+            const QByteArray at = dir + '/' + rel;
+            const FileFacts f = freshFacts(at);
+            if (!f.exists() || (f.regular() && f.mtimeNs >= gone))
+                continue;
+            if (f.regular() && !outlived(at, nowNs, horizonNs))
+                continue;
+            if (!stillOwned())
+                return;
+            // Asked, then removed by its path in this seat's generation: a
+            // seat that lost the lock in between finds the name gone.
+            RecordSteps::allow(RecordStep::SweepRemoval);
+            ::unlink(at.constData());
+        }
+    }
+    // Generations below whose next one was born more than the horizon ago:
+    // nobody reads them any more. Entries of the kind that lay straight in
+    // the record go too.
+    for (const QByteArray &old : outlivedGenerations(top, gen_, nowNs, horizonNs))
+        emptyFolder(old);
+    for (const FolderEntry &n : folderEntries(top)) {
+        int m = 0;
+        bool frozen = false;
+        if (n.name == kHint || parseGen(n.name, &m, &frozen))
+            continue;
+        const QByteArray at = top + '/' + n.name;
+        if (n.isFolder) {
+            emptyFolder(at);
+            ::rmdir(at.constData());
+        } else {
+            ::unlink(at.constData());
         }
     }
 }
@@ -584,44 +997,113 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
             return;
         g_nextLook[folder_] = QDeadlineTimer(horizonNs / 1000000);
     }
-    const QByteArray top = QFile::encodeName(folder_) + '/' + kRecordFolder;
-    const QByteArray marker = top + '/' + kSweptMarker;
-    struct stat st;
-    if (::lstat(top.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || ::fstat(justWritten, &st) != 0)
+    if (!freshFacts(topPath()).folder())
         return;
-    const qint64 now = timeOf(st);
+    const FileFacts written = freshFacts(justWritten);
+    if (!written.exists() || !confirmGeneration())
+        return;
+    const qint64 now = written.mtimeNs;
+    const QByteArray marker = genDir() + '/' + kSweptMarker;
     // Swept within the horizon by any seat: nothing has outlived it since.
-    if (::lstat(marker.constData(), &st) == 0 && S_ISREG(st.st_mode) && timeOf(st) > now - horizonNs
-        && timeOf(st) <= now)
+    const FileFacts mark = freshFacts(marker);
+    if (mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now)
         return;
     sweep(now, horizonNs);
     // The marker takes a block of the disk, like a new entry.
-    const qint64 room = freeRoom(top);
-    if (room >= 0 && room < kRoomKept)
+    const qint64 room = freeRoom(topPath());
+    if ((room >= 0 && room < kRoomKept) || !stillOwned())
         return;
-    // Written, not touched: a write takes the server's time, a touch might
-    // take this computer's.
-    if (!stillOwned())
-        return;
-    const int fd = uninterrupted(
-        [&] { return ::open(marker.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666); });
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0666);
-    const bool written = writeAt(fd, QByteArrayLiteral("swept\n"));
-    if (::close(fd) != 0 || !written)
+    // Opened as every file of the record is: a named pipe at its name is
+    // refused at once, and the sweep is simply looked for again next time.
+    if (!writeMark(marker, QByteArrayLiteral("swept\n")))
         ::unlink(marker.constData());
 }
 
 bool ChangeRecord::giveWay(qint64 wanted)
 {
     close();
-    return usable() && removeUntil(QFile::encodeName(folder_), wanted, [this] { return stillOwned(); });
+    if (!confirmGeneration())
+        return false;
+    const QByteArray data = QFile::encodeName(folder_);
+    auto enough = [&] {
+        const qint64 room = freeRoom(data);
+        return room >= 0 && room >= wanted;
+    };
+    bool removed = false;
+    // Generations nobody reads any more first.
+    const qint64 now = nowNs();
+    for (const QByteArray &old : outlivedGenerations(topPath(), gen_, now, cacheHorizonNs())) {
+        if (enough())
+            return removed;
+        const bool any = !folderEntries(old).empty();
+        emptyFolder(old, wanted);
+        removed = removed || any;
+    }
+    // Then this seat's own entries, those of files that are gone first.
+    const std::vector<QByteArray> entries = entriesIn(genDir());
+    for (const bool goneOnly : {true, false}) {
+        for (const QByteArray &rel : entries) {
+            if (goneOnly != dataGone(data, rel))
+                continue;
+            if (enough() || !stillOwned())
+                return removed;
+            removed = ::unlink((genDir() + '/' + rel).constData()) == 0 || removed;
+        }
+    }
+    return removed;
 }
 
 bool giveWayIn(const QString &folder, qint64 wanted)
 {
-    return removeUntil(QFile::encodeName(folder), wanted, {});
+    // A seat that cannot even write its lock holds no generation: only
+    // generations nobody reads any more give their room. The lock file it
+    // has just made tells the server's time.
+    const QByteArray data = QFile::encodeName(folder);
+    const QByteArray top = data + '/' + kRecordFolder;
+    const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder)));
+    int n = 0;
+    GenState s = GenState::None;
+    if (!lock.exists() || !freshFacts(top).folder() || !findTop(top, &n, &s))
+        return false;
+    bool removed = false;
+    for (const QByteArray &old : outlivedGenerations(top, n + 1, lock.mtimeNs, cacheHorizonNs())) {
+        const qint64 room = freeRoom(data);
+        if (room >= 0 && room >= wanted)
+            break;
+        const bool any = !folderEntries(old).empty();
+        emptyFolder(old, wanted);
+        removed = removed || any;
+    }
+    return removed;
+}
+
+void freezeRecord(const QString &folder, const std::function<bool()> &stillAbandoned)
+{
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
+    {
+        std::lock_guard<std::mutex> g(g_topMutex);
+        g_takenOver.insert(folder);
+    }
+    int n = 0;
+    GenState s = GenState::None;
+    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
+        return;
+    // The name is learned first, the lock looked at again, and only that
+    // name renamed: a seat stopped in between, while a third seat took the
+    // same lock over, finds that name frozen already and renames nothing of
+    // the third seat's.
+    if (stillAbandoned())
+        ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
+}
+
+QString liveGenerationOf(const QString &folder)
+{
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
+    int n = 0;
+    GenState s = GenState::None;
+    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
+        return QString();
+    return QFile::decodeName(genPath(top, n, false));
 }
 
 } // namespace talvo::locking

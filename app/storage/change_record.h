@@ -2,29 +2,83 @@
 // seat whose computer shows it an older copy of a file (a share that caches
 // attributes) does not write that copy back. Internal to the folder lock.
 //
-// Every file has an entry of its own, named after it, in the folder
-// ".talvo.state" of the data folder (a file in a subfolder has it in the
-// same subfolder there). An entry is a small file of fixed size, rewritten
-// in place, so that a computer whose cached sizes are stale still reads it
-// whole. It holds what the file holds (`last`), the version a save under
-// way may have put there (`pending`: a save stopped between its record and
-// its rename leaves either), who made each change, and the versions the
-// file held within the cache's horizon, each with the file server's time at
-// which it was replaced. When more versions fall within the horizon than an
-// entry holds one by one, versions made close together are let go and the
-// span of times they lay in is kept instead: any view from that span is
-// taken for one of them. So however busy the folder, every version a cache
-// may still show is known.
+// Every file has an entry of its own. An entry is a small file of fixed
+// size: it holds what the file holds (`last`), the version a save under way
+// may have put there (`pending`: a save stopped between its record and its
+// rename leaves either), who made each change, and the versions the file
+// held within the cache's horizon, each with the file server's time at which
+// it was replaced. When more versions fall within the horizon than an entry
+// holds one by one, versions made close together are let go and the span of
+// times they lay in is kept instead: any view from that span is taken for
+// one of them. So however busy the folder, every version a cache may still
+// show is known.
+//
+// The entries live in generations, folders of ".talvo.state" in the data
+// folder named "gen.N" (N rising from 1); the entry of a file in a subfolder
+// lies in the same subfolder of the generation. A seat holding the lock
+// finds the live generation at its first use and keeps it to the end of its
+// hold; that use comes before the lock check that guards any change it
+// writes (the folder lock reads a file's entry first), so the generation a
+// seat writes is one that was live while the lock was still its own. A seat that takes over an abandoned lock first
+// renames the live generation to "gen.N.frozen", while the abandoned lock still keeps every other seat out, and then
+// uses a generation of its own, "gen.N+1". The seat that left the lock may only have stopped, after checking that the
+// lock was its own and before acting on that check. Whenever it goes on:
+// - everything it does in the record by a name says "gen.N/...", which no
+//   longer exists: it makes and removes nothing a newer holder reads. So a
+//   new entry file is made by its name and only if none is there (never
+//   through a folder kept open), no folder is ever made with its parents
+//   (nothing makes a frozen generation again), and a generation is made
+//   only right above one seen frozen: none is ever born above a generation
+//   a holder may still be writing;
+// - an entry is written in place, through the file opened when the entry
+//   was read and kept open to the end of the hold (one open and one close
+//   a hold, however many changes: on a share every name costs a look-up
+//   of each folder on its way). A file of "gen.N" opened before the freeze
+//   is a file of "gen.N.frozen" after it, so a late write through it
+//   reaches the frozen generation only. A newer holder reads that one only
+//   for a file that has no entry in the live generation, and only for less
+//   than the cache's horizon after the live one was born; and the late
+//   write says only what its seat did before it lost the lock: a save
+//   under way (whose late rename fails: the new holder removed its
+//   temporary), or one whose rename was made before the takeover. A write
+//   torn by a stop fails its checksum and counts as no entry. An error
+//   that a close reports removes nothing: the server holds the entry as it
+//   was before the write, which says what was true then (a change begun
+//   names both versions), or the new one, or a torn one.
+// Nothing a late seat does, by a name or through a file kept open, replaces
+// or removes an entry of the live generation.
+//
+// Entries are found by their names, never by listing a folder: a share may
+// show an old listing for a while, not an old answer about a name. The file
+// "gen" names the live generation to start from; from there the names of
+// the next numbers are looked up while they exist (generation folders are
+// never removed, so the numbers stay contiguous). A seat's later holds
+// start from the generation it last found: while no frozen name of it
+// exists, it is still the live one, and one look at that name is all a hold
+// asks of the server to find it. The file ".talvo.born" of
+// a generation tells, by the server's time it was written, when it was born:
+// everything in the generation below was written before. A file with no
+// entry in the live generation is looked for in the ones below, as long as
+// the generation above each was born less than the cache horizon ago, and
+// what is found is written into the live one at the file's next change. The
+// contents of generations older than that, and entries of earlier kinds of
+// record, go at the sweep, which each seat looks for at most once a horizon
+// and which is made once a horizon for the folder (the time of the sweep
+// mark ".talvo.swept" in the live generation tells when).
 //
 // A read is refused only on a fact a cache produces: it shows a version
 // that the record saw replaced (or a file it saw made or removed) less than
 // the cache horizon ago by the server's clock. Anything else that is not
 // the last version (a backup restored, a file changed by hand, with any
-// times) is taken as it is. The record never refuses a change by itself,
-// and never takes the room a change needs: an entry that cannot be written
-// is removed, no entry is made on a nearly full disk, entries give way when
-// the disk runs out, and a folder where the record cannot be kept is
-// changed under the lock alone.
+// times) is taken as it is. The record never refuses a change by itself
+// (only when its generation was frozen under the seat, which means another
+// seat is taking the lock over), and never takes the room a change needs: an
+// entry that cannot be written is removed, no entry is made on a nearly full
+// disk, entries give way when the disk runs out, and a folder where the
+// record cannot be kept is changed under the lock alone. Every file of the
+// record is opened without waiting and only if it is a regular file: a
+// named pipe at an entry's name or at the sweep mark is no usable entry or
+// mark, and never stops a seat.
 #pragma once
 
 #include "durable_file.h"
@@ -107,10 +161,25 @@ qint64 newestTime(const Entry &e);
 // The free room below which the record makes no new entry.
 constexpr qint64 kRoomKept = 512 * 1024;
 
+// Points of the record's own steps where a test may stop a seat, or make the
+// step fail (the hook returns false): EntryRead before an entry is first read
+// in a hold (the generation is found then, if it was not yet); EntryWrite
+// once the change's lock check is made, before the entry is written (or
+// made, when it has no file yet); EntryClose at the end of the hold, before
+// an entry file written is closed (false: the close reports a lost write);
+// SweepRemoval once the sweep has asked the lock, before it removes an entry.
+enum class RecordStep { EntryRead, EntryWrite, EntryClose, SweepRemoval };
+namespace RecordSteps {
+void setHook(std::function<bool(RecordStep)> hook); // empty: every step goes on
+bool allow(RecordStep step);
+} // namespace RecordSteps
+
 // The record of one data folder, as this seat sees it while it holds the
-// folder's lock (nobody else writes it then: entries read are kept). Entry
-// files stay open from their first read to close(), so a save reads and
-// writes its entry with as few round trips to a file server as it can.
+// folder's lock (nobody else writes its generation then: entries read are
+// kept). The generation is found at the first use and kept to the end of
+// the hold: should another seat take the lock over meanwhile, every later
+// step of this one fails on a name that no longer exists, or writes through
+// a file kept open into the frozen generation.
 class ChangeRecord {
 public:
     explicit ChangeRecord(const QString &folder) : folder_(folder) {}
@@ -119,62 +188,93 @@ public:
     ChangeRecord &operator=(const ChangeRecord &) = delete;
 
     // The entry of the file at `path` (a real path in the folder); nullopt
-    // when it has none or the record cannot be read.
+    // when it has none or the record cannot be read. One missing from this
+    // seat's generation is read in the generations below while they may
+    // still matter; it is written into this one at its next store.
     std::optional<Entry> load(const QString &path);
-    // Writes the entry (nullopt: removes it). An entry that cannot be
-    // written whole is removed, so that no partial record is left; none is
-    // made where the disk has less than kRoomKept free.
+    // Writes the entry (nullopt: removes it), whole, in place through the
+    // file its load opened; a file with no entry yet in this generation is
+    // given one, made by its name. An entry that cannot be written is
+    // removed, so that no record of an older state is left; none is made
+    // where the disk has less than kRoomKept free.
     void store(const QString &path, const std::optional<Entry> &e);
-    // Removes the entries of the files that are no longer in the folder of
-    // `path` and whose last change lies more than `horizonNs` before
-    // `nowNs`: nothing can show such a file any more.
-    void dropGone(const QString &path, qint64 nowNs, qint64 horizonNs);
-    // Removes the entries that speak of nothing a cache can still show:
-    // every time an entry holds (its file's versions, their replacements,
-    // a save under way) lies more than `horizonNs` before `nowNs`, the
-    // server's time; an entry that cannot be read and was last written
-    // before then goes too. Entries of files that still exist go as well:
-    // the next change of such a file makes its entry anew.
+    // True once a store found this seat's generation frozen: another seat
+    // is taking the lock over, and the change must not be made.
+    bool overtaken() const { return overtaken_; }
+    // Removes the entries of this seat's generation that speak of nothing a
+    // cache can still show: every time an entry holds (its file's versions,
+    // their replacements, a save under way) lies more than `horizonNs`
+    // before `nowNs`, the server's time; an entry that cannot be read and
+    // was last written before then goes too. Entries of files that still
+    // exist go as well: the next change of such a file makes its entry
+    // anew. The contents of generations nobody reads any more go too.
     void sweep(qint64 nowNs, qint64 horizonNs);
     // The sweep, made once a horizon for the whole folder, whichever seat
     // holds the lock, and looked for by each seat at most once a horizon:
     // `justWritten` is a file this seat has just written (its time is the
     // server's now).
     void sweepWhenDue(int justWritten, qint64 horizonNs);
-    // The disk is full: entries are removed (those of files that are gone
-    // first) until `wanted` bytes are free, or none is left. True when any
-    // was removed.
+    // The disk is full: generations nobody reads give their room, then this
+    // seat's entries (those of files that are gone first), until `wanted`
+    // bytes are free or none is left. True when any was removed.
     bool giveWay(qint64 wanted);
-    // Closes the entries; a lost write that a file server reports only now
-    // removes its entry. Call it before the lock is let go.
+    // Closes the entry files kept open and forgets the entries read. A
+    // close that reports a lost write removes nothing (see above).
     void close();
     // Tells the record whether the lock it is kept under is still this
-    // seat's, asked before every entry it removes. A seat that stalled and
-    // lost its lock removes nothing more: the entry at that name may be the
-    // new holder's, written since.
+    // seat's, asked before it uses a generation it made and before every
+    // entry it removes.
     void setOwned(std::function<bool()> owned) { owned_ = std::move(owned); }
 
 private:
     struct Known {
         std::optional<Entry> entry;
-        int fd = -1;         // open for writing, from the read on
-        bool exists = false; // an entry file is there
+        bool here = false; // a file is at the entry's name in this generation
+        int fd = -1;       // that file, open to be written in place
     };
     bool usable();
-    QByteArray entryPath(const QString &path) const;
-    void forget(const QString &path, const QByteArray &at, bool remove);
+    bool findGeneration();
+    bool confirmGeneration();
+    void useGeneration(int n, bool seen);
+    int makeEntry(const QByteArray &rel);
+    void release(Known &k);
+    QByteArray topPath() const;
+    const QByteArray &genDir() const { return dir_; }
+    QByteArray relativeName(const QString &path) const;
+    std::optional<Entry> fromBelow(const QByteArray &rel);
+    void removeEntry(const QByteArray &at);
+    bool generationGone() const;
     bool stillOwned();
+    qint64 nowNs();
+    qint64 bornAt(int n);
 
     QString folder_;
-    int usable_ = -1; // -1 not yet looked at
+    int usable_ = -1;      // -1 not yet looked at
+    int gen_ = 0;          // this seat's generation; 0 not yet found, -1 none
+    bool genSeen_ = false; // its folder was seen (not only its frozen name missing)
+    QByteArray dir_;       // its folder
+    bool takenOver_ = false;
+    bool overtaken_ = false;
+    qint64 now_ = 0;
+    std::map<int, qint64> born_;
     std::map<QString, Known> known_;
     std::function<bool()> owned_;
     bool lost_ = false;
 };
 
-// Removes entries of the record of `folder` (those of files that are gone
-// first) until `wanted` bytes are free there, or none is left; for a seat
-// that cannot even make its lock on a full disk. True when any was removed.
+// Removes the contents of the generations of `folder`'s record that nobody
+// reads any more until `wanted` bytes are free there, or none is left; for a
+// seat that cannot even make its lock on a full disk, and so has no
+// generation of its own. True when any was removed.
 bool giveWayIn(const QString &folder, qint64 wanted);
+
+// Freezes the live generation of `folder`'s record, for a seat about to take
+// away that folder's abandoned lock: `stillAbandoned` tells whether the lock
+// is still the one judged abandoned. The seat's next hold of the folder
+// makes a generation of its own.
+void freezeRecord(const QString &folder, const std::function<bool()> &stillAbandoned);
+
+// The live generation's folder of `folder`'s record; empty when there is none.
+QString liveGenerationOf(const QString &folder);
 
 } // namespace talvo::locking

@@ -302,6 +302,14 @@ bool DataLock::acquire(QString *error)
                         // Before the lock goes: should this seat stop
                         // before its clean-up, the next holder cleans.
                         oweFullCleanUp(QFile::encodeName(folder_));
+                        // The record its holder kept is frozen first, while
+                        // that holder's lock still keeps everybody else out:
+                        // whatever the holder does later, if it only stopped,
+                        // reaches no entry of a newer holder.
+                        freezeRecord(folder_, [&] {
+                            const LockRead again = readLock(path);
+                            return again.opened && keyOf(again.facts, again.bytes) == keyOf(found.facts, found.bytes);
+                        });
                         const Removal r = removeAbandoned(path, found);
                         if (r != Removal::Failed) {
                             tookOver = true;

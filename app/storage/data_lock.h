@@ -25,7 +25,11 @@
 // stalled in between puts back what another made meanwhile. Under the lock,
 // reads are checked against the folder's record of what was last stored
 // (the folder ".talvo.state", one entry per file), so that a computer that
-// shows an older copy of a file does not write it back.
+// shows an older copy of a file does not write it back. The record's
+// entries live in a generation folder; a seat taking over an abandoned lock
+// freezes (renames) the live generation before it removes that lock and then
+// makes its own, so that a holder that only stopped reaches nothing of the
+// new holder's record when it goes on (see change_record.h).
 #pragma once
 
 #include <QString>

@@ -45,6 +45,7 @@ public:
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
+        findGenerationFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, false);
         if (!h)
@@ -54,6 +55,9 @@ public:
         if (!existed && !accepted(*h, path, kNoFile, next.mtimeNs, error))
             return false;
         h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next, thisSeat()));
+        // Its record frozen under it: another seat is taking the lock over.
+        if (h->record->overtaken())
+            return refuse(lostSaveMessage(Owner::Other, 0, QFileInfo(path).fileName(), h->folder), error);
         return true;
     }
 
@@ -67,11 +71,16 @@ public:
     bool beforeRemove(const QString &path, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
+        findGenerationFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, true);
         if (!h)
             return lost.isEmpty() || refuse(lost + QStringLiteral(" El archivo sigue en la carpeta."), error);
         h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, true), kNoFile, thisSeat()));
+        if (h->record->overtaken())
+            return refuse(QStringLiteral("No se ha borrado el archivo %1: %2. El archivo sigue en la carpeta.")
+                              .arg(QFileInfo(path).fileName(), lostReason(Owner::Other, 0, h->folder)),
+                          error);
         return true;
     }
 
@@ -81,11 +90,7 @@ public:
         Held *h = stillOurs(path);
         if (!h)
             return;
-        const qint64 now = std::max<qint64>(0, serverNowNs(h->folder));
-        changed(*h, path, kNoFile, now);
-        // The entries of files removed before the cache's horizon speak of
-        // nothing a seat can still see: they give their room back.
-        h->record->dropGone(path, now, cacheHorizonNs());
+        changed(*h, path, kNoFile, std::max<qint64>(0, serverNowNs(h->folder)));
     }
 
     bool makeRoom(const QString &path, qint64 wanted) override
@@ -109,6 +114,16 @@ private:
         if (error)
             *error = why;
         return false;
+    }
+
+    // The record finds its generation (and reads the entry) before the
+    // lock check that guards a change: a seat stopped after that check, whose
+    // lock another seat took over meanwhile, then writes into the generation
+    // frozen under it, never into the new holder's.
+    static void findGenerationFirst(const QString &path)
+    {
+        if (Held *h = heldFor(path))
+            h->record->load(path);
     }
 
     // The lock held for `path`'s folder once checked to be still this

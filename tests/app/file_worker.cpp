@@ -5,21 +5,70 @@
 //   file_worker [faults] remove NAME
 //   file_worker hold NAME      takes NAME's folder lock, prints "held", and keeps
 //                              it until its standard input is closed
+// Besides the faults of disk_faults.h, the record's own steps (read, write,
+// close, sweep: see RecordStep):
+//   --record-pause STEP:N  the process stops itself (SIGSTOP) at the N-th
+//                          such step, after the lock check that guards it
+//   --record-fail STEP:N   the N-th such step fails (a close reports EIO)
 // Exit code 0 when the change was stored, 1 when it was refused (the
 // reason on standard error), 2 on a usage error.
+#include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <map>
+
+namespace {
+
+// Takes "OPTION STEP:N" out of `args`: the step and its count.
+std::pair<talvo::locking::RecordStep, long> takeRecordStep(QStringList &args, const QString &option, bool *given)
+{
+    using talvo::locking::RecordStep;
+    const int at = args.indexOf(option);
+    *given = at >= 0 && at + 1 < args.size();
+    if (!*given)
+        return {RecordStep::EntryWrite, 0};
+    const QString value = args.takeAt(at + 1);
+    args.removeAt(at);
+    static const std::map<QString, RecordStep> steps{{QStringLiteral("read"), RecordStep::EntryRead},
+                                                     {QStringLiteral("write"), RecordStep::EntryWrite},
+                                                     {QStringLiteral("close"), RecordStep::EntryClose},
+                                                     {QStringLiteral("sweep"), RecordStep::SweepRemoval}};
+    const auto step = steps.find(value.section(QLatin1Char(':'), 0, 0));
+    *given = step != steps.end();
+    return {*given ? step->second : RecordStep::EntryWrite, value.section(QLatin1Char(':'), 1).toLong()};
+}
+
+void installRecordFaults(QStringList &args)
+{
+    bool pause = false;
+    bool fail = false;
+    const auto pauseAt = takeRecordStep(args, QStringLiteral("--record-pause"), &pause);
+    const auto failAt = takeRecordStep(args, QStringLiteral("--record-fail"), &fail);
+    if (!pause && !fail)
+        return;
+    talvo::locking::RecordSteps::setHook(
+        [=, counts = std::map<talvo::locking::RecordStep, long>()](talvo::locking::RecordStep step) mutable {
+            const long n = ++counts[step];
+            if (pause && step == pauseAt.first && n == pauseAt.second)
+                ::raise(SIGSTOP);
+            return !(fail && step == failAt.first && n == failAt.second);
+        });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     talvo::test::installLockOptions(args);
+    installRecordFaults(args);
     talvo::test::installWorkerFaults(args);
     if (args.size() < 2)
         return 2;

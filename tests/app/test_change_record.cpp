@@ -547,8 +547,10 @@ private slots:
             record.store(file, e);
             record.store(other, locking::changeDone(std::nullopt, FileVersion{}, first, old, 1, kHour));
         }
-        const QString entry = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder)
-                              + QDir(folder).relativeFilePath(file).prepend(QLatin1Char('/'));
+        // The entries live in the record's live generation.
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        const QString entry = generation + QLatin1Char('/') + QDir(folder).relativeFilePath(file);
         QVERIFY(QFileInfo::exists(entry));
         if (kind == QLatin1String("torn")) {
             QFile f(entry);
@@ -557,7 +559,7 @@ private slots:
         }
         locking::ChangeRecord(folder).sweep(now, kHour);
         QCOMPARE(QFileInfo::exists(entry), kept);
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.talvo.state/OTRO.dat")));
+        QVERIFY(!QFileInfo::exists(generation + QStringLiteral("/OTRO.dat")));
         if (kept) {
             // Untouched: a cache's view is judged by it as before.
             locking::ChangeRecord record(folder);
@@ -575,7 +577,7 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("lost");
-        for (const char *how : {"sweep", "dropGone", "giveWay"}) {
+        for (const char *how : {"sweep", "giveWay"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, lock still ours: outlived entries go").arg(how)))
                 << QString::fromLatin1(how) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, lock taken over meanwhile: the new entries stay").arg(how)))
@@ -598,10 +600,9 @@ private slots:
                 record.store(f,
                              locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, old}, old, 1, kHour));
         }
-        auto entryOf = [&](const QString &f) {
-            return folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder) + QLatin1Char('/')
-                   + QFileInfo(f).fileName();
-        };
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        auto entryOf = [&](const QString &f) { return generation + QLatin1Char('/') + QFileInfo(f).fileName(); };
         // What the new holder writes: each file saved again a moment ago.
         const locking::Entry fresh =
             locking::changeDone(std::nullopt, FileVersion{10, 1, old}, FileVersion{20, 2, now}, now, 2, kHour);
@@ -617,8 +618,6 @@ private slots:
         });
         if (how == QLatin1String("sweep"))
             stalled.sweep(now, kHour);
-        else if (how == QLatin1String("dropGone"))
-            stalled.dropGone(folder + QStringLiteral("/TRES.dat"), now, kHour);
         else
             stalled.giveWay(std::numeric_limits<qint64>::max());
         QVERIFY(asked > 0);
@@ -640,11 +639,13 @@ private slots:
     {
         Tree t;
         DataLock::setStaleLimit(1000); // a horizon of two seconds
-        const QString record = t.file(QStringLiteral(".talvo.state"));
+        QString record;
         for (int i = 0; i < 30; ++i) {
             QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i), {"1", "5"}));
-            if (i == 0)
+            if (i == 0) {
+                record = locking::liveGenerationOf(t.file(QString()).chopped(1));
                 QVERIFY(QFileInfo::exists(record + QStringLiteral("/ALUMNO 0.dat")));
+            }
         }
         QThread::msleep(2500);
         QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\NUEVO.dat"), {"1", "7"}));
@@ -667,7 +668,6 @@ private slots:
         QFETCH(bool, sweptLately);
         Tree t;
         const QString folder = t.file(QString()).chopped(1);
-        const QString record = folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
         // Entries written two hours ago, of files changed then.
         constexpr qint64 kHour = 3600LL * 1000000000;
         const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
@@ -678,6 +678,9 @@ private slots:
                         locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, quint64(i), then}, then, 1,
                                             kHour));
         }
+        // The record's live generation, where the entries and the mark are.
+        const QString record = locking::liveGenerationOf(folder);
+        QVERIFY(!record.isEmpty());
         const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
         for (int i = 0; i < 5; ++i)
             QVERIFY(::utimensat(AT_FDCWD,
@@ -834,6 +837,206 @@ private slots:
         QCOMPARE(cached.exitCode, 1);
         QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
         QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A seat stopped between a check that the lock is its own and the act
+    // of the record that check guards (an entry's write, its close, a
+    // sweep's removal), or after its rename with its entry's close reporting
+    // a lost write, longer than a takeover needs, while another seat took
+    // the lock over and registered ALUMNO2: when it goes on, nothing it does
+    // reaches the other seat's record (the bytes of its entry stay as they
+    // were). A computer that still shows the file as the stopped seat saw it
+    // is refused, and ALUMNO2 stays. Where the users file had an entry
+    // already, the stopped seat writes it in place through the file it read
+    // it from: its late write lands in the generation frozen under it.
+    void stalledRecordStepLeavesTheNewHoldersRecord_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<bool>("outlivedEntry"); // the record has an entry the sweep removes
+        QTest::addColumn<bool>("entryBefore");   // the users file was saved once before
+        QTest::addColumn<bool>("renamed");       // the stopped seat's rename was made
+        // Points: lock, write, sync, close, rename, then the change made.
+        // Entry steps: the first write is the change begun, the second the
+        // change done; the entry file is closed once, at the release.
+        QTest::newRow("stopped after its rename, its entry's close reporting a lost write")
+            << QStringList{"--pause-at", "6", "--record-fail", "close:1"} << false << false << true;
+        QTest::newRow("stopped before the entry of its change begun is written")
+            << QStringList{"--record-pause", "write:1"} << false << false << false;
+        QTest::newRow("stopped before the entry of its change done is written")
+            << QStringList{"--record-pause", "write:2"} << false << false << true;
+        QTest::newRow("stopped before its entry's close")
+            << QStringList{"--record-pause", "close:1"} << false << false << true;
+        QTest::newRow("stopped before its entry's close, which reports a lost write")
+            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << false << true;
+        QTest::newRow("stopped before its sweep removes an outlived entry")
+            << QStringList{"--record-pause", "sweep:1"} << true << false << false;
+        QTest::newRow("entry read, stopped before it is written in place for the change begun")
+            << QStringList{"--record-pause", "write:1"} << false << true << false;
+        QTest::newRow("entry read, stopped before it is written in place for the change done")
+            << QStringList{"--record-pause", "write:2"} << false << true << true;
+        QTest::newRow("entry read and written, stopped before its close, which reports a lost write")
+            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << true << true;
+    }
+    void stalledRecordStepLeavesTheNewHoldersRecord()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(bool, outlivedEntry);
+        QFETCH(bool, entryBefore);
+        QFETCH(bool, renamed);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        const QStringList stale{"--stale-ms", "1000"};
+        if (entryBefore) {
+            const test::WorkerRun first = worker(t, stale + QStringList{"append", kUsers, "ALUMNO0", "Z"});
+            QVERIFY2(first.exitCode == 0, first.err.constData());
+        }
+        const QByteArray start = t.read(QStringLiteral("registro.dat"));
+        const QByteArray byA = start + "\"ALUMNO1\"\r\n\"A\"\r\n";
+        // The generation the stopped seat uses, frozen by the other seat.
+        const QString frozen = locking::liveGenerationOf(folder) + QStringLiteral(".frozen/registro.dat");
+        auto entryAt = [](const QString &at) {
+            QFile f(at);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        // The size of the version an entry says the file holds, or is
+        // being given by a save under way.
+        auto newestSize = [](const QByteArray &entry) {
+            const std::optional<locking::Entry> e = locking::decodeEntry(entry);
+            return !e ? qint64(-2) : e->hasPending ? e->pending.size : e->last.size;
+        };
+        if (outlivedEntry) {
+            // The users file's entry, written two hours ago about a change
+            // made then: the stopped seat's sweep removes it.
+            constexpr qint64 kHour = 3600LL * 1000000000;
+            const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
+            locking::ChangeRecord(folder).store(
+                t.file(QStringLiteral("registro.dat")),
+                locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, then}, then, 1, kHour));
+            const QString entry = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+            const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, 0) == 0);
+        }
+        QProcess *stalled = startWorker(t, stale + faults + QStringList{"append", kUsers, "ALUMNO1", "A"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const Copy seenByA = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        const QByteArray stored = t.read(QStringLiteral("registro.dat"));
+        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        const QByteArray liveEntry = entryAt(live);
+        const QByteArray frozenEntry = entryAt(frozen);
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // The other seat's entry, untouched by anything the stopped seat did.
+        QVERIFY(locking::decodeEntry(liveEntry));
+        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
+        QVERIFY(entryAt(live) == liveEntry);
+        if (entryBefore) {
+            // What the stopped seat writes late lands in the generation
+            // frozen under it, whole, and speaks of its own change.
+            QVERIFY(locking::decodeEntry(frozenEntry));
+            QCOMPARE(entryAt(frozen) != frozenEntry, !faults.contains(QStringLiteral("close:1")));
+            QCOMPARE(newestSize(entryAt(frozen)), byA.size());
+        }
+        // A horizon far longer than the run: the view is one a cache may
+        // still show, however busy the machine.
+        const QStringList slow{"--stale-ms", "600000"};
+        const QStringList third{"append", kUsers, "ALUMNO3", "C"};
+        showAgain(t, QStringLiteral("registro.dat"), seenByA);
+        const test::WorkerRun cached = worker(t, slow + third);
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), seenByA.bytes);
+        t.put(QStringLiteral("registro.dat"), stored);
+        const test::WorkerRun again = worker(t, slow + third);
+        QCOMPARE(seenByA.bytes, renamed ? byA : start);
+        QCOMPARE(stored, seenByA.bytes + "\"ALUMNO2\"\r\n\"B\"\r\n");
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), stored + "\"ALUMNO3\"\r\n\"C\"\r\n");
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        // A change whose rename was made while the lock was its own is
+        // stored; one stopped before it is refused, saying why.
+        if (renamed) {
+            QVERIFY2(late.exitCode == 0, late.err.constData());
+        } else {
+            QCOMPARE(late.exitCode, 1);
+            QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+        }
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
+        QVERIFY2(again.exitCode == 0, again.err.constData());
+    }
+
+    // A seat that replaces the users file without reading it, in a folder
+    // with no record yet, stopped before it first reads the file's entry,
+    // while another seat took its lock over, made the record and saved
+    // ALUMNO2: the generation it finds when it goes on is the other seat's,
+    // and the lock check that guards its change comes after that look, so
+    // it writes nothing there. Its change is refused, saying why.
+    void stalledBeforeItsFirstEntryReadLeavesTheNewHoldersRecord()
+    {
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        const QStringList stale{"--stale-ms", "1000"};
+        QProcess *stalled = startWorker(
+            t, stale + QStringList{"--record-pause", "read:1", "replace", kUsers, "ADMINISTRADOR", "CLAVE", "ALUMNO1"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        QFile entry(live);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray before = entry.readAll();
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), kOld + "\"ALUMNO2\"\r\n\"B\"\r\n");
+        QVERIFY(locking::decodeEntry(before));
+        QVERIFY(entry.seek(0));
+        QVERIFY(entry.readAll() == before);
+        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+    }
+
+    // A named pipe at the record's sweep mark, or at the name of the users
+    // file's entry, is refused at once: the seat stores its change and
+    // nothing waits on the pipe (each seat runs as a child process that only
+    // a hang keeps from ending). A later save is checked against the entry
+    // made in the pipe's place.
+    void namedPipeInTheRecordIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("at the sweep mark") << QString::fromLatin1(locking::kSweptMarker);
+        QTest::newRow("at the users file's entry") << QStringLiteral("registro.dat");
+    }
+    void namedPipeInTheRecordIsRefusedAtOnce()
+    {
+        QFETCH(QString, at);
+        Tree t;
+        const QString folder = t.file(QString()).chopped(1);
+        // A record in place, with another file's entry.
+        locking::ChangeRecord(folder).store(
+            t.file(QStringLiteral("OTRO.dat")),
+            locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, 1}, 1, 1, 1000000000));
+        const QString generation = locking::liveGenerationOf(folder);
+        QVERIFY(!generation.isEmpty());
+        QVERIFY(::mkfifo(QFile::encodeName(generation + QLatin1Char('/') + at).constData(), 0666) == 0);
+        if (at != QLatin1String(locking::kSweptMarker)) {
+            // Swept a moment ago: the seat reads the entry's name rather
+            // than sweep it away first.
+            QFile mark(generation + QLatin1Char('/') + QLatin1String(locking::kSweptMarker));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write("swept\n") == 6);
+        }
+        const QStringList slow{"--stale-ms", "600000"};
+        const Copy before = copyOf(t, QStringLiteral("registro.dat"));
+        const test::WorkerRun first = worker(t, slow + QStringList{"append", kUsers, "ALUMNO1", "A"});
+        const QByteArray afterFirst = t.read(QStringLiteral("registro.dat"));
+        // The version replaced, shown again: refused by the entry made.
+        showAgain(t, QStringLiteral("registro.dat"), before);
+        const test::WorkerRun cached = worker(t, slow + QStringList{"append", kUsers, "ALUMNO2", "B"});
+        QCOMPARE(t.read(QStringLiteral("registro.dat")), before.bytes);
+        QCOMPARE(afterFirst, kOld + "\"ALUMNO1\"\r\n\"A\"\r\n");
+        QVERIFY2(first.exitCode == 0, first.err.constData());
+        QCOMPARE(cached.exitCode, 1);
+        QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
     }
 
     // A seat stalled at any step of its deletion, whose lock another seat

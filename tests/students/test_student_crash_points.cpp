@@ -327,7 +327,8 @@ private slots:
                     runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root);
                 QVERIFY2(r.exitCode == 0, r.err.constData());
             }
-            QVERIFY(QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state/SOTO EVA.dat")));
+            QVERIFY(QFileInfo::exists(locking::liveGenerationOf(root + QStringLiteral("/usuarios"))
+                                      + QStringLiteral("/SOTO EVA.dat")));
         }
         // Fill the disk up to the room wanted, a page at a time.
         QFile filler(root + QStringLiteral("/relleno"));
@@ -363,9 +364,11 @@ private slots:
         QCOMPARE(eva.value(2), QStringLiteral("6"));
         QCOMPARE(eva.value(1), QStringLiteral("9"));
         QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
-        // Every entry of the record is whole and speaks of its file as it is.
-        const QString record = root + QStringLiteral("/usuarios/.talvo.state");
-        QDirIterator it(record, QDir::Files, QDirIterator::Subdirectories);
+        // Every entry of the record (in its live generation) is whole and
+        // speaks of its file as it is.
+        const QString top = root + QStringLiteral("/usuarios/.talvo.state");
+        const QString record = locking::liveGenerationOf(root + QStringLiteral("/usuarios"));
+        QDirIterator it(record.isEmpty() ? top : record, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile entry(it.next());
             QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -375,7 +378,7 @@ private slots:
             QVERIFY(data.open(QIODevice::ReadOnly));
             QVERIFY2(locking::isCurrent(*e, talvo::versionOf(data.readAll(), 0)), qPrintable(entry.fileName()));
         }
-        QCOMPARE(QFileInfo::exists(record), recordAfter || entriesBefore);
+        QCOMPARE(QFileInfo::exists(top), recordAfter || entriesBefore);
         if (recordAfter)
             QCOMPARE(QDir(record).entryList(QDir::Files), QStringList({"RUIZ ANA.dat", "SOTO EVA.dat"}));
         QVERIFY(temporaries(root).isEmpty());
