@@ -16,8 +16,11 @@
 // - its holder is a process of this computer, in this process's process-id
 //   namespace, that no longer exists (its number gone or reused).
 // A seat's own clock is never compared with a time another computer wrote.
-// The holder removes every temporary file of the folder as soon as it holds
-// the lock, so that the late rename of a copy that lost it fails; before a
+// Only a takeover leaves a copy that lost the lock and may still try a late
+// rename: the seat that takes a lock over (and the first hold of each
+// process, and a seat that finds the mark ".talvo.cleanup" that a stopped
+// one left) removes every temporary file of the folder before it changes
+// anything, so that such a rename fails; before a
 // rewrite's final rename and before a deletion the holder also checks that
 // the lock is still its own, and changes nothing otherwise. A deletion, an
 // abandoned lock's removal and the lock's own release move the file aside
