@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -102,17 +103,6 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// FNV-1a, continued over more bytes: enough to tell two versions of one
-// file apart.
-quint64 fnvMore(quint64 h, const char *p, qint64 n)
-{
-    for (qint64 i = 0; i < n; ++i) {
-        h ^= quint8(p[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 } // namespace
 
 // Makes a rename or a deletion in `folder` survive a power cut. A folder
@@ -167,9 +157,74 @@ ChangeObserver *ChangeGuard::current()
     return g_observer.load();
 }
 
+namespace {
+
+constexpr quint64 kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr quint64 kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+
+quint64 rotl(quint64 x, int r)
+{
+    return (x << r) | (x >> (64 - r));
+}
+
+quint64 wordAt(const uchar *p)
+{
+    quint64 w = 0;
+    for (int b = 0; b < 8; ++b)
+        w |= quint64(p[b]) << (8 * b); // the same on every computer
+    return w;
+}
+
+} // namespace
+
+void ContentSum::block(const uchar *p)
+{
+    for (int i = 0; i < 4; ++i)
+        lanes_[i] = rotl(lanes_[i] + wordAt(p + 8 * i) * kPrime2, 31) * kPrime1;
+}
+
+void ContentSum::add(const char *p, qint64 n)
+{
+    const auto *u = reinterpret_cast<const uchar *>(p);
+    total_ += quint64(n);
+    if (tailSize_ > 0) {
+        const qint64 take = std::min<qint64>(n, 32 - tailSize_);
+        std::memcpy(tail_ + tailSize_, u, size_t(take));
+        tailSize_ += int(take);
+        u += take;
+        n -= take;
+        if (tailSize_ < 32)
+            return;
+        block(tail_);
+        tailSize_ = 0;
+    }
+    for (; n >= 32; u += 32, n -= 32)
+        block(u);
+    std::memcpy(tail_, u, size_t(n));
+    tailSize_ = int(n);
+}
+
+quint64 ContentSum::value() const
+{
+    quint64 h = total_ * kPrime1;
+    for (int i = 0; i < 4; ++i)
+        h = rotl(h ^ (lanes_[i] * kPrime2), 27) * kPrime1 + quint64(i);
+    for (int i = 0; i < tailSize_; ++i)
+        h = rotl(h ^ (quint64(tail_[i]) * kPrime1), 11) * kPrime2;
+    // Every bit of the result depends on every bit of the state.
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime1;
+    h ^= h >> 32;
+    return h;
+}
+
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
 {
-    return FileVersion{content.size(), fnvMore(14695981039346656037ULL, content.constData(), content.size()), mtimeNs};
+    ContentSum sum;
+    sum.add(content.constData(), content.size());
+    return FileVersion{content.size(), sum.value(), mtimeNs};
 }
 
 QString describeDiskError(int errnum)
@@ -541,7 +596,7 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     temp_ = temp;
     buffer_.clear();
     written_ = 0;
-    sum_ = versionOf(QByteArray(), 0).sum;
+    sum_ = ContentSum();
     return open(QIODevice::WriteOnly);
 }
 
@@ -551,7 +606,7 @@ qint64 StreamedReplacement::writeData(const char *data, qint64 length)
         return -1;
     constexpr qint64 kChunk = 256 * 1024;
     buffer_.append(data, length);
-    sum_ = fnvMore(sum_, data, length);
+    sum_.add(data, length);
     written_ += length;
     if (buffer_.size() >= kChunk && !flushBuffer())
         return -1;
@@ -586,7 +641,7 @@ bool StreamedReplacement::commit(QString *error)
     // The new file's time as the file system (the server, on a share) set
     // it: the folder lock records it with the content's checksum.
     const FileFacts written = ok ? freshFacts(fd_) : FileFacts{};
-    const FileVersion next{written_, sum_, written.exists() ? written.mtimeNs : 0};
+    const FileVersion next{written_, sum_.value(), written.exists() ? written.mtimeNs : 0};
     if (!step(DiskStep::Close)) {
         ::close(fd_);
         if (ok) {

@@ -66,6 +66,22 @@ struct FileVersion {
 };
 FileVersion versionOf(const QByteArray &content, qint64 mtimeNs);
 
+// The checksum of a content given in pieces of any sizes: the same as of the
+// whole content given at once. Four words at a time, so that a users file of
+// thousands of students costs little at each save that reads it.
+class ContentSum {
+public:
+    void add(const char *p, qint64 n);
+    quint64 value() const;
+
+private:
+    void block(const uchar *p);
+    quint64 lanes_[4] = {0x9E3779B185EBCA87ULL, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL, 0x85EBCA77C2B2AE63ULL};
+    uchar tail_[32] = {};
+    int tailSize_ = 0;
+    quint64 total_ = 0;
+};
+
 class ChangeObserver {
 public:
     virtual ~ChangeObserver() = default;
@@ -172,7 +188,7 @@ private:
     QString path_, name_;
     QByteArray temp_;
     qint64 written_ = 0;
-    quint64 sum_ = 0;
+    ContentSum sum_;
     int fd_ = -1;
     int errno_ = 0;
     bool existed_ = false;

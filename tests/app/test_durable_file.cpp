@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -121,6 +122,33 @@ WatchedRead readWatched(const QString &name, const QString &path)
 class TestDurableFile : public QObject {
     Q_OBJECT
 private slots:
+    // A rewrite sums what it writes piece by piece, a read sums the whole
+    // file: the record compares the two, so they must agree for any pieces,
+    // and tell apart contents that differ in one bit or in length.
+    void contentSumWhateverThePieces()
+    {
+        QByteArray content(1000, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char((i * 131 + 7) & 0xff);
+        const quint64 whole = versionOf(content, 0).sum;
+        for (int step = 1; step <= 70; ++step) {
+            ContentSum sum;
+            for (int at = 0; at < content.size(); at += step)
+                sum.add(content.constData() + at, std::min<int>(step, int(content.size()) - at));
+            QCOMPARE(sum.value(), whole);
+        }
+        std::set<quint64> seen{whole};
+        for (int i = 0; i < content.size(); ++i) {
+            for (const int bit : {0, 7}) {
+                QByteArray changed = content;
+                changed[i] = char(changed[i] ^ (1 << bit));
+                QVERIFY2(seen.insert(versionOf(changed, 0).sum).second, qPrintable(QString::number(i)));
+            }
+        }
+        for (int n = 0; n <= 64; ++n)
+            QVERIFY2(seen.insert(versionOf(QByteArray(n, '\0'), 0).sum).second, qPrintable(QString::number(n)));
+    }
+
     void cleanup()
     {
         DiskSteps::setHook({});
