@@ -34,6 +34,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -397,6 +398,11 @@ SaveCpu saveCpu(int students, int listed, int saves)
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/talvo-folder-XXXXXX"));
     if (!dir.isValid() || !makeUsersFolder(dir.path(), students, listed))
         return {};
+    // Making thousands of files leaves their data and metadata for the disk
+    // to take later; the first fsync of a save would pay for all of it
+    // (the journal commits what came before it), which is the folder's
+    // making, not the save.
+    ::sync();
     const talvo::students::Account account{QStringLiteral("ALUMNO %1").arg(listed / 2, 5, 10, QLatin1Char('0')),
                                            QStringLiteral("P")};
     std::vector<double> ms;
