@@ -121,6 +121,9 @@ namespace {
 struct UsersContent {
     QByteArray bytes;
     QList<UserRecord> records;
+    // Each name's password as the file holds it (the last record of a name
+    // counts): a save asks for one account of thousands.
+    QHash<QString, QString> passwords;
 };
 
 std::optional<UsersContent> readContent(QString *error)
@@ -154,8 +157,10 @@ std::optional<UsersContent> readContent(QString *error)
         return std::nullopt;
     }
     UsersContent content{*bytes, {}};
-    for (int i = 0; i + 1 < fields.size(); i += 2)
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
         content.records.append({fields.at(i), fields.at(i + 1)});
+        content.passwords.insert(fields.at(i), fields.at(i + 1));
+    }
     std::lock_guard<std::mutex> g(lastMutex);
     last = content;
     return content;
@@ -229,29 +234,41 @@ std::optional<Account> account(const QString &name, QString *error)
     return accountOf(*records, name);
 }
 
-AccountState stateOf(const QList<UserRecord> &records, const Account &account)
+namespace {
+
+// What became of `account`, whose name the users file holds with the
+// password field `stored` (none: the name is not there).
+AccountState stateFrom(const std::optional<QString> &stored, const Account &account)
 {
-    const auto now = accountOf(records, account.name);
-    if (!now)
+    if (!stored)
         return AccountState::Gone;
-    if (now->key == account.key)
+    const Account now{account.name, *stored};
+    if (now.key == account.key)
         return AccountState::Held;
     // A session whose log-in could not store the hash of an old plain
     // password (the folder was busy) holds that password; a later log-in of
     // the same user, here or at another seat, hashes it, and the account is
     // still his. Only then is a hash checked, which takes its time.
-    if (!account.key.isEmpty() && !isPasswordHash(account.key) && isPasswordHash(now->key)
-        && verifyPassword(now->key, account.key))
+    if (!account.key.isEmpty() && !isPasswordHash(account.key) && isPasswordHash(now.key)
+        && verifyPassword(now.key, account.key))
         return AccountState::Held;
     return AccountState::Replaced;
 }
 
-std::optional<AccountState> stateOf(const Account &account)
+} // namespace
+
+AccountState stateOf(const QList<UserRecord> &records, const Account &account)
 {
-    const auto records = read();
-    if (!records)
+    return stateFrom(storedPassword(records, account.name), account);
+}
+
+std::optional<AccountState> stateOf(const Account &account, QString *error)
+{
+    const auto content = readContent(error);
+    if (!content)
         return std::nullopt;
-    return stateOf(*records, account);
+    const auto found = content->passwords.constFind(account.name);
+    return stateFrom(found == content->passwords.cend() ? std::nullopt : std::optional<QString>(*found), account);
 }
 
 namespace {
@@ -665,14 +682,13 @@ bool storeScore(const Account &account, int tema, const QString &score, QStringL
     // with his account (or, should its removal have failed, keeps one that
     // no longer counts), and a name registered again meanwhile is another
     // student's: the users file says which.
-    const auto users = UsersFile::read(error);
-    if (!users)
+    const auto state = UsersFile::stateOf(account, error);
+    if (!state)
         return false;
-    const AccountState state = UsersFile::stateOf(*users, account);
-    if (state != AccountState::Held) {
+    if (*state != AccountState::Held) {
         if (lost)
-            *lost = state;
-        setError(error, UsersFile::lostMessage(name, state));
+            *lost = *state;
+        setError(error, UsersFile::lostMessage(name, *state));
         return false;
     }
     auto fields = read(name, error);

@@ -65,9 +65,9 @@ std::optional<Account> account(const QString &name, QString *error = nullptr);
 // Whether `records` still hold `account`. An account known by an old plain
 // password is still held once that password is hashed.
 AccountState stateOf(const QList<UserRecord> &records, const Account &account);
-// The same read from the users file; none when it cannot be read: a file
-// that cannot be read tells nothing of the account.
-std::optional<AccountState> stateOf(const Account &account);
+// The same read from the users file; none (with `error` saying why) when it
+// cannot be read: a file that cannot be read tells nothing of the account.
+std::optional<AccountState> stateOf(const Account &account, QString *error = nullptr);
 
 // Every change below runs under the lock of the users folder, so that two
 // copies of the program sharing it never undo each other's changes; password
