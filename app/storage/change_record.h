@@ -122,6 +122,8 @@ struct Entry {
     std::vector<Replaced> replaced; // newest first
 };
 
+// The size of an entry file.
+constexpr int kEntryBytes = 1024;
 // How many replaced versions an entry keeps one by one.
 constexpr int kKeptVersions = 23;
 

@@ -322,7 +322,7 @@ private slots:
         // The record has no entry for the file yet: making one wants room.
         writeFixture(root, false);
         if (entriesBefore) {
-            for (const QString &name : {"RUIZ ANA", "SOTO EVA"}) {
+            for (const char *name : {"RUIZ ANA", "SOTO EVA"}) {
                 const WorkerRun r =
                     runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root);
                 QVERIFY2(r.exitCode == 0, r.err.constData());
