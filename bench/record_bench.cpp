@@ -574,11 +574,16 @@ int run(int saves)
 
 } // namespace talvo::bench
 
+// Saves a round of the big-folder row: a virtual disk's fsyncs cost two or
+// three times as much from one moment to the next, and a shorter round
+// measures that rather than the folder's size.
+constexpr int kFolderSaves = 1000;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "folder") {
-        const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
+        const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kFolderSaves;
         return talvo::bench::folderSize(std::max(saves, 1));
     }
     const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 150;
@@ -587,7 +592,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: talvo_bench_record [saves per folder] [students]\n");
         return 2;
     }
-    const int folder = talvo::bench::folderSize(200);
+    const int folder = talvo::bench::folderSize(kFolderSaves);
     const int sized = talvo::bench::recordSize(students);
     return talvo::bench::run(saves) != 0 || sized != 0 || folder != 0 ? 1 : 0;
 }
