@@ -424,11 +424,16 @@ void Form2::muestra_progresion()
         Combo1->clear();
         QString why;
         QStringList names;
+        cuentas_listadas_.clear();
         if (const auto records = UsersFile::read(&why)) {
             for (const QString &n : UsersFile::names(*records)) {
                 if (n != usuario_actual)
                     names.append(n);
             }
+            // A name's account is its last record's (one pass, whatever
+            // the number of students).
+            for (const UserRecord &r : *records)
+                cuentas_listadas_.insert(r.name, r.password);
         } else {
             error(why);
         }
@@ -466,30 +471,41 @@ void Form2::Label3_Click(int)
     showHeading();
 }
 
-bool Form2::isListed(const QString &name)
+bool Form2::stillHeld(const Account &account)
 {
-    const auto records = UsersFile::read();
-    return !records || UsersFile::isTaken(*records, name);
+    const auto state = UsersFile::stateOf(account);
+    return !state || *state == AccountState::Held;
 }
 
-bool Form2::deleteUser(const QString &name, const Account *opened)
+bool Form2::deleteUser(const Account &account, bool own)
 {
     QString why;
     AccountState lost = AccountState::Held;
     const SaveOutcome outcome = saveOrAskRetry(
         [&](QString *refusal, bool *again) {
             WaitCursor wait;
-            if (opened ? UsersFile::deleteAccount(*opened, &lost, refusal) : UsersFile::deleteUser(name, refusal))
+            if (UsersFile::deleteAccount(account, &lost, refusal))
                 return true;
-            // No longer listed, or another account now: what is left of the
-            // deletion (his result file) is not offered again.
-            *again = lost == AccountState::Held && isListed(name);
+            // Offered again only while the account asked for is still
+            // there: not once it is gone, nor once its name is another
+            // account's (what is left of the deletion, his result file,
+            // then belongs to nobody or to the new account).
+            *again = lost == AccountState::Held && stillHeld(account);
             return false;
         },
         QStringLiteral("Si cancela, el usuario no se eliminará."), &why);
     if (lost != AccountState::Held) {
-        accountGoneHere(lost, QStringLiteral("no se ha eliminado nada."));
-        return false;
+        if (own) {
+            accountGoneHere(lost, QStringLiteral("no se ha eliminado nada."));
+            return false;
+        }
+        error(lost == AccountState::Gone
+                  ? QStringLiteral("El usuario %1 ya no está registrado: no se ha eliminado nada.").arg(account.name)
+                  : QStringLiteral("%1 se ha vuelto a registrar, como otra cuenta, después de que se leyera la lista "
+                                   "de usuarios: no se ha eliminado nada. Si también desea eliminar la nueva cuenta, "
+                                   "elíjala de nuevo en la lista.")
+                        .arg(account.name));
+        return true; // the list is read again
     }
     if (outcome == SaveOutcome::Saved)
         info(QStringLiteral("La operación se ha realizado correctamente."));
@@ -510,8 +526,7 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            const Account opened{usuario_actual, cuenta_};
-            if (!deleteUser(usuario_actual, &opened)) // still listed, or gone: his page stays or the log-in shows
+            if (!deleteUser(Account{usuario_actual, cuenta_}, true)) // still listed, or gone: his page stays or the log-in shows
                 return;
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);
@@ -620,7 +635,7 @@ void Form2::Command4_Click(int index)
         }
         const QString deleted = usuario_actual;
         usuario_actual = kAdministrador;
-        if (!deleteUser(deleted)) // still listed: still chosen
+        if (!deleteUser(Account{deleted, cuentas_listadas_.value(deleted)}, false)) // still listed: still chosen
             return;
         logOutIfLoggedIn(deleted);
         showUsers(false);

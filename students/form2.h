@@ -4,6 +4,7 @@
 
 #include "user_files.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -93,13 +94,15 @@ private:
     void iniciarSesion();
     // A key pressed in the login list; true when it was taken here.
     bool listKey(QKeyEvent *event);
-    // True when the users file still lists `name` (or cannot be read).
-    bool isListed(const QString &name);
-    // Deletes `name`, offering to try again while he stays listed, and says
-    // how it went. False when he is still listed (the user gave it up).
-    // `opened`: the student's own account, deleted only while it is still
-    // the one he opened; nullptr for the administrator's choice of a name.
-    bool deleteUser(const QString &name, const Account *opened = nullptr);
+    // True when the users file still holds `account` (or cannot be read).
+    bool stillHeld(const Account &account);
+    // Deletes `account` (only while the users file still holds that very
+    // account: a name deleted and registered again meanwhile is someone
+    // else's), offering to try again while it is still held, and says how it
+    // went. False when he is still listed (the user gave it up), or when
+    // `own` (the student's own account) is gone or replaced: then the
+    // log-in page shows.
+    bool deleteUser(const Account &account, bool own);
     // Reads the users file once and shows what it holds: num_usuarios and
     // its caption (but on the user's page, which shows no count) and the
     // login list, the user chosen there kept chosen when `keepChosen` and
@@ -117,6 +120,9 @@ private:
     // What tells the account usuario_actual logged in with from a later one
     // of the same name (his password field as the log-in left it).
     QString cuenta_;
+    // The same for each name of the administrator's list as it was read:
+    // what he chose is deleted only while it is still that account.
+    QHash<QString, QString> cuentas_listadas_;
 };
 
 } // namespace talvo::students

@@ -1150,6 +1150,98 @@ private slots:
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
     }
 
+    // The administrator's deletion of ESCOBAR EVA stalls once her result
+    // file is moved aside; meanwhile another seat takes the folder over and
+    // registers ESCOBAR EVA again, a new student who stores a mark. When the
+    // stalled seat goes on, the box says what happened and offers no
+    // Reintentar (Return on it would have deleted the new account); the new
+    // account and its file stay byte for byte. Chosen again, she is the new
+    // account, and is deleted.
+    void administratorRetryKeepsAnAccountRegisteredAgain()
+    {
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ESCOBAR EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("ESCOBAR EVA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("ESCOBAR EVA"));
+
+        QMap<QString, QByteArray> registeredAgain;
+        bool stalled = false;
+        DiskSteps::setHook([&](DiskStep s) {
+            if (s != DiskStep::Discard || stalled)
+                return true;
+            stalled = true;
+            // Another seat finds the lock abandoned and takes the folder.
+            QFile::remove(fx.dir.file(QStringLiteral("usuarios/.talvo.lock")));
+            otherSeat(fx, {{"register", "ESCOBAR EVA", "NUEVA"}, {"store", "ESCOBAR EVA", "3", "8"}});
+            registeredAgain = talvo::test::snapshot(fx.dir.path());
+            return true;
+        });
+        // Confirmed; then the box, which holds only Aceptar.
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        userClick(f->Command4[6]); // "Eliminar Usuario"
+        DiskSteps::setHook({});
+        WindowFixture::flush();
+        QVERIFY(stalled);
+
+        QCOMPARE(fx.dialogs->boxes().size(), 2);
+        const auto &box = fx.dialogs->last();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.buttons, MessageButtons::Ok);
+        QVERIFY2(box.text.contains(QStringLiteral("ESCOBAR EVA vuelve a estar en la lista de usuarios: se ha "
+                                                  "registrado de nuevo mientras tanto"))
+                     && !box.text.contains(QStringLiteral("Reintentar")),
+                 qPrintable(box.text));
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), registeredAgain);
+        QCOMPARE(readResults(fx.dir, QStringLiteral("ESCOBAR EVA")).value(3), QStringLiteral("8"));
+        QCOMPARE(f->Combo1->currentText(), QStringLiteral("ESCOBAR EVA"));
+
+        // The list read again names the new account: chosen, it goes.
+        fx.dialogs->clear();
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        userClick(f->Command4[6]);
+        QCOMPARE(fx.dialogs->last().text, QStringLiteral("La operación se ha realizado correctamente."));
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("usuarios/ESCOBAR EVA.dat"))));
+        QCOMPARE(UsersFile::names(*UsersFile::read()), QStringList{"ADMINISTRADOR"});
+    }
+
+    // The administrator chose a name whose account was deleted, or deleted
+    // and registered again, by another seat since his list was read:
+    // nothing is deleted, the box says which, and the list is read again.
+    void administratorDeletionOfAnAccountReplacedSinceListed_data()
+    {
+        QTest::addColumn<bool>("registeredAgain");
+        QTest::newRow("deleted meanwhile") << false;
+        QTest::newRow("registered again meanwhile") << true;
+    }
+    void administratorDeletionOfAnAccountReplacedSinceListed()
+    {
+        QFETCH(bool, registeredAgain);
+        WindowFixture fx;
+        talvo::test::students::writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"ESCOBAR EVA", "E"}});
+        talvo::test::students::writeResults(fx.dir, QStringLiteral("ESCOBAR EVA"), talvo::test::students::vacios());
+        Form2 *f = openForm2();
+        logIn(fx, f, QStringLiteral("ADMINISTRADOR"), kAdminPassword);
+        QList<QStringList> changes{{"delete", "ESCOBAR EVA"}};
+        if (registeredAgain)
+            changes << QStringList{"register", "ESCOBAR EVA", "NUEVA"};
+        otherSeat(fx, changes);
+        const auto before = talvo::test::snapshot(fx.dir.path());
+        fx.dialogs->answer(MessageAnswer::Ok).answer(MessageAnswer::Ok);
+        userClick(f->Command4[6]); // "Eliminar Usuario"
+        QCOMPARE(talvo::test::snapshot(fx.dir.path()), before);
+        QCOMPARE(fx.dialogs->last().buttons, MessageButtons::Ok);
+        QCOMPARE(fx.dialogs->last().text,
+                 registeredAgain
+                     ? QStringLiteral("ESCOBAR EVA se ha vuelto a registrar, como otra cuenta, después de que se "
+                                      "leyera la lista de usuarios: no se ha eliminado nada. Si también desea "
+                                      "eliminar la nueva cuenta, elíjala de nuevo en la lista.")
+                     : QStringLiteral("El usuario ESCOBAR EVA ya no está registrado: no se ha eliminado nada."));
+        QCOMPARE(f->Combo1->count(), registeredAgain ? 1 : 0);
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+    }
+
     void studentDeletesHisOwnAccount()
     {
         WindowFixture fx;
