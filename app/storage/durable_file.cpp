@@ -227,6 +227,34 @@ FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
     return FileVersion{content.size(), sum.value(), mtimeNs};
 }
 
+// Failures that are neither the disk's nor the file's own, in the words a
+// user can act on; empty for any other.
+QString describeSystemError(int errnum)
+{
+    switch (errnum) {
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+    case ESTALE:
+        return QStringLiteral("se ha perdido la conexión con el servidor de la carpeta compartida; compruebe la red y "
+                              "que la carpeta sigue montada");
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return QStringLiteral("el sistema de archivos de la carpeta no admite una operación que TALVO necesita");
+    case ENOMEM: return QStringLiteral("no hay memoria suficiente");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("hay demasiados archivos abiertos");
+    case EBUSY: return QStringLiteral("el archivo está en uso");
+    case ETXTBSY: return QStringLiteral("el archivo está en uso por un programa");
+    default: return QString();
+    }
+}
+
 QString describeDiskError(int errnum)
 {
     switch (errnum) {
@@ -239,7 +267,10 @@ QString describeDiskError(int errnum)
     case ENAMETOOLONG: return QStringLiteral("el nombre del archivo es demasiado largo");
     case ENOENT:
     case ENOTDIR: return QStringLiteral("no existe la carpeta");
-    default: return QStringLiteral("error de escritura en el disco (código %1)").arg(errnum);
+    default: {
+        const QString why = describeSystemError(errnum);
+        return why.isEmpty() ? QStringLiteral("error de escritura en el disco (código %1)").arg(errnum) : why;
+    }
     }
 }
 
@@ -254,7 +285,10 @@ QString describeReadError(int errnum)
     case EISDIR: return QStringLiteral("es una carpeta");
     case EINVAL: return QStringLiteral("no es un archivo normal");
     case ELOOP: return QStringLiteral("es un enlace simbólico que no lleva a ningún archivo");
-    default: return QStringLiteral("error de lectura (código %1)").arg(errnum);
+    default: {
+        const QString why = describeSystemError(errnum);
+        return why.isEmpty() ? QStringLiteral("error de lectura (código %1)").arg(errnum) : why;
+    }
     }
 }
 

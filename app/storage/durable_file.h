@@ -237,6 +237,10 @@ QString describeFileKind(mode_t mode);
 
 // A Spanish phrase for a failed system call ("el disco está lleno").
 QString describeDiskError(int errnum);
+// The phrase for a failure that is neither a write's nor a read's own (a
+// share whose connection was lost, a call the system lacks); empty when the
+// number is none of those.
+QString describeSystemError(int errnum);
 // The same for a failed read.
 QString describeReadError(int errnum);
 

@@ -1,8 +1,11 @@
 #include "file_io.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -73,19 +76,51 @@ std::vector<FolderEntry> folderEntries(const QByteArray &folder)
 
 namespace {
 
+// Whether statx() exists here. Some systems lack it (an old kernel, a
+// sandbox whose filter answers ENOSYS): the plain calls then answer,
+// from what the kernel knows (a file system with a cache of its own may
+// give a replaced file's size until it looks again).
+std::atomic<bool> g_noStatx{false};
+
+FileFacts factsFromStat(int dirfd, const char *path, int flags)
+{
+    FileFacts f;
+    struct stat st {};
+    if (uninterrupted([&] { return ::fstatat(dirfd, path, &st, flags); }) != 0) {
+        f.error = errno;
+        return f;
+    }
+    f.mode = st.st_mode;
+    f.size = qint64(st.st_size);
+    f.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.dev = quint64(st.st_dev);
+    f.ino = quint64(st.st_ino);
+    return f;
+}
+
 FileFacts factsOf(int dirfd, const char *path, int flags)
 {
+    if (g_noStatx.load(std::memory_order_relaxed))
+        return factsFromStat(dirfd, path, flags);
     FileFacts f;
     struct statx sx {};
     const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
-    if (uninterrupted([&] { return ::statx(dirfd, path, flags | AT_STATX_FORCE_SYNC, mask, &sx); }) != 0) {
+    // The system call itself: where the kernel lacks it, the C library's
+    // stand-in refuses AT_STATX_FORCE_SYNC as an invalid flag, which would
+    // hide that the call is missing.
+    if (uninterrupted([&] { return ::syscall(SYS_statx, dirfd, path, flags | AT_STATX_FORCE_SYNC, mask, &sx); }) != 0) {
+        if (errno == ENOSYS) {
+            g_noStatx = true;
+            return factsFromStat(dirfd, path, flags);
+        }
         f.error = errno;
         return f;
     }
     f.mode = mode_t(sx.stx_mode);
     f.size = qint64(sx.stx_size);
     f.mtimeNs = qint64(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
-    f.dev = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    // The same device number as stat() gives, so that facts of either kind compare.
+    f.dev = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     f.ino = sx.stx_ino;
     return f;
 }

@@ -5,6 +5,7 @@
 #include "data_lock.h"
 #include "deletion.h"
 #include "durable_file.h"
+#include "file_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +185,20 @@ bool onlyBlanksFrom(const QString &s, int pos)
 
 } // namespace
 
+namespace {
+// Why `name` resolves to no file: a symbolic link whose end is gone may
+// stand at its name, which is not a missing file.
+QString notFoundMessage(const QString &name)
+{
+    const QString there = DataPath::forWrite(name);
+    const FileFacts f = there.isEmpty() ? FileFacts{} : freshFacts(QFile::encodeName(there));
+    if (!there.isEmpty() && f.exists() && S_ISLNK(f.mode))
+        return QStringLiteral("No se puede leer el archivo %1: %2.")
+            .arg(QFileInfo(there).fileName(), describeReadError(ELOOP));
+    return QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
+}
+} // namespace
+
 QStringList parseFields(const QString &content)
 {
     QStringList fields;
@@ -197,7 +212,7 @@ FieldReader::FieldReader(const QString &name)
 {
     path_ = DataPath::resolve(name);
     if (path_.isEmpty()) {
-        error_ = QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
+        error_ = notFoundMessage(name);
         return;
     }
     QByteArray bytes;
@@ -239,7 +254,7 @@ std::optional<QByteArray> readDataFile(const QString &name, QString *error)
     QString why;
     QByteArray bytes;
     if (path.isEmpty())
-        why = QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
+        why = notFoundMessage(name);
     else if (readFileContent(path, &bytes, &why))
         return bytes;
     if (error)

@@ -3,8 +3,13 @@
 //   file_worker [faults] replace NAME TEXT...
 //   file_worker [faults] append NAME TEXT...
 //   file_worker [faults] remove NAME
+//   file_worker [faults] read NAME   prints the file's fields, one a line
 //   file_worker hold NAME      takes NAME's folder lock, prints "held", and keeps
 //                              it until its standard input is closed
+// --statx-fails ERRNO: the system answers statx() with that error: ENOSYS
+// (38) as an old kernel or a sandbox's filter does, ENOTCONN (107) as a
+// share that lost its server while plain look-ups are still answered from
+// the kernel's cache.
 // Besides the faults of disk_faults.h, the record's own steps (read, write,
 // close, sweep: see RecordStep):
 //   --record-pause STEP:N  the process stops itself (SIGSTOP) at the N-th
@@ -20,8 +25,14 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <map>
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -61,12 +72,29 @@ void installRecordFaults(QStringList &args)
         });
 }
 
+// From here on statx() fails with `errnum`, whatever calls it.
+bool refuseStatx(int errnum)
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(errnum) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (const long statxErrno = talvo::test::takeNumber(args, QStringLiteral("--statx-fails"));
+        statxErrno > 0 && !refuseStatx(int(statxErrno)))
+        return 3;
     talvo::test::installLockOptions(args);
     installRecordFaults(args);
     talvo::test::installWorkerFaults(args);
@@ -82,6 +110,11 @@ int main(int argc, char **argv)
         ok = talvo::appendTexts(name, args, &error);
     } else if (command == QLatin1String("remove")) {
         ok = talvo::removeDataFile(name, &error);
+    } else if (command == QLatin1String("read") && args.isEmpty()) {
+        const auto fields = talvo::readAllFields(name, &error);
+        ok = fields.has_value();
+        for (const QString &f : fields.value_or(QStringList()))
+            std::printf("%s\n", f.toUtf8().constData());
     } else if (command == QLatin1String("hold") && args.isEmpty()) {
         talvo::DataLock lock(name);
         ok = lock.acquire(&error);

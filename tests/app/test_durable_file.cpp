@@ -467,6 +467,73 @@ private slots:
         QVERIFY2(error.startsWith(says), qPrintable(error));
     }
 
+    // A system without statx() (an old kernel, a sandbox's filter answering
+    // ENOSYS): the file layer falls back to what the system has, so a
+    // rewrite, an append, a read and a deletion all work as elsewhere.
+    void worksWhereStatxIsMissing()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        const QString worker = test::workerPath("file_worker");
+        const QString marks = QStringLiteral("usuarios\\PEREZ ANA.dat");
+        for (const QStringList &change :
+             {QStringList{"replace", marks, "7", "vacio"}, QStringList{"append", marks, "9"},
+              QStringList{"replace", kUsers, "ADMINISTRADOR", "X"}}) {
+            const test::WorkerRun run =
+                test::runWorker(worker, QStringList{"--statx-fails", QString::number(ENOSYS)} + change, dir.path());
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+        }
+        const test::WorkerRun read =
+            test::runWorker(worker, {"--statx-fails", QString::number(ENOSYS), "read", marks}, dir.path());
+        QVERIFY2(read.exitCode == 0, read.err.constData());
+        QVERIFY2(read.out.startsWith("7\nvacio\n9\nreads "), read.out.constData());
+        const test::WorkerRun removed =
+            test::runWorker(worker, {"--statx-fails", QString::number(ENOSYS), "remove", marks}, dir.path());
+        QVERIFY2(removed.exitCode == 0, removed.err.constData());
+        QVERIFY(!QFileInfo::exists(dir.file("usuarios/PEREZ ANA.dat")));
+        QCOMPARE(dir.read("usuarios/registro.dat"), QByteArray("\"ADMINISTRADOR\"\r\n\"X\"\r\n"));
+    }
+
+    // A symbolic link whose end is gone, at a data file's name, is said to
+    // be one, not taken for a missing file.
+    void danglingLinkAtADataName()
+    {
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        QVERIFY(QFile::remove(dir.file("usuarios/registro.dat")));
+        QVERIFY(QFile::link(dir.file("usuarios/gone.dat"), dir.file("usuarios/registro.dat")));
+        QString error;
+        QVERIFY(!readAllFields(kUsers, &error).has_value());
+        QCOMPARE(error, QStringLiteral("No se puede leer el archivo registro.dat: es un enlace simbólico que no lleva "
+                                       "a ningún archivo."));
+        QVERIFY(!readDataFile(QStringLiteral("usuarios\\NADIE.dat"), &error).has_value());
+        QCOMPARE(error, QStringLiteral("No se encuentra el archivo usuarios/NADIE.dat."));
+    }
+
+    // Failures of the system rather than of the disk or the file are said in
+    // words a user can act on, not as a number.
+    void systemFailuresInWords_data()
+    {
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<QString>("says");
+        const QString lost = QStringLiteral("se ha perdido la conexión con el servidor");
+        QTest::newRow("share gone") << int(ENOTCONN) << lost;
+        QTest::newRow("stale handle") << int(ESTALE) << lost;
+        QTest::newRow("timed out") << int(ETIMEDOUT) << lost;
+        QTest::newRow("call missing") << int(ENOSYS) << QStringLiteral("no admite una operación");
+        QTest::newRow("too many files") << int(EMFILE) << QStringLiteral("demasiados archivos abiertos");
+    }
+    void systemFailuresInWords()
+    {
+        QFETCH(int, errnum);
+        QFETCH(QString, says);
+        for (const QString &words : {describeReadError(errnum), describeDiskError(errnum)}) {
+            QVERIFY2(words.contains(says), qPrintable(words));
+            QVERIFY2(!words.contains(QStringLiteral("código")), qPrintable(words));
+        }
+        QVERIFY(describeReadError(EDOM).contains(QStringLiteral("código")));
+    }
+
     // A read that stops short of the size the server gives the file (as on a
     // computer that remembers the size of a replaced file) is read again:
     // cut once or twice, the file is taken whole; cut every time, it is
