@@ -26,6 +26,7 @@ void prepareProgram(const QString &folder, std::shared_ptr<Dialogs> dialogs)
     installSpanishTranslations();
     RandomSource::instance().seedFromClock();
     setDialogs(std::move(dialogs));
+    showKeptCopyNotices();
     setLauncher(std::make_shared<ProcessLauncher>());
     setPageOutput(std::make_shared<PrinterOutput>());
 

@@ -526,7 +526,8 @@ void Form2::Command4_Click(int index)
             if (!confirm(QStringLiteral("¿Está seguro de que desea eliminar todos los datos correspondientes a %1?")
                              .arg(usuario_actual)))
                 return;
-            if (!deleteUser(Account{usuario_actual, cuenta_}, true)) // still listed, or gone: his page stays or the log-in shows
+            if (!deleteUser(Account{usuario_actual, cuenta_},
+                            true)) // still listed, or gone: his page stays or the log-in shows
                 return;
             logOutIfLoggedIn(usuario_actual);
             Command4_Click(2);

@@ -101,7 +101,7 @@ void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
 {
     const QByteArray f = QFile::encodeName(folder);
     const QByteArray marker = f + '/' + kCleanUpMarker;
-    const bool owed = present(marker);
+    const bool owed = owesFullCleanUp(f);
     if (!tookOver && !owed && cleanedWhole().count(folder)) {
         if (present(f + '/' + kAsideFolder))
             putBackMovedAside(folder);
@@ -301,7 +301,9 @@ bool DataLock::acquire(QString *error)
                     if (look.takeOver) {
                         // Before the lock goes: should this seat stop
                         // before its clean-up, the next holder cleans.
-                        oweFullCleanUp(QFile::encodeName(folder_));
+                        if (const QString problem = oweFullCleanUp(QFile::encodeName(folder_)); !problem.isEmpty())
+                            return fail(QStringLiteral("No se pueden guardar los datos de la carpeta %1: %2")
+                                            .arg(name, problem));
                         // The record its holder kept is frozen first, while
                         // that holder's lock still keeps everybody else out:
                         // whatever the holder does later, if it only stopped,
@@ -317,6 +319,12 @@ bool DataLock::acquire(QString *error)
                         }
                         cannotRemove = describeDiskError(errno);
                     }
+                } else if (there.error != ENOENT) {
+                    // The server did not answer for the lock (a share whose
+                    // connection was lost): nothing says the folder is busy.
+                    return fail(QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
+                                               "%3. No se ha guardado nada.")
+                                    .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error)));
                 } else if (!folderWritable(folder_) || err == ENOSPC || err == EDQUOT || err == EROFS) {
                     if (err == ENOSPC)
                         return fail(fullDiskMessage(folder_));

@@ -99,16 +99,31 @@ bool inAsideFolder(const QByteArray &aside)
     return folderOfPath(folderOfPath(aside)).endsWith(QByteArray("/") + kAsideFolder);
 }
 
+// Where a copy moved aside as `aside` is kept for good: under kKeptFolder,
+// in a folder named as its own folder aside (a name no other deletion
+// shares), so that the seat that moved it finds it there whoever kept it.
+QByteArray keptPlaceOf(const QByteArray &aside)
+{
+    const QByteArray own = folderOfPath(aside);
+    const QByteArray folder = folderOfPath(folderOfPath(own));
+    return folder + '/' + kKeptFolder + '/' + own.mid(own.lastIndexOf('/') + 1) + '/'
+           + aside.mid(aside.lastIndexOf('/') + 1);
+}
+
 // Moves a copy that a deletion moved aside, and that cannot go back because
 // a file stands at its name, into a folder of its own under kKeptFolder:
 // there no seat ever puts it back, whatever later happens at its name (the
 // file there deleted in turn). Where it went; empty when it stays aside.
-QByteArray keepForGood(const QByteArray &aside, const QByteArray &path)
+QByteArray keepForGood(const QByteArray &aside)
 {
-    const QByteArray own = makeOwnFolder(folderOfPath(path), kKeptFolder);
-    if (own.isEmpty())
+    const QByteArray kept = keptPlaceOf(aside);
+    const QByteArray own = folderOfPath(kept);
+    const QByteArray root = folderOfPath(own);
+    if (::mkdir(root.constData(), 0777) == 0)
+        ::chmod(root.constData(), 0777); // any seat's account keeps what another moved
+    if (::mkdir(own.constData(), 0777) != 0 && errno != EEXIST)
         return QByteArray();
-    const QByteArray kept = own + '/' + aside.mid(aside.lastIndexOf('/') + 1);
+    ::chmod(own.constData(), 0777);
     if (::rename(aside.constData(), kept.constData()) == 0)
         return kept;
     ::rmdir(own.constData());
@@ -118,9 +133,7 @@ QByteArray keepForGood(const QByteArray &aside, const QByteArray &path)
 QString notAFolder(const QString &what, const struct stat &st)
 {
     return QStringLiteral("«%1» no es una carpeta sino %2")
-        .arg(QDir::toNativeSeparators(what), S_ISLNK(st.st_mode)   ? QStringLiteral("un enlace simbólico")
-                                             : S_ISREG(st.st_mode) ? QStringLiteral("un archivo")
-                                                                   : QStringLiteral("un archivo especial"));
+        .arg(QDir::toNativeSeparators(what), describeFileKind(st.st_mode));
 }
 
 } // namespace
@@ -139,7 +152,7 @@ bool putBack(const QByteArray &aside, const QByteArray &path, QByteArray *keptAt
         back = ::rename(aside.constData(), path.constData()) == 0;
     }
     if (!back && present(aside) && present(path) && inAsideFolder(aside)) {
-        const QByteArray kept = keepForGood(aside, path);
+        const QByteArray kept = keepForGood(aside);
         if (keptAt)
             *keptAt = kept;
     }
@@ -162,14 +175,48 @@ QString removalProblem(const QString &path)
     return QString();
 }
 
-void oweFullCleanUp(const QByteArray &lockFolder)
+namespace {
+// Clears what stands at the marker's name and is no marker (anything but a
+// regular file: a named pipe, a device, a link, an empty folder), so that
+// the name can hold one. True when nothing but a marker, or nothing, is
+// left there.
+bool clearNonMarker(const QByteArray &marker, const FileFacts &there)
+{
+    if (!there.exists() || there.regular())
+        return true;
+    return (there.folder() ? ::rmdir(marker.constData()) : ::unlink(marker.constData())) == 0 || errno == ENOENT;
+}
+} // namespace
+
+QString oweFullCleanUp(const QByteArray &lockFolder)
 {
     const QByteArray marker = lockFolder + '/' + kCleanUpMarker;
-    const int fd = ::open(marker.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::fchmod(fd, 0666); // any seat's account removes it once the folder is clean
-        ::close(fd);
+    for (int tries = 0; tries < 2; ++tries) {
+        const int fd = openShared(marker, O_WRONLY | O_CREAT);
+        if (fd >= 0) {
+            ::fchmod(fd, 0666); // any seat's account removes it once the folder is clean
+            ::close(fd);
+            return QString();
+        }
+        const FileFacts there = freshFacts(marker);
+        if (!there.exists() || there.regular())
+            break; // the disk's own failure: the change that follows meets it too
+        if (!clearNonMarker(marker, there))
+            return QStringLiteral("«%1» no es la marca de limpieza de TALVO sino %2, y no se puede quitar. Bórrelo "
+                                  "(o pida al administrador que lo borre) y repita la operación.")
+                .arg(QDir::toNativeSeparators(QFile::decodeName(marker)), describeFileKind(there.mode));
     }
+    return QString();
+}
+
+bool owesFullCleanUp(const QByteArray &lockFolder)
+{
+    const QByteArray marker = lockFolder + '/' + kCleanUpMarker;
+    const FileFacts there = freshFacts(marker);
+    // Only a regular file is the mark; anything else at its name is cleared
+    // (the lock is held), never taken for it.
+    clearNonMarker(marker, there);
+    return there.regular();
 }
 
 RemovedBy whoRemoved(const QString &path)
@@ -190,14 +237,42 @@ RemovedBy whoRemoved(const QString &path)
     return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
 }
 
+namespace {
+KeptCopyNotice &noticeSlot()
+{
+    static KeptCopyNotice notice;
+    return notice;
+}
+} // namespace
+
+void setKeptCopyNotice(KeptCopyNotice notice)
+{
+    noticeSlot() = std::move(notice);
+}
+
+KeptCopyNotice keptCopyNotice()
+{
+    return noticeSlot();
+}
+
 void putBackMovedAside(const QString &folder)
 {
     const QByteArray root = QFile::encodeName(folder) + '/' + kAsideFolder;
     const std::vector<FolderEntry> owns = folderEntries(root);
     for (const FolderEntry &ownEntry : owns) {
         const QByteArray own = root + '/' + ownEntry.name;
-        for (const FolderEntry &file : folderEntries(own))
-            putBack(own + '/' + file.name, QFile::encodeName(folder) + '/' + file.name);
+        for (const FolderEntry &file : folderEntries(own)) {
+            QByteArray keptAt;
+            putBack(own + '/' + file.name, QFile::encodeName(folder) + '/' + file.name, &keptAt);
+            if (!keptAt.isEmpty() && noticeSlot())
+                noticeSlot()(QStringLiteral("En la carpeta %1 había un archivo, %2, apartado por un borrado que no "
+                                            "llegó a terminar. No ha podido volver a su sitio porque allí hay ahora "
+                                            "otro archivo con ese nombre, así que se conserva aparte, en «%3», para "
+                                            "que el administrador lo revise (el programa no lo vuelve a poner en su "
+                                            "sitio ni lo borra).")
+                                 .arg(QDir::toNativeSeparators(folder), QFile::decodeName(file.name),
+                                      QDir::toNativeSeparators(QFile::decodeName(keptAt))));
+        }
         ::rmdir(own.constData()); // an empty one left by a seat stopped before its move
     }
     ::rmdir(root.constData());
@@ -282,6 +357,10 @@ bool removeFileDurably(const QString &path, QString *error)
     if (!gone.isEmpty()) {
         QByteArray keptAt;
         const bool back = putBack(aside, target, &keptAt);
+        // Gone from aside already: the seat that took the lock over put it
+        // back, or kept it for good where this seat can name it.
+        if (!back && keptAt.isEmpty() && !present(aside))
+            keptAt = keptPlaceOf(aside);
         return fail(error, gone + QLatin1Char(' ') + whereNow(back, target, aside, keptAt));
     }
     bool removed = mayRemove && ::unlink(aside.constData()) == 0;

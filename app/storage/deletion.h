@@ -5,6 +5,8 @@
 // file stands at its name by then.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -61,9 +63,25 @@ void putBackMovedAside(const QString &folder);
 // its first write, so that such a refusal leaves every file as it was.
 QString removalProblem(const QString &path);
 
+// Told when a seat, putting back what a stopped deletion left aside, keeps
+// that copy for good because another file stands at its name: the words
+// that say where the copy lies. The program shows them once the change under
+// way is over (the lock is held while they are made); nobody is told by
+// default.
+using KeptCopyNotice = std::function<void(const QString &words)>;
+void setKeptCopyNotice(KeptCopyNotice notice);
+KeptCopyNotice keptCopyNotice();
+
 // Tells the next seat that takes the lock of `lockFolder` (a real path) to
-// clean the whole folder (kCleanUpMarker).
-void oweFullCleanUp(const QByteArray &lockFolder);
+// clean the whole folder (kCleanUpMarker). Anything that is no regular file
+// at the mark's name is cleared first. Empty unless such a thing stands
+// there and cannot be cleared (a folder that holds files): then the words
+// that name it. A disk that refuses the mark itself is left to the change
+// that follows, which meets the same disk.
+QString oweFullCleanUp(const QByteArray &lockFolder);
+// Whether the mark asks for a whole clean-up: only a regular file at its
+// name counts, and anything else there is cleared. Call it holding the lock.
+bool owesFullCleanUp(const QByteArray &lockFolder);
 
 // Who removed the file at `path` (a real path under a lock this thread
 // holds), as the folder's change record knows it: the record keeps who

@@ -1,9 +1,13 @@
 #include "startup.h"
 
+#include "app/dialogs/dialogs.h"
+#include "app/storage/deletion.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMetaObject>
 #include <QString>
 #include <QTranslator>
 
@@ -30,6 +34,20 @@ bool installSpanishTranslations()
 void reportFileSizeLimitAsError()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void showKeptCopyNotices()
+{
+    setKeptCopyNotice([](const QString &words) {
+        // Said once the change under way is over: the folder's lock is held
+        // while the copy is kept, and no box may keep the other seats out.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [words] {
+                dialogs().message(words, QStringLiteral("Información"), MessageButtons::Ok, MessageIcon::Information);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool enterProgramFolder(const QString &folder)

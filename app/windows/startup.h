@@ -17,6 +17,11 @@ bool installSpanishTranslations();
 // write is. The program calls it first thing.
 void reportFileSizeLimitAsError();
 
+// A copy kept for good in a data folder (what a stopped deletion left
+// aside could not go back, for another file stands at its name) is told to
+// the user in a box, once the change during which it was kept is over.
+void showKeptCopyNotices();
+
 // Makes `folder` the working directory; every data path is relative to it.
 bool enterProgramFolder(const QString &folder);
 

@@ -4,7 +4,9 @@
 // while it is stopped. Every case ends in a save or in a message that says
 // what is wrong.
 #include "app/storage/data_lock.h"
+#include "app/storage/deletion.h"
 #include "app/storage/durable_file.h"
+#include "app/storage/file_io.h"
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/small_disk.h"
@@ -198,6 +200,120 @@ private slots:
     {
         DataLock::setWaitLimit(10000);
         DataLock::setStaleLimit(30000);
+    }
+
+    // The share stops answering for files (statx fails with ENOTCONN) while
+    // plain look-ups still answer from the kernel's cache: a seat that finds
+    // a lock, live or left by a dead holder, says it cannot ask about it,
+    // not that another seat is saving.
+    void lockThatCannotBeAskedAbout_data()
+    {
+        QTest::addColumn<bool>("abandoned");
+        QTest::newRow("live holder") << false;
+        QTest::newRow("dead holder") << true;
+    }
+    void lockThatCannotBeAskedAbout()
+    {
+        QFETCH(bool, abandoned);
+        SharedTree t;
+        QProcess *h = startHolder(t.dir.path());
+        QVERIFY(h);
+        if (abandoned)
+            killHard(h);
+        const test::WorkerRun r = test::runWorker(
+            test::workerPath(QStringLiteral("file_worker")),
+            {"--statx-fails", QString::number(ENOTCONN), "--wait-ms", "500", "replace", kUsers, "ADMINISTRADOR", "N"},
+            t.dir.path());
+        if (!abandoned) {
+            h->closeWriteChannel();
+            h->waitForFinished();
+            delete h;
+        }
+        QCOMPARE(r.exitCode, 1);
+        const QString said = QString::fromUtf8(r.err);
+        QVERIFY2(said.startsWith(QStringLiteral("No se puede consultar el archivo de bloqueo"))
+                     && said.contains(QStringLiteral("se ha perdido la conexión con el servidor"))
+                     && !said.contains(QStringLiteral("Otro puesto")),
+                 qPrintable(said));
+        QCOMPARE(t.users(), kOld);
+    }
+
+    // Something that is no regular file at a name the lock keeps for its own
+    // files (the clean-up mark, the record's folder, the deletion's folders
+    // aside and kept), with and without a lock its dead holder left: a
+    // rewrite and a deletion each finish (never wait on a named pipe) and
+    // either go through or say what stands where. A mark that is no file is
+    // cleared, never taken for a mark.
+    void specialFilesAtTheLocksOwnNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("abandoned");
+        for (const char *name : {".talvo.cleanup", ".talvo.state", ".talvo.aside", ".talvo.kept"}) {
+            for (const char *kind : {"fifo", "dangling", "folder"}) {
+                for (const bool abandoned : {false, true})
+                    QTest::addRow("%s at %s%s", kind, name, abandoned ? ", lock abandoned" : "")
+                        << QString::fromLatin1(name) << QString::fromLatin1(kind) << abandoned;
+            }
+        }
+    }
+    void specialFilesAtTheLocksOwnNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, abandoned);
+        SharedTree t;
+        t.write(QStringLiteral("RUIZ ANA.dat"), "\"vacio\"\r\n", 0666);
+        const QByteArray at = QFile::encodeName(t.folder() + QLatin1Char('/') + name);
+        // The holder dies before anything is planted: its own first look
+        // at the folder would clear what stands there.
+        if (abandoned) {
+            QProcess *h = startHolder(t.dir.path());
+            QVERIFY(h);
+            killHard(h);
+        }
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(at.constData(), 0666) == 0);
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(::symlink("/nonexistent/talvo", at.constData()) == 0);
+        else // a folder that holds a file of somebody's: nothing may clear it
+            QVERIFY(QDir().mkpath(QFile::decodeName(at) + QStringLiteral("/de alguien")));
+        const QString worker = test::workerPath(QStringLiteral("file_worker"));
+        // A folder of somebody's files at the mark's name or at the kept
+        // copies' stays; the record's folder and the folder aside are the
+        // program's own to use.
+        const bool theirs = (name == QLatin1String(".talvo.cleanup") || name == QLatin1String(".talvo.kept"))
+                            && kind == QLatin1String("folder");
+        struct Change {
+            QStringList args;
+            bool refusedByTheFolder; // a folder aside that is no folder stops a deletion
+        };
+        const bool asideNotAFolder = (name == QLatin1String(".talvo.aside") || name == QLatin1String(".talvo.kept"))
+                                     && kind != QLatin1String("folder");
+        for (const Change &c : {Change{{"replace", kUsers, "ADMINISTRADOR", "NUEVA"}, false},
+                                Change{{"remove", QStringLiteral("usuarios\\RUIZ ANA.dat")}, asideNotAFolder}}) {
+            const test::WorkerRun r = test::runWorker(worker, QStringList{"--wait-ms", "3000"} + c.args, t.dir.path());
+            QVERIFY2(r.exitCode >= 0, qPrintable(c.args.first() + QStringLiteral(": waited, and was killed")));
+            const QString said = QString::fromUtf8(r.err);
+            const bool refusedMark = abandoned && theirs && name == QLatin1String(".talvo.cleanup");
+            if (c.refusedByTheFolder || refusedMark) {
+                QCOMPARE(r.exitCode, 1);
+                QVERIFY2(said.contains(QLatin1String(name.toUtf8())), qPrintable(said));
+                QVERIFY2(said.contains(kind == QLatin1String("folder") ? QStringLiteral("una carpeta")
+                                       : kind == QLatin1String("fifo") ? QStringLiteral("una tubería con nombre (FIFO)")
+                                                                       : QStringLiteral("un enlace simbólico")),
+                         qPrintable(said));
+            } else {
+                QVERIFY2(r.exitCode == 0, r.err.constData());
+            }
+        }
+        if (name == QLatin1String(".talvo.cleanup")) {
+            // Whatever stood there is gone but a folder of somebody's files.
+            const FileFacts left = freshFacts(at);
+            QVERIFY2(theirs ? left.folder() : !left.exists(), at.constData());
+        }
+        if (theirs)
+            QVERIFY(QFileInfo::exists(QFile::decodeName(at) + QStringLiteral("/de alguien")));
     }
 
     // Whatever is left at the lock's path, the next save by another account
@@ -523,6 +639,70 @@ private slots:
         QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
         left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
         QCOMPARE(left, QStringList{"registro.dat"});
+    }
+
+    // A deletion stalls once its file lies aside; meanwhile somebody puts
+    // another file at that name, and another seat takes the lock over: the
+    // copy aside cannot go back, and is kept for good. Both seats name where
+    // the copy lies: the one that kept it, and the stalled one going on
+    // (not the file now at the name).
+    void keptCopyIsNamedWhereItLies()
+    {
+        const QString marks = QStringLiteral("usuarios\\NIETO NORA.dat");
+        const QStringList remove{"--stale-ms", "400", "remove", marks};
+        for (int pauseAt = 1; pauseAt <= 12; ++pauseAt) {
+            SharedTree t;
+            t.write(QStringLiteral("NIETO NORA.dat"), "\"8\"\r\n", 0666);
+            QProcess *stalled = startAs(0, QStringList{"--pause-at", QString::number(pauseAt)} + remove, t.dir.path());
+            QVERIFY(stalled->waitForStarted());
+            if (!test::waitStopped(stalled->processId())) {
+                test::finishWorker(stalled);
+                delete stalled;
+                QFAIL("the deletion never lay aside");
+            }
+            const QStringList aside =
+                QDir(t.folder() + QStringLiteral("/.talvo.aside")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            const QString asideFile = aside.isEmpty() ? QString()
+                                                      : t.folder() + QStringLiteral("/.talvo.aside/") + aside.first()
+                                                            + QStringLiteral("/NIETO NORA.dat");
+            if (asideFile.isEmpty() || !QFileInfo::exists(asideFile)) {
+                ::kill(pid_t(stalled->processId()), SIGCONT);
+                test::finishWorker(stalled);
+                delete stalled;
+                continue; // not yet aside: stall it one point later
+            }
+            t.write(QStringLiteral("NIETO NORA.dat"), "\"otro\"\r\n", 0666);
+            // This seat takes the stalled one's lock over, once it has seen
+            // it unrefreshed for the limit, and says where it kept the copy.
+            QStringList told;
+            setKeptCopyNotice([&told](const QString &words) { told << words; });
+            DataLock::setStaleLimit(400);
+            QString error;
+            const bool stored = copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error);
+            DataLock::setStaleLimit(30000);
+            setKeptCopyNotice({});
+            ::kill(pid_t(stalled->processId()), SIGCONT);
+            const test::WorkerRun late = test::finishWorker(stalled, 60000);
+            delete stalled;
+            QVERIFY2(stored, qPrintable(error));
+            const QString kept =
+                t.folder() + QStringLiteral("/.talvo.kept/") + aside.first() + QStringLiteral("/NIETO NORA.dat");
+            QFile keptFile(kept);
+            QVERIFY2(keptFile.open(QIODevice::ReadOnly), qPrintable(kept));
+            QCOMPARE(keptFile.readAll(), QByteArray("\"8\"\r\n"));
+            QFile atName(t.folder() + QStringLiteral("/NIETO NORA.dat"));
+            QVERIFY(atName.open(QIODevice::ReadOnly));
+            QCOMPARE(atName.readAll(), QByteArray("\"otro\"\r\n"));
+            QCOMPARE(late.exitCode, 1);
+            const QString said = QString::fromUtf8(late.err);
+            QVERIFY2(said.contains(QDir::toNativeSeparators(kept))
+                         && !said.contains(QStringLiteral("sigue en la carpeta")),
+                     qPrintable(said));
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(QDir::toNativeSeparators(kept)), qPrintable(told.first()));
+            return;
+        }
+        QFAIL("the deletion never lay aside");
     }
 
     // A seat whose lock is no longer its own is told what happened to it,

@@ -3,6 +3,9 @@
 // dialog) must not greet him in English.
 #include "app/windows/startup.h"
 
+#include "app/storage/deletion.h"
+#include "tests/support/test_doubles.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -51,6 +54,26 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("Ver en:")), qPrintable(all));
         QVERIFY2(texts.contains(QStringLiteral("&Nombre de fichero:")), qPrintable(all));
         QVERIFY2(texts.contains(QStringLiteral("Ficheros de tipo:")), qPrintable(all));
+    }
+
+    // A copy kept for good while a change held the folder's lock is told in
+    // a box once that change is over, not while the lock keeps the other
+    // seats out.
+    void keptCopyToldOnceTheChangeIsOver()
+    {
+        const auto dialogs = talvo::test::ScriptedDialogs::install();
+        talvo::showKeptCopyNotices();
+        const talvo::KeptCopyNotice notice = talvo::keptCopyNotice();
+        QVERIFY(notice);
+        dialogs->answer(talvo::MessageAnswer::Ok);
+        notice(QStringLiteral("se conserva aparte, en «usuarios/.talvo.kept/abc/NIETO NORA.dat»"));
+        QVERIFY(dialogs->boxes().isEmpty()); // not during the change
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs->boxes().size(), 1);
+        QCOMPARE(dialogs->last().title, QStringLiteral("Información"));
+        QCOMPARE(dialogs->last().icon, talvo::MessageIcon::Information);
+        QVERIFY(dialogs->last().text.contains(QStringLiteral("usuarios/.talvo.kept/abc/NIETO NORA.dat")));
+        talvo::setKeptCopyNotice({});
     }
 };
 
