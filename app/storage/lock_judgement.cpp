@@ -4,7 +4,7 @@
 #include "durable_file.h"
 #include "lock_state.h"
 
-#include <QElapsedTimer>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +38,12 @@ QByteArray lookKey(const LockRead &r)
     return locking::keyOf(r.facts, readable(r) ? r.bytes : QByteArray("?"));
 }
 
+std::function<void()> &looksHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
@@ -51,6 +57,9 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
     }
     Look look;
     look.unchanged = seen.since.elapsed();
+    look.file = QByteArray::number(found.facts.dev) + ':' + QByteArray::number(found.facts.ino);
+    const Content content = readable(found) ? parse(found.bytes) : Content();
+    look.holder = content.valid ? "token " + content.token : "file " + look.file;
     const int limit = g_staleLimit.load();
     // Its holder refreshes it four times in the limit: the same bytes all
     // that time mean nobody holds it, whatever its content says.
@@ -58,7 +67,7 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
         look.takeOver = true;
         return look;
     }
-    if (readable(found) && holderProvedDead(parse(found.bytes))) {
+    if (content.valid && holderProvedDead(content)) {
         look.takeOver = true;
         return look;
     }
@@ -72,6 +81,57 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
         look.takeOver = now > 0 && now / 1000000 - mtimeMs(found.facts) >= 2 * qint64(limit) + 2000;
     }
     return look;
+}
+
+qint64 HolderWatch::see(const QByteArray &holder, const QByteArray &file)
+{
+    // The maker of an empty lock writes its content into the same file:
+    // the holder stays, only now it has a name.
+    const bool written = holder_.startsWith("file ") && !file.isEmpty() && file == file_;
+    if (holder != holder_ || !since_.isValid()) {
+        if (!written || !since_.isValid())
+            since_.start();
+        holder_ = holder;
+    }
+    file_ = file;
+    return since_.elapsed();
+}
+
+// A look at a busy lock costs about six requests on a share: the exclusive
+// create that fails (one look-up of the name) and the lock opened, its facts
+// asked of the server, read and closed. A class of N seats saving at once
+// keeps the lock busy for about N holds of h each, and every seat but the
+// holder waits. The first steps are short (10 ms, 20 ms: a hold on a LAN
+// lasts tens of milliseconds, and a seat that comes while one short save
+// ends should not wait long), and each doubles up to 250 ms; each step is
+// drawn between half and the whole of it, so that seats that begin together
+// soon look at different moments, and one of them finds the lock free soon
+// after it is let go. A seat that waits W ms looks about log2(W/10) times
+// while the steps grow (6 looks in the first 300 ms, 5 in their mean), then
+// once every 190 ms on average. For N = 30 and h = 20 ms (about 600 ms to
+// let the class through) that is about five looks, 30 requests, for each
+// mark stored, and never more than about 40 (a save's own count) while a
+// hold stays under 30 ms: the share serves at most twice one save's
+// requests per stored mark. Sixty seats, or longer holds, look about N·h/190
+// ms more times each (a hold of 40 ms for 30 seats: about 44 requests).
+// Polling every 2 ms, as waiting seats once did, cost hundreds.
+int waitStepMs(int n)
+{
+    constexpr int kFirstMs = 10;
+    constexpr int kCapMs = 250;
+    const int step = n >= 5 ? kCapMs : std::min(kCapMs, kFirstMs << n);
+    return int(QRandomGenerator::global()->bounded(step / 2, step + 1));
+}
+
+void WaitLooks::setHook(std::function<void()> hook)
+{
+    looksHook() = std::move(hook);
+}
+
+void WaitLooks::looked()
+{
+    if (looksHook())
+        looksHook()();
 }
 
 void forgetLock(const QByteArray &path)
