@@ -98,23 +98,24 @@ qint64 HolderWatch::see(const QByteArray &holder, const QByteArray &file)
 }
 
 // A look at a busy lock costs about six requests on a share: the exclusive
-// create that fails (one look-up of the name) and the lock opened, its facts
-// asked of the server, read and closed. A class of N seats saving at once
-// keeps the lock busy for about N holds of h each, and every seat but the
-// holder waits. The first steps are short (10 ms, 20 ms: a hold on a LAN
-// lasts tens of milliseconds, and a seat that comes while one short save
-// ends should not wait long), and each doubles up to 250 ms; each step is
-// drawn between half and the whole of it, so that seats that begin together
-// soon look at different moments, and one of them finds the lock free soon
-// after it is let go. A seat that waits W ms looks about log2(W/10) times
-// while the steps grow (6 looks in the first 300 ms, 5 in their mean), then
-// once every 190 ms on average. For N = 30 and h = 20 ms (about 600 ms to
-// let the class through) that is about five looks, 30 requests, for each
-// mark stored, and never more than about 40 (a save's own count) while a
-// hold stays under 30 ms: the share serves at most twice one save's
-// requests per stored mark. Sixty seats, or longer holds, look about N·h/190
-// ms more times each (a hold of 40 ms for 30 seats: about 44 requests).
-// Polling every 2 ms, as waiting seats once did, cost hundreds.
+// create that fails (a look-up of the name), then the lock opened (look-up
+// and open), its facts asked of the server, read and closed. A class of N
+// seats saving at once keeps the lock busy for about N holds of h ms each,
+// and every seat but the holder waits. The first pauses are short (a hold
+// on a LAN lasts tens of milliseconds, and a seat that comes as a short
+// save ends should not wait long); each doubles, 10 ms up to 250 ms, and is
+// drawn between half and the whole of that, so that seats that began
+// together soon look at different moments and one of them finds the lock
+// soon after it is let go. A waiting seat looks 6 times in its first 230 ms
+// or so, then once every 190 ms on average. The lock passes about once per
+// hold of h ms; all the waiting seats look N·h/190 times in one hold once their
+// pauses are long, some more while they grow. A model of the class (N
+// seats beginning within 200 ms, drawing their pauses so, six requests a
+// look) gives, per mark stored, 22, 30 and 42 requests for looks with 30
+// seats and holds of 10, 20 and 40 ms, and 31, 42 and 62 with 60 seats:
+// within a save's own 40, so that the share serves at most twice one save's
+// requests per mark, for a class of 30 while a hold stays under about 35 ms.
+// Looking every 2 ms, as waiting seats once did, cost 100 to 900.
 int waitStepMs(int n)
 {
     constexpr int kFirstMs = 10;
