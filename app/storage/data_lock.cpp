@@ -11,7 +11,6 @@
 #include "lock_observer.h"
 #include "lock_state.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,13 +203,16 @@ bool DataLock::acquire(QString *error)
     const QByteArray path = QFile::encodeName(lockName);
     const QString name = folderNameOf(folder_);
     const QByteArray token = newToken();
-    QDeadlineTimer deadline(g_waitLimit.load());
-    bool extended = false;
-    QString cannotRemove;  // why an abandoned lock could not be taken away
-    bool tookOver = false; // this seat took an abandoned lock away
+    HolderWatch holder;            // the wait's limit counts from its holder's first sight
+    int looks = 0;                 // at a busy lock, this wait
+    bool sawNone = false;          // the last look found no lock at all
+    QString cannotRemove;          // why an abandoned lock could not be taken away
+    QByteArray cannotRemoveHolder; // ... and whose it was
+    bool tookOver = false;         // this seat took an abandoned lock away
     for (;;) {
         Look look;         // of the lock found in place, this round
         bool valid = true; // whether that lock held a holder's content
+        bool none = false; // no lock found, though it could not be made
         {
             std::lock_guard<std::mutex> one(s.acquiring);
             bool otherThread = false;
@@ -226,6 +228,7 @@ bool DataLock::acquire(QString *error)
                     // Another thread of this process: it waits as another
                     // copy would.
                     otherThread = true;
+                    look.holder = "token " + it->second.token;
                 }
             }
             const int fd =
@@ -287,15 +290,19 @@ bool DataLock::acquire(QString *error)
                 }
                 ::close(fd);
             } else {
+                // A look at a busy lock: the create refused, then the lock
+                // read, once (its facts come with the open, and a name that
+                // cannot be opened is looked at only then).
                 const int err = errno;
-                const FileFacts there = freshFacts(path);
+                WaitLooks::looked();
+                const LockRead found = readLock(path);
+                const FileFacts &there = found.facts;
                 if (there.exists()) {
                     if (!there.regular())
                         return fail(QStringLiteral("No se pueden guardar los datos de la carpeta %1: «%2» no es el "
                                                    "archivo de bloqueo de TALVO sino %3. Bórrelo (o pida al "
                                                    "administrador que lo borre) y repita la operación.")
                                         .arg(name, QDir::toNativeSeparators(lockName), describeFileKind(there.mode)));
-                    const LockRead found = readLock(path);
                     valid = found.opened && found.error == 0 && parse(found.bytes).valid;
                     look = judge(folder_, path, found);
                     if (look.takeOver) {
@@ -318,6 +325,7 @@ bool DataLock::acquire(QString *error)
                             continue;
                         }
                         cannotRemove = describeDiskError(errno);
+                        cannotRemoveHolder = look.holder;
                     }
                 } else if (there.error != ENOENT) {
                     // The server did not answer for the lock (a share whose
@@ -332,36 +340,47 @@ bool DataLock::acquire(QString *error)
                                                "compruebe que existe, que se puede escribir en ella y que el disco "
                                                "no está lleno.")
                                     .arg(name));
+                } else {
+                    // Let go between the create and the look; or a network
+                    // file system refused the loser of a race to create the
+                    // file with another error than "exists": on a folder that
+                    // can be written, that is a busy folder too.
+                    none = true;
+                    look.holder = "none";
                 }
-                // Otherwise a network file system may have refused the loser of a
-                // race to create the file with another error than "exists": on a
-                // folder that can be written, that is a busy folder too.
             }
         }
-        if (deadline.hasExpired()) {
-            const int limit = g_staleLimit.load();
-            // A lock that has not changed for half the limit (two refreshes
-            // missed) is most likely abandoned: wait until the limit says so
-            // rather than send the user away to try again.
-            if (!extended && look.unchanged >= limit / 2 && look.unchanged < limit) {
-                extended = true;
-                deadline.setRemainingTime(limit - look.unchanged + 50);
-                continue;
-            }
+        // The limit counts from the moment this holder was first seen: while
+        // the lock passes from seat to seat, this seat waits its turn.
+        const qint64 heldFor = holder.see(look.holder, look.file);
+        if (look.holder != cannotRemoveHolder)
+            cannotRemove.clear();
+        const int limit = g_staleLimit.load();
+        // A lock that has not changed for half the stale limit (two
+        // refreshes missed) is most likely abandoned: wait until the limit
+        // says so rather than send the user away to try again.
+        const bool abandonedSoon = cannotRemove.isEmpty() && look.unchanged >= limit / 2;
+        if (heldFor >= g_waitLimit.load() && !abandonedSoon) {
             if (!cannotRemove.isEmpty())
                 return fail(QStringLiteral("La carpeta %1 tiene el bloqueo «%2» de un puesto que ya no está activo, "
                                            "pero no se puede quitar (%3). Bórrelo (o pida al administrador que lo "
                                            "borre) y repita la operación.")
                                 .arg(name, QDir::toNativeSeparators(lockName), cannotRemove));
-            // One that holds no holder at all (a copy stopped while making
-            // it) is taken once seen unchanged for the limit: say when.
-            if (!valid)
-                return fail(unfinishedLockMessage(folder_, limit - look.unchanged));
+            // One that holds no holder at all is taken once seen unchanged
+            // for the limit: say when. Seen unchanged for less than a wait,
+            // it may be a lock its maker is writing: a busy folder.
+            if (!valid && look.unchanged >= g_waitLimit.load())
+                return fail(unfinishedLockMessage(folder_, look.unchanged, limit - look.unchanged));
             return fail(busyMessage(folder_));
         }
-        // Look again every few milliseconds: while another seat makes change
-        // after change, the moments the lock is free are short.
-        QThread::msleep(std::min<qint64>(2, std::max<qint64>(deadline.remainingTime(), 0)));
+        // A lock let go just as this seat looked is tried again at once;
+        // a busy one after a pause that grows as the wait goes on.
+        if (none && !sawNone) {
+            sawNone = true;
+            continue;
+        }
+        sawNone = none;
+        QThread::msleep(waitStepMs(looks++));
     }
 }
 

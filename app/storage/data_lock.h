@@ -49,12 +49,14 @@ public:
     DataLock(const DataLock &) = delete;
     DataLock &operator=(const DataLock &) = delete;
 
-    // Waits for the lock, at most waitLimit() milliseconds (up to
-    // staleLimit() when the lock found has not changed for half of it, so
-    // that an abandoned lock is taken over rather than reported busy). False with
-    // `error` saying why (another copy keeps the folder busy, or the lock
-    // cannot be made). A lock left by a copy that stopped without releasing
-    // it is taken over. Locks nest within one thread; another thread of the
+    // Waits for the lock as long as it passes from copy to copy: false
+    // (busy) only once one holder has kept it for waitLimit() milliseconds
+    // since this copy first saw it (up to staleLimit() when the lock found
+    // has not changed for half of it, so that an abandoned lock is taken
+    // over rather than reported busy). Looks again after growing pauses
+    // with jitter. False with `error` saying why (another copy keeps the
+    // folder busy, or the lock cannot be made). A lock left by a copy that
+    // stopped without releasing it is taken over. Locks nest within one thread; another thread of the
     // same process waits for it as another copy would.
     bool acquire(QString *error = nullptr);
     bool held() const { return held_; }

@@ -4,7 +4,7 @@
 #include "durable_file.h"
 #include "lock_state.h"
 
-#include <QElapsedTimer>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +38,12 @@ QByteArray lookKey(const LockRead &r)
     return locking::keyOf(r.facts, readable(r) ? r.bytes : QByteArray("?"));
 }
 
+std::function<void()> &looksHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
@@ -51,6 +57,9 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
     }
     Look look;
     look.unchanged = seen.since.elapsed();
+    look.file = QByteArray::number(found.facts.dev) + ':' + QByteArray::number(found.facts.ino);
+    const Content content = readable(found) ? parse(found.bytes) : Content();
+    look.holder = content.valid ? "token " + content.token : "file " + look.file;
     const int limit = g_staleLimit.load();
     // Its holder refreshes it four times in the limit: the same bytes all
     // that time mean nobody holds it, whatever its content says.
@@ -58,7 +67,7 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
         look.takeOver = true;
         return look;
     }
-    if (readable(found) && holderProvedDead(parse(found.bytes))) {
+    if (content.valid && holderProvedDead(content)) {
         look.takeOver = true;
         return look;
     }
@@ -72,6 +81,58 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
         look.takeOver = now > 0 && now / 1000000 - mtimeMs(found.facts) >= 2 * qint64(limit) + 2000;
     }
     return look;
+}
+
+qint64 HolderWatch::see(const QByteArray &holder, const QByteArray &file)
+{
+    // The maker of an empty lock writes its content into the same file:
+    // the holder stays, only now it has a name.
+    const bool written = holder_.startsWith("file ") && !file.isEmpty() && file == file_;
+    if (holder != holder_ || !since_.isValid()) {
+        if (!written || !since_.isValid())
+            since_.start();
+        holder_ = holder;
+    }
+    file_ = file;
+    return since_.elapsed();
+}
+
+// A look at a busy lock costs about six requests on a share: the exclusive
+// create that fails (a look-up of the name), then the lock opened (look-up
+// and open), its facts asked of the server, read and closed. A class of N
+// seats saving at once keeps the lock busy for about N holds of h ms each,
+// and every seat but the holder waits. The first pauses are short (a hold
+// on a LAN lasts tens of milliseconds, and a seat that comes as a short
+// save ends should not wait long); each doubles, 10 ms up to 250 ms, and is
+// drawn between half and the whole of that, so that seats that began
+// together soon look at different moments and one of them finds the lock
+// soon after it is let go. A waiting seat looks 6 times in its first 230 ms
+// or so, then once every 190 ms on average. The lock passes about once per
+// hold of h ms; all the waiting seats look N·h/190 times in one hold once their
+// pauses are long, some more while they grow. A model of the class (N
+// seats beginning within 200 ms, drawing their pauses so, six requests a
+// look) gives, per mark stored, 22, 30 and 42 requests for looks with 30
+// seats and holds of 10, 20 and 40 ms, and 31, 42 and 62 with 60 seats:
+// within a save's own 40, so that the share serves at most twice one save's
+// requests per mark, for a class of 30 while a hold stays under about 35 ms.
+// Looking every 2 ms, as waiting seats once did, cost 100 to 900.
+int waitStepMs(int n)
+{
+    constexpr int kFirstMs = 10;
+    constexpr int kCapMs = 250;
+    const int step = n >= 5 ? kCapMs : std::min(kCapMs, kFirstMs << n);
+    return int(QRandomGenerator::global()->bounded(step / 2, step + 1));
+}
+
+void WaitLooks::setHook(std::function<void()> hook)
+{
+    looksHook() = std::move(hook);
+}
+
+void WaitLooks::looked()
+{
+    if (looksHook())
+        looksHook()();
 }
 
 void forgetLock(const QByteArray &path)

@@ -33,9 +33,11 @@ QString oldViewMessage(OldView view, const QString &fileName, const QString &fol
 QString seconds(qint64 ms);
 
 QString busyMessage(const QString &folder);
-// A lock file with no valid content (a copy stopped while making it, or a
-// damaged one): this seat takes it once it has seen it unchanged for the
-// stale limit, `leftMs` from now.
-QString unfinishedLockMessage(const QString &folder, qint64 leftMs);
+// A lock file with no valid content that this seat has seen unchanged for
+// `seenMs` (a copy stopped, or cut off, while making it, or a damaged one):
+// this seat takes it once it has seen it unchanged for the stale limit,
+// `leftMs` from now. Never said of a lock seen for less than a wait: its
+// maker may be writing it.
+QString unfinishedLockMessage(const QString &folder, qint64 seenMs, qint64 leftMs);
 
 } // namespace talvo::locking

@@ -343,8 +343,8 @@ private slots:
                                                                       << "un enlace simbólico" << 0;
         QTest::newRow("a symbolic link to a file named like the lock") << "link"
                                                                        << "un enlace simbólico" << 0;
-        // Neither is opened, so neither stops the seat; each is named as
-        // what it is.
+        // Opened without waiting and refused as no regular file, neither
+        // stops the seat; each is named as what it is.
         QTest::newRow("a named pipe named like the lock") << "fifo"
                                                           << "una tubería con nombre (FIFO)" << 0;
         QTest::newRow("a device named like the lock") << "device"
