@@ -14,6 +14,7 @@
 #include "tests/support/share_operations.h"
 #include "tests/support/sshfs_share.h"
 
+#include <QMap>
 #include <QTest>
 
 using talvo::test::SeatsAtOnce;
@@ -55,16 +56,24 @@ private slots:
         at.release();
         const QList<SeatsAtOnce::Answer> answers = at.finish();
 
-        QStringList refused;
-        for (int i = 0; i < kSeats; ++i)
-            if (!answers[i].ended || answers[i].exitCode != 0)
-                refused << QStringLiteral("seat %1 (exit %2): %3")
-                               .arg(i + 1)
-                               .arg(answers[i].ended ? answers[i].exitCode : -1)
-                               .arg(QString::fromUtf8(answers[i].err).trimmed());
-        QVERIFY2(refused.isEmpty(),
-                 qPrintable(QStringLiteral("%1 of %2 seats refused:\n").arg(refused.size()).arg(kSeats)
-                            + refused.join(QLatin1Char('\n'))));
+        // What the refused seats were told, each text once with its seats
+        // (QtTest cuts a long message short).
+        QMap<QString, QStringList> told;
+        int refused = 0;
+        for (int i = 0; i < kSeats; ++i) {
+            if (answers[i].ended && answers[i].exitCode == 0)
+                continue;
+            ++refused;
+            const QString why =
+                answers[i].ended ? QString::fromUtf8(answers[i].err).trimmed() : QStringLiteral("(ended by a signal)");
+            told[why] << QString::number(i + 1);
+        }
+        QStringList lines;
+        for (auto it = told.cbegin(); it != told.cend(); ++it)
+            lines << QStringLiteral("seats %1: %2").arg(it.value().join(QLatin1Char(' ')), it.key());
+        if (refused > 0)
+            qWarning("%d of %d seats refused:\n%s", refused, kSeats, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(refused == 0, qPrintable(QStringLiteral("%1 of %2 seats refused").arg(refused).arg(kSeats)));
         QStringList missing;
         for (int i = 0; i < kSeats; ++i)
             if (const QString wrong = talvo::test::markProblem(root, i); !wrong.isEmpty())
