@@ -85,11 +85,12 @@ QList<SeatsAtOnce::Answer> SeatsAtOnce::finish()
 
 SeatsAtOnce::~SeatsAtOnce()
 {
-    // Seats left stopped (a start that failed half way) are let go and ended.
-    if (group_ != 0 && !processes_.empty()) {
-        ::kill(-pid_t(group_), SIGKILL);
-        for (auto &p : processes_)
-            p->waitForFinished(-1);
+    // Seats left stopped (a start that failed half way) are ended one by
+    // one: a seat started after the first had ended is in no group.
+    for (auto &p : processes_) {
+        if (p->state() != QProcess::NotRunning)
+            ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished(-1);
     }
 }
 
