@@ -110,7 +110,7 @@ case "$mode" in
     install_missing "${bench_packages[@]}"
     configure_bench
     cmake --build build-bench -j "$(nproc)" --target talvo_bench_greenhouse talvo_bench_traffic talvo_bench_gif \
-      talvo_bench_startup talvo_bench_record
+      talvo_bench_startup talvo_bench_record talvo_bench_share
     build-bench/bench/talvo_bench_greenhouse "${@:2}"
     build-bench/bench/talvo_bench_traffic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     build-bench/bench/talvo_bench_gif
@@ -120,6 +120,11 @@ case "$mode" in
     # A mark's save on a lab's sshfs share with the change record and
     # without it (as root; it says why it skips otherwise).
     build-bench/bench/talvo_bench_record
+    # The requests each change of a student costs on the share, and classes
+    # of 10, 30 and 60 seats storing a mark at once through a relay that
+    # delays each byte 0.5 ms each way (as root; it says why it skips
+    # otherwise).
+    build-bench/bench/talvo_bench_share
     ;;
   style)
     install_missing "${style_packages[@]}"

@@ -175,36 +175,6 @@ double quantile(std::vector<double> v, double q)
     return v[low] + (v[high] - v[low]) * (at - double(low));
 }
 
-// The requests sshfs logged (lines "[00042] LSTAT") past `from` in its log;
-// `from` moves to the log's end.
-std::map<QString, int> requestsSince(const QString &log, qint64 *from)
-{
-    std::map<QString, int> counts;
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(*from))
-        return counts;
-    const QByteArray text = f.readAll();
-    *from += text.size();
-    for (const QByteArray &line : text.split('\n')) {
-        // Replies are indented; the other lines are sshfs's greeting.
-        const qsizetype close = line.indexOf("] ");
-        bool number = false;
-        if (line.startsWith('[') && close > 1)
-            line.mid(1, close - 1).toInt(&number);
-        if (number)
-            ++counts[QString::fromLatin1(line.mid(close + 2).trimmed())];
-    }
-    return counts;
-}
-
-int total(const std::map<QString, int> &counts)
-{
-    int n = 0;
-    for (const auto &[type, k] : counts)
-        n += k;
-    return n;
-}
-
 QString perSave(const std::map<QString, int> &counts, int saves)
 {
     QStringList parts;
@@ -525,11 +495,11 @@ int run(int saves)
         Copy c{copies[k].name, share.mounts[1] + QLatin1Char('/') + copies[k].name, copies[k].server, {}, 0, {}};
         if (enter(c)) {
             QThread::msleep(200);
-            requestsSince(share.logs[1], &logEnd);
+            talvo::test::SshfsShare::requestsSince(share.logs[1], &logEnd);
             for (int i = 0; i < counted; ++i, ++n)
                 save(c, n);
             QThread::msleep(200);
-            requests[k] = requestsSince(share.logs[1], &logEnd);
+            requests[k] = talvo::test::SshfsShare::requestsSince(share.logs[1], &logEnd);
         }
         copies[k].failures << c.failures;
         if (c.stored != counted)
@@ -557,7 +527,8 @@ int run(int saves)
         std::printf("  %s the record: median %.2f ms, quartiles %.2f-%.2f ms, every mark stored on the server\n",
                     &c == &with ? "with   " : "without", quantile(c.ms, 0.5), quantile(c.ms, 0.25),
                     quantile(c.ms, 0.75));
-    const int rWith = total(requests[0]), rWithout = total(requests[1]);
+    const int rWith = talvo::test::SshfsShare::total(requests[0]),
+              rWithout = talvo::test::SshfsShare::total(requests[1]);
     if (rWith == 0 || rWithout == 0) {
         std::printf("  sftp requests per save: not counted (sshfs logged none)\n");
         return 0;

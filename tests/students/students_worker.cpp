@@ -17,7 +17,9 @@
 // themselves and not the lock files. With --hold MS it takes the locks of
 // both folders, prints "locked", and waits MS milliseconds before its change,
 // as a copy of the program that is busy with them; with --hold-until-released
-// it waits instead until its standard input is closed.
+// it waits instead until its standard input is closed. With --ready-stop it
+// stops itself (SIGSTOP) once ready, right before its change, and makes it
+// when continued: many workers let go by one signal make theirs together.
 #include "tests/support/disk_faults.h"
 
 #include "students/questions.h"
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 
 using namespace talvo;
@@ -80,6 +83,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool untilReleased = args.removeAll(QStringLiteral("--hold-until-released")) > 0;
+    const bool readyStop = args.removeAll(QStringLiteral("--ready-stop")) > 0;
     const int hold = args.indexOf(QStringLiteral("--hold"));
     if ((hold >= 0 && hold + 1 < args.size()) || untilReleased) {
         const unsigned long ms = untilReleased ? 0 : args[hold + 1].toULong();
@@ -103,6 +107,9 @@ int main(int argc, char **argv)
     talvo::test::installWorkerFaults(args);
     setPasswordHashCost(PasswordHashCost::minimal());
     QLocale::setDefault(QLocale::c());
+
+    if (readyStop)
+        ::raise(SIGSTOP);
 
     const QString op = args.value(0);
     QString why;

@@ -1,8 +1,11 @@
 #include "sshfs_share.h"
 
+#include "delay_proxy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QFileInfo>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -79,7 +82,9 @@ bool SshfsShare::fail(const QByteArray &why)
     return false;
 }
 
-bool SshfsShare::start(const QStringList &options)
+SshfsShare::SshfsShare() = default;
+
+bool SshfsShare::start(const QStringList &options, std::optional<std::chrono::microseconds> eachWay)
 {
     const QString ssh = base.filePath(QStringLiteral("ssh"));
     exported = base.filePath(QStringLiteral("export"));
@@ -105,7 +110,7 @@ bool SshfsShare::start(const QStringList &options)
         QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2/host\nAuthorizedKeysFile %2/authorized_keys\n"
                        "PermitRootLogin prohibit-password\nPasswordAuthentication no\n"
                        "KbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\nPidFile none\n"
-                       "Subsystem sftp internal-sftp\nLogLevel ERROR\n")
+                       "Subsystem sftp internal-sftp\nLogLevel ERROR\nMaxStartups 1000\n")
             .arg(port_)
             .arg(ssh)
             .toUtf8());
@@ -118,15 +123,28 @@ bool SshfsShare::start(const QStringList &options)
         sshd_.waitForFinished(25);
     if (!accepts(port_))
         return fail("sshd does not listen: " + sshd_.readAllStandardError());
+    int port = port_;
+    if (eachWay) {
+        proxy_ = std::make_unique<DelayProxy>(port_, *eachWay);
+        QString why;
+        if (!proxy_->start(&why))
+            return fail(why.toUtf8());
+        port = proxy_->port();
+    }
+    // Every mount is started at once (the server lets that many connect
+    // together: MaxStartups), then each is waited for.
     for (int k = 0; k < mounts.size(); ++k) {
         sshfs_.push_back(std::make_unique<QProcess>());
         QProcess &sshfs = *sshfs_.back();
         sshfs.setStandardErrorFile(logs[k]);
         sshfs.start(QStringLiteral("sshfs"),
-                    {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port_), "-o",
+                    {"-f", QStringLiteral("root@127.0.0.1:") + exported, mounts[k], "-p", QString::number(port), "-o",
                      QStringLiteral("IdentityFile=%1/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/"
                                     "null,BatchMode=yes,LogLevel=ERROR,%2")
                          .arg(ssh, options[k])});
+    }
+    for (int k = 0; k < mounts.size(); ++k) {
+        QProcess &sshfs = *sshfs_[size_t(k)];
         while (!mounted(mounts[k]) && sshfs.state() != QProcess::NotRunning)
             sshfs.waitForFinished(25);
         if (!mounted(mounts[k])) {
@@ -146,8 +164,63 @@ SshfsShare::~SshfsShare()
         sshfs_[k]->terminate();
         sshfs_[k]->waitForFinished(10000);
     }
+    proxy_.reset();
     sshd_.terminate();
     sshd_.waitForFinished(10000);
+}
+
+bool SshfsShare::relayRealTime() const
+{
+    return proxy_ && proxy_->realTime();
+}
+
+std::map<QString, int> SshfsShare::requestsSince(const QString &log, qint64 *from)
+{
+    std::map<QString, int> counts;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(*from))
+        return counts;
+    const QByteArray text = f.readAll();
+    *from += text.size();
+    for (const QByteArray &line : text.split('\n')) {
+        // Replies are indented; the other lines are sshfs's greeting.
+        const qsizetype close = line.indexOf("] ");
+        bool number = false;
+        if (line.startsWith('[') && close > 1)
+            line.mid(1, close - 1).toInt(&number);
+        if (number)
+            ++counts[QString::fromLatin1(line.mid(close + 2).trimmed())];
+    }
+    return counts;
+}
+
+void SshfsShare::waitQuiet(const QStringList &logs)
+{
+    auto sizes = [&] {
+        qint64 sum = 0;
+        for (const QString &log : logs)
+            sum += QFileInfo(log).size();
+        return sum;
+    };
+    for (qint64 before = -1, now = sizes(); now != before; before = now, now = sizes())
+        QThread::msleep(200);
+}
+
+int SshfsShare::total(const std::map<QString, int> &requests)
+{
+    int n = 0;
+    for (const auto &[kind, k] : requests)
+        n += k;
+    return n;
+}
+
+QString SshfsShare::byKind(const std::map<QString, int> &requests, int per)
+{
+    QStringList parts;
+    for (const auto &[kind, k] : requests)
+        parts << (per == 1 ? QStringLiteral("%1 %2").arg(kind).arg(k)
+                           : QStringLiteral("%1 %2").arg(kind).arg(double(k) / per, 0, 'f', 1));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace talvo::test

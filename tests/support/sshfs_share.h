@@ -7,10 +7,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace talvo::test {
+
+class DelayProxy;
 
 class SshfsShare {
 public:
@@ -21,15 +26,32 @@ public:
     // sees at once what another stored.
     static QString labOptions() { return QStringLiteral("cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0"); }
 
-    SshfsShare() = default;
+    SshfsShare();
     ~SshfsShare();
     SshfsShare(const SshfsShare &) = delete;
     SshfsShare &operator=(const SshfsShare &) = delete;
 
     // Starts the server and mounts the exported folder once for each entry
     // of `options` (sshfs's -o options), at puesto1, puesto2, … in `base`.
-    // False, with `problem` saying why, when any step fails.
-    bool start(const QStringList &options);
+    // False, with `problem` saying why, when any step fails. With `eachWay`,
+    // every mount reaches the server through a relay that delays each byte
+    // that long in each direction (a school's network; see delay_proxy.h).
+    bool start(const QStringList &options, std::optional<std::chrono::microseconds> eachWay = std::nullopt);
+
+    // Whether the relay's thread runs real-time (see DelayProxy::realTime()).
+    bool relayRealTime() const;
+
+    // The requests a mount's sshfs logged with the option sshfs_debug (lines
+    // "[00042] LSTAT"), by kind, past `*from` in its log; `*from` moves to
+    // the log's end. A file's last requests may reach the server after its
+    // close returns: waitQuiet() first.
+    static std::map<QString, int> requestsSince(const QString &log, qint64 *from);
+    // Waits until none of `logs` has grown for a while: the requests of what
+    // was done are all in them.
+    static void waitQuiet(const QStringList &logs);
+    static int total(const std::map<QString, int> &requests);
+    // "LSTAT 12, OPEN 3, …", each count divided by `per`.
+    static QString byKind(const std::map<QString, int> &requests, int per = 1);
 
     QTemporaryDir base;
     QString exported;   // the server's own folder
@@ -44,6 +66,7 @@ private:
     bool fail(const QByteArray &why);
     int port_ = -1;
     QProcess sshd_;
+    std::unique_ptr<DelayProxy> proxy_;
     std::vector<std::unique_ptr<QProcess>> sshfs_;
 };
 
