@@ -140,12 +140,30 @@ void forgetLock(const QByteArray &path)
     seenLocks().erase(path);
 }
 
+namespace {
+// Whether `seen` is the lock `found` (by content, size and time: a share
+// may number a moved file anew).
+bool sameLock(const LockRead &seen, const LockRead &found)
+{
+    return readable(seen) == readable(found) && (!readable(found) || seen.bytes == found.bytes)
+           && seen.facts.size == found.facts.size && mtimeMs(seen.facts) == mtimeMs(found.facts);
+}
+} // namespace
+
 Removal removeAbandoned(const QByteArray &path, const LockRead &found)
 {
     // Removing by name after a look would remove a lock that another seat
     // made in between. What is moved aside is one file, whichever: it is
     // compared with the lock judged (by content, size and time: a share may
     // number the moved file anew) and put back if it is another.
+    // The lock judged may have been let go and another made since it was
+    // read: a seat that read a holder's lock just before that holder let
+    // it go and ended judges it by a process that no longer exists, while
+    // the lock in place is a live seat's. Moved aside even for a moment,
+    // that seat would find its lock gone and refuse its save. A dead
+    // holder's own lock stays as it was, so one more read tells them apart.
+    if (!sameLock(readLock(path), found))
+        return Removal::Changed;
     // Asked before the move: a stop here is a seat stalled between its
     // judgement and the removal.
     if (!DiskSteps::allow(DiskStep::Remove)) {
@@ -155,10 +173,7 @@ Removal removeAbandoned(const QByteArray &path, const LockRead &found)
     const QByteArray aside = moveAside(path);
     if (aside.isEmpty())
         return errno == ENOENT ? Removal::Changed : Removal::Failed;
-    const LockRead moved = readLock(aside);
-    const bool same = readable(moved) == readable(found) && (!readable(found) || moved.bytes == found.bytes)
-                      && moved.facts.size == found.facts.size && mtimeMs(moved.facts) == mtimeMs(found.facts);
-    if (!same) {
+    if (!sameLock(readLock(aside), found)) {
         putBack(aside, path);
         return Removal::Changed;
     }
