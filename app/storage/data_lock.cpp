@@ -5,6 +5,7 @@
 #include "deletion.h"
 #include "durable_file.h"
 #include "file_io.h"
+#include "format_mark.h"
 #include "lock_file.h"
 #include "lock_judgement.h"
 #include "lock_messages.h"
@@ -139,7 +140,7 @@ bool DataLock::isLockFile(const QString &fileName)
 {
     return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder)
            || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
-           || fileName == QLatin1String(kCleanUpMarker);
+           || fileName == QLatin1String(kCleanUpMarker) || fileName == QLatin1String(kFormatMark);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
@@ -149,8 +150,14 @@ DataLock::DataLock(const QString &dataName, const QString &base)
 
 DataLock::~DataLock()
 {
+    release();
+}
+
+void DataLock::release()
+{
     if (!held_)
         return;
+    held_ = false;
     State &s = state();
     std::lock_guard<std::mutex> g(s.mutex);
     auto it = s.held.find(folder_);
@@ -278,6 +285,19 @@ bool DataLock::acquire(QString *error)
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {
+                    // A folder a newer TALVO keeps is left as it is: the
+                    // lock goes as it came, and nothing else is touched.
+                    if (const QString newer = dataFolder_ ? formatRefusal(folder_, true) : QString();
+                        !newer.isEmpty()) {
+                        {
+                            std::lock_guard<std::mutex> g(s.mutex);
+                            s.held.emplace(folder_, std::move(h));
+                        }
+                        held_ = true;
+                        DataPath::lockTaken(folder_);
+                        release();
+                        return fail(newer);
+                    }
                     cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
                     h.record->sweepWhenDue(fd, cacheHorizonNs());
@@ -306,6 +326,10 @@ bool DataLock::acquire(QString *error)
                     valid = found.opened && found.error == 0 && parse(found.bytes).valid;
                     look = judge(folder_, path, found);
                     if (look.takeOver) {
+                        // Nothing of a newer TALVO's is taken over.
+                        if (const QString newer = dataFolder_ ? formatRefusal(folder_, false) : QString();
+                            !newer.isEmpty())
+                            return fail(newer);
                         // Before the lock goes: should this seat stop
                         // before its clean-up, the next holder cleans.
                         if (const QString problem = oweFullCleanUp(QFile::encodeName(folder_)); !problem.isEmpty())

@@ -75,6 +75,9 @@ public:
     static bool isLockFile(const QString &fileName);
 
 private:
+    // Lets the lock go, if held (the last of nested holds removes it).
+    void release();
+
     bool dataFolder_ = false;
     QString folder_;
     QString fileName_; // of the data name, for messages

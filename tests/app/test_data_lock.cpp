@@ -238,6 +238,78 @@ private slots:
         QCOMPARE(t.users(), kOld);
     }
 
+    // The folder's format mark: a seat writes its own where there is none
+    // or an older one, and changes nothing (no save, no takeover of a lock
+    // left there, no record, no clean-up) where a newer TALVO keeps the
+    // folder, saying that this computer must be updated.
+    void formatMark_data()
+    {
+        QTest::addColumn<QString>("found"); // what stands at the mark's name
+        QTest::addColumn<bool>("abandoned");
+        QTest::addColumn<QString>("says"); // empty: stored
+        const QString update = QStringLiteral("Hay que actualizar TALVO en este ordenador");
+        for (const bool abandoned : {false, true}) {
+            const char *lock = abandoned ? ", a lock left by a dead seat" : "";
+            QTest::addRow("no mark%s", lock) << "" << abandoned << "";
+            QTest::addRow("an older format%s", lock) << "TALVO formato 1\n" << abandoned << "";
+            QTest::addRow("this format%s", lock) << "TALVO formato 2\n" << abandoned << "";
+            QTest::addRow("a newer format%s", lock) << "TALVO formato 3\n" << abandoned << update;
+            QTest::addRow("words no version wrote%s", lock) << "otra cosa\n" << abandoned << update;
+            QTest::addRow("a named pipe%s", lock) << "fifo" << abandoned << "";
+            QTest::addRow("a folder%s", lock) << "folder" << abandoned << "es una carpeta";
+        }
+    }
+    void formatMark()
+    {
+        QFETCH(QString, found);
+        QFETCH(bool, abandoned);
+        QFETCH(QString, says);
+        SharedTree t;
+        const QByteArray mark = QFile::encodeName(t.folder() + QStringLiteral("/.talvo.format"));
+        if (abandoned) {
+            QProcess *h = startHolder(t.dir.path());
+            QVERIFY(h);
+            killHard(h);
+        }
+        ::unlink(mark.constData()); // the dead seat wrote its own
+        if (found == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(mark.constData(), 0666) == 0);
+        else if (found == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(QFile::decodeName(mark)));
+        else if (!found.isEmpty())
+            t.write(QStringLiteral(".talvo.format"), found.toUtf8(), 0666);
+        const auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        const bool special = found == QLatin1String("fifo") || found == QLatin1String("folder");
+        const auto before = special ? QMap<QString, QByteArray>() : test::snapshot(t.dir.path());
+        const QByteArray lockBefore = bytesOf(t.lock());
+        const QByteArray markBefore = special ? QByteArray() : bytesOf(QFile::decodeName(mark));
+        const test::WorkerRun r = test::runWorker(test::workerPath(QStringLiteral("file_worker")),
+                                                  {"replace", kUsers, "ADMINISTRADOR", "NUEVA"}, t.dir.path());
+        QVERIFY2(r.exitCode >= 0, "the save waited, and was killed");
+        if (says.isEmpty()) {
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
+            QFile m(QFile::decodeName(mark));
+            QVERIFY(m.open(QIODevice::ReadOnly));
+            QCOMPARE(m.readAll(), QByteArray("TALVO formato 2\n"));
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(says), r.err.constData());
+        // Nothing changed: no save, no record, no clean-up, the lock and
+        // the mark as they were left.
+        QCOMPARE(t.users(), kOld);
+        if (!special) {
+            QCOMPARE(test::snapshot(t.dir.path()), before);
+            QCOMPARE(bytesOf(QFile::decodeName(mark)), markBefore);
+        }
+        QVERIFY(!QFileInfo::exists(t.folder() + QStringLiteral("/.talvo.state")));
+        QCOMPARE(bytesOf(t.lock()), lockBefore);
+    }
+
     // Something that is no regular file at a name the lock keeps for its own
     // files (the clean-up mark, the record's folder, the deletion's folders
     // aside and kept), with and without a lock its dead holder left: a

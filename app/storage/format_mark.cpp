@@ -1,0 +1,142 @@
+#include "format_mark.h"
+
+#include "durable_file.h"
+#include "file_io.h"
+#include "lock_state.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace talvo::locking {
+
+namespace {
+
+constexpr char kMarkWords[] = "TALVO formato ";
+
+// The facts of each folder's mark as this process last read it at this
+// program's format: the same facts again need no read.
+std::mutex g_mutex;
+std::map<QString, FileFacts> g_known;
+
+bool sameFacts(const FileFacts &a, const FileFacts &b)
+{
+    return a.exists() && b.exists() && a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtimeNs == b.mtimeNs;
+}
+
+// The format the mark's bytes name; 0 for none (empty), -1 when they are
+// not a mark's.
+int formatIn(const QByteArray &bytes)
+{
+    const QByteArray line = bytes.trimmed();
+    if (line.isEmpty())
+        return 0;
+    if (!line.startsWith(kMarkWords))
+        return -1;
+    bool ok = false;
+    const int n = line.mid(int(sizeof kMarkWords) - 1).split('\n').value(0).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : -1;
+}
+
+// Writes this program's mark whole, through a temporary renamed over the
+// name. Not on a nearly full disk: as the change record, the mark never
+// takes the room a save needs (a folder without it is read as an older
+// version left it, which this program still reads).
+bool writeMark(const QByteArray &folder, const QByteArray &mark)
+{
+    constexpr qint64 kRoomKept = 512 * 1024;
+    struct statvfs v;
+    if (::statvfs(folder.constData(), &v) == 0 && qint64(v.f_bavail) * qint64(v.f_frsize) < kRoomKept)
+        return false;
+    QByteArray temp = temporaryTemplate(folder);
+    const int fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0666);
+    const bool ok = writeAt(fd, QByteArray(kMarkWords) + QByteArray::number(kFolderFormat) + '\n') && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temp.constData(), mark.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+QString newerWords(const QString &folder)
+{
+    return QStringLiteral("La carpeta %1 la usa ya una versión de TALVO más nueva que la de este ordenador: para no "
+                          "estropear lo que guarda, este ordenador no cambia nada en ella. No se ha guardado nada. "
+                          "Hay que actualizar TALVO en este ordenador (pídalo al administrador del aula).")
+        .arg(folderNameOf(folder));
+}
+
+} // namespace
+
+QString formatRefusal(const QString &folder, bool raise)
+{
+    const QByteArray f = QFile::encodeName(folder);
+    const QByteArray mark = f + '/' + kFormatMark;
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(mark));
+    FileFacts facts;
+    const int fd = openShared(mark, O_RDONLY, 0666, &facts);
+    int format = 0;
+    if (fd >= 0) {
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            const auto it = g_known.find(folder);
+            if (it != g_known.end() && sameFacts(it->second, facts)) {
+                ::close(fd);
+                return QString();
+            }
+        }
+        QByteArray bytes(int(std::min<qint64>(facts.size, 256)), '\0');
+        const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
+        ::close(fd);
+        format = got < 0 ? -1 : formatIn(bytes.left(int(got)));
+        if (format == kFolderFormat) {
+            std::lock_guard<std::mutex> g(g_mutex);
+            g_known[folder] = facts;
+            return QString();
+        }
+        if (format > kFolderFormat || format < 0)
+            return format < 0 ? QStringLiteral("No se cambia nada en la carpeta %1: su marca de formato «%2» no se "
+                                               "entiende (la pudo escribir una versión de TALVO más nueva que la de "
+                                               "este ordenador). Hay que actualizar TALVO en este ordenador (pídalo "
+                                               "al administrador del aula).")
+                                    .arg(folderNameOf(folder), shown)
+                              : newerWords(folder);
+    } else if (errno != ENOENT) {
+        const int err = errno;
+        const FileFacts there = freshFacts(mark);
+        if (there.folder())
+            return QStringLiteral("No se cambia nada en la carpeta %1: «%2» es una carpeta, y ese nombre es el de la "
+                                  "marca de formato de TALVO. Quítela de ahí (o pida al administrador que lo haga) y "
+                                  "repita la operación.")
+                .arg(folderNameOf(folder), shown);
+        if (!there.exists())
+            return QStringLiteral("No se puede leer la marca de formato «%1» de la carpeta %2: %3.")
+                .arg(shown, folderNameOf(folder), describeReadError(err));
+        // A named pipe, a device or a link is no mark: the write below
+        // replaces it.
+    }
+    if (!raise)
+        return QString();
+    // Missing (a folder of a version before the mark), older, or no mark:
+    // this program's format from now on. A mark that cannot be written
+    // leaves the folder as an older version left it, which this program
+    // still reads: the change goes on.
+    if (writeMark(f, mark)) {
+        const FileFacts now = freshFacts(mark);
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_known[folder] = now;
+    }
+    return QString();
+}
+
+} // namespace talvo::locking

@@ -1,0 +1,25 @@
+// The format mark of a data folder: which version of the folder's own
+// layout (its lock, its record, the deletions' folders) the newest seat that
+// changed it knows. A seat that finds a newer format than its own changes
+// nothing there, so that a computer left with an older TALVO cannot undo or
+// misread what a newer one keeps; one that finds an older format, or none
+// (a folder of a version before the mark), raises it to its own.
+#pragma once
+
+#include <QString>
+
+namespace talvo::locking {
+
+// The mark's name in a data folder, and the format this program keeps.
+constexpr char kFormatMark[] = ".talvo.format";
+constexpr int kFolderFormat = 2;
+
+// Whether this seat may change the data folder `folder` (a real path):
+// empty when it may, else the words that say why not (a newer format, or
+// something at the mark's name that is no mark and cannot be cleared).
+// With `raise`, called holding the folder's lock, a missing or older mark
+// is written with this program's format first; without it nothing is
+// written. One look at the mark's name when it is as this seat last read it.
+QString formatRefusal(const QString &folder, bool raise);
+
+} // namespace talvo::locking
