@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -100,6 +101,36 @@ void setOptionBackColor(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
+QString spokenName(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" is a shown "&"; a lone "&" only marks the shortcut's letter.
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                out += caption[++i];
+            continue;
+        }
+        out += caption[i];
+    }
+    out = out.trimmed();
+    while (out.endsWith(QLatin1Char(':')))
+        out.chop(1);
+    return out.trimmed();
+}
+
+void nameField(QLabel *caption, QWidget *field)
+{
+    caption->setBuddy(field);
+    field->setAccessibleName(spokenName(caption->text()));
+}
+
+void pressWithReturn(QWidget *window)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        b->setAutoDefault(true);
+}
+
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setAutoDefault(true);
@@ -112,6 +143,10 @@ void WrapButton::paintEvent(QPaintEvent *)
     initStyleOption(&opt);
     const QString caption = opt.text;
     opt.text.clear();
+    // The focus frame shows whenever the button has the focus: a style that
+    // draws it only after the keyboard moved the focus is told that it did.
+    if (hasFocus())
+        opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     const bool hasIcon = !opt.icon.isNull();
     if (hasIcon) {
         style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
@@ -125,6 +160,12 @@ void WrapButton::paintEvent(QPaintEvent *)
         return QFontMetrics(f).boundingRect(area, flags, caption).height() <= area.height() + 2;
     }));
     p.drawText(area, flags, caption);
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 WrapOption::WrapOption(QWidget *parent) : WrapOption(QString(), parent) {}

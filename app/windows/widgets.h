@@ -5,11 +5,29 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
 
+class QLabel;
+
 namespace talvo {
+
+// What a screen reader says for a field a caption names: the caption as the
+// window shows it, without its shortcut mark ("&") and its closing colon.
+QString spokenName(const QString &caption);
+
+// Ties a field to the caption beside it: the caption is the field's buddy
+// (its "labelled by" for a screen reader) and the field's accessible name is
+// the caption as spoken (spokenName).
+void nameField(QLabel *caption, QWidget *field);
+
+// Return and Enter press the push button that has the focus in every window,
+// as Space does (the toolkit's buttons take them by themselves only in
+// dialogs): every push button of `window` is made auto-default. The window
+// registry does it for each window it loads.
+void pressWithReturn(QWidget *window);
 
 // The free fonts that stand in for the designed ones run wider and taller: a
 // caption that would overflow its designed box is drawn a little smaller
@@ -43,7 +61,8 @@ void setOptionBackColor(QWidget *w, const QColor &c);
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
 // Return and Enter press it when it has the focus, as Space does, in any
-// window (Qt's buttons take them by themselves only in dialogs).
+// window (Qt's buttons take them by themselves only in dialogs). It paints
+// the focus frame whenever it has the focus, however the focus came.
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:
