@@ -122,6 +122,22 @@ void fields(QWidget *window, const QList<Node> &nodes, QStringList *out)
     }
 }
 
+// The pixels of a button's picture, inside its edge, in a blue of the focus
+// color (the style's highlight) rather than the grey, white and black of its
+// face and caption. A frame round the caption has at least as many as the
+// button is wide (its top and bottom lines, less the corners and what the
+// style draws faintly).
+int framePixels(const QImage &picture)
+{
+    int n = 0;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            n += c.blue() - c.red() > 40;
+        }
+    return n;
+}
+
 Form2 *openForm2()
 {
     return windows().show(talvo::window::Form2) ? windows().find<Form2>(talvo::window::Form2) : nullptr;
@@ -336,12 +352,15 @@ private slots:
         QWindow *window = activeWindow(f);
         QVERIFY(window);
         QPushButton *b = f->Command4[std::size_t(button)];
+        // The mouse away from every button: what changes is the focus alone.
+        talvo::test::moveAt(f, QPoint(1, f->height() - 2));
         // Without the focus, then with it given by the window, then by Tab.
         if (QApplication::focusWidget() == b)
             f->Command4[std::size_t((button + 1) % 3)]->setFocus();
         const QImage unfocused = b->grab().toImage();
         b->setFocus();
-        QVERIFY2(b->grab().toImage() != unfocused, "no focus frame on a button the window gave the focus");
+        QVERIFY2(framePixels(b->grab().toImage()) >= b->width(),
+                 "no focus frame on a button the window gave the focus");
         f->Command4[std::size_t((button + 1) % 3)]->setFocus();
         QCOMPARE(b->grab().toImage(), unfocused);
         for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != b; ++tabs)
@@ -349,12 +368,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
         const QImage focused = b->grab().toImage();
         QVERIFY2(focused != unfocused, "no focus frame on a button reached by Tab");
-        // The frame lies inside the button, round its caption, not only on its edge.
-        int insideChanged = 0;
-        for (int y = 3; y < focused.height() - 3; ++y)
-            for (int x = 3; x < focused.width() - 3; ++x)
-                insideChanged += focused.pixel(x, y) != unfocused.pixel(x, y);
-        QVERIFY2(insideChanged >= focused.width(), "the focus shows only on the button's edge");
+        // A frame in the focus color round the caption, inside the button's
+        // edge: not the slight change of the edge's own color alone.
+        QCOMPARE(framePixels(unfocused), 0);
+        QVERIFY2(framePixels(focused) >= focused.width(), "no focus frame inside the button");
 
         const int boxes = int(fx.dialogs->boxes().size());
         if (button == 1)
