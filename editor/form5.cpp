@@ -236,6 +236,9 @@ void Form5::crea_controles()
     for (size_t i = 0; i < Command1_.size(); ++i)
         connect(Command1_[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
     connect(Combo1_, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    // A screen reader walks each page in its order on screen.
+    for (QFrame *page : Frame1_)
+        talvo::putInReadingOrder(page);
 }
 
 void Form5::Form_Load()

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -123,6 +124,30 @@ void nameField(QLabel *caption, QWidget *field)
 {
     caption->setBuddy(field);
     field->setAccessibleName(spokenName(caption->text()));
+}
+
+QList<QWidget *> putInReadingOrder(QWidget *parent)
+{
+    QList<QWidget *> children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](QWidget *w) { return w->isWindow(); });
+    std::stable_sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
+        return a->geometry().center().y() < b->geometry().center().y();
+    });
+    QList<QWidget *> ordered;
+    for (qsizetype first = 0; first < children.size();) {
+        const QRect row = children[first]->geometry();
+        qsizetype end = first + 1;
+        while (end < children.size() && children[end]->geometry().center().y() <= row.bottom())
+            ++end;
+        QList<QWidget *> inRow = children.mid(first, end - first);
+        std::stable_sort(inRow.begin(), inRow.end(),
+                         [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        ordered += inRow;
+        first = end;
+    }
+    for (QWidget *w : ordered)
+        w->raise();
+    return ordered;
 }
 
 void pressWithReturn(QWidget *window)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,16 @@ QString spokenName(const QString &caption);
 // (its "labelled by" for a screen reader) and the field's accessible name is
 // the caption as spoken (spokenName).
 void nameField(QLabel *caption, QWidget *field);
+
+// The children of `parent` put in the order they are read on screen, row by
+// row from the top, each row from the left: the order a screen reader walks
+// them in. A child whose middle lies within the height of a row's first
+// child belongs to that row. Returns them in that order.
+//
+// The children's order is also their stacking order, later ones over
+// earlier ones: only for a container whose children do not lie over one
+// another (or only over hidden ones).
+QList<QWidget *> putInReadingOrder(QWidget *parent);
 
 // Return and Enter press the push button that has the focus in every window,
 // as Space does (the toolkit's buttons take them by themselves only in

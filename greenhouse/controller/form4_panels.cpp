@@ -82,7 +82,9 @@ void Form4::buildTopPanel()
     static const char *captions[5] = {"RADIACIÓN SOLAR (W/m2)", "TEMPERATURA (ºC)", "HUMEDAD RELATIVA (%)",
                                       "VEL. DEL VIENTO(Km/h)", "DIRECCIÓN DEL VIENTO(º)"};
     static const float tops[5] = {360, 720, 1440, 1080, 1800};
-    for (int i = 0; i < 5; ++i) {
+    // The rows made top to bottom, each from the left, the order a screen
+    // reader walks them in (the third input stands below the fourth).
+    for (int i : {0, 1, 3, 2, 4}) {
         const float top = tops[i];
         Entrada[size_t(i)] = make<ClickLabel>(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
         Entrada[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -186,6 +188,58 @@ private slots:
         QVERIFY(a.isNull());
         QVERIFY(b.isNull());
         QCOMPARE(windows().find("Form1"), nullptr);
+    }
+
+    // A container's children put in the order they are read: rows from the
+    // top, a row being what stands beside its first child (a button a little
+    // higher than the caption beside it is on its row), each row from the
+    // left; the accessibility tree walks them so.
+    void readingOrder()
+    {
+        QWidget page;
+        struct Place {
+            const char *name;
+            QRect at;
+        };
+        // Made in a shuffled order; "Aceptar" stands a few pixels above the
+        // caption of its row, "Ayuda" on the next row though it overlaps
+        // this one's lower edge.
+        const Place places[] = {{"Salir", {300, 100, 80, 30}},   {"Nombre", {10, 10, 60, 20}},
+                                {"caja", {80, 10, 200, 20}},     {"Aceptar", {200, 96, 80, 30}},
+                                {"Apellidos", {10, 50, 60, 20}}, {"pie", {10, 100, 100, 20}},
+                                {"Ayuda", {10, 125, 40, 30}}};
+        for (const Place &p : places) {
+            auto *w = new QWidget(&page);
+            w->setObjectName(QLatin1String(p.name));
+            w->setGeometry(p.at);
+        }
+        QStringList expected{"Nombre", "caja", "Apellidos", "pie", "Aceptar", "Salir", "Ayuda"};
+        QStringList returned, children;
+        for (QWidget *w : putInReadingOrder(&page))
+            returned.append(w->objectName());
+        for (QObject *o : page.children())
+            children.append(o->objectName());
+        QCOMPARE(returned, expected);
+        QCOMPARE(children, expected);
+    }
+
+    // Every push button of a window the registry loads takes Return as Space.
+    void loadedWindowsButtonsTakeReturn()
+    {
+        windows().add(QStringLiteral("FormReturn"), [] {
+            auto *w = new QWidget;
+            new QPushButton(QStringLiteral("Salir"), w);
+            return w;
+        });
+        QWidget *w = windows().load(QStringLiteral("FormReturn"));
+        QVERIFY(w);
+        auto *b = w->findChild<QPushButton *>();
+        QVERIFY(b->autoDefault());
+        QSignalSpy clicked(b, &QPushButton::clicked);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        windows().unload(QStringLiteral("FormReturn"));
+        flushDeferredDeletes();
     }
 };
 
