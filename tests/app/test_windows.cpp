@@ -201,19 +201,20 @@ private slots:
             const char *name;
             QRect at;
         };
-        // Made in a shuffled order; "Aceptar" stands a few pixels above the
-        // caption of its row, "Ayuda" on the next row though it overlaps
-        // this one's lower edge.
+        // Made in a shuffled order; "Aceptar", left of the caption "pie",
+        // stands a few pixels higher and reaches lower (its middle is below
+        // the caption's); "Ayuda" is on the next row though it overlaps this
+        // one's lower edge.
         const Place places[] = {{"Salir", {300, 100, 80, 30}},   {"Nombre", {10, 10, 60, 20}},
-                                {"caja", {80, 10, 200, 20}},     {"Aceptar", {200, 96, 80, 30}},
-                                {"Apellidos", {10, 50, 60, 20}}, {"pie", {10, 100, 100, 20}},
+                                {"caja", {80, 10, 200, 20}},     {"Aceptar", {10, 96, 80, 30}},
+                                {"Apellidos", {10, 50, 60, 20}}, {"pie", {100, 100, 100, 20}},
                                 {"Ayuda", {10, 125, 40, 30}}};
         for (const Place &p : places) {
             auto *w = new QWidget(&page);
             w->setObjectName(QLatin1String(p.name));
             w->setGeometry(p.at);
         }
-        QStringList expected{"Nombre", "caja", "Apellidos", "pie", "Aceptar", "Salir", "Ayuda"};
+        QStringList expected{"Nombre", "caja", "Apellidos", "Aceptar", "pie", "Salir", "Ayuda"};
         QStringList returned, children;
         for (QWidget *w : putInReadingOrder(&page))
             returned.append(w->objectName());
