@@ -472,6 +472,7 @@ void Form2::muestra_progresion()
             Combo1_Click();
             Command4[6]->setEnabled(true);
         }
+        focusOnPage();
         return;
     }
     marcas_.clear();
@@ -482,6 +483,15 @@ void Form2::muestra_progresion()
     Frame4[2]->hide();
     Frame4[1]->show();
     showMarks(Label4, usuario_actual);
+    focusOnPage();
+}
+
+void Form2::focusOnPage()
+{
+    // The control that had the focus (the log-in's password, a box of the
+    // password change) is hidden now: the focus goes where the user sees it
+    // and Return acts, on the page's first step.
+    Command4[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Form2::Combo1_Click()

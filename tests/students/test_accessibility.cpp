@@ -398,6 +398,34 @@ private slots:
         }
     }
 
+    // A log-in by the keys alone: the arrows choose the name, Return goes on
+    // to the password and Return opens the page; the focus is then seen on
+    // Iniciar Sesión, where Return starts the session.
+    void logInAndSessionByTheKeys()
+    {
+        WindowFixture fx;
+        writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {kStudent, "A"}});
+        writeResults(fx.dir, kStudent, vacios());
+        Form2 *f = openForm2();
+        QVERIFY(f);
+        QWindow *window = activeWindow(f);
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Down); // ADMINISTRADOR
+        QTest::keyClick(window, Qt::Key_Down); // RUIZ ANA
+        QCOMPARE(f->usuario_actual, kStudent);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_A);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!f->Frame3->isHidden());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->isVisible(), "the focus is on nothing the user sees");
+        QCOMPARE(focus, static_cast<QWidget *>(f->Command4[0]));
+        QVERIFY2(framePixels(f->Command4[0]->grab().toImage()) >= f->Command4[0]->width(), "no focus frame");
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(fx.main->usuario(), kStudent);
+        QCOMPARE(fx.dialogs->boxes().size(), 0);
+    }
+
     // Escape leaves each page as its own way out does, from the field where
     // the user was typing, and stores nothing: the registration and the
     // password change as their Cancelar (the passwords typed are cleared),
