@@ -3,6 +3,8 @@
 #include "app/basics/numeric.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -150,10 +152,39 @@ QList<QWidget *> putInReadingOrder(QWidget *parent)
     return ordered;
 }
 
+namespace {
+
+// Return or Enter, with no modifier but the keypad's, press the button that
+// has the focus, as Space does.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->isEnabled() || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
 void pressWithReturn(QWidget *window)
 {
+    // A dialog's buttons take Return already.
+    if (qobject_cast<QDialog *>(window))
+        return;
+    auto *presses = new ReturnPresses(window);
     for (QPushButton *b : window->findChildren<QPushButton *>())
-        b->setAutoDefault(true);
+        b->installEventFilter(presses);
 }
 
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)

@@ -36,8 +36,9 @@ QList<QWidget *> putInReadingOrder(QWidget *parent);
 
 // Return and Enter press the push button that has the focus in every window,
 // as Space does (the toolkit's buttons take them by themselves only in
-// dialogs): every push button of `window` is made auto-default. The window
-// registry does it for each window it loads.
+// dialogs), for every push button `window` holds when it is called; with Ctrl
+// or another modifier they are left to the window. The window registry does
+// it for each window it loads.
 void pressWithReturn(QWidget *window);
 
 // The free fonts that stand in for the designed ones run wider and taller: a

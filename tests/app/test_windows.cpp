@@ -224,7 +224,8 @@ private slots:
         QCOMPARE(children, expected);
     }
 
-    // Every push button of a window the registry loads takes Return as Space.
+    // Every push button of a window the registry loads takes Return and the
+    // keypad's Enter as Space, but not with Ctrl held, nor while disabled.
     void loadedWindowsButtonsTakeReturn()
     {
         windows().add(QStringLiteral("FormReturn"), [] {
@@ -235,10 +236,17 @@ private slots:
         QWidget *w = windows().load(QStringLiteral("FormReturn"));
         QVERIFY(w);
         auto *b = w->findChild<QPushButton *>();
-        QVERIFY(b->autoDefault());
         QSignalSpy clicked(b, &QPushButton::clicked);
         QTest::keyClick(b, Qt::Key_Return);
         QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 2);
+        // Ctrl+Return is the window's to use, if at all.
+        QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicked.count(), 2);
+        b->setEnabled(false);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2);
         windows().unload(QStringLiteral("FormReturn"));
         flushDeferredDeletes();
     }
