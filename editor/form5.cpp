@@ -115,6 +115,14 @@ void Form5::crea_controles()
     Label2_[8] = fixedLabel(t, QStringLiteral("Seleccione las p\u00E1ginas en que desee mostrar este t\u00E9rmino"),
                             1080, 1320, 4260, 840, kColorAviso, etiquetas);
     Label2_[9] = sizedLabel(t, QStringLiteral("Modificar T\u00E9rmino"), 3000, 240, kColorAviso, etiquetas);
+    // Each field named by the caption that asks for it.
+    talvo::nameField(Label2_[0], Combo2_[0]);
+    talvo::nameField(Label2_[1], List1_[0]);
+    talvo::nameField(Label2_[3], Text2_[0]);
+    talvo::nameField(Label2_[2], Text2_[1]);
+    talvo::nameField(Label2_[5], List1_[1]);
+    List1_[2]->setAccessibleName(List1_[1]->accessibleName());
+    talvo::nameField(Label2_[8], Combo2_[1]);
     // Only the letter chooser, the page chooser and the letter prompt are
     // shown in the design; the letter selection of the load sets the rest.
     for (auto *w : Command2_)
@@ -171,6 +179,12 @@ void Form5::crea_controles()
                             5640, 3720, 3045, 960, kColorAviso, talvo::msSansSerif(12, true));
     Label3_[8] = sizedLabel(r, QStringLiteral("Complete todos los campos antes de aceptar la operaci\u00F3n"), 1200,
                             480, kColorAviso, etiquetas);
+    talvo::nameField(Label3_[0], Combo3_[0]);
+    talvo::nameField(Label3_[1], Text3_[0]);
+    talvo::nameField(Label3_[2], Text3_[1]);
+    talvo::nameField(Label3_[3], List2_);
+    List3_->setAccessibleName(List2_->accessibleName());
+    talvo::nameField(Label3_[7], Combo3_[1]);
     connect(Combo3_[0], qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(0); });
     connect(Combo3_[1], qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(1); });
     connect(List2_, &QListWidget::itemClicked, this, [this] { List2_Click(); });
@@ -199,6 +213,9 @@ void Form5::crea_controles()
     Text1_[3] = textBox(q, dentro, 4320, 9255, 615, true);
     for (auto *box : Text1_)
         limitLength(box, kLongitudPregunta);
+    talvo::nameField(Label1_[1], Combo1_);
+    for (size_t k = 0; k < Text1_.size(); ++k)
+        talvo::nameField(Label1_[k + 3], Text1_[k]);
     Label1_[0] = fixedLabel(q, QString(), 3120, 4920, 2655, 375, kColorAviso, titulos);
     Label1_[7] = fixedLabel(q, QStringLiteral("Haga las modificaciones que crea oportunas y confirme los cambios"), 360,
                             4920, 8775, 375, kColorAviso, titulos);
@@ -219,6 +236,9 @@ void Form5::crea_controles()
     for (size_t i = 0; i < Command1_.size(); ++i)
         connect(Command1_[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
     connect(Combo1_, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    // A screen reader walks each page in its order on screen.
+    for (QFrame *page : Frame1_)
+        talvo::putInReadingOrder(page);
 }
 
 void Form5::Form_Load()

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <algorithm>
 
 namespace talvo::students {
@@ -121,13 +122,20 @@ void Form2::buildWindow()
     Label2[0] =
         caption(Frame1, QStringLiteral("Nuevo Usuario"), 1920, 120, designFont(QStringLiteral("Comic Sans MS"), 14.25));
     Label2[1] = caption(Frame1, QStringLiteral("Introduzca los siguientes datos:"), 360, 600);
-    const int boxTops[4] = {1080, 1680, 2280, 2880};
-    for (int i = 0; i < 4; ++i)
-        Text1[i] = box(Frame1, 2040, boxTops[i], 3255, 285, i >= 2);
-    Label2[2] = captionBefore(Frame1, QStringLiteral("Nombre:"), 2040, 1080);
-    Label2[3] = captionBefore(Frame1, QStringLiteral("Apellidos:"), 2040, 1680);
-    Label2[5] = captionBefore(Frame1, QStringLiteral("Contraseña:"), 2040, 2280);
-    Label2[4] = captionBefore(Frame1, QStringLiteral("Rep. Contraseña:"), 2040, 2880);
+    // Each caption, then the box it names: the children's order, which a
+    // screen reader walks, is the order on screen, and each box is named
+    // by its caption.
+    const struct {
+        int label;
+        const char *caption;
+        int top;
+    } fields[4] = {
+        {2, "Nombre:", 1080}, {3, "Apellidos:", 1680}, {5, "Contraseña:", 2280}, {4, "Rep. Contraseña:", 2880}};
+    for (int i = 0; i < 4; ++i) {
+        Label2[fields[i].label] = captionBefore(Frame1, QString::fromUtf8(fields[i].caption), 2040, fields[i].top);
+        Text1[i] = box(Frame1, 2040, fields[i].top, 3255, 285, i >= 2);
+        nameField(Label2[fields[i].label], Text1[i]);
+    }
     Command2[0] = button(Frame1, QStringLiteral("Introducir Datos"), 840, 3480, 1935, 375);
     Command2[1] = button(Frame1, QStringLiteral("Cancelar"), 3240, 3480, 1935, 375);
 
@@ -135,17 +143,19 @@ void Form2::buildWindow()
     Frame2 = page(this, 600, 600, 6135, 4455);
     Label2[7] = caption(Frame2, QStringLiteral("Abrir un Usuario Existente"), 1200, 0,
                         designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    Command1[1] = button(Frame2, QStringLiteral("Abrir Usuario Existente"), 5040, 0, 1215, 495);
+    Command1[1]->hide();
     Label2[6] = caption(Frame2, QStringLiteral("Seleccione un Usuario de la siguiente Lista"), 360, 480);
     List1 = new QListWidget(Frame2);
     placeTwips(List1, 720, 840, 4575, 2010);
+    nameField(Label2[6], List1);
     Label2[8] = caption(Frame2, QStringLiteral("Introduzca la Contraseña:"), 360, 3120);
     Text2 = box(Frame2, 3000, 3120, 2295, 375, true);
+    nameField(Label2[8], Text2);
     Text2->setEnabled(false);
     Command3[0] = button(Frame2, QStringLiteral("Aceptar"), 480, 3720, 1455, 495);
     Command1[0] = button(Frame2, QStringLiteral("Crear un Nuevo Usuario"), 2640, 3720, 1215, 495);
     Command1[2] = button(Frame2, QStringLiteral("Salir"), 4440, 3720, 1215, 495);
-    Command1[1] = button(Frame2, QStringLiteral("Abrir Usuario Existente"), 5040, 0, 1215, 495);
-    Command1[1]->hide();
 
     // The user's page and its three inner pages.
     Frame3 = page(this, 600, 600, 6135, 4455);
@@ -162,12 +172,13 @@ void Form2::buildWindow()
     struct Mark {
         int label, mark, markLeft, top;
     };
-    const Mark student[] = {{2, 1, 1080, 600},  {3, 2, 1080, 960},  {4, 3, 1080, 1320},
-                            {5, 4, 1080, 1680}, {6, 5, 4080, 600},  {7, 6, 4080, 960},
-                            {8, 7, 4080, 1320}, {9, 0, 4080, 1680}, {10, 8, 1800, 2160}};
-    const Mark admin[] = {{14, 1, 1200, 1080}, {15, 2, 1200, 1440}, {16, 3, 1200, 1800},
-                          {17, 4, 1200, 2160}, {18, 5, 4200, 1080}, {19, 6, 4200, 1440},
-                          {20, 7, 4200, 1800}, {22, 0, 4200, 2160}, {21, 8, 1920, 2640}};
+    // Row by row: each topic of the left column, then the one beside it.
+    const Mark student[] = {{2, 1, 1080, 600},  {6, 5, 4080, 600},  {3, 2, 1080, 960},
+                            {7, 6, 4080, 960},  {4, 3, 1080, 1320}, {8, 7, 4080, 1320},
+                            {5, 4, 1080, 1680}, {9, 0, 4080, 1680}, {10, 8, 1800, 2160}};
+    const Mark admin[] = {{14, 1, 1200, 1080}, {18, 5, 4200, 1080}, {15, 2, 1200, 1440},
+                          {19, 6, 4200, 1440}, {16, 3, 1200, 1800}, {20, 7, 4200, 1800},
+                          {17, 4, 1200, 2160}, {22, 0, 4200, 2160}, {21, 8, 1920, 2640}};
     auto captionOf = [](int k) {
         if (k == 0)
             return QStringLiteral("Examen final:");
@@ -175,19 +186,23 @@ void Form2::buildWindow()
             return QStringLiteral("Evaluación final:");
         return QStringLiteral("Tema %1:").arg(k);
     };
+    // Row by row, as the page is read; the button stands a little above the
+    // final mark's row.
     for (const Mark &m : student) {
+        if (m.mark == 8)
+            Command4[3] = button(p, QStringLiteral("¿Como se calcula?"), 3600, 2040, 855, 495);
         Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
         Label4[m.mark] = caption(p, QString(), m.markLeft, m.top);
     }
-    Command4[3] = button(p, QStringLiteral("¿Como se calcula?"), 3600, 2040, 855, 495);
 
     // Administrator's view.
     p = Frame4[2];
     Label3[12] = caption(p, QStringLiteral("Seleccione un alumno:"), 120, 0);
     Combo1 = new QComboBox(p);
     placeTwips(Combo1, 240, 360, 4455, 315);
-    Command4[6] = button(p, QStringLiteral("Eliminar Usuario"), 2640, 720, 2055, 375);
+    nameField(Label3[12], Combo1);
     Label3[13] = caption(p, QStringLiteral("Progresión de usuario:"), 120, 720);
+    Command4[6] = button(p, QStringLiteral("Eliminar Usuario"), 2640, 720, 2055, 375);
     for (const Mark &m : admin) {
         Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
         Label5[m.mark] = caption(p, QString(), m.markLeft, m.top);
@@ -197,11 +212,12 @@ void Form2::buildWindow()
     p = Frame4[0];
     // The three boxes in one column.
     const int passTops[3] = {240, 840, 1440};
-    for (int i = 0; i < 3; ++i)
+    const char *passCaptions[3] = {"Contraseña Actual:", "Nueva Contraseña:", "Rep. N. Contraseña:"};
+    for (int i = 0; i < 3; ++i) {
+        Label2[std::size_t(9 + i)] = captionBefore(p, QString::fromUtf8(passCaptions[i]), 2040, passTops[i]);
         Text3[i] = box(p, 2040, passTops[i], 3255, 285, true);
-    Label2[9] = captionBefore(p, QStringLiteral("Contraseña Actual:"), 2040, 240);
-    Label2[10] = captionBefore(p, QStringLiteral("Nueva Contraseña:"), 2040, 840);
-    Label2[11] = captionBefore(p, QStringLiteral("Rep. N. Contraseña:"), 2040, 1440);
+        nameField(Label2[std::size_t(9 + i)], Text3[i]);
+    }
     Command4[4] = button(p, QStringLiteral("Aceptar"), 1440, 2160, 855, 495);
     Command4[5] = button(p, QStringLiteral("Cancelar"), 2880, 2160, 855, 495);
 
@@ -236,6 +252,20 @@ void Form2::buildWindow()
             Text2->setFocus(Qt::MouseFocusReason);
     });
     List1->installEventFilter(this);
+    // Escape leaves the page shown as its own way out does: Cancelar of the
+    // registration and of the password change, Volver Atrás of the user's
+    // page, Salir of the log-in page, which closes the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!Frame1->isHidden())
+            Command2[1]->click();
+        else if (!Frame3->isHidden() && !Frame4[0]->isHidden())
+            Command4[5]->click();
+        else if (!Frame3->isHidden())
+            Command4[2]->click();
+        else
+            Command1[2]->click();
+    });
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     for (QLabel *l : Label3) {
         if (l)
@@ -447,6 +477,7 @@ void Form2::muestra_progresion()
             Combo1_Click();
             Command4[6]->setEnabled(true);
         }
+        focusOnPage();
         return;
     }
     marcas_.clear();
@@ -457,6 +488,15 @@ void Form2::muestra_progresion()
     Frame4[2]->hide();
     Frame4[1]->show();
     showMarks(Label4, usuario_actual);
+    focusOnPage();
+}
+
+void Form2::focusOnPage()
+{
+    // The control that had the focus (the log-in's password, a box of the
+    // password change) is hidden now: the focus goes where the user sees it
+    // and Return acts, on the page's first step.
+    Command4[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Form2::Combo1_Click()
@@ -622,7 +662,9 @@ void Form2::Command4_Click(int index)
         muestra_progresion();
         break;
     }
-    case 5: // "Cancelar" of the password change
+    case 5: // "Cancelar" of the password change: what was typed goes
+        for (QLineEdit *t : Text3)
+            t->clear();
         muestra_progresion();
         break;
     case 6: { // "Eliminar Usuario" of the administrator's view

@@ -71,6 +71,8 @@ private:
     void buildWindow();
     void writeCountCaption();
     void showHeading();
+    // The focus on the user's page, shown anew.
+    void focusOnPage();
     void showMarks(std::array<QLabel *, 9> &labels, const QString &name);
     // The error box about what the page now shown could not show.
     void errorOverPage(const QString &text);

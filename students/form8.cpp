@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -93,8 +92,17 @@ void Form8::buildWindow()
 
     Label2 = label(Frame1, 0, 0, 10815, 375, 0x800000, 0x80C0FF, designFont("Comic Sans MS", 12, true));
     Label5 = label(Frame1, 0, 360, 10815, 375, 0x800000, 0x80C0FF, designFont("Comic Sans MS", 12, true));
-    Label3 = label(Frame1, 270, 960, 10155, 1050, 0x80C0FF, 0xC00000, designFont("Arial", 14.25));
+    // It takes the focus before each question, so that no focus frame stands
+    // on an answer the student has not reached, and a screen reader says the
+    // question there; the keys of the answers work from it: the arrows reach
+    // the answer on top or at the bottom.
+    Label3 = new QuestionText(Frame1);
+    placeTwips(Label3, 270, 960, 10155, 1050);
+    setColors(Label3, colorFromBgr(0x80C0FF), colorFromBgr(0xC00000));
+    Label3->setFont(designFont("Arial", 14.25));
+    Label3->setAlignment(Qt::AlignCenter);
     Label3->setWordWrap(true);
+    Label3->installEventFilter(this);
 
     // The three places of the answers, top to bottom, made in that order:
     // the children's order, which an accessibility tree walks, is the
@@ -136,7 +144,9 @@ void Form8::buildWindow()
     };
     const Button buttons[6] = {{"Salir", 8880, 1695}, {"Aceptar", 3120, 1695}, {"Revisar Test", 3120, 1695},
                                {"", 4080, 735},       {"", 6720, 735},         {"Abandonar Revisión", 4920, 1695}};
-    for (int i = 0; i < 6; ++i) {
+    // Made left to right, the order a screen reader walks them in: Aceptar
+    // (or Revisar Test), the review's arrows and Abandonar Revisión, Salir.
+    for (int i : {1, 2, 3, 5, 4, 0}) {
         Command10[i] = new WrapButton(QString::fromUtf8(buttons[i].caption), Frame1);
         Command10[i]->setFont(designFont("Arial", 12, true));
         placeTwips(Command10[i], buttons[i].left, 6480, buttons[i].width, 615);
@@ -144,22 +154,15 @@ void Form8::buildWindow()
     }
     Command10[3]->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     Command10[3]->setToolTip(QStringLiteral("Pregunta Anterior"));
+    Command10[3]->setAccessibleName(Command10[3]->toolTip());
     Command10[4]->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     Command10[4]->setToolTip(QStringLiteral("Pregunta Siguiente"));
+    Command10[4]->setAccessibleName(Command10[4]->toolTip());
     for (int i = 2; i <= 5; ++i)
         Command10[i]->hide();
 
-    // Out of sight: it takes the focus before each question, so that no
-    // focus frame stands on an answer the student has not reached. It
-    // takes no text (nobody would see it), and the keys of the answers work
-    // from it: the arrows reach the answer on top or at the bottom.
-    Text1 = new QLineEdit(this);
-    placeTwips(Text1, 11040, 1320, 1695, 855);
-    Text1->setReadOnly(true);
-    Text1->installEventFilter(this);
-
-    // Tab goes from Text1 down the answers, then to the buttons.
-    QWidget *before = Text1;
+    // Tab goes from the question down the answers, then to the buttons.
+    QWidget *before = Label3;
     for (QWidget *next :
          {static_cast<QWidget *>(Option1[0]), static_cast<QWidget *>(Option1[1]), static_cast<QWidget *>(Option1[2]),
           static_cast<QWidget *>(Command10[1]), static_cast<QWidget *>(Command10[2]),
@@ -196,7 +199,7 @@ void Form8::prepara_test()
     cuestionario = drawTest(available, n, RandomSource::instance());
     muestra_pregunta(1, 0);
     // On no answer: the student reaches them by a key or the mouse.
-    Text1->setFocus();
+    Label3->setFocus();
 }
 
 void Form8::muestra_pregunta(int q, int review)
@@ -224,6 +227,8 @@ void Form8::muestra_pregunta(int q, int review)
         Label2->setText(m->usuario());
     Label5->setText(questionHeader(tema_test, q));
     Label3->setText(enunciado);
+    // Said after the question: which question of the test it is.
+    Label3->setAccessibleDescription(Label5->text());
     // Each place shows the answer the draw put there.
     const QString answers[3] = {respuesta_correcta, respuesta_incorrecta1, respuesta_incorrecta2};
     for (std::size_t place = 0; place < 3; ++place)
@@ -288,7 +293,7 @@ bool Form8::answerKey(QWidget *target, int key)
     case Qt::Key_Space:
         // Space picks the answer reached (the option's own key); from no
         // answer it reaches the one on top, picking nothing yet.
-        if (target != Text1 || !answering)
+        if (target != Label3 || !answering)
             return false;
         setAttribute(Qt::WA_KeyboardFocusChange);
         Option1[0]->setFocus(Qt::TabFocusReason);
@@ -297,7 +302,7 @@ bool Form8::answerKey(QWidget *target, int key)
     case Qt::Key_Enter:
         // Return accepts the answer picked, as Aceptar does.
         if (Command10[1]->isHidden() || !Command10[1]->isEnabled())
-            return target == Text1; // nothing to accept yet
+            return target == Label3; // nothing to accept yet
         Command10[1]->click();
         return true;
     default: return false;
@@ -340,13 +345,14 @@ void Form8::Command10_Click(int index)
     case 1: {
         if (pregunta_actual < questionsInTest()) {
             muestra_pregunta(pregunta_actual + 1, 0);
-            Text1->setFocus();
+            Label3->setFocus();
             break;
         }
         const double score = testScore(tema_test, countCorrect(cuestionario));
         const QString scoreText = scoreToText(score);
         Label3->setText(QStringLiteral("Su puntuación es: ") + scoreText);
         Label5->setText(resultHeader(tema_test));
+        Label3->setAccessibleDescription(Label5->text());
         for (WrapOption *o : Option1)
             o->hide();
         Frame2->hide();

@@ -13,7 +13,6 @@
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
 
@@ -46,6 +45,8 @@ public:
     QFrame *Frame1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label5 = nullptr;
+    // The question (and then the score): the focus waits here before each
+    // question, on no answer, and a screen reader announces the question.
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
     // Option1[i] is the answer standing in place i, top to bottom: the
@@ -57,7 +58,6 @@ public:
     QGroupBox *Frame2 = nullptr;
     std::array<QLabel *, 3> Label1{};
     std::array<QPushButton *, 6> Command10{};
-    QLineEdit *Text1 = nullptr;
     QTimer *Timer2 = nullptr;
 
 protected:
@@ -66,8 +66,9 @@ protected:
 
 private:
     void buildWindow();
-    // The keys of a group of options, for the answers and for Text1, where
-    // the focus waits before each question; true when the key was used.
+    // The keys of a group of options, for the answers and for the question
+    // (Label3), where the focus waits before each question; true when the
+    // key was used.
     bool answerKey(QWidget *target, int key);
     // The place (0 top to 2 bottom) of the answer that has the focus, or -1.
     int focusedPlace() const;

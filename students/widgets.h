@@ -7,6 +7,7 @@
 #include "app/windows/widgets.h"
 
 #include <QColor>
+#include <QLabel>
 #include <cstdint>
 
 namespace talvo::students {
@@ -25,6 +26,19 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+};
+
+// The question of a test, where the focus waits before each question: a
+// screen reader announces the question itself (a label's name is its text)
+// and no answer holds the focus, or its frame, before the student reaches
+// one. Its own focus frame shows while it has the focus.
+class QuestionText : public QLabel {
+    Q_OBJECT
+public:
+    explicit QuestionText(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace talvo::students

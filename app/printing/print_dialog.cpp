@@ -67,7 +67,17 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
 {
     setWindowTitle(QStringLiteral("Imprimir"));
 
+    // Made in the order they are read, each caption before the field it
+    // names (the children's order is what a screen reader walks), each field
+    // named by its caption (its "labelled by"), its name the caption as
+    // said, without the colon.
+    auto nameField = [](QLabel *caption, QWidget *field, const QString &name) {
+        caption->setBuddy(field);
+        field->setAccessibleName(name);
+    };
+    auto *rotuloImpresora = new QLabel(QStringLiteral("Impresora:"), this);
     impresora = new QComboBox(this);
+    nameField(rotuloImpresora, impresora, QStringLiteral("Impresora"));
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     impresora->addItems(printers);
     impresora->addItem(fileEntry());
@@ -75,21 +85,27 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
                            : !initial.printerName.isEmpty() ? initial.printerName
                                                             : QPrinterInfo::defaultPrinterName();
     impresora->setCurrentIndex(std::max(0, impresora->findText(wanted)));
+    auto *rotuloArchivo = new QLabel(QStringLiteral("Archivo:"), this);
     archivo = new QLineEdit(
         initial.outputFile.isEmpty() ? QDir::home().filePath(QStringLiteral("talvo.pdf")) : initial.outputFile, this);
+    nameField(rotuloArchivo, archivo, QStringLiteral("Archivo"));
     examinar = new QPushButton(QStringLiteral("Examinar..."), this);
     auto *donde = new QFormLayout;
-    donde->addRow(QStringLiteral("Impresora:"), impresora);
+    donde->addRow(rotuloImpresora, impresora);
     auto *fila = new QHBoxLayout;
     fila->addWidget(archivo, 1);
     fila->addWidget(examinar);
-    donde->addRow(QStringLiteral("Archivo:"), fila);
+    donde->addRow(rotuloArchivo, fila);
 
     auto *paginas = new QGroupBox(QStringLiteral("Intervalo de impresión"), this);
     todas = new QRadioButton(QStringLiteral("Todas las páginas (%1 a %2)").arg(minPage).arg(maxPage), paginas);
     intervalo = new QRadioButton(QStringLiteral("Páginas desde"), paginas);
     desde = new PageBox(paginas);
+    // The first box follows its option's caption; the second, its own.
+    desde->setAccessibleName(intervalo->text());
+    auto *rotuloHasta = new QLabel(QStringLiteral("hasta"), paginas);
     hasta = new PageBox(paginas);
+    nameField(rotuloHasta, hasta, rotuloHasta->text());
     for (QSpinBox *s : {desde, hasta}) {
         s->setRange(minPage, maxPage);
         s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -101,7 +117,7 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     rejilla->addWidget(todas, 0, 0, 1, 4);
     rejilla->addWidget(intervalo, 1, 0);
     rejilla->addWidget(desde, 1, 1);
-    rejilla->addWidget(new QLabel(QStringLiteral("hasta"), paginas), 1, 2);
+    rejilla->addWidget(rotuloHasta, 1, 2);
     rejilla->addWidget(hasta, 1, 3);
     rejilla->addWidget(new QLabel(QStringLiteral("La portada es la página %1.").arg(minPage), paginas), 2, 0, 1, 4);
     aviso = new QLabel(QStringLiteral("La primera página no puede ser posterior a la última."), paginas);
@@ -112,11 +128,13 @@ PrintDialog::PrintDialog(int minPage, int maxPage, const PrintRequest &initial, 
     for (QSpinBox *s : {desde, hasta})
         connect(s, &QSpinBox::valueChanged, intervalo, [this] { intervalo->setChecked(true); });
 
+    auto *rotuloCopias = new QLabel(QStringLiteral("Número de copias:"), this);
     copias = new QSpinBox(this);
+    nameField(rotuloCopias, copias, QStringLiteral("Número de copias"));
     copias->setRange(1, 999);
     copias->setValue(std::max(1, initial.copies));
     auto *cuantas = new QFormLayout;
-    cuantas->addRow(QStringLiteral("Número de copias:"), copias);
+    cuantas->addRow(rotuloCopias, copias);
 
     auto *botones = new QDialogButtonBox(this);
     aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);

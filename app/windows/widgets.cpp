@@ -3,12 +3,16 @@
 #include "app/basics/numeric.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -100,6 +104,89 @@ void setOptionBackColor(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
+QString spokenName(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" is a shown "&"; a lone "&" only marks the shortcut's letter.
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                out += caption[++i];
+            continue;
+        }
+        out += caption[i];
+    }
+    out = out.trimmed();
+    while (out.endsWith(QLatin1Char(':')))
+        out.chop(1);
+    return out.trimmed();
+}
+
+void nameField(QLabel *caption, QWidget *field)
+{
+    caption->setBuddy(field);
+    field->setAccessibleName(spokenName(caption->text()));
+}
+
+QList<QWidget *> putInReadingOrder(QWidget *parent)
+{
+    QList<QWidget *> children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](QWidget *w) { return w->isWindow(); });
+    std::stable_sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
+        return a->geometry().center().y() < b->geometry().center().y();
+    });
+    QList<QWidget *> ordered;
+    for (qsizetype first = 0; first < children.size();) {
+        const QRect row = children[first]->geometry();
+        qsizetype end = first + 1;
+        while (end < children.size() && children[end]->geometry().center().y() <= row.bottom())
+            ++end;
+        QList<QWidget *> inRow = children.mid(first, end - first);
+        std::stable_sort(inRow.begin(), inRow.end(),
+                         [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        ordered += inRow;
+        first = end;
+    }
+    for (QWidget *w : ordered)
+        w->raise();
+    return ordered;
+}
+
+namespace {
+
+// Return or Enter, with no modifier but the keypad's, press the button that
+// has the focus, as Space does.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->isEnabled() || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void pressWithReturn(QWidget *window)
+{
+    // A dialog's buttons take Return already.
+    if (qobject_cast<QDialog *>(window))
+        return;
+    auto *presses = new ReturnPresses(window);
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        b->installEventFilter(presses);
+}
+
 WrapButton::WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setAutoDefault(true);
@@ -112,6 +199,10 @@ void WrapButton::paintEvent(QPaintEvent *)
     initStyleOption(&opt);
     const QString caption = opt.text;
     opt.text.clear();
+    // The focus frame shows whenever the button has the focus: a style that
+    // draws it only after the keyboard moved the focus is told that it did.
+    if (hasFocus())
+        opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     const bool hasIcon = !opt.icon.isNull();
     if (hasIcon) {
         style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
@@ -125,6 +216,12 @@ void WrapButton::paintEvent(QPaintEvent *)
         return QFontMetrics(f).boundingRect(area, flags, caption).height() <= area.height() + 2;
     }));
     p.drawText(area, flags, caption);
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 WrapOption::WrapOption(QWidget *parent) : WrapOption(QString(), parent) {}

@@ -5,11 +5,41 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QString>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
 
+class QLabel;
+
 namespace talvo {
+
+// What a screen reader says for a field a caption names: the caption as the
+// window shows it, without its shortcut mark ("&") and its closing colon.
+QString spokenName(const QString &caption);
+
+// Ties a field to the caption beside it: the caption is the field's buddy
+// (its "labelled by" for a screen reader) and the field's accessible name is
+// the caption as spoken (spokenName).
+void nameField(QLabel *caption, QWidget *field);
+
+// The children of `parent` put in the order they are read on screen, row by
+// row from the top, each row from the left: the order a screen reader walks
+// them in. A child whose middle lies within the height of a row's first
+// child belongs to that row. Returns them in that order.
+//
+// The children's order is also their stacking order, later ones over
+// earlier ones: only for a container whose children do not lie over one
+// another (or only over hidden ones).
+QList<QWidget *> putInReadingOrder(QWidget *parent);
+
+// Return and Enter press the push button that has the focus in every window,
+// as Space does (the toolkit's buttons take them by themselves only in
+// dialogs), for every push button `window` holds when it is called; with Ctrl
+// or another modifier they are left to the window. The window registry does
+// it for each window it loads.
+void pressWithReturn(QWidget *window);
 
 // The free fonts that stand in for the designed ones run wider and taller: a
 // caption that would overflow its designed box is drawn a little smaller
@@ -43,7 +73,8 @@ void setOptionBackColor(QWidget *w, const QColor &c);
 // A command button whose caption wraps inside the button's designed size and,
 // where it would still overflow, is set a little smaller (shrinkToFit).
 // Return and Enter press it when it has the focus, as Space does, in any
-// window (Qt's buttons take them by themselves only in dialogs).
+// window (Qt's buttons take them by themselves only in dialogs). It paints
+// the focus frame whenever it has the focus, however the focus came.
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:

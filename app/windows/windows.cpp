@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include "widgets.h"
+
 #include <QDebug>
 
 namespace talvo {
@@ -48,6 +50,7 @@ QWidget *WindowRegistry::load(const QString &name)
     // Every window but the main one is unloaded by its close box.
     if (name != QLatin1String(window::Form1))
         w->setAttribute(Qt::WA_DeleteOnClose);
+    pressWithReturn(w);
     loaded_.insert(name, QPointer<QWidget>(w));
     return w;
 }

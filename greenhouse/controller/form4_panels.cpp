@@ -82,7 +82,9 @@ void Form4::buildTopPanel()
     static const char *captions[5] = {"RADIACIÓN SOLAR (W/m2)", "TEMPERATURA (ºC)", "HUMEDAD RELATIVA (%)",
                                       "VEL. DEL VIENTO(Km/h)", "DIRECCIÓN DEL VIENTO(º)"};
     static const float tops[5] = {360, 720, 1440, 1080, 1800};
-    for (int i = 0; i < 5; ++i) {
+    // The rows made top to bottom, each from the left, the order a screen
+    // reader walks them in (the third input stands below the fourth).
+    for (int i : {0, 1, 3, 2, 4}) {
         const float top = tops[i];
         Entrada[size_t(i)] = make<ClickLabel>(Frame5, QString::fromUtf8(captions[i]), 0, top, 3135, 255);
         Entrada[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -113,6 +115,16 @@ void Form4::buildTopPanel()
         TEXTO_PRECISION[size_t(i)]->setAlignment(Qt::AlignCenter);
         TEXTO_PRECISION[size_t(i)]->setReadOnly(true);
         BOTON_MENOS[size_t(i)] = make<QPushButton>(Frame5, QStringLiteral("+"), 9360, top - 30, 375, 315);
+        // What a screen reader says for each control of the row: the row's
+        // input, and for the buttons what they do to it.
+        const QString entrada = talvo::spokenName(Entrada[size_t(i)]->text());
+        Entrada[size_t(i)]->setBuddy(SCROL_ENTRADA[size_t(i)]);
+        SCROL_ENTRADA[size_t(i)]->setAccessibleName(entrada);
+        valor[size_t(i)]->setAccessibleName(QStringLiteral("Valor de Entrada: %1").arg(entrada));
+        BOTON_ALEATORIO[size_t(i)]->setAccessibleName(QStringLiteral("ALEATORIO: %1").arg(entrada));
+        TEXTO_PRECISION[size_t(i)]->setAccessibleName(QStringLiteral("Precisión del Sensor: %1").arg(entrada));
+        BOTON_MAS[size_t(i)]->setAccessibleName(QStringLiteral("Menos precisión: %1").arg(entrada));
+        BOTON_MENOS[size_t(i)]->setAccessibleName(QStringLiteral("Más precisión: %1").arg(entrada));
     }
     BOTON_ALEATORIO[5] = new talvo::WrapButton(QStringLiteral("TODAS LAS ENTRADAS ALEATORIAS"), Frame5);
     placeTwips(BOTON_ALEATORIO[5], 9960, 840, 1170, 780);
@@ -141,6 +153,7 @@ void Form4::buildTopPanel()
     Command3 = make<QPushButton>(Frame4, QString(), 120, 3360, 495, 495);
     Command3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     Command3->setToolTip(QStringLiteral("Ayuda"));
+    Command3->setAccessibleName(Command3->toolTip());
     Command5 = new talvo::WrapButton(QStringLiteral("Salir de la Aplicación"), Frame4);
     placeTwips(Command5, 9840, 3360, 1575, 495);
 }

@@ -7,6 +7,7 @@
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
+#include <QShortcut>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -255,6 +256,9 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(TabStrip3, &QTabBar::currentChanged, this, [this] { TabStrip3_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    // Escape closes the help, as Salir does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Command4, &QPushButton::click);
 
     // Form Load.
     Frame9->show();

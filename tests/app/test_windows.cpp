@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -186,6 +188,67 @@ private slots:
         QVERIFY(a.isNull());
         QVERIFY(b.isNull());
         QCOMPARE(windows().find("Form1"), nullptr);
+    }
+
+    // A container's children put in the order they are read: rows from the
+    // top, a row being what stands beside its first child (a button a little
+    // higher than the caption beside it is on its row), each row from the
+    // left; the accessibility tree walks them so.
+    void readingOrder()
+    {
+        QWidget page;
+        struct Place {
+            const char *name;
+            QRect at;
+        };
+        // Made in a shuffled order; "Aceptar", left of the caption "pie",
+        // stands a few pixels higher and reaches lower (its middle is below
+        // the caption's); "Ayuda" is on the next row though it overlaps this
+        // one's lower edge.
+        const Place places[] = {{"Salir", {300, 100, 80, 30}},   {"Nombre", {10, 10, 60, 20}},
+                                {"caja", {80, 10, 200, 20}},     {"Aceptar", {10, 96, 80, 30}},
+                                {"Apellidos", {10, 50, 60, 20}}, {"pie", {100, 100, 100, 20}},
+                                {"Ayuda", {10, 125, 40, 30}}};
+        for (const Place &p : places) {
+            auto *w = new QWidget(&page);
+            w->setObjectName(QLatin1String(p.name));
+            w->setGeometry(p.at);
+        }
+        QStringList expected{"Nombre", "caja", "Apellidos", "Aceptar", "pie", "Salir", "Ayuda"};
+        QStringList returned, children;
+        for (QWidget *w : putInReadingOrder(&page))
+            returned.append(w->objectName());
+        for (QObject *o : page.children())
+            children.append(o->objectName());
+        QCOMPARE(returned, expected);
+        QCOMPARE(children, expected);
+    }
+
+    // Every push button of a window the registry loads takes Return and the
+    // keypad's Enter as Space, but not with Ctrl held, nor while disabled.
+    void loadedWindowsButtonsTakeReturn()
+    {
+        windows().add(QStringLiteral("FormReturn"), [] {
+            auto *w = new QWidget;
+            new QPushButton(QStringLiteral("Salir"), w);
+            return w;
+        });
+        QWidget *w = windows().load(QStringLiteral("FormReturn"));
+        QVERIFY(w);
+        auto *b = w->findChild<QPushButton *>();
+        QSignalSpy clicked(b, &QPushButton::clicked);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 2);
+        // Ctrl+Return is the window's to use, if at all.
+        QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicked.count(), 2);
+        b->setEnabled(false);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2);
+        windows().unload(QStringLiteral("FormReturn"));
+        flushDeferredDeletes();
     }
 };
 

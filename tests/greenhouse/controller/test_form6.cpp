@@ -10,6 +10,7 @@
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 using namespace talvo::greenhouse;
@@ -563,6 +565,40 @@ private slots:
         QCOMPARE(w->controls().TabStrip2->currentIndex(), 0);
         QCOMPARE(w->controls().TabStrip3->currentIndex(), 0);
         QVERIFY(!w->controls().Timer1->isActive());
+    }
+
+    // The keys close the help as Salir does: Escape from wherever the focus
+    // is, Return and Space on Salir once Tab reached it; and Salir shows it
+    // has the focus.
+    void keysClose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("onSalir"); // Tab to Salir first
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Escape on Salir") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Return on Salir") << int(Qt::Key_Return) << true;
+        QTest::newRow("Space on Salir") << int(Qt::Key_Space) << true;
+    }
+    void keysClose()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, onSalir);
+        Form6 *w = open();
+        clickPage(w, 3);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWindow *window = w->windowHandle();
+        QPushButton *salir = w->controls().Command4;
+        if (onSalir) {
+            const QImage unfocused = salir->grab().toImage();
+            for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != salir; ++tabs)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(salir));
+            QVERIFY2(salir->grab().toImage() != unfocused, "Salir shows no focus");
+        }
+        QTest::keyClick(window, Qt::Key(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!talvo::windows().find(talvo::window::Form6));
     }
 
     // A missing picture leaves its box empty, names the file once and stops
