@@ -275,12 +275,17 @@ bool DataLock::acquire(QString *error)
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {
+                    ChangeRecord &record = *h.record;
+                    {
+                        std::lock_guard<std::mutex> g(s.mutex);
+                        s.held.emplace(folder_, std::move(h));
+                        s.startRefresher();
+                    }
+                    // Refreshed from here on: a clean-up or a sweep of a
+                    // big folder on a slow share may outlast the stale limit.
                     cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
-                    h.record->sweepWhenDue(fd, cacheHorizonNs());
-                    std::lock_guard<std::mutex> g(s.mutex);
-                    s.held.emplace(folder_, std::move(h));
-                    s.startRefresher();
+                    record.sweepWhenDue(fd, cacheHorizonNs());
                     held_ = true;
                     DataPath::lockTaken(folder_);
                     return true;
