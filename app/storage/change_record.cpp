@@ -4,20 +4,17 @@
 #include "file_io.h"
 #include "lock_identity.h"
 #include "lock_state.h"
+#include "record_generations.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace talvo::locking {
@@ -40,14 +37,6 @@ bool makeFolder(const QByteArray &path)
     return true;
 }
 
-qint64 freeRoom(const QByteArray &path)
-{
-    struct statvfs v;
-    if (::statvfs(path.constData(), &v) != 0)
-        return -1;
-    return qint64(v.f_bavail) * qint64(v.f_frsize);
-}
-
 // The entry in the file open as `fd`, of `size` bytes as the server has it:
 // an entry is exactly its size, and a longer or shorter file is none of ours.
 std::optional<Entry> readEntry(int fd, qint64 size)
@@ -58,157 +47,7 @@ std::optional<Entry> readEntry(int fd, qint64 size)
     return decodeEntry(bytes);
 }
 
-} // namespace
-
-namespace {
-
-// The file in a generation whose time, set by the file server when it was
-// written, tells when the generation was born.
-constexpr char kBornMarker[] = ".talvo.born";
-// The file at the top of the record that names the live generation, to
-// start the look for it from.
-constexpr char kHint[] = "gen";
-// How many generations below the live one a read goes down at most.
-constexpr int kDeepest = 64;
-
 std::function<bool(RecordStep)> g_recordHook;
-
-QByteArray genPath(const QByteArray &top, int n, bool frozen)
-{
-    return top + "/gen." + QByteArray::number(n) + (frozen ? ".frozen" : "");
-}
-
-// "gen.N" or "gen.N.frozen".
-bool parseGen(const QByteArray &name, int *n, bool *frozen)
-{
-    if (!name.startsWith("gen."))
-        return false;
-    QByteArray number = name.mid(4);
-    *frozen = number.endsWith(".frozen");
-    if (*frozen)
-        number.chop(7);
-    bool ok = false;
-    *n = number.toInt(&ok);
-    return ok && *n > 0 && number == QByteArray::number(*n);
-}
-
-enum class GenState { None, Live, Frozen, Unknown };
-
-// A generation's state, asked of the server by its names: frozen when its
-// frozen name exists (a live folder of the same number beside it was made
-// by a seat that lost its lock, and is never used); live when only the live
-// folder exists; Unknown when the server does not say.
-GenState stateOf(const QByteArray &top, int n)
-{
-    const FileFacts frozen = freshFacts(genPath(top, n, true));
-    if (frozen.exists())
-        return GenState::Frozen;
-    if (frozen.error != ENOENT)
-        return GenState::Unknown;
-    const FileFacts live = freshFacts(genPath(top, n, false));
-    if (!live.exists())
-        return live.error == ENOENT ? GenState::None : GenState::Unknown;
-    return live.folder() ? GenState::Live : GenState::Frozen;
-}
-
-// The generation this process last found on top, per record: where the
-// next look starts, so that the hint file is read once per process.
-std::mutex g_topMutex;
-std::map<QByteArray, int> g_lastTop;
-// The folders whose abandoned lock this process has taken over and whose
-// record it froze: its next hold there makes a generation of its own.
-std::set<QString> g_takenOver;
-
-// The generation this process last found on top of `top`; 0 none.
-int lastTop(const QByteArray &top)
-{
-    std::lock_guard<std::mutex> g(g_topMutex);
-    const auto found = g_lastTop.find(top);
-    return found != g_lastTop.end() ? found->second : 0;
-}
-
-int readHint(const QByteArray &top)
-{
-    if (const int last = lastTop(top))
-        return last;
-    const int fd = openShared(top + '/' + kHint, O_RDONLY);
-    if (fd < 0)
-        return 0;
-    char text[32] = {};
-    const qint64 got = readUpTo(fd, text, sizeof text - 1);
-    ::close(fd);
-    return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
-}
-
-void rememberTop(const QByteArray &top, int n)
-{
-    std::lock_guard<std::mutex> g(g_topMutex);
-    g_lastTop[top] = n;
-}
-
-// Writes the hint in place, at a fixed width: a late or torn write gives a
-// number to start from, and the look goes up from any number by name.
-void writeHint(const QByteArray &top, int n)
-{
-    const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0666);
-    writeAt(fd, QByteArray::number(n).rightJustified(20, '0') + '\n', 0);
-    ::close(fd);
-}
-
-// The top generation of the record `top`: from the hint up, by name, while
-// the next number exists live or frozen (numbers are contiguous: no
-// generation folder is ever removed). False when the server does not say.
-bool findTop(const QByteArray &top, int *n, GenState *state)
-{
-    int at = readHint(top);
-    GenState s = at > 0 ? stateOf(top, at) : GenState::None;
-    if (s == GenState::Unknown)
-        return false;
-    if (s == GenState::None)
-        at = 0;
-    // A live generation with no frozen one of its number is the top: the
-    // next number is only ever made by a seat that saw this one frozen, and
-    // a frozen name stays.
-    for (; s != GenState::Live;) {
-        const GenState up = stateOf(top, at + 1);
-        if (up == GenState::Unknown)
-            return false;
-        if (up == GenState::None)
-            break;
-        ++at;
-        s = up;
-    }
-    rememberTop(top, at);
-    *n = at;
-    *state = s;
-    return true;
-}
-
-// A mark written (not touched: a write takes the server's time).
-bool writeMark(const QByteArray &path, const QByteArray &text)
-{
-    const int fd = openShared(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0666);
-    const bool written = writeAt(fd, text, 0);
-    return ::close(fd) == 0 && written;
-}
-
-// When generation `n` of `top` was born by its mark (the frozen folder's
-// first); -1 when it is not known.
-qint64 birthOf(const QByteArray &top, int n)
-{
-    for (const bool frozen : {true, false}) {
-        const FileFacts f = freshFacts(genPath(top, n, frozen) + '/' + kBornMarker);
-        if (f.regular())
-            return f.mtimeNs;
-    }
-    return -1;
-}
 
 enum class Found { Entry, Absent, Unusable };
 
@@ -234,45 +73,6 @@ bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
     if (lookAt(at, &e) != Found::Entry)
         return true;
     return newestTime(*e) < nowNs - horizonNs;
-}
-
-// Removes what the folder `at` holds, the folder itself staying.
-void emptyFolder(const QByteArray &at, qint64 wanted = -1)
-{
-    for (const FolderEntry &n : folderEntries(at)) {
-        if (wanted >= 0) {
-            const qint64 room = freeRoom(at);
-            if (room >= 0 && room >= wanted)
-                return;
-        }
-        const QByteArray path = at + '/' + n.name;
-        if (n.isFolder) {
-            emptyFolder(path, wanted);
-            ::rmdir(path.constData());
-        } else {
-            ::unlink(path.constData());
-        }
-    }
-}
-
-// The generations below `below` of the record `top` whose next generation
-// was born more than the horizon before `nowNs`: nobody reads them any more,
-// so their contents may go (the folders stay, numbers stay contiguous).
-std::vector<QByteArray> outlivedGenerations(const QByteArray &top, int below, qint64 nowNs, qint64 horizonNs)
-{
-    std::vector<QByteArray> old;
-    std::map<int, qint64> born;
-    for (const FolderEntry &n : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (!n.isFolder || !parseGen(n.name, &m, &frozen) || m >= below)
-            continue;
-        if (!born.count(m + 1))
-            born[m + 1] = birthOf(top, m + 1);
-        if (born[m + 1] > 0 && nowNs > 0 && born[m + 1] < nowNs - horizonNs)
-            old.push_back(top + '/' + n.name);
-    }
-    return old;
 }
 
 // The data file an entry file at `rel` (inside a generation) speaks of is
@@ -356,81 +156,33 @@ QByteArray ChangeRecord::topPath() const
     return QFile::encodeName(folder_) + '/' + kRecordFolder;
 }
 
-void ChangeRecord::useGeneration(int n, bool seen)
-{
-    gen_ = n;
-    genSeen_ = seen;
-    dir_ = genPath(topPath(), n, false);
-}
-
 bool ChangeRecord::findGeneration()
 {
     if (gen_ != 0)
         return gen_ > 0;
     gen_ = -1;
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        takenOver_ = g_takenOver.erase(folder_) > 0 || takenOver_;
-    }
+    takenOver_ = tookOverSince(folder_) || takenOver_;
     const QByteArray top = topPath();
-    // The generation this process found on top at its last hold is still
-    // the live one while its frozen name does not exist (a frozen name
-    // stays, and a number above is only made above a frozen one): one look.
-    // Its folder itself is seen at the first entry opened in it, or looked
-    // at when there is none (confirmGeneration).
-    const int last = takenOver_ ? 0 : lastTop(top);
-    if (last > 0 && freshFacts(genPath(top, last, true)).error == ENOENT) {
-        useGeneration(last, false);
-        return true;
+    // The generation this process found live at its last hold still is
+    // while its birth mark is the one seen then: one look.
+    qint64 born = -1;
+    int n = takenOver_ ? 0 : stillLive(top, &born);
+    if (n > 0) {
+        born_[n] = born;
+    } else if (usable()) {
+        n = liveGeneration(
+            top, takenOver_, [this] { return stillOwned(); },
+            [&top] {
+                const qint64 room = freeRoom(top);
+                return room < 0 || room >= kRoomKept;
+            });
     }
-    if (!usable())
+    if (n <= 0)
         return false;
-    for (int tries = 0; tries < 8; ++tries) {
-        int n = 0;
-        GenState s = GenState::None;
-        if (!findTop(top, &n, &s))
-            return false;
-        if (s == GenState::Live && !takenOver_) {
-            useGeneration(n, true);
-            return true;
-        }
-        if (s == GenState::Live) {
-            // This seat took an abandoned lock over: a live generation on
-            // top now was made by the seat that left it, which may still
-            // write there. It is frozen (its name known before the lock is
-            // asked: should this seat lose the lock in between, the next
-            // holder has frozen that name already) and this seat makes its
-            // own.
-            if (!stillOwned() || ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData()) != 0)
-                return false;
-            continue;
-        }
-        // None yet, or the top one frozen: a new one above it. Made only
-        // right above a top seen frozen (a name taken meanwhile sends the
-        // look up again, never a number further): so no generation is ever
-        // born above one that a holder may still be writing.
-        const qint64 room = freeRoom(top);
-        if (room >= 0 && room < kRoomKept)
-            return false;
-        const QByteArray made = genPath(top, n + 1, false);
-        if (::mkdir(made.constData(), 0777) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        ::chmod(made.constData(), 0777); // every seat's account writes entries
-        // Born once the generation below was frozen: everything written
-        // there was written before this time. A seat that lost its lock in
-        // between uses nothing, and the folder stays for whoever comes next.
-        if (!writeMark(made + '/' + kBornMarker, QByteArrayLiteral("born\n")) || !stillOwned())
-            return false;
-        writeHint(top, n + 1);
-        rememberTop(top, n + 1);
-        takenOver_ = false;
-        useGeneration(n + 1, true);
-        return true;
-    }
-    return false;
+    takenOver_ = false;
+    gen_ = n;
+    dir_ = genPath(top, n, false);
+    return true;
 }
 
 QByteArray ChangeRecord::relativeName(const QString &path) const
@@ -490,27 +242,6 @@ std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
     return std::nullopt;
 }
 
-bool ChangeRecord::confirmGeneration()
-{
-    if (!findGeneration())
-        return false;
-    if (genSeen_)
-        return true;
-    if (freshFacts(dir_).folder()) {
-        genSeen_ = true;
-        return true;
-    }
-    // Not there (the record removed by hand, say): the look starts again
-    // from the hint.
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        g_lastTop.erase(topPath());
-    }
-    gen_ = 0;
-    dir_.clear();
-    return findGeneration();
-}
-
 std::optional<Entry> ChangeRecord::load(const QString &path)
 {
     const auto found = known_.find(path);
@@ -530,17 +261,7 @@ std::optional<Entry> ChangeRecord::load(const QString &path)
             fd = openShared(at, O_RDONLY, 0, &facts);
         const int err = fd < 0 ? errno : 0;
         const bool absent = err == ENOENT || err == ENOTDIR;
-        if (absent && !genSeen_) {
-            // The generation was taken on trust: its folder is looked at,
-            // and where it is not, the live one is looked for and read.
-            const int trusted = gen_;
-            if (!confirmGeneration())
-                return std::nullopt;
-            if (gen_ != trusted)
-                return load(path);
-        }
         if (fd >= 0) {
-            genSeen_ = true;
             k.here = true;
             k.entry = readEntry(fd, facts.size);
             // Kept only if it can be written whole in place: a file of
@@ -682,7 +403,7 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 {
     // Entry files kept open would be written after their names were gone.
     close();
-    if (nowNs <= 0 || !confirmGeneration())
+    if (nowNs <= 0 || !findGeneration())
         return;
     const QByteArray top = topPath();
     const QByteArray dir = genDir();
@@ -721,24 +442,24 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
             ::unlink(at.constData());
         }
     }
-    // Generations below whose next one was born more than the horizon ago:
-    // nobody reads them any more. Entries of the kind that lay straight in
-    // the record go too.
-    for (const QByteArray &old : outlivedGenerations(top, gen_, nowNs, horizonNs))
-        emptyFolder(old);
-    for (const FolderEntry &n : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (n.name == kHint || parseGen(n.name, &m, &frozen))
-            continue;
-        const QByteArray at = top + '/' + n.name;
-        if (n.isFolder) {
-            emptyFolder(at);
-            ::rmdir(at.constData());
-        } else {
-            ::unlink(at.constData());
-        }
-    }
+    // Then the generations nobody reads any more, and entries of the kind
+    // that lay straight in the record.
+    removeOutlived(nowNs, horizonNs, -1);
+}
+
+int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted)
+{
+    // Only below the generation the hint names: a seat that starts its
+    // look from the hint finds every number from there up. The seat asks
+    // the lock before each generation goes (and the late removal of one a
+    // seat of this generation no longer reads harms no later holder,
+    // which reads less far down).
+    const QByteArray top = topPath();
+    if (hintOf(top) < gen_ && stillOwned())
+        writeHint(top, gen_);
+    const int below = lowestRead(gen_, nowNs, horizonNs, [this](int m) { return bornAt(m); });
+    const auto mayGo = [this] { return stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true); };
+    return removeBelow(top, std::min(below, hintOf(top)), mayGo, wanted, true);
 }
 
 void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
@@ -753,7 +474,7 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     if (!freshFacts(topPath()).folder())
         return;
     const FileFacts written = freshFacts(justWritten);
-    if (!written.exists() || !confirmGeneration())
+    if (!written.exists() || !findGeneration())
         return;
     const qint64 now = written.mtimeNs;
     const QByteArray marker = genDir() + '/' + kSweptMarker;
@@ -775,23 +496,15 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
 bool ChangeRecord::giveWay(qint64 wanted)
 {
     close();
-    if (!confirmGeneration())
+    if (!findGeneration())
         return false;
     const QByteArray data = QFile::encodeName(folder_);
     auto enough = [&] {
         const qint64 room = freeRoom(data);
         return room >= 0 && room >= wanted;
     };
-    bool removed = false;
     // Generations nobody reads any more first.
-    const qint64 now = nowNs();
-    for (const QByteArray &old : outlivedGenerations(topPath(), gen_, now, cacheHorizonNs())) {
-        if (enough())
-            return removed;
-        const bool any = !folderEntries(old).empty();
-        emptyFolder(old, wanted);
-        removed = removed || any;
-    }
+    bool removed = removeOutlived(nowNs(), cacheHorizonNs(), wanted) > 0;
     // Then this seat's own entries, those of files that are gone first.
     const std::vector<QByteArray> entries = entriesIn(genDir());
     for (const bool goneOnly : {true, false}) {
@@ -811,52 +524,15 @@ bool giveWayIn(const QString &folder, qint64 wanted)
     // A seat that cannot even write its lock holds no generation: only
     // generations nobody reads any more give their room. The lock file it
     // has just made tells the server's time.
-    const QByteArray data = QFile::encodeName(folder);
-    const QByteArray top = data + '/' + kRecordFolder;
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
     const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder)));
-    int n = 0;
-    GenState s = GenState::None;
-    if (!lock.exists() || !freshFacts(top).folder() || !findTop(top, &n, &s))
+    const int n = lock.exists() && freshFacts(top).folder() ? topGeneration(top) : 0;
+    if (n <= 0)
         return false;
-    bool removed = false;
-    for (const QByteArray &old : outlivedGenerations(top, n + 1, lock.mtimeNs, cacheHorizonNs())) {
-        const qint64 room = freeRoom(data);
-        if (room >= 0 && room >= wanted)
-            break;
-        const bool any = !folderEntries(old).empty();
-        emptyFolder(old, wanted);
-        removed = removed || any;
-    }
-    return removed;
-}
-
-void freezeRecord(const QString &folder, const std::function<bool()> &stillAbandoned)
-{
-    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        g_takenOver.insert(folder);
-    }
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return;
-    // The name is learned first, the lock looked at again, and only that
-    // name renamed: a seat stopped in between, while a third seat took the
-    // same lock over, finds that name frozen already and renames nothing of
-    // the third seat's.
-    if (stillAbandoned())
-        ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
-}
-
-QString liveGenerationOf(const QString &folder)
-{
-    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return QString();
-    return QFile::decodeName(genPath(top, n, false));
+    const int below = lowestRead(n, lock.mtimeNs, cacheHorizonNs(), [&top](int m) { return birthOf(top, m); });
+    return removeBelow(
+               top, std::min(below, hintOf(top)), [] { return true; }, wanted, false)
+           > 0;
 }
 
 } // namespace talvo::locking

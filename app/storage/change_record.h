@@ -236,8 +236,7 @@ private:
     };
     bool usable();
     bool findGeneration();
-    bool confirmGeneration();
-    void useGeneration(int n, bool seen);
+    int removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted);
     int makeEntry(const QByteArray &rel);
     void release(Known &k);
     QByteArray topPath() const;
@@ -251,10 +250,9 @@ private:
     qint64 bornAt(int n);
 
     QString folder_;
-    int usable_ = -1;      // -1 not yet looked at
-    int gen_ = 0;          // this seat's generation; 0 not yet found, -1 none
-    bool genSeen_ = false; // its folder was seen (not only its frozen name missing)
-    QByteArray dir_;       // its folder
+    int usable_ = -1; // -1 not yet looked at
+    int gen_ = 0;     // this seat's generation; 0 not yet found, -1 none
+    QByteArray dir_;  // its folder
     bool takenOver_ = false;
     bool overtaken_ = false;
     qint64 now_ = 0;
