@@ -4,7 +4,6 @@
 #include "file_io.h"
 #include "lock_identity.h"
 #include "lock_state.h"
-#include "record_generations.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -49,19 +48,18 @@ std::optional<Entry> readEntry(int fd, qint64 size)
 
 std::function<bool(RecordStep)> g_recordHook;
 
-enum class Found { Entry, Absent, Unusable };
-
-// The entry file at `at`: Absent only when no file has that name; a named
-// pipe, a device or a folder there is refused at once, never waited on.
-Found lookAt(const QByteArray &at, std::optional<Entry> *entry)
+// The entry file at `at`, read into `entry` (nullopt when it is none to be
+// used); false only when no file has that name. A named pipe, a device or a
+// folder there is refused at once, never waited on.
+bool lookAt(const QByteArray &at, std::optional<Entry> *entry)
 {
     FileFacts facts;
     const int fd = openShared(at, O_RDONLY, 0, &facts);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? Found::Absent : Found::Unusable;
+        return errno != ENOENT && errno != ENOTDIR;
     *entry = readEntry(fd, facts.size);
     ::close(fd);
-    return *entry ? Found::Entry : Found::Unusable;
+    return true;
 }
 
 // Whether the entry file at `at` speaks of nothing a cache may still show at
@@ -70,16 +68,8 @@ Found lookAt(const QByteArray &at, std::optional<Entry> *entry)
 bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
 {
     std::optional<Entry> e;
-    if (lookAt(at, &e) != Found::Entry)
-        return true;
-    return newestTime(*e) < nowNs - horizonNs;
-}
-
-// The data file an entry file at `rel` (inside a generation) speaks of is
-// gone from `data`.
-bool dataGone(const QByteArray &data, const QByteArray &rel)
-{
-    return freshFacts(data + '/' + rel).error == ENOENT;
+    lookAt(at, &e);
+    return !e || newestTime(*e) < nowNs - horizonNs;
 }
 
 // The entry files of the generation `dir` (relative names), markers left out.
@@ -160,28 +150,18 @@ bool ChangeRecord::findGeneration()
 {
     if (gen_ != 0)
         return gen_ > 0;
-    gen_ = -1;
     takenOver_ = tookOverSince(folder_) || takenOver_;
-    const QByteArray top = topPath();
-    // The generation this process found live at its last hold still is
-    // while its birth mark is the one seen then: one look.
     qint64 born = -1;
-    int n = takenOver_ ? 0 : stillLive(top, &born);
-    if (n > 0) {
-        born_[n] = born;
-    } else if (usable()) {
-        n = liveGeneration(
-            top, takenOver_, [this] { return stillOwned(); },
-            [&top] {
-                const qint64 room = freeRoom(top);
-                return room < 0 || room >= kRoomKept;
-            });
-    }
-    if (n <= 0)
+    const QByteArray top = topPath();
+    gen_ = liveGeneration(
+        top, takenOver_, [this] { return usable(); }, [this] { return stillOwned(); }, &born);
+    if (gen_ <= 0) {
+        gen_ = -1;
         return false;
+    }
+    born_[gen_] = born;
     takenOver_ = false;
-    gen_ = n;
-    dir_ = genPath(top, n, false);
+    dir_ = genPath(top, gen_, false);
     return true;
 }
 
@@ -221,22 +201,15 @@ qint64 ChangeRecord::bornAt(int n)
 
 std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
 {
-    const QByteArray top = topPath();
-    const qint64 horizon = cacheHorizonNs();
-    // Read while the generation above was born less than the horizon ago
-    // (`now` is the time of a file of this seat written lately, at most
-    // the present: it errs toward reading more).
-    for (int m = gen_; m > 1 && gen_ - m < kDeepest; --m) {
-        const qint64 born = bornAt(m);
-        if (born > 0 && nowNs() > 0 && nowNs() - born >= horizon)
-            break;
+    // Down to the lowest generation that may still matter (`now` is the
+    // time of a file of this seat written lately, at most the present: it
+    // errs toward reading more).
+    const int lowest = lowestRead(gen_, nowNs(), cacheHorizonNs(), [this](int m) { return bornAt(m); });
+    for (int m = gen_ - 1; m >= lowest; --m) {
         for (const bool frozen : {true, false}) {
             std::optional<Entry> e;
-            const Found f = lookAt(genPath(top, m - 1, frozen) + '/' + rel, &e);
-            if (f == Found::Entry)
-                return e;
-            if (f == Found::Unusable)
-                return std::nullopt;
+            if (lookAt(genPath(topPath(), m, frozen) + '/' + rel, &e))
+                return e; // an entry, or none to be used
         }
     }
     return std::nullopt;
@@ -405,42 +378,27 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
     close();
     if (nowNs <= 0 || !findGeneration())
         return;
-    const QByteArray top = topPath();
-    const QByteArray dir = genDir();
     const qint64 gone = nowNs - horizonNs;
     // A generation whose birth is not known (its maker stopped before it
     // wrote it) is given one now: later than its true birth, so the ones
     // below are read longer, never shorter.
-    if (bornAt(gen_) <= 0 && writeMark(dir + '/' + kBornMarker, QByteArrayLiteral("born\n")))
+    if (bornAt(gen_) <= 0 && writeMark(dir_ + '/' + kBornMarker, QByteArrayLiteral("born\n")))
         born_.erase(gen_);
     // This seat's generation: entries whose every time lies beyond the
     // horizon. The server sets an entry file's time when it is written,
     // after every time written in it: only one written before the horizon
     // is read.
-    std::vector<QByteArray> subs{QByteArray()};
-    for (std::size_t i = 0; i < subs.size(); ++i) {
-        const QByteArray here = subs[i].isEmpty() ? dir : dir + '/' + subs[i];
-        for (const FolderEntry &n : folderEntries(here)) {
-            const QByteArray rel = subs[i].isEmpty() ? n.name : subs[i] + '/' + n.name;
-            if (n.isFolder) {
-                subs.push_back(rel);
-                continue;
-            }
-            if (subs[i].isEmpty() && (n.name == kSweptMarker || n.name == kBornMarker))
-                continue;
-            const QByteArray at = dir + '/' + rel;
-            const FileFacts f = freshFacts(at);
-            if (!f.exists() || (f.regular() && f.mtimeNs >= gone))
-                continue;
-            if (f.regular() && !outlived(at, nowNs, horizonNs))
-                continue;
-            if (!stillOwned())
-                return;
-            // Asked, then removed by its path in this seat's generation: a
-            // seat that lost the lock in between finds the name gone.
-            RecordSteps::allow(RecordStep::SweepRemoval);
-            ::unlink(at.constData());
-        }
+    for (const QByteArray &rel : entriesIn(dir_)) {
+        const QByteArray at = dir_ + '/' + rel;
+        const FileFacts f = freshFacts(at);
+        if (!f.exists() || (f.regular() && (f.mtimeNs >= gone || !outlived(at, nowNs, horizonNs))))
+            continue;
+        if (!stillOwned())
+            return;
+        // Asked, then removed by its path in this seat's generation: a
+        // seat that lost the lock in between finds the name gone.
+        RecordSteps::allow(RecordStep::SweepRemoval);
+        ::unlink(at.constData());
     }
     // Then the generations nobody reads any more, and entries of the kind
     // that lay straight in the record.
@@ -449,17 +407,11 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 
 int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted)
 {
-    // Only below the generation the hint names: a seat that starts its
-    // look from the hint finds every number from there up. The seat asks
-    // the lock before each generation goes (and the late removal of one a
-    // seat of this generation no longer reads harms no later holder,
-    // which reads less far down).
-    const QByteArray top = topPath();
-    if (hintOf(top) < gen_ && stillOwned())
-        writeHint(top, gen_);
+    // The lock is asked before each generation goes (though one that a seat
+    // of this generation no longer reads is read by no later holder either).
     const int below = lowestRead(gen_, nowNs, horizonNs, [this](int m) { return bornAt(m); });
     const auto mayGo = [this] { return stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true); };
-    return removeBelow(top, std::min(below, hintOf(top)), mayGo, wanted, true);
+    return removeBelow(topPath(), below, mayGo, wanted, true);
 }
 
 void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
@@ -477,7 +429,7 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     if (!written.exists() || !findGeneration())
         return;
     const qint64 now = written.mtimeNs;
-    const QByteArray marker = genDir() + '/' + kSweptMarker;
+    const QByteArray marker = dir_ + '/' + kSweptMarker;
     // Swept within the horizon by any seat: nothing has outlived it since.
     const FileFacts mark = freshFacts(marker);
     if (mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now)
@@ -499,21 +451,17 @@ bool ChangeRecord::giveWay(qint64 wanted)
     if (!findGeneration())
         return false;
     const QByteArray data = QFile::encodeName(folder_);
-    auto enough = [&] {
-        const qint64 room = freeRoom(data);
-        return room >= 0 && room >= wanted;
-    };
     // Generations nobody reads any more first.
     bool removed = removeOutlived(nowNs(), cacheHorizonNs(), wanted) > 0;
     // Then this seat's own entries, those of files that are gone first.
-    const std::vector<QByteArray> entries = entriesIn(genDir());
+    const std::vector<QByteArray> entries = entriesIn(dir_);
     for (const bool goneOnly : {true, false}) {
         for (const QByteArray &rel : entries) {
-            if (goneOnly != dataGone(data, rel))
+            if (goneOnly != (freshFacts(data + '/' + rel).error == ENOENT))
                 continue;
-            if (enough() || !stillOwned())
+            if (roomFor(data, wanted) || !stillOwned())
                 return removed;
-            removed = ::unlink((genDir() + '/' + rel).constData()) == 0 || removed;
+            removed = ::unlink((dir_ + '/' + rel).constData()) == 0 || removed;
         }
     }
     return removed;
@@ -526,13 +474,11 @@ bool giveWayIn(const QString &folder, qint64 wanted)
     // has just made tells the server's time.
     const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
     const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder)));
-    const int n = lock.exists() && freshFacts(top).folder() ? topGeneration(top) : 0;
+    const int n = lock.exists() ? topGeneration(top, false) : 0;
     if (n <= 0)
         return false;
-    const int below = lowestRead(n, lock.mtimeNs, cacheHorizonNs(), [&top](int m) { return birthOf(top, m); });
-    return removeBelow(
-               top, std::min(below, hintOf(top)), [] { return true; }, wanted, false)
-           > 0;
+    const auto born = [&top](int m) { return birthOf(top, m); };
+    return removeBelow(top, lowestRead(n, lock.mtimeNs, cacheHorizonNs(), born), {}, wanted, false) > 0;
 }
 
 } // namespace talvo::locking

@@ -1,5 +1,3 @@
-#include "record_generations.h"
-
 #include "change_record.h"
 #include "file_io.h"
 
@@ -22,19 +20,20 @@ namespace {
 // The file at the top of the record that names the live generation, to
 // start the look for it from.
 constexpr char kHint[] = "gen";
+// How many generations below the live one a read goes down at most.
+constexpr int kDeepest = 64;
 
-// "gen.N" or "gen.N.frozen".
-bool parseGen(const QByteArray &name, int *n, bool *frozen)
+// N of "gen.N" or "gen.N.frozen"; 0 for any other name.
+int generationNumber(QByteArray name)
 {
     if (!name.startsWith("gen."))
-        return false;
-    QByteArray number = name.mid(4);
-    *frozen = number.endsWith(".frozen");
-    if (*frozen)
-        number.chop(7);
+        return 0;
+    name = name.mid(4);
+    if (name.endsWith(".frozen"))
+        name.chop(7);
     bool ok = false;
-    *n = number.toInt(&ok);
-    return ok && *n > 0 && number == QByteArray::number(*n);
+    const int n = name.toInt(&ok);
+    return ok && n > 0 && name == QByteArray::number(n) ? n : 0;
 }
 
 enum class GenState { None, Live, Frozen, Unknown };
@@ -57,8 +56,7 @@ GenState stateOf(const QByteArray &top, int n)
 }
 
 // The generation this process last found on top, per record, with the time
-// of its birth mark when it was live (-1 otherwise): where the next look
-// starts, so that the hint file is read once per process.
+// of its birth mark when it was live (-1 otherwise).
 struct Top {
     int n = 0;
     qint64 bornNs = -1;
@@ -82,53 +80,64 @@ void rememberTop(const QByteArray &top, Top t)
     g_lastTop[top] = t;
 }
 
-// The numbers of the generations a listing of the record shows, highest first.
+// The generation the hint names, as the server has it now; 0 none.
+int hintOf(const QByteArray &top)
+{
+    const int fd = openShared(top + '/' + kHint, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[32] = {};
+    const qint64 got = readUpTo(fd, text, sizeof text - 1);
+    ::close(fd);
+    return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
+}
+
+// Written in place, at a fixed width: a late or torn write gives a number
+// to start from, and the look goes up from any number by name.
+void writeHint(const QByteArray &top, int n)
+{
+    const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0666);
+    writeAt(fd, QByteArray::number(n).rightJustified(20, '0') + '\n', 0);
+    ::close(fd);
+}
+
+// The numbers of the generations a listing of the record shows.
 std::vector<int> listedGenerations(const QByteArray &top)
 {
     std::vector<int> listed;
-    for (const FolderEntry &e : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (e.isFolder && parseGen(e.name, &m, &frozen))
+    for (const FolderEntry &e : folderEntries(top))
+        if (const int m = e.isFolder ? generationNumber(e.name) : 0)
             listed.push_back(m);
-    }
-    std::sort(listed.rbegin(), listed.rend());
     return listed;
 }
 
-// The top generation of the record `top`, by name, up from where the look
-// starts while the next number exists live or frozen: generations go only
-// below the one the hint names, once it names a newer one, so the numbers
-// from the hint up are all there. The look starts from the hint, else the
-// generation this process found last; where neither names one any more (a
-// hint written late by a seat that lost its lock, a record changed by
-// hand), from the highest number a listing shows that still exists by name:
-// a listing may be old, but never older than the horizon, and no generation
-// goes until the one above it is older than that. Where none exists, a new
-// one is numbered above every one named or shown. False when the server
-// does not say.
+// The top generation of the record `top`: the highest number that exists
+// by name among those the hint names, this process found last and a
+// listing of the record shows, then up by name while the next number
+// exists live or frozen. A listing may be old, never older than the
+// horizon, and no generation goes within a horizon of the next one's birth:
+// it shows one still there, and a hint written late (naming a generation
+// gone, or one made again since at its number) never leads below it. Where
+// none exists, a new one is numbered above every one named or shown. False
+// when the server does not say.
 bool findTop(const QByteArray &top, int *n, GenState *state)
 {
-    int at = hintOf(top);
-    GenState s = at > 0 ? stateOf(top, at) : GenState::None;
-    if (const int last = lastTop(top).n; s == GenState::None && last > 0) {
-        s = stateOf(top, last);
-        at = s != GenState::None ? last : std::max(at, last);
-    }
-    if (s == GenState::None) {
-        const std::vector<int> listed = listedGenerations(top);
-        at = std::max(at, listed.empty() ? 0 : listed.front());
-        for (const int m : listed) {
-            s = stateOf(top, m);
-            if (s != GenState::None) {
-                at = m;
-                break;
-            }
-        }
+    std::vector<int> from = listedGenerations(top);
+    from.push_back(hintOf(top));
+    from.push_back(lastTop(top).n);
+    std::sort(from.rbegin(), from.rend());
+    from.erase(std::unique(from.begin(), from.end()), from.end());
+    int at = from.front();
+    GenState s = GenState::None;
+    for (std::size_t i = 0; i < from.size() && from[i] > 0 && s == GenState::None; ++i) {
+        s = stateOf(top, from[i]);
+        at = s != GenState::None ? from[i] : at;
     }
     // A live generation with no frozen one of its number is the top: the
-    // next number is only ever made by a seat that saw this one frozen, and
-    // a frozen name stays until the hint names a newer one.
+    // next number is only ever made by a seat that saw this one frozen.
     for (; s != GenState::Live;) {
         if (s == GenState::Unknown)
             return false;
@@ -147,6 +156,16 @@ bool findTop(const QByteArray &top, int *n, GenState *state)
     *n = at;
     *state = s;
     return true;
+}
+
+// Removes the file or folder at `at`, a folder with all it holds (what it
+// can before `wanted` bytes are free): how many files and folders went.
+int removeAll(const QByteArray &at, bool folder, qint64 wanted)
+{
+    int removed = 0;
+    for (const FolderEntry &n : folder ? folderEntries(at) : std::vector<FolderEntry>())
+        removed += roomFor(at, wanted) ? 0 : removeAll(at + '/' + n.name, n.isFolder, wanted);
+    return removed + ((folder ? ::rmdir(at.constData()) : ::unlink(at.constData())) == 0 ? 1 : 0);
 }
 
 } // namespace
@@ -189,31 +208,25 @@ int lowestRead(int g, qint64 nowNs, qint64 horizonNs, const std::function<qint64
     return m;
 }
 
-int stillLive(const QByteArray &top, qint64 *bornNs)
+int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bool()> &usable,
+                   const std::function<bool()> &owned, qint64 *bornNs)
 {
-    // The birth mark lies in the generation's folder: it is seen at the
-    // live name only until the folder is frozen, and a folder made again
-    // at that name, once the frozen one went, has a mark of a later time.
-    const Top last = lastTop(top);
-    if (last.n <= 0 || last.bornNs <= 0)
-        return 0;
-    const FileFacts born = freshFacts(genPath(top, last.n, false) + '/' + kBornMarker);
-    if (!born.regular() || born.mtimeNs != last.bornNs)
-        return 0;
-    *bornNs = born.mtimeNs;
-    return last.n;
-}
-
-int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bool()> &owned,
-                   const std::function<bool()> &roomy)
-{
-    for (int tries = 0; tries < 8; ++tries) {
+    // One look: the birth mark goes with its folder when it is frozen.
+    const Top last = takenOver ? Top{} : lastTop(top);
+    const FileFacts mark = last.bornNs > 0 ? freshFacts(genPath(top, last.n, false) + '/' + kBornMarker) : FileFacts{};
+    if (last.bornNs > 0 && mark.regular() && mark.mtimeNs == last.bornNs) {
+        *bornNs = last.bornNs;
+        return last.n;
+    }
+    for (int tries = 0; tries < 8 && usable(); ++tries) {
         int n = 0;
         GenState s = GenState::None;
         if (!findTop(top, &n, &s))
             return 0;
-        if (s == GenState::Live && !takenOver)
+        if (s == GenState::Live && !takenOver) {
+            *bornNs = lastTop(top).bornNs;
             return n;
+        }
         if (s == GenState::Live) {
             // This seat took an abandoned lock over: a live generation on
             // top now was made by the seat that left it, which may still
@@ -229,7 +242,8 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
         // right above a top seen frozen (a name taken meanwhile sends the
         // look up again, never a number further): so no generation is ever
         // born above one that a holder may still be writing.
-        if (!roomy())
+        const qint64 room = freeRoom(top);
+        if (room >= 0 && room < kRoomKept)
             return 0;
         const QByteArray made = genPath(top, n + 1, false);
         if (::mkdir(made.constData(), 0777) != 0) {
@@ -241,37 +255,13 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
         // Born once the generation below was frozen: everything written
         // there was written before this time. A seat that lost its lock in
         // between uses nothing, and the folder stays for whoever comes next.
-        qint64 born = -1;
-        if (!writeMark(made + '/' + kBornMarker, QByteArrayLiteral("born\n"), &born) || !owned())
+        if (!writeMark(made + '/' + kBornMarker, QByteArrayLiteral("born\n"), bornNs) || !owned())
             return 0;
         writeHint(top, n + 1);
-        rememberTop(top, Top{n + 1, born});
+        rememberTop(top, Top{n + 1, *bornNs});
         return n + 1;
     }
     return 0;
-}
-
-int hintOf(const QByteArray &top)
-{
-    const int fd = openShared(top + '/' + kHint, O_RDONLY);
-    if (fd < 0)
-        return 0;
-    char text[32] = {};
-    const qint64 got = readUpTo(fd, text, sizeof text - 1);
-    ::close(fd);
-    return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
-}
-
-// Written in place, at a fixed width: a late or torn write gives a number
-// to start from, and the look goes up from any number by name.
-void writeHint(const QByteArray &top, int n)
-{
-    const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0666);
-    writeAt(fd, QByteArray::number(n).rightJustified(20, '0') + '\n', 0);
-    ::close(fd);
 }
 
 qint64 freeRoom(const QByteArray &path)
@@ -282,32 +272,11 @@ qint64 freeRoom(const QByteArray &path)
     return qint64(v.f_bavail) * qint64(v.f_frsize);
 }
 
-namespace {
-
-bool roomEnough(const QByteArray &at, qint64 wanted)
+bool roomFor(const QByteArray &path, qint64 wanted)
 {
-    const qint64 room = wanted >= 0 ? freeRoom(at) : -1;
+    const qint64 room = wanted >= 0 ? freeRoom(path) : -1;
     return room >= 0 && room >= wanted;
 }
-
-// Removes what the folder `at` holds, the folder itself staying: how many
-// files and folders went.
-int emptyFolder(const QByteArray &at, qint64 wanted)
-{
-    int removed = 0;
-    for (const FolderEntry &n : folderEntries(at)) {
-        if (roomEnough(at, wanted))
-            break;
-        const QByteArray path = at + '/' + n.name;
-        if (n.isFolder)
-            removed += emptyFolder(path, wanted) + (::rmdir(path.constData()) == 0 ? 1 : 0);
-        else
-            removed += ::unlink(path.constData()) == 0 ? 1 : 0;
-    }
-    return removed;
-}
-
-} // namespace
 
 int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted, bool strays)
 {
@@ -316,26 +285,14 @@ int removeBelow(const QByteArray &top, int below, const std::function<bool()> &m
     // are not below. What is not a generation comes first.
     std::vector<std::pair<int, FolderEntry>> old;
     for (const FolderEntry &e : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (e.isFolder && parseGen(e.name, &m, &frozen)) {
-            if (m < below)
-                old.emplace_back(m, e);
-        } else if (strays && e.name != kHint) {
-            old.emplace_back(0, e);
-        }
+        const int m = e.isFolder ? generationNumber(e.name) : 0;
+        if ((m > 0 && m < below) || (m == 0 && strays && e.name != kHint))
+            old.emplace_back(m, e);
     }
     std::sort(old.begin(), old.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     int removed = 0;
-    for (const auto &o : old) {
-        if (roomEnough(top, wanted) || !mayGo())
-            break;
-        const QByteArray at = top + '/' + o.second.name;
-        if (o.second.isFolder)
-            removed += emptyFolder(at, wanted) + (::rmdir(at.constData()) == 0 ? 1 : 0);
-        else
-            removed += ::unlink(at.constData()) == 0 ? 1 : 0;
-    }
+    for (std::size_t i = 0; i < old.size() && !roomFor(top, wanted) && (!mayGo || mayGo()); ++i)
+        removed += removeAll(top + '/' + old[i].second.name, old[i].second.isFolder, wanted);
     return removed;
 }
 
@@ -352,33 +309,28 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
         std::lock_guard<std::mutex> g(g_topMutex);
         g_takenOver.insert(folder);
     }
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return;
+    const int n = topGeneration(top, true);
     // The name is learned first, the lock looked at again, and only that
     // name renamed: a seat stopped in between, while a third seat took the
     // same lock over, finds that name frozen already and renames nothing of
     // the third seat's.
-    if (stillAbandoned())
+    if (n > 0 && stillAbandoned())
         ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
 }
 
 QString liveGenerationOf(const QString &folder)
 {
     const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return QString();
-    return QFile::decodeName(genPath(top, n, false));
+    const int n = topGeneration(top, true);
+    return n > 0 ? QFile::decodeName(genPath(top, n, false)) : QString();
 }
 
-int topGeneration(const QByteArray &top)
+int topGeneration(const QByteArray &top, bool live)
 {
     int n = 0;
     GenState s = GenState::None;
-    return findTop(top, &n, &s) ? n : -1;
+    const bool found = freshFacts(top).folder() && findTop(top, &n, &s);
+    return found && (s == GenState::Live || (!live && s == GenState::Frozen)) ? n : 0;
 }
 
 } // namespace talvo::locking
