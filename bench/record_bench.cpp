@@ -594,6 +594,55 @@ int history(int saves)
     return 0;
 }
 
+// The same on the recommended sshfs mount: the wall time of the first save
+// (which sweeps, the lock refreshed) and of the saves after it.
+int historyOnShare(int saves)
+{
+    constexpr char kShareTitle[] =
+        "the first save where takeovers left 3,000 frozen generations (recommended sshfs mount)";
+    talvo::test::SshfsShare share;
+    if (const QString why = talvo::test::SshfsShare::unavailable(); !why.isEmpty()) {
+        std::printf("%s: skipped: %s\n", kShareTitle, qPrintable(why));
+        return 0;
+    }
+    if (!share.start({talvo::test::SshfsShare::labOptions()})) {
+        std::printf("%s: skipped: %s\n", kShareTitle, qPrintable(share.problem.trimmed()));
+        return 0;
+    }
+    const talvo::students::Account account{QStringLiteral("ALUMNO 00005"), QStringLiteral("P")};
+    QStringList rows;
+    for (const int frozen : {0, kTakeovers}) {
+        const QString name = QStringLiteral("h%1").arg(frozen);
+        if (!makeHistory(share.exported + QLatin1Char('/') + name, frozen)
+            || !QDir::setCurrent(share.mounts[0] + QLatin1Char('/') + name))
+            return 1;
+        std::vector<double> ms;
+        QString why;
+        for (int n = 0; n <= saves; ++n) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!talvo::students::ResultFile::storeScore(account, temaOf(n), markOf(n), nullptr, &why)) {
+                std::fprintf(stderr, "%s: FAILED: save %d refused: %s\n", kShareTitle, n, qPrintable(why));
+                QDir::setCurrent(QDir::tempPath());
+                return 1;
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        const double first = ms.front();
+        ms.erase(ms.begin());
+        const int left = int(QDir(share.exported + QLatin1Char('/') + name + QStringLiteral("/usuarios/.talvo.state"))
+                                 .entryList({QStringLiteral("gen.*")}, QDir::Dirs | QDir::NoDotAndDotDot)
+                                 .size());
+        rows << QStringLiteral("%1 frozen: first %2 ms, then median %3 ms (%4 generation folders left)")
+                    .arg(frozen)
+                    .arg(first, 0, 'f', 0)
+                    .arg(quantile(ms, 0.5), 0, 'f', 1)
+                    .arg(left);
+    }
+    QDir::setCurrent(QDir::tempPath());
+    std::printf("%s: %s\n", kShareTitle, qPrintable(rows.join(QStringLiteral("; "))));
+    return 0;
+}
+
 constexpr char kTitle[] = "record cost per save (recommended sshfs mount)";
 constexpr double kTarget = 1.2; // a save with the record at most a fifth dearer
 
@@ -708,7 +757,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "history") {
         const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kHistorySaves;
-        return talvo::bench::history(std::max(saves, 1));
+        return talvo::bench::history(std::max(saves, 1)) | talvo::bench::historyOnShare(20);
     }
     if (argc > 1 && QByteArray(argv[1]) == "folder") {
         const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kFolderSaves;

@@ -141,11 +141,6 @@ bool ChangeRecord::usable()
     return usable_ == 1;
 }
 
-QByteArray ChangeRecord::topPath() const
-{
-    return QFile::encodeName(folder_) + '/' + kRecordFolder;
-}
-
 bool ChangeRecord::findGeneration()
 {
     if (gen_ != 0)
@@ -372,12 +367,12 @@ void ChangeRecord::close()
     known_.clear();
 }
 
-void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
+bool ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 {
     // Entry files kept open would be written after their names were gone.
     close();
     if (nowNs <= 0 || !findGeneration())
-        return;
+        return false;
     const qint64 gone = nowNs - horizonNs;
     // A generation whose birth is not known (its maker stopped before it
     // wrote it) is given one now: later than its true birth, so the ones
@@ -394,7 +389,7 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
         if (!f.exists() || (f.regular() && (f.mtimeNs >= gone || !outlived(at, nowNs, horizonNs))))
             continue;
         if (!stillOwned())
-            return;
+            return false;
         // Asked, then removed by its path in this seat's generation: a
         // seat that lost the lock in between finds the name gone.
         RecordSteps::allow(RecordStep::SweepRemoval);
@@ -402,15 +397,22 @@ void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
     }
     // Then the generations nobody reads any more, and entries of the kind
     // that lay straight in the record.
-    removeOutlived(nowNs, horizonNs, -1);
+    bool finished = true;
+    removeOutlived(nowNs, horizonNs, -1, &finished);
+    return finished;
 }
 
-int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted)
+int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, bool *finished)
 {
-    // The lock is asked before each generation goes (though one that a seat
-    // of this generation no longer reads is read by no later holder either).
+    // Asking the lock before each (though no later holder reads any of them),
+    // for a tenth of a horizon at most: on a share each costs some twenty
+    // requests, and the rest costs no save anything meanwhile.
+    const QDeadlineTimer budget(horizonNs / 10000000);
     const int below = lowestRead(gen_, nowNs, horizonNs, [this](int m) { return bornAt(m); });
-    const auto mayGo = [this] { return stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true); };
+    const auto mayGo = [&] {
+        *finished = *finished && !budget.hasExpired();
+        return *finished && stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true);
+    };
     return removeBelow(topPath(), below, mayGo, wanted, true);
 }
 
@@ -434,7 +436,9 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     const FileFacts mark = freshFacts(marker);
     if (mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now)
         return;
-    sweep(now, horizonNs);
+    // A sweep cut short is looked for again by the next seat.
+    if (!sweep(now, horizonNs))
+        return;
     // The marker takes a block of the disk, like a new entry.
     const qint64 room = freeRoom(topPath());
     if ((room >= 0 && room < kRoomKept) || !stillOwned())
@@ -452,7 +456,8 @@ bool ChangeRecord::giveWay(qint64 wanted)
         return false;
     const QByteArray data = QFile::encodeName(folder_);
     // Generations nobody reads any more first.
-    bool removed = removeOutlived(nowNs(), cacheHorizonNs(), wanted) > 0;
+    bool finished = true;
+    bool removed = removeOutlived(nowNs(), cacheHorizonNs(), wanted, &finished) > 0;
     // Then this seat's own entries, those of files that are gone first.
     const std::vector<QByteArray> entries = entriesIn(dir_);
     for (const bool goneOnly : {true, false}) {

@@ -71,10 +71,11 @@
 // the sweep, whole and oldest first (found by one listing, each once the
 // lock is asked), with entries of earlier kinds of record: the record holds
 // the live generation and those born within a horizon before it, whatever
-// its history, and a sweep costs what it removes. The sweep is made once a
-// horizon for the folder, with the lock refreshed, and looked for by each
-// seat at most once a horizon (the time of the sweep mark ".talvo.swept" in
-// the live generation tells when).
+// its history, and a sweep costs what it removes, a tenth of a horizon at
+// most (one cut short leaves no sweep mark: the next seat goes on). The
+// sweep is made once a horizon for the folder, with the lock refreshed, and
+// looked for by each seat at most once a horizon (the time of the sweep
+// mark ".talvo.swept" in the live generation tells when).
 //
 // A read is refused only on a fact a cache produces: it shows a version
 // that the record saw replaced (or a file it saw made or removed) less than
@@ -93,6 +94,7 @@
 
 #include "durable_file.h"
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -219,8 +221,9 @@ public:
     // before `nowNs`, the server's time; an entry that cannot be read and
     // was last written before then goes too. Entries of files that still
     // exist go as well: the next change of such a file makes its entry
-    // anew. So do the generations nobody reads any more.
-    void sweep(qint64 nowNs, qint64 horizonNs);
+    // anew. So do the generations nobody reads any more, for a tenth of a
+    // horizon at most: false when some are left (or the lock was lost).
+    bool sweep(qint64 nowNs, qint64 horizonNs);
     // The sweep, made once a horizon for the whole folder, whichever seat
     // holds the lock, and looked for by each seat at most once a horizon:
     // `justWritten` is a file this seat has just written (its time is the
@@ -246,10 +249,10 @@ private:
     };
     bool usable();
     bool findGeneration();
-    int removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted);
+    int removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, bool *finished);
     int makeEntry(const QByteArray &rel);
     void release(Known &k);
-    QByteArray topPath() const;
+    QByteArray topPath() const { return QFile::encodeName(folder_) + '/' + kRecordFolder; }
     QByteArray relativeName(const QString &path) const;
     std::optional<Entry> fromBelow(const QByteArray &rel);
     void removeEntry(const QByteArray &at);
@@ -293,15 +296,10 @@ QByteArray genPath(const QByteArray &top, int n, bool frozen);
 // A mark written (not touched: a write takes the server's time, in `timeNs`).
 bool writeMark(const QByteArray &path, const QByteArray &text, qint64 *timeNs = nullptr);
 qint64 birthOf(const QByteArray &top, int n); // by its mark; -1 unknown
-// The lowest generation a seat of generation `g` reads at `nowNs`, each
-// one below read while the one above it was born less than `horizonNs`
-// before (or when is not known), 64 at most.
+// The lowest generation a seat of generation `g` reads at `nowNs` (see above).
 int lowestRead(int g, qint64 nowNs, qint64 horizonNs, const std::function<qint64(int)> &bornOf);
-// The live generation, for a seat holding the lock (`bornNs`: its birth):
-// the one this process found at its last hold while its birth mark is the
-// one seen then, else the top one, or one made right above the top seen
-// frozen (a seat that took the lock over first freezes a live top), in a
-// record found `usable`. `owned` is asked before one is used or frozen. 0
+// The live generation for a seat holding the lock (`bornNs`: its birth), in
+// a record found `usable`; `owned` is asked before one is used or frozen. 0
 // when there is none to use.
 int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bool()> &usable,
                    const std::function<bool()> &owned, qint64 *bornNs);

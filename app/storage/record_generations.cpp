@@ -17,9 +17,7 @@ namespace talvo::locking {
 
 namespace {
 
-// The file at the top of the record that names the live generation, to
-// start the look for it from.
-constexpr char kHint[] = "gen";
+constexpr char kHint[] = "gen"; // names the live generation, written by its maker
 // How many generations below the live one a read goes down at most.
 constexpr int kDeepest = 64;
 
@@ -92,8 +90,7 @@ int hintOf(const QByteArray &top)
     return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
 }
 
-// Written in place, at a fixed width: a late or torn write gives a number
-// to start from, and the look goes up from any number by name.
+// Written in place, at a fixed width: a late or torn write is one more start.
 void writeHint(const QByteArray &top, int n)
 {
     const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
@@ -114,15 +111,11 @@ std::vector<int> listedGenerations(const QByteArray &top)
     return listed;
 }
 
-// The top generation of the record `top`: the highest number that exists
-// by name among those the hint names, this process found last and a
-// listing of the record shows, then up by name while the next number
-// exists live or frozen. A listing may be old, never older than the
-// horizon, and no generation goes within a horizon of the next one's birth:
-// it shows one still there, and a hint written late (naming a generation
-// gone, or one made again since at its number) never leads below it. Where
-// none exists, a new one is numbered above every one named or shown. False
-// when the server does not say.
+// The top generation of the record `top` (see change_record.h): a hint
+// written late (naming a generation gone, or one made again since at its
+// number) never leads below what a listing shows. Where none exists, a new
+// one is numbered above every one named or shown. False when the server
+// does not say.
 bool findTop(const QByteArray &top, int *n, GenState *state)
 {
     std::vector<int> from = listedGenerations(top);
@@ -197,6 +190,8 @@ qint64 birthOf(const QByteArray &top, int n)
     return -1;
 }
 
+// Each one below is read while the one above it was born less than the
+// horizon before (or when is not known), kDeepest at most.
 int lowestRead(int g, qint64 nowNs, qint64 horizonNs, const std::function<qint64(int)> &bornOf)
 {
     int m = g;
@@ -280,9 +275,8 @@ bool roomFor(const QByteArray &path, qint64 wanted)
 
 int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted, bool strays)
 {
-    // Found by one listing: an old one shows what has gone since (its
-    // removal then fails), and misses only generations made lately, which
-    // are not below. What is not a generation comes first.
+    // Found by one listing: an old one shows what has gone since, and misses
+    // only generations made lately. What is not a generation goes first.
     std::vector<std::pair<int, FolderEntry>> old;
     for (const FolderEntry &e : folderEntries(top)) {
         const int m = e.isFolder ? generationNumber(e.name) : 0;

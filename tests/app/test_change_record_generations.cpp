@@ -183,11 +183,16 @@ private slots:
         });
         QString why;
         QVERIFY2(copia_auxiliar(QStringLiteral("usuarios\\OTRO.dat"), {"1"}, &why), qPrintable(why));
-        locking::RecordSteps::setHook({});
         const QString live = QStringLiteral("gen.%1").arg(kFrozen + 1);
         const QStringList left = liveYoung ? QStringList{"gen", QStringLiteral("gen.%1.frozen").arg(kFrozen - 1),
                                                          QStringLiteral("gen.%1.frozen").arg(kFrozen), live}
                                            : QStringList{"gen", live};
+        // A sweep holds the lock a tenth of a horizon at most: on a busy
+        // machine the later ones (each seat's next look) take the rest.
+        for (int sweeps = 1; t.record() != left && sweeps < 100; ++sweeps)
+            locking::ChangeRecord(t.file(QString()).chopped(1))
+                .sweep(QDateTime::currentMSecsSinceEpoch() * 1000000, 31LL * 1000000000);
+        locking::RecordSteps::setHook({});
         QCOMPARE(t.record(), left);
         QCOMPARE(removals, liveYoung ? kFrozen - 2 : kFrozen);
         QVERIFY(QFileInfo::exists(t.gen(kFrozen + 1, false) + QStringLiteral("/OTRO.dat")));
@@ -204,10 +209,11 @@ private slots:
         QCOMPARE(t.record(), left);
     }
 
-    // A sweep that lasts four stale limits while another seat waits for the
-    // lock: the lock is refreshed all along, so the waiting seat never takes
-    // it for abandoned (no generation is frozen), the sweep removes all it
-    // set out to, and both changes are stored, one after the other.
+    // A sweep whose first removal lasts four stale limits while another
+    // seat waits for the lock: the lock is refreshed all along, so the
+    // waiting seat never takes it for abandoned (the live generation is not
+    // frozen, none is made above it), and both changes are stored, one
+    // after the other.
     void sweepLongerThanTheStaleLimit()
     {
         Tree t;
@@ -216,9 +222,10 @@ private slots:
         const QStringList limit{"--stale-ms", "2000"};
         QProcess *sweeping = test::startWorker(
             test::workerPath(QStringLiteral("file_worker")),
-            limit + QStringList{"--record-slow", "sweep:200", "replace", kUsers, "ADMINISTRADOR", "UNO"}, t.dir.path());
-        // The oldest generation gone: that seat holds the lock and sweeps.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(t.gen(1, true)), 60000);
+            limit + QStringList{"--record-slow", "sweep:8000", "replace", kUsers, "ADMINISTRADOR", "UNO"},
+            t.dir.path());
+        // Its lock made: that seat cleans up and sweeps now.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(DataLock::lockFileFor(t.file(QString()).chopped(1))), 60000);
         const test::WorkerRun waiting =
             worker(t, limit + QStringList{"--wait-ms", "60000", "append", kUsers, "ALUMNO", "A"});
         const test::WorkerRun swept = test::finishWorker(sweeping);
@@ -227,7 +234,10 @@ private slots:
         QVERIFY2(waiting.exitCode == 0, waiting.err.constData());
         QCOMPARE(t.read(QStringLiteral("registro.dat")),
                  QByteArray("\"ADMINISTRADOR\"\r\n\"UNO\"\r\n\"ALUMNO\"\r\n\"A\"\r\n"));
-        QCOMPARE(t.record(), (QStringList{"gen", QStringLiteral("gen.%1").arg(kFrozen + 1)}));
+        QVERIFY(!QFileInfo::exists(t.gen(1, true)));
+        QVERIFY(QFileInfo(t.gen(kFrozen + 1, false)).isDir());
+        QVERIFY(!QFileInfo::exists(t.gen(kFrozen + 1, true)));
+        QVERIFY(!QFileInfo::exists(t.gen(kFrozen + 2, false)));
     }
 
     // The hint names a generation that went (a seat that lost its lock
