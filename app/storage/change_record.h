@@ -274,10 +274,9 @@ private:
     bool lost_ = false;
 };
 
-// Removes the generations of `folder`'s record that nobody reads any more
-// until `wanted` bytes are free there, or none is left; for a seat that
-// cannot even make its lock on a full disk, and so has no generation of its
-// own. True when anything was removed.
+// Removes the generations of `folder`'s record nobody reads any more until
+// `wanted` bytes are free there, for a seat that cannot even make its lock on
+// a full disk (and so has no generation). True when anything was removed.
 bool giveWayIn(const QString &folder, qint64 wanted);
 
 // Freezes the live generation of `folder`'s record, for a seat about to take
@@ -289,8 +288,7 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
 // The live generation's folder of `folder`'s record; empty when there is none.
 QString liveGenerationOf(const QString &folder);
 
-// The generations' names, finding, making and removal (record_generations.cpp);
-// `top` is a record's folder.
+// The generations (record_generations.cpp); `top` is a record's folder.
 constexpr char kBornMarker[] = ".talvo.born";
 QByteArray genPath(const QByteArray &top, int n, bool frozen);
 // A mark written (not touched: a write takes the server's time, in `timeNs`).

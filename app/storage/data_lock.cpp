@@ -275,17 +275,23 @@ bool DataLock::acquire(QString *error)
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on.
                 if (ownerOf(h) == Owner::Ours) {
+                    // Refreshed from here on, but under a name no path has
+                    // until the clean-up and the sweep (which may outlast the
+                    // stale limit on a slow share) are done.
                     ChangeRecord &record = *h.record;
+                    const QString early = QLatin1Char('\n') + folder_;
                     {
                         std::lock_guard<std::mutex> g(s.mutex);
-                        s.held.emplace(folder_, std::move(h));
+                        s.held.emplace(early, std::move(h));
                         s.startRefresher();
                     }
-                    // Refreshed from here on: a clean-up or a sweep of a
-                    // big folder on a slow share may outlast the stale limit.
                     cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
                     record.sweepWhenDue(fd, cacheHorizonNs());
+                    std::lock_guard<std::mutex> g(s.mutex);
+                    auto node = s.held.extract(early);
+                    node.key() = folder_;
+                    s.held.insert(std::move(node));
                     held_ = true;
                     DataPath::lockTaken(folder_);
                     return true;

@@ -18,8 +18,7 @@ namespace talvo::locking {
 namespace {
 
 constexpr char kHint[] = "gen"; // names the live generation, written by its maker
-// How many generations below the live one a read goes down at most.
-constexpr int kDeepest = 64;
+constexpr int kDeepest = 64;    // generations below the live one a read goes down at most
 
 // N of "gen.N" or "gen.N.frozen"; 0 for any other name.
 int generationNumber(QByteArray name)
