@@ -10,14 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace talvo::locking {
@@ -40,14 +36,6 @@ bool makeFolder(const QByteArray &path)
     return true;
 }
 
-qint64 freeRoom(const QByteArray &path)
-{
-    struct statvfs v;
-    if (::statvfs(path.constData(), &v) != 0)
-        return -1;
-    return qint64(v.f_bavail) * qint64(v.f_frsize);
-}
-
 // The entry in the file open as `fd`, of `size` bytes as the server has it:
 // an entry is exactly its size, and a longer or shorter file is none of ours.
 std::optional<Entry> readEntry(int fd, qint64 size)
@@ -58,171 +46,20 @@ std::optional<Entry> readEntry(int fd, qint64 size)
     return decodeEntry(bytes);
 }
 
-} // namespace
-
-namespace {
-
-// The file in a generation whose time, set by the file server when it was
-// written, tells when the generation was born.
-constexpr char kBornMarker[] = ".talvo.born";
-// The file at the top of the record that names the live generation, to
-// start the look for it from.
-constexpr char kHint[] = "gen";
-// How many generations below the live one a read goes down at most.
-constexpr int kDeepest = 64;
-
 std::function<bool(RecordStep)> g_recordHook;
 
-QByteArray genPath(const QByteArray &top, int n, bool frozen)
-{
-    return top + "/gen." + QByteArray::number(n) + (frozen ? ".frozen" : "");
-}
-
-// "gen.N" or "gen.N.frozen".
-bool parseGen(const QByteArray &name, int *n, bool *frozen)
-{
-    if (!name.startsWith("gen."))
-        return false;
-    QByteArray number = name.mid(4);
-    *frozen = number.endsWith(".frozen");
-    if (*frozen)
-        number.chop(7);
-    bool ok = false;
-    *n = number.toInt(&ok);
-    return ok && *n > 0 && number == QByteArray::number(*n);
-}
-
-enum class GenState { None, Live, Frozen, Unknown };
-
-// A generation's state, asked of the server by its names: frozen when its
-// frozen name exists (a live folder of the same number beside it was made
-// by a seat that lost its lock, and is never used); live when only the live
-// folder exists; Unknown when the server does not say.
-GenState stateOf(const QByteArray &top, int n)
-{
-    const FileFacts frozen = freshFacts(genPath(top, n, true));
-    if (frozen.exists())
-        return GenState::Frozen;
-    if (frozen.error != ENOENT)
-        return GenState::Unknown;
-    const FileFacts live = freshFacts(genPath(top, n, false));
-    if (!live.exists())
-        return live.error == ENOENT ? GenState::None : GenState::Unknown;
-    return live.folder() ? GenState::Live : GenState::Frozen;
-}
-
-// The generation this process last found on top, per record: where the
-// next look starts, so that the hint file is read once per process.
-std::mutex g_topMutex;
-std::map<QByteArray, int> g_lastTop;
-// The folders whose abandoned lock this process has taken over and whose
-// record it froze: its next hold there makes a generation of its own.
-std::set<QString> g_takenOver;
-
-// The generation this process last found on top of `top`; 0 none.
-int lastTop(const QByteArray &top)
-{
-    std::lock_guard<std::mutex> g(g_topMutex);
-    const auto found = g_lastTop.find(top);
-    return found != g_lastTop.end() ? found->second : 0;
-}
-
-int readHint(const QByteArray &top)
-{
-    if (const int last = lastTop(top))
-        return last;
-    const int fd = openShared(top + '/' + kHint, O_RDONLY);
-    if (fd < 0)
-        return 0;
-    char text[32] = {};
-    const qint64 got = readUpTo(fd, text, sizeof text - 1);
-    ::close(fd);
-    return got > 0 ? std::max(0, QByteArray(text, int(got)).trimmed().toInt()) : 0;
-}
-
-void rememberTop(const QByteArray &top, int n)
-{
-    std::lock_guard<std::mutex> g(g_topMutex);
-    g_lastTop[top] = n;
-}
-
-// Writes the hint in place, at a fixed width: a late or torn write gives a
-// number to start from, and the look goes up from any number by name.
-void writeHint(const QByteArray &top, int n)
-{
-    const int fd = openShared(top + '/' + kHint, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0666);
-    writeAt(fd, QByteArray::number(n).rightJustified(20, '0') + '\n', 0);
-    ::close(fd);
-}
-
-// The top generation of the record `top`: from the hint up, by name, while
-// the next number exists live or frozen (numbers are contiguous: no
-// generation folder is ever removed). False when the server does not say.
-bool findTop(const QByteArray &top, int *n, GenState *state)
-{
-    int at = readHint(top);
-    GenState s = at > 0 ? stateOf(top, at) : GenState::None;
-    if (s == GenState::Unknown)
-        return false;
-    if (s == GenState::None)
-        at = 0;
-    // A live generation with no frozen one of its number is the top: the
-    // next number is only ever made by a seat that saw this one frozen, and
-    // a frozen name stays.
-    for (; s != GenState::Live;) {
-        const GenState up = stateOf(top, at + 1);
-        if (up == GenState::Unknown)
-            return false;
-        if (up == GenState::None)
-            break;
-        ++at;
-        s = up;
-    }
-    rememberTop(top, at);
-    *n = at;
-    *state = s;
-    return true;
-}
-
-// A mark written (not touched: a write takes the server's time).
-bool writeMark(const QByteArray &path, const QByteArray &text)
-{
-    const int fd = openShared(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0666);
-    const bool written = writeAt(fd, text, 0);
-    return ::close(fd) == 0 && written;
-}
-
-// When generation `n` of `top` was born by its mark (the frozen folder's
-// first); -1 when it is not known.
-qint64 birthOf(const QByteArray &top, int n)
-{
-    for (const bool frozen : {true, false}) {
-        const FileFacts f = freshFacts(genPath(top, n, frozen) + '/' + kBornMarker);
-        if (f.regular())
-            return f.mtimeNs;
-    }
-    return -1;
-}
-
-enum class Found { Entry, Absent, Unusable };
-
-// The entry file at `at`: Absent only when no file has that name; a named
-// pipe, a device or a folder there is refused at once, never waited on.
-Found lookAt(const QByteArray &at, std::optional<Entry> *entry)
+// The entry file at `at`, read into `entry` (nullopt when it is none to be
+// used); false only when no file has that name. A named pipe, a device or a
+// folder there is refused at once, never waited on.
+bool lookAt(const QByteArray &at, std::optional<Entry> *entry)
 {
     FileFacts facts;
     const int fd = openShared(at, O_RDONLY, 0, &facts);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? Found::Absent : Found::Unusable;
+        return errno != ENOENT && errno != ENOTDIR;
     *entry = readEntry(fd, facts.size);
     ::close(fd);
-    return *entry ? Found::Entry : Found::Unusable;
+    return true;
 }
 
 // Whether the entry file at `at` speaks of nothing a cache may still show at
@@ -231,55 +68,8 @@ Found lookAt(const QByteArray &at, std::optional<Entry> *entry)
 bool outlived(const QByteArray &at, qint64 nowNs, qint64 horizonNs)
 {
     std::optional<Entry> e;
-    if (lookAt(at, &e) != Found::Entry)
-        return true;
-    return newestTime(*e) < nowNs - horizonNs;
-}
-
-// Removes what the folder `at` holds, the folder itself staying.
-void emptyFolder(const QByteArray &at, qint64 wanted = -1)
-{
-    for (const FolderEntry &n : folderEntries(at)) {
-        if (wanted >= 0) {
-            const qint64 room = freeRoom(at);
-            if (room >= 0 && room >= wanted)
-                return;
-        }
-        const QByteArray path = at + '/' + n.name;
-        if (n.isFolder) {
-            emptyFolder(path, wanted);
-            ::rmdir(path.constData());
-        } else {
-            ::unlink(path.constData());
-        }
-    }
-}
-
-// The generations below `below` of the record `top` whose next generation
-// was born more than the horizon before `nowNs`: nobody reads them any more,
-// so their contents may go (the folders stay, numbers stay contiguous).
-std::vector<QByteArray> outlivedGenerations(const QByteArray &top, int below, qint64 nowNs, qint64 horizonNs)
-{
-    std::vector<QByteArray> old;
-    std::map<int, qint64> born;
-    for (const FolderEntry &n : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (!n.isFolder || !parseGen(n.name, &m, &frozen) || m >= below)
-            continue;
-        if (!born.count(m + 1))
-            born[m + 1] = birthOf(top, m + 1);
-        if (born[m + 1] > 0 && nowNs > 0 && born[m + 1] < nowNs - horizonNs)
-            old.push_back(top + '/' + n.name);
-    }
-    return old;
-}
-
-// The data file an entry file at `rel` (inside a generation) speaks of is
-// gone from `data`.
-bool dataGone(const QByteArray &data, const QByteArray &rel)
-{
-    return freshFacts(data + '/' + rel).error == ENOENT;
+    lookAt(at, &e);
+    return !e || newestTime(*e) < nowNs - horizonNs;
 }
 
 // The entry files of the generation `dir` (relative names), markers left out.
@@ -351,86 +141,23 @@ bool ChangeRecord::usable()
     return usable_ == 1;
 }
 
-QByteArray ChangeRecord::topPath() const
-{
-    return QFile::encodeName(folder_) + '/' + kRecordFolder;
-}
-
-void ChangeRecord::useGeneration(int n, bool seen)
-{
-    gen_ = n;
-    genSeen_ = seen;
-    dir_ = genPath(topPath(), n, false);
-}
-
 bool ChangeRecord::findGeneration()
 {
     if (gen_ != 0)
         return gen_ > 0;
-    gen_ = -1;
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        takenOver_ = g_takenOver.erase(folder_) > 0 || takenOver_;
-    }
+    takenOver_ = tookOverSince(folder_) || takenOver_;
+    qint64 born = -1;
     const QByteArray top = topPath();
-    // The generation this process found on top at its last hold is still
-    // the live one while its frozen name does not exist (a frozen name
-    // stays, and a number above is only made above a frozen one): one look.
-    // Its folder itself is seen at the first entry opened in it, or looked
-    // at when there is none (confirmGeneration).
-    const int last = takenOver_ ? 0 : lastTop(top);
-    if (last > 0 && freshFacts(genPath(top, last, true)).error == ENOENT) {
-        useGeneration(last, false);
-        return true;
-    }
-    if (!usable())
+    gen_ = liveGeneration(
+        top, takenOver_, [this] { return usable(); }, [this] { return stillOwned(); }, &born);
+    if (gen_ <= 0) {
+        gen_ = -1;
         return false;
-    for (int tries = 0; tries < 8; ++tries) {
-        int n = 0;
-        GenState s = GenState::None;
-        if (!findTop(top, &n, &s))
-            return false;
-        if (s == GenState::Live && !takenOver_) {
-            useGeneration(n, true);
-            return true;
-        }
-        if (s == GenState::Live) {
-            // This seat took an abandoned lock over: a live generation on
-            // top now was made by the seat that left it, which may still
-            // write there. It is frozen (its name known before the lock is
-            // asked: should this seat lose the lock in between, the next
-            // holder has frozen that name already) and this seat makes its
-            // own.
-            if (!stillOwned() || ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData()) != 0)
-                return false;
-            continue;
-        }
-        // None yet, or the top one frozen: a new one above it. Made only
-        // right above a top seen frozen (a name taken meanwhile sends the
-        // look up again, never a number further): so no generation is ever
-        // born above one that a holder may still be writing.
-        const qint64 room = freeRoom(top);
-        if (room >= 0 && room < kRoomKept)
-            return false;
-        const QByteArray made = genPath(top, n + 1, false);
-        if (::mkdir(made.constData(), 0777) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        ::chmod(made.constData(), 0777); // every seat's account writes entries
-        // Born once the generation below was frozen: everything written
-        // there was written before this time. A seat that lost its lock in
-        // between uses nothing, and the folder stays for whoever comes next.
-        if (!writeMark(made + '/' + kBornMarker, QByteArrayLiteral("born\n")) || !stillOwned())
-            return false;
-        writeHint(top, n + 1);
-        rememberTop(top, n + 1);
-        takenOver_ = false;
-        useGeneration(n + 1, true);
-        return true;
     }
-    return false;
+    born_[gen_] = born;
+    takenOver_ = false;
+    dir_ = genPath(top, gen_, false);
+    return true;
 }
 
 QByteArray ChangeRecord::relativeName(const QString &path) const
@@ -469,46 +196,18 @@ qint64 ChangeRecord::bornAt(int n)
 
 std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
 {
-    const QByteArray top = topPath();
-    const qint64 horizon = cacheHorizonNs();
-    // Read while the generation above was born less than the horizon ago
-    // (`now` is the time of a file of this seat written lately, at most
-    // the present: it errs toward reading more).
-    for (int m = gen_; m > 1 && gen_ - m < kDeepest; --m) {
-        const qint64 born = bornAt(m);
-        if (born > 0 && nowNs() > 0 && nowNs() - born >= horizon)
-            break;
+    // Down to the lowest generation that may still matter (`now` is the
+    // time of a file of this seat written lately, at most the present: it
+    // errs toward reading more).
+    const int lowest = lowestRead(gen_, nowNs(), cacheHorizonNs(), [this](int m) { return bornAt(m); });
+    for (int m = gen_ - 1; m >= lowest; --m) {
         for (const bool frozen : {true, false}) {
             std::optional<Entry> e;
-            const Found f = lookAt(genPath(top, m - 1, frozen) + '/' + rel, &e);
-            if (f == Found::Entry)
-                return e;
-            if (f == Found::Unusable)
-                return std::nullopt;
+            if (lookAt(genPath(topPath(), m, frozen) + '/' + rel, &e))
+                return e; // an entry, or none to be used
         }
     }
     return std::nullopt;
-}
-
-bool ChangeRecord::confirmGeneration()
-{
-    if (!findGeneration())
-        return false;
-    if (genSeen_)
-        return true;
-    if (freshFacts(dir_).folder()) {
-        genSeen_ = true;
-        return true;
-    }
-    // Not there (the record removed by hand, say): the look starts again
-    // from the hint.
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        g_lastTop.erase(topPath());
-    }
-    gen_ = 0;
-    dir_.clear();
-    return findGeneration();
 }
 
 std::optional<Entry> ChangeRecord::load(const QString &path)
@@ -530,17 +229,7 @@ std::optional<Entry> ChangeRecord::load(const QString &path)
             fd = openShared(at, O_RDONLY, 0, &facts);
         const int err = fd < 0 ? errno : 0;
         const bool absent = err == ENOENT || err == ENOTDIR;
-        if (absent && !genSeen_) {
-            // The generation was taken on trust: its folder is looked at,
-            // and where it is not, the live one is looked for and read.
-            const int trusted = gen_;
-            if (!confirmGeneration())
-                return std::nullopt;
-            if (gen_ != trusted)
-                return load(path);
-        }
         if (fd >= 0) {
-            genSeen_ = true;
             k.here = true;
             k.entry = readEntry(fd, facts.size);
             // Kept only if it can be written whole in place: a file of
@@ -678,67 +367,53 @@ void ChangeRecord::close()
     known_.clear();
 }
 
-void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
+bool ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
 {
     // Entry files kept open would be written after their names were gone.
     close();
-    if (nowNs <= 0 || !confirmGeneration())
-        return;
-    const QByteArray top = topPath();
-    const QByteArray dir = genDir();
+    if (nowNs <= 0 || !findGeneration())
+        return false;
     const qint64 gone = nowNs - horizonNs;
     // A generation whose birth is not known (its maker stopped before it
     // wrote it) is given one now: later than its true birth, so the ones
     // below are read longer, never shorter.
-    if (bornAt(gen_) <= 0 && writeMark(dir + '/' + kBornMarker, QByteArrayLiteral("born\n")))
+    if (bornAt(gen_) <= 0 && writeMark(dir_ + '/' + kBornMarker, QByteArrayLiteral("born\n")))
         born_.erase(gen_);
     // This seat's generation: entries whose every time lies beyond the
     // horizon. The server sets an entry file's time when it is written,
     // after every time written in it: only one written before the horizon
     // is read.
-    std::vector<QByteArray> subs{QByteArray()};
-    for (std::size_t i = 0; i < subs.size(); ++i) {
-        const QByteArray here = subs[i].isEmpty() ? dir : dir + '/' + subs[i];
-        for (const FolderEntry &n : folderEntries(here)) {
-            const QByteArray rel = subs[i].isEmpty() ? n.name : subs[i] + '/' + n.name;
-            if (n.isFolder) {
-                subs.push_back(rel);
-                continue;
-            }
-            if (subs[i].isEmpty() && (n.name == kSweptMarker || n.name == kBornMarker))
-                continue;
-            const QByteArray at = dir + '/' + rel;
-            const FileFacts f = freshFacts(at);
-            if (!f.exists() || (f.regular() && f.mtimeNs >= gone))
-                continue;
-            if (f.regular() && !outlived(at, nowNs, horizonNs))
-                continue;
-            if (!stillOwned())
-                return;
-            // Asked, then removed by its path in this seat's generation: a
-            // seat that lost the lock in between finds the name gone.
-            RecordSteps::allow(RecordStep::SweepRemoval);
-            ::unlink(at.constData());
-        }
-    }
-    // Generations below whose next one was born more than the horizon ago:
-    // nobody reads them any more. Entries of the kind that lay straight in
-    // the record go too.
-    for (const QByteArray &old : outlivedGenerations(top, gen_, nowNs, horizonNs))
-        emptyFolder(old);
-    for (const FolderEntry &n : folderEntries(top)) {
-        int m = 0;
-        bool frozen = false;
-        if (n.name == kHint || parseGen(n.name, &m, &frozen))
+    for (const QByteArray &rel : entriesIn(dir_)) {
+        const QByteArray at = dir_ + '/' + rel;
+        const FileFacts f = freshFacts(at);
+        if (!f.exists() || (f.regular() && (f.mtimeNs >= gone || !outlived(at, nowNs, horizonNs))))
             continue;
-        const QByteArray at = top + '/' + n.name;
-        if (n.isFolder) {
-            emptyFolder(at);
-            ::rmdir(at.constData());
-        } else {
-            ::unlink(at.constData());
-        }
+        if (!stillOwned())
+            return false;
+        // Asked, then removed by its path in this seat's generation: a
+        // seat that lost the lock in between finds the name gone.
+        RecordSteps::allow(RecordStep::SweepRemoval);
+        ::unlink(at.constData());
     }
+    // Then the generations nobody reads any more, and entries of the kind
+    // that lay straight in the record.
+    bool finished = true;
+    removeOutlived(nowNs, horizonNs, -1, &finished);
+    return finished;
+}
+
+int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, bool *finished)
+{
+    // Asking the lock before each (though no later holder reads any of them),
+    // for a tenth of a horizon at most: on a share each costs some twenty
+    // requests, and the rest costs no save anything meanwhile.
+    const QDeadlineTimer budget(horizonNs / 10000000);
+    const int below = lowestRead(gen_, nowNs, horizonNs, [this](int m) { return bornAt(m); });
+    const auto mayGo = [&] {
+        *finished = *finished && !budget.hasExpired();
+        return *finished && stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true);
+    };
+    return removeBelow(topPath(), below, mayGo, wanted, true);
 }
 
 void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
@@ -753,15 +428,17 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     if (!freshFacts(topPath()).folder())
         return;
     const FileFacts written = freshFacts(justWritten);
-    if (!written.exists() || !confirmGeneration())
+    if (!written.exists() || !findGeneration())
         return;
     const qint64 now = written.mtimeNs;
-    const QByteArray marker = genDir() + '/' + kSweptMarker;
+    const QByteArray marker = dir_ + '/' + kSweptMarker;
     // Swept within the horizon by any seat: nothing has outlived it since.
     const FileFacts mark = freshFacts(marker);
     if (mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now)
         return;
-    sweep(now, horizonNs);
+    // A sweep cut short is looked for again by the next seat.
+    if (!sweep(now, horizonNs))
+        return;
     // The marker takes a block of the disk, like a new entry.
     const qint64 room = freeRoom(topPath());
     if ((room >= 0 && room < kRoomKept) || !stillOwned())
@@ -775,32 +452,21 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
 bool ChangeRecord::giveWay(qint64 wanted)
 {
     close();
-    if (!confirmGeneration())
+    if (!findGeneration())
         return false;
     const QByteArray data = QFile::encodeName(folder_);
-    auto enough = [&] {
-        const qint64 room = freeRoom(data);
-        return room >= 0 && room >= wanted;
-    };
-    bool removed = false;
     // Generations nobody reads any more first.
-    const qint64 now = nowNs();
-    for (const QByteArray &old : outlivedGenerations(topPath(), gen_, now, cacheHorizonNs())) {
-        if (enough())
-            return removed;
-        const bool any = !folderEntries(old).empty();
-        emptyFolder(old, wanted);
-        removed = removed || any;
-    }
+    bool finished = true;
+    bool removed = removeOutlived(nowNs(), cacheHorizonNs(), wanted, &finished) > 0;
     // Then this seat's own entries, those of files that are gone first.
-    const std::vector<QByteArray> entries = entriesIn(genDir());
+    const std::vector<QByteArray> entries = entriesIn(dir_);
     for (const bool goneOnly : {true, false}) {
         for (const QByteArray &rel : entries) {
-            if (goneOnly != dataGone(data, rel))
+            if (goneOnly != (freshFacts(data + '/' + rel).error == ENOENT))
                 continue;
-            if (enough() || !stillOwned())
+            if (roomFor(data, wanted) || !stillOwned())
                 return removed;
-            removed = ::unlink((genDir() + '/' + rel).constData()) == 0 || removed;
+            removed = ::unlink((dir_ + '/' + rel).constData()) == 0 || removed;
         }
     }
     return removed;
@@ -811,52 +477,13 @@ bool giveWayIn(const QString &folder, qint64 wanted)
     // A seat that cannot even write its lock holds no generation: only
     // generations nobody reads any more give their room. The lock file it
     // has just made tells the server's time.
-    const QByteArray data = QFile::encodeName(folder);
-    const QByteArray top = data + '/' + kRecordFolder;
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
     const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder)));
-    int n = 0;
-    GenState s = GenState::None;
-    if (!lock.exists() || !freshFacts(top).folder() || !findTop(top, &n, &s))
+    const int n = lock.exists() ? topGeneration(top, false) : 0;
+    if (n <= 0)
         return false;
-    bool removed = false;
-    for (const QByteArray &old : outlivedGenerations(top, n + 1, lock.mtimeNs, cacheHorizonNs())) {
-        const qint64 room = freeRoom(data);
-        if (room >= 0 && room >= wanted)
-            break;
-        const bool any = !folderEntries(old).empty();
-        emptyFolder(old, wanted);
-        removed = removed || any;
-    }
-    return removed;
-}
-
-void freezeRecord(const QString &folder, const std::function<bool()> &stillAbandoned)
-{
-    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
-    {
-        std::lock_guard<std::mutex> g(g_topMutex);
-        g_takenOver.insert(folder);
-    }
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return;
-    // The name is learned first, the lock looked at again, and only that
-    // name renamed: a seat stopped in between, while a third seat took the
-    // same lock over, finds that name frozen already and renames nothing of
-    // the third seat's.
-    if (stillAbandoned())
-        ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
-}
-
-QString liveGenerationOf(const QString &folder)
-{
-    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
-    int n = 0;
-    GenState s = GenState::None;
-    if (!freshFacts(top).folder() || !findTop(top, &n, &s) || s != GenState::Live)
-        return QString();
-    return QFile::decodeName(genPath(top, n, false));
+    const auto born = [&top](int m) { return birthOf(top, m); };
+    return removeBelow(top, lowestRead(n, lock.mtimeNs, cacheHorizonNs(), born), {}, wanted, false) > 0;
 }
 
 } // namespace talvo::locking

@@ -14,56 +14,67 @@
 // show is known.
 //
 // The entries live in generations, folders of ".talvo.state" in the data
-// folder named "gen.N" (N rising from 1); the entry of a file in a subfolder
-// lies in the same subfolder of the generation. A seat holding the lock
-// finds the live generation at its first use and keeps it to the end of its
+// folder named "gen.N" (N rising); the entry of a file in a subfolder lies
+// in the same subfolder of the generation. A seat holding the lock finds
+// the live generation at its first use and keeps it to the end of its
 // hold; that use comes before the lock check that guards any change it
 // writes (the folder lock reads a file's entry first), so the generation a
-// seat writes is one that was live while the lock was still its own. A seat that takes over an abandoned lock first
-// renames the live generation to "gen.N.frozen", while the abandoned lock still keeps every other seat out, and then
-// uses a generation of its own, "gen.N+1". The seat that left the lock may only have stopped, after checking that the
-// lock was its own and before acting on that check. Whenever it goes on:
+// seat writes is one that was live while the lock was still its own. A
+// seat that takes over an abandoned lock first renames the live generation
+// to "gen.N.frozen", while the abandoned lock still keeps every other seat
+// out, and then uses a generation of its own, "gen.N+1". The seat that left
+// the lock may only have stopped, after checking that the lock was its own
+// and before acting on that check. Whenever it goes on:
 // - everything it does in the record by a name says "gen.N/...", which no
 //   longer exists: it makes and removes nothing a newer holder reads. So a
 //   new entry file is made by its name and only if none is there (never
 //   through a folder kept open), no folder is ever made with its parents
 //   (nothing makes a frozen generation again), and a generation is made
 //   only right above one seen frozen: none is ever born above a generation
-//   a holder may still be writing;
+//   a holder may still be writing. Should the number it makes have gone
+//   meanwhile, its folder is used by nobody (see below) and the next sweep
+//   removes it;
 // - an entry is written in place, through the file opened when the entry
 //   was read and kept open to the end of the hold (one open and one close
 //   a hold, however many changes: on a share every name costs a look-up
 //   of each folder on its way). A file of "gen.N" opened before the freeze
 //   is a file of "gen.N.frozen" after it, so a late write through it
-//   reaches the frozen generation only. A newer holder reads that one only
-//   for a file that has no entry in the live generation, and only for less
-//   than the cache's horizon after the live one was born; and the late
-//   write says only what its seat did before it lost the lock: a save
-//   under way (whose late rename fails: the new holder removed its
-//   temporary), or one whose rename was made before the takeover. A write
-//   torn by a stop fails its checksum and counts as no entry. An error
-//   that a close reports removes nothing: the server holds the entry as it
-//   was before the write, which says what was true then (a change begun
-//   names both versions), or the new one, or a torn one.
+//   reaches the frozen generation only (or a removed file). A newer holder
+//   reads that one only for a file that has no entry in the live
+//   generation, and only for less than the cache's horizon after the live
+//   one was born; and the late write says only what its seat did before it
+//   lost the lock: a save under way (whose late rename fails: the new
+//   holder removed its temporary), or one whose rename was made before the
+//   takeover. A write torn by a stop fails its checksum and counts as no
+//   entry. An error that a close reports removes nothing: the server holds
+//   the entry as it was before the write, which says what was true then (a
+//   change begun names both versions), or the new one, or a torn one.
 // Nothing a late seat does, by a name or through a file kept open, replaces
 // or removes an entry of the live generation.
 //
 // Entries are found by their names, never by listing a folder: a share may
-// show an old listing for a while, not an old answer about a name. The file
-// "gen" names the live generation to start from; from there the names of
-// the next numbers are looked up while they exist (generation folders are
-// never removed, so the numbers stay contiguous). A seat's later holds
-// start from the generation it last found: while no frozen name of it
-// exists, it is still the live one, and one look at that name is all a hold
-// asks of the server to find it. The file ".talvo.born" of
-// a generation tells, by the server's time it was written, when it was born:
-// everything in the generation below was written before. A file with no
-// entry in the live generation is looked for in the ones below, as long as
-// the generation above each was born less than the cache horizon ago, and
-// what is found is written into the live one at the file's next change. The
-// contents of generations older than that, and entries of earlier kinds of
-// record, go at the sweep, which each seat looks for at most once a horizon
-// and which is made once a horizon for the folder (the time of the sweep
+// show an old listing for a while (never older than the horizon), not an
+// old answer about a name. The live generation is the highest number found
+// by name among those the file "gen" names (its maker writes it), the seat
+// found last and a listing shows, and then the next numbers by name while
+// they exist: no generation goes within a horizon of the next one's birth,
+// so even an old listing shows one that is still there. A seat's later
+// holds take the one it last found while that folder's birth mark
+// (".talvo.born", whose server time tells when it was born: everything in
+// the one below was written before) is the one it saw: the mark goes with
+// the folder when it is frozen, and a folder made again at a gone number
+// has a later one. One look at the mark is all a hold asks to find it. A
+// file with no entry in the live generation is looked for in the ones
+// below, as long as the generation above each was born less than the cache
+// horizon ago, and what is found is written into the live one at the
+// file's next change. The generations below the lowest one so read go at
+// the sweep, whole and oldest first (found by one listing, each once the
+// lock is asked), with entries of earlier kinds of record: the record holds
+// the live generation and those born within a horizon before it, whatever
+// its history, and a sweep costs what it removes, a tenth of a horizon at
+// most (one cut short leaves no sweep mark: the next seat goes on). The
+// sweep is made once a horizon for the folder, with the lock refreshed, and
+// looked for by each seat at most once a horizon (the time of the sweep
 // mark ".talvo.swept" in the live generation tells when).
 //
 // A read is refused only on a fact a cache produces: it shows a version
@@ -83,6 +94,7 @@
 
 #include "durable_file.h"
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -209,8 +221,9 @@ public:
     // before `nowNs`, the server's time; an entry that cannot be read and
     // was last written before then goes too. Entries of files that still
     // exist go as well: the next change of such a file makes its entry
-    // anew. The contents of generations nobody reads any more go too.
-    void sweep(qint64 nowNs, qint64 horizonNs);
+    // anew. So do the generations nobody reads any more, for a tenth of a
+    // horizon at most: false when some are left (or the lock was lost).
+    bool sweep(qint64 nowNs, qint64 horizonNs);
     // The sweep, made once a horizon for the whole folder, whichever seat
     // holds the lock, and looked for by each seat at most once a horizon:
     // `justWritten` is a file this seat has just written (its time is the
@@ -236,12 +249,10 @@ private:
     };
     bool usable();
     bool findGeneration();
-    bool confirmGeneration();
-    void useGeneration(int n, bool seen);
+    int removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, bool *finished);
     int makeEntry(const QByteArray &rel);
     void release(Known &k);
-    QByteArray topPath() const;
-    const QByteArray &genDir() const { return dir_; }
+    QByteArray topPath() const { return QFile::encodeName(folder_) + '/' + kRecordFolder; }
     QByteArray relativeName(const QString &path) const;
     std::optional<Entry> fromBelow(const QByteArray &rel);
     void removeEntry(const QByteArray &at);
@@ -251,10 +262,9 @@ private:
     qint64 bornAt(int n);
 
     QString folder_;
-    int usable_ = -1;      // -1 not yet looked at
-    int gen_ = 0;          // this seat's generation; 0 not yet found, -1 none
-    bool genSeen_ = false; // its folder was seen (not only its frozen name missing)
-    QByteArray dir_;       // its folder
+    int usable_ = -1; // -1 not yet looked at
+    int gen_ = 0;     // this seat's generation; 0 not yet found, -1 none
+    QByteArray dir_;  // its folder
     bool takenOver_ = false;
     bool overtaken_ = false;
     qint64 now_ = 0;
@@ -264,10 +274,9 @@ private:
     bool lost_ = false;
 };
 
-// Removes the contents of the generations of `folder`'s record that nobody
-// reads any more until `wanted` bytes are free there, or none is left; for a
-// seat that cannot even make its lock on a full disk, and so has no
-// generation of its own. True when any was removed.
+// Removes the generations of `folder`'s record nobody reads any more until
+// `wanted` bytes are free there, for a seat that cannot even make its lock on
+// a full disk (and so has no generation). True when anything was removed.
 bool giveWayIn(const QString &folder, qint64 wanted);
 
 // Freezes the live generation of `folder`'s record, for a seat about to take
@@ -278,5 +287,29 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
 
 // The live generation's folder of `folder`'s record; empty when there is none.
 QString liveGenerationOf(const QString &folder);
+
+// The generations (record_generations.cpp); `top` is a record's folder.
+constexpr char kBornMarker[] = ".talvo.born";
+QByteArray genPath(const QByteArray &top, int n, bool frozen);
+// A mark written (not touched: a write takes the server's time, in `timeNs`).
+bool writeMark(const QByteArray &path, const QByteArray &text, qint64 *timeNs = nullptr);
+qint64 birthOf(const QByteArray &top, int n); // by its mark; -1 unknown
+// The lowest generation a seat of generation `g` reads at `nowNs` (see above).
+int lowestRead(int g, qint64 nowNs, qint64 horizonNs, const std::function<qint64(int)> &bornOf);
+// The live generation for a seat holding the lock (`bornNs`: its birth), in
+// a record found `usable`; `owned` is asked before one is used or frozen. 0
+// when there is none to use.
+int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bool()> &usable,
+                   const std::function<bool()> &owned, qint64 *bornNs);
+int topGeneration(const QByteArray &top, bool live); // live, or frozen too; 0 none
+// Removes, oldest first, the generations numbered below `below`, each once
+// `mayGo` (if any) allows it, until `wanted` bytes are free (-1: all); with `strays`,
+// whatever else lies in the record beside the hint. How many files went.
+int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted, bool strays);
+qint64 freeRoom(const QByteArray &path);             // -1 when it cannot be told
+bool roomFor(const QByteArray &path, qint64 wanted); // that free; never for -1
+// Whether this process took over an abandoned lock of `folder` since its
+// last hold there (and forgets it).
+bool tookOverSince(const QString &folder);
 
 } // namespace talvo::locking

@@ -298,12 +298,23 @@ bool DataLock::acquire(QString *error)
                         release();
                         return fail(newer);
                     }
+                    // Refreshed from here on, but under a name no path has
+                    // until the clean-up and the sweep (which may outlast the
+                    // stale limit on a slow share) are done.
+                    ChangeRecord &record = *h.record;
+                    const QString early = QLatin1Char('\n') + folder_;
+                    {
+                        std::lock_guard<std::mutex> g(s.mutex);
+                        s.held.emplace(early, std::move(h));
+                        s.startRefresher();
+                    }
                     cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
-                    h.record->sweepWhenDue(fd, cacheHorizonNs());
+                    record.sweepWhenDue(fd, cacheHorizonNs());
                     std::lock_guard<std::mutex> g(s.mutex);
-                    s.held.emplace(folder_, std::move(h));
-                    s.startRefresher();
+                    auto node = s.held.extract(early);
+                    node.key() = folder_;
+                    s.held.insert(std::move(node));
                     held_ = true;
                     DataPath::lockTaken(folder_);
                     return true;

@@ -15,6 +15,9 @@
 //   --record-pause STEP:N  the process stops itself (SIGSTOP) at the N-th
 //                          such step, after the lock check that guards it
 //   --record-fail STEP:N   the N-th such step fails (a close reports EIO)
+//   --record-slow STEP:MS  every such step takes MS milliseconds longer,
+//                          the rest of the process (its lock's refresher)
+//                          going on meanwhile
 // Exit code 0 when the change was stored, 1 when it was refused (the
 // reason on standard error), 2 on a usage error.
 #include "app/storage/change_record.h"
@@ -23,6 +26,7 @@
 #include "tests/support/disk_faults.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <csignal>
 #include <cstddef>
@@ -59,15 +63,19 @@ void installRecordFaults(QStringList &args)
 {
     bool pause = false;
     bool fail = false;
+    bool slow = false;
     const auto pauseAt = takeRecordStep(args, QStringLiteral("--record-pause"), &pause);
     const auto failAt = takeRecordStep(args, QStringLiteral("--record-fail"), &fail);
-    if (!pause && !fail)
+    const auto slowAt = takeRecordStep(args, QStringLiteral("--record-slow"), &slow);
+    if (!pause && !fail && !slow)
         return;
     talvo::locking::RecordSteps::setHook(
         [=, counts = std::map<talvo::locking::RecordStep, long>()](talvo::locking::RecordStep step) mutable {
             const long n = ++counts[step];
             if (pause && step == pauseAt.first && n == pauseAt.second)
                 ::raise(SIGSTOP);
+            if (slow && step == slowAt.first)
+                QThread::msleep(static_cast<unsigned long>(slowAt.second));
             return !(fail && step == failAt.first && n == failAt.second);
         });
 }
