@@ -17,8 +17,10 @@
 // right after the last save and once the cache's horizon has passed.
 //   talvo_bench_record [saves per folder] [students]   (150 and 10,000 by default)
 // Before both, the CPU a mark's save takes in a users folder of 10,000
-// students against one of ten (process clock, local disk): what the folder's
-// size adds to a save. `talvo_bench_record folder [saves]` runs that row alone.
+// students against one of ten (process clock, local disk; every password
+// hashed, as registrations store them): what the folder's size adds to a
+// save. `talvo_bench_record folder [saves]` runs that row alone.
+#include "app/basics/password.h"
 #include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
 #include "app/storage/sequential_file.h"
@@ -353,10 +355,31 @@ double systemCpuMs()
     return double(u.ru_stime.tv_sec) * 1000.0 + double(u.ru_stime.tv_usec) / 1000.0;
 }
 
+QString studentName(int i)
+{
+    return QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Each student's password field as a registration stores it: an Argon2id
+// hash of his own password, salted, made by the program's own function, once
+// for every folder of the run. At the smallest cost: ten thousand hashes of
+// the interactive cost take a quarter of an hour, and the string differs
+// only in the cost it names ("m=8,t=1" for "m=65536,t=2"), four bytes a
+// record.
+const QStringList &passwordHashes(int students)
+{
+    static QStringList hashes;
+    while (hashes.size() < students) {
+        const auto hash = hashPassword(QStringLiteral("CLAVE %1").arg(hashes.size()), PasswordHashCost::minimal());
+        hashes << hash.value_or(QStringLiteral("P"));
+    }
+    return hashes;
+}
+
 // A users folder of `students` students, each with his results file, as
-// the program leaves it (the users file lists the first `listed` of them);
-// made in `root`, which becomes the working directory. False (and why on
-// standard error) when it cannot be made.
+// the program leaves it (the users file lists the first `listed` of them,
+// each with his password's hash); made in `root`, which becomes the working
+// directory. False (and why on standard error) when it cannot be made.
 bool makeUsersFolder(const QString &root, int students, int listed)
 {
     const QString users = root + QStringLiteral("/usuarios");
@@ -368,10 +391,11 @@ bool makeUsersFolder(const QString &root, int students, int listed)
     QByteArray empty;
     for (int k = 0; k < talvo::students::kResultFields; ++k)
         empty += "\"vacio\"\r\n";
+    const QStringList &hashes = passwordHashes(listed);
     for (int i = 0; i < students; ++i) {
-        const QString name = QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name = studentName(i);
         if (i < listed)
-            records << name << QStringLiteral("P");
+            records << name << hashes[i];
         QFile f(users + QLatin1Char('/') + name + QStringLiteral(".dat"));
         if (!f.open(QIODevice::WriteOnly) || f.write(empty) != empty.size()) {
             std::fprintf(stderr, "%s: FAILED: %s cannot be written\n", kFolderTitle, qPrintable(f.fileName()));
@@ -391,6 +415,7 @@ bool makeUsersFolder(const QString &root, int students, int listed)
 struct SaveCpu {
     double median = -1;
     double system = -1; // the kernel's part of the mean save
+    qint64 usersBytes = 0;
 };
 
 SaveCpu saveCpu(int students, int listed, int saves)
@@ -403,8 +428,8 @@ SaveCpu saveCpu(int students, int listed, int saves)
     // (the journal commits what came before it), which is the folder's
     // making, not the save.
     ::sync();
-    const talvo::students::Account account{QStringLiteral("ALUMNO %1").arg(listed / 2, 5, 10, QLatin1Char('0')),
-                                           QStringLiteral("P")};
+    const talvo::students::Account account{studentName(listed / 2), passwordHashes(listed)[listed / 2]};
+    const qint64 usersBytes = QFileInfo(QStringLiteral("usuarios/registro.dat")).size();
     std::vector<double> ms;
     QString why;
     double system0 = 0;
@@ -425,7 +450,7 @@ SaveCpu saveCpu(int students, int listed, int saves)
     }
     const double system = (systemCpuMs() - system0) / saves;
     QDir::setCurrent(QDir::tempPath());
-    return {quantile(ms, 0.5), system};
+    return {quantile(ms, 0.5), system, usersBytes};
 }
 
 // Saves alternate between the two folders in rounds, so that both see the
@@ -437,6 +462,7 @@ bool folderRow(const char *what, int listedBig, int saves)
     constexpr int kBig = 10000;
     constexpr int kSmall = 10;
     std::vector<double> big, small, bigSystem, smallSystem;
+    qint64 usersBig = 0, usersSmall = 0;
     constexpr int kRounds = 3;
     for (int r = 0; r < kRounds; ++r) {
         const SaveCpu s = saveCpu(kSmall, kSmall, saves);
@@ -447,6 +473,8 @@ bool folderRow(const char *what, int listedBig, int saves)
         big.push_back(b.median);
         smallSystem.push_back(s.system);
         bigSystem.push_back(b.system);
+        usersBig = b.usersBytes;
+        usersSmall = s.usersBytes;
     }
     const double mBig = quantile(big, 0.5), mSmall = quantile(small, 0.5);
     const double ratio = mBig / mSmall;
@@ -461,6 +489,8 @@ bool folderRow(const char *what, int listedBig, int saves)
                       .arg(smallSystem[size_t(r)], 0, 'f', 3);
     std::printf("    each round's medians, big/small, and the kernel's mean part (ms): %s\n",
                 qPrintable(rounds.join(QStringLiteral(", "))));
+    std::printf("    users files (passwords hashed): %s against %s\n", qPrintable(sizeText(usersBig)),
+                qPrintable(sizeText(usersSmall)));
     return true;
 }
 

@@ -159,7 +159,7 @@ std::optional<UsersContent> readContent(QString *error)
                             .arg(DataPath::shown(path())));
         return std::nullopt;
     }
-    UsersContent content{*bytes, {}};
+    UsersContent content{*bytes, {}, {}};
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         content.records.append({fields.at(i), fields.at(i + 1)});
         content.passwords.insert(fields.at(i), fields.at(i + 1));
