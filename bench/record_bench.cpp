@@ -355,6 +355,15 @@ double systemCpuMs()
     return double(u.ru_stime.tv_sec) * 1000.0 + double(u.ru_stime.tv_usec) / 1000.0;
 }
 
+// The same outside the kernel: the program's own work, which the disk's
+// moods (a sync, a discard) that weigh on the kernel's part leave alone.
+double userCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) * 1000.0 + double(u.ru_utime.tv_usec) / 1000.0;
+}
+
 QString studentName(int i)
 {
     return QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
@@ -415,6 +424,7 @@ bool makeUsersFolder(const QString &root, int students, int listed)
 struct SaveCpu {
     double median = -1;
     double system = -1; // the kernel's part of the mean save
+    double user = -1;   // the rest of it
     qint64 usersBytes = 0;
 };
 
@@ -432,11 +442,13 @@ SaveCpu saveCpu(int students, int listed, int saves)
     const qint64 usersBytes = QFileInfo(QStringLiteral("usuarios/registro.dat")).size();
     std::vector<double> ms;
     QString why;
-    double system0 = 0;
+    double system0 = 0, user0 = 0;
     // The first saves make the record's entry and warm the caches.
     for (int n = -5; n < saves; ++n) {
-        if (n == 0)
+        if (n == 0) {
             system0 = systemCpuMs();
+            user0 = userCpuMs();
+        }
         const double t0 = processCpuMs();
         const bool ok = talvo::students::ResultFile::storeScore(account, temaOf(n + 5), markOf(n + 5), nullptr, &why);
         const double t1 = processCpuMs();
@@ -449,8 +461,9 @@ SaveCpu saveCpu(int students, int listed, int saves)
             ms.push_back(t1 - t0);
     }
     const double system = (systemCpuMs() - system0) / saves;
+    const double user = (userCpuMs() - user0) / saves;
     QDir::setCurrent(QDir::tempPath());
-    return {quantile(ms, 0.5), system, usersBytes};
+    return {quantile(ms, 0.5), system, user, usersBytes};
 }
 
 // Saves alternate between the two folders in rounds, so that both see the
@@ -461,7 +474,7 @@ bool folderRow(const char *what, int listedBig, int saves)
 {
     constexpr int kBig = 10000;
     constexpr int kSmall = 10;
-    std::vector<double> big, small, bigSystem, smallSystem;
+    std::vector<double> big, small, bigSystem, smallSystem, bigUser, smallUser;
     qint64 usersBig = 0, usersSmall = 0;
     constexpr int kRounds = 3;
     for (int r = 0; r < kRounds; ++r) {
@@ -473,6 +486,8 @@ bool folderRow(const char *what, int listedBig, int saves)
         big.push_back(b.median);
         smallSystem.push_back(s.system);
         bigSystem.push_back(b.system);
+        smallUser.push_back(s.user);
+        bigUser.push_back(b.user);
         usersBig = b.usersBytes;
         usersSmall = s.usersBytes;
     }
@@ -482,12 +497,14 @@ bool folderRow(const char *what, int listedBig, int saves)
                 ratio, mBig, mSmall, kRounds, saves, kFolderTarget, ratio <= kFolderTarget ? "met" : "NOT MET");
     QStringList rounds;
     for (int r = 0; r < kRounds; ++r)
-        rounds << QStringLiteral("%1/%2 (kernel %3/%4)")
+        rounds << QStringLiteral("%1/%2 (kernel %3/%4, program %5/%6)")
                       .arg(big[size_t(r)], 0, 'f', 3)
                       .arg(small[size_t(r)], 0, 'f', 3)
                       .arg(bigSystem[size_t(r)], 0, 'f', 3)
-                      .arg(smallSystem[size_t(r)], 0, 'f', 3);
-    std::printf("    each round's medians, big/small, and the kernel's mean part (ms): %s\n",
+                      .arg(smallSystem[size_t(r)], 0, 'f', 3)
+                      .arg(bigUser[size_t(r)], 0, 'f', 3)
+                      .arg(smallUser[size_t(r)], 0, 'f', 3);
+    std::printf("    each round's medians, big/small, and the kernel's and the program's mean parts (ms): %s\n",
                 qPrintable(rounds.join(QStringLiteral(", "))));
     std::printf("    users files (passwords hashed): %s against %s\n", qPrintable(sizeText(usersBig)),
                 qPrintable(sizeText(usersSmall)));
