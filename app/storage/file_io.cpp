@@ -223,13 +223,6 @@ std::optional<Known> find(const QByteArray &path, const FileFacts &facts)
     return s.kept.back().content;
 }
 
-void forgetAll()
-{
-    Store &s = store();
-    std::lock_guard<std::mutex> g(s.mutex);
-    s.kept.clear();
-}
-
 } // namespace KnownContent
 
 } // namespace talvo

@@ -97,10 +97,12 @@ bool sameFacts(const FileFacts &a, const FileFacts &b);
 //   one that is the mtime itself in whole seconds (sshfs: SFTP carries no
 //   change time, nor an inode of the server's), keeps nothing: its files
 //   are read whole every time.
-// - a change time already past when the bytes were read: the server's clock
-//   had moved on from it, as a file this seat wrote since shows (noteWritten).
+// - a change time already past when the bytes were read: a file this seat
+//   wrote before the read (noteWritten) has a later time by the same clock.
 //   A change made in the same tick of the clock as the one read would give
-//   the file the very same facts; one made later, a later time.
+//   the file the very same facts; any change after the read, a later time.
+//   (A server clock set back could defeat this, as it defeats the lock's
+//   judgement of times.)
 namespace KnownContent {
 struct Known {
     QByteArray bytes;
@@ -120,8 +122,6 @@ void keep(const QByteArray &path, const FileFacts &facts, const QByteArray &byte
 // What was kept of `path` when `facts` (the server's, of the file open now)
 // are those it was read with; nullopt otherwise.
 std::optional<Known> find(const QByteArray &path, const FileFacts &facts);
-// Forgets every kept content.
-void forgetAll();
 } // namespace KnownContent
 
 } // namespace talvo
