@@ -17,10 +17,12 @@
 // right after the last save and once the cache's horizon has passed.
 //   talvo_bench_record [saves per folder] [students]   (150 and 10,000 by default)
 // Before both, the CPU a mark's save takes in a users folder of 10,000
-// students against one of ten (process clock, local disk): what the folder's
-// size adds to a save. `talvo_bench_record folder [saves]` runs that row alone.
+// students against one of ten (process clock, local disk; every password
+// hashed, as registrations store them): what the folder's size adds to a
+// save. `talvo_bench_record folder [saves]` runs that row alone.
 // Then the CPU of a mark's save where takeovers left the record 3,000 frozen
 // generations, against one: `talvo_bench_record history [saves]` alone.
+#include "app/basics/password.h"
 #include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
 #include "app/storage/sequential_file.h"
@@ -326,10 +328,40 @@ double systemCpuMs()
     return double(u.ru_stime.tv_sec) * 1000.0 + double(u.ru_stime.tv_usec) / 1000.0;
 }
 
+// The same outside the kernel: the program's own work, which the disk's
+// moods (a sync, a discard) that weigh on the kernel's part leave alone.
+double userCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) * 1000.0 + double(u.ru_utime.tv_usec) / 1000.0;
+}
+
+QString studentName(int i)
+{
+    return QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Each student's password field as a registration stores it: an Argon2id
+// hash of his own password, salted, made by the program's own function, once
+// for every folder of the run. At the smallest cost: ten thousand hashes of
+// the interactive cost take a quarter of an hour, and the string differs
+// only in the cost it names ("m=8,t=1" for "m=65536,t=2"), four bytes a
+// record.
+const QStringList &passwordHashes(int students)
+{
+    static QStringList hashes;
+    while (hashes.size() < students) {
+        const auto hash = hashPassword(QStringLiteral("CLAVE %1").arg(hashes.size()), PasswordHashCost::minimal());
+        hashes << hash.value_or(QStringLiteral("P"));
+    }
+    return hashes;
+}
+
 // A users folder of `students` students, each with his results file, as
-// the program leaves it (the users file lists the first `listed` of them);
-// made in `root`, which becomes the working directory. False (and why on
-// standard error) when it cannot be made.
+// the program leaves it (the users file lists the first `listed` of them,
+// each with his password's hash); made in `root`, which becomes the working
+// directory. False (and why on standard error) when it cannot be made.
 bool makeUsersFolder(const QString &root, int students, int listed)
 {
     const QString users = root + QStringLiteral("/usuarios");
@@ -341,10 +373,11 @@ bool makeUsersFolder(const QString &root, int students, int listed)
     QByteArray empty;
     for (int k = 0; k < talvo::students::kResultFields; ++k)
         empty += "\"vacio\"\r\n";
+    const QStringList &hashes = passwordHashes(listed);
     for (int i = 0; i < students; ++i) {
-        const QString name = QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name = studentName(i);
         if (i < listed)
-            records << name << QStringLiteral("P");
+            records << name << hashes[i];
         QFile f(users + QLatin1Char('/') + name + QStringLiteral(".dat"));
         if (!f.open(QIODevice::WriteOnly) || f.write(empty) != empty.size()) {
             std::fprintf(stderr, "%s: FAILED: %s cannot be written\n", kFolderTitle, qPrintable(f.fileName()));
@@ -364,6 +397,8 @@ bool makeUsersFolder(const QString &root, int students, int listed)
 struct SaveCpu {
     double median = -1;
     double system = -1; // the kernel's part of the mean save
+    double user = -1;   // the rest of it
+    qint64 usersBytes = 0;
 };
 
 SaveCpu saveCpu(int students, int listed, int saves)
@@ -376,15 +411,17 @@ SaveCpu saveCpu(int students, int listed, int saves)
     // (the journal commits what came before it), which is the folder's
     // making, not the save.
     ::sync();
-    const talvo::students::Account account{QStringLiteral("ALUMNO %1").arg(listed / 2, 5, 10, QLatin1Char('0')),
-                                           QStringLiteral("P")};
+    const talvo::students::Account account{studentName(listed / 2), passwordHashes(listed)[listed / 2]};
+    const qint64 usersBytes = QFileInfo(QStringLiteral("usuarios/registro.dat")).size();
     std::vector<double> ms;
     QString why;
-    double system0 = 0;
+    double system0 = 0, user0 = 0;
     // The first saves make the record's entry and warm the caches.
     for (int n = -5; n < saves; ++n) {
-        if (n == 0)
+        if (n == 0) {
             system0 = systemCpuMs();
+            user0 = userCpuMs();
+        }
         const double t0 = processCpuMs();
         const bool ok = talvo::students::ResultFile::storeScore(account, temaOf(n + 5), markOf(n + 5), nullptr, &why);
         const double t1 = processCpuMs();
@@ -397,8 +434,9 @@ SaveCpu saveCpu(int students, int listed, int saves)
             ms.push_back(t1 - t0);
     }
     const double system = (systemCpuMs() - system0) / saves;
+    const double user = (userCpuMs() - user0) / saves;
     QDir::setCurrent(QDir::tempPath());
-    return {quantile(ms, 0.5), system};
+    return {quantile(ms, 0.5), system, user, usersBytes};
 }
 
 // Saves alternate between the two folders in rounds, so that both see the
@@ -409,7 +447,8 @@ bool folderRow(const char *what, int listedBig, int saves)
 {
     constexpr int kBig = 10000;
     constexpr int kSmall = 10;
-    std::vector<double> big, small, bigSystem, smallSystem;
+    std::vector<double> big, small, bigSystem, smallSystem, bigUser, smallUser;
+    qint64 usersBig = 0, usersSmall = 0;
     constexpr int kRounds = 3;
     for (int r = 0; r < kRounds; ++r) {
         const SaveCpu s = saveCpu(kSmall, kSmall, saves);
@@ -420,6 +459,10 @@ bool folderRow(const char *what, int listedBig, int saves)
         big.push_back(b.median);
         smallSystem.push_back(s.system);
         bigSystem.push_back(b.system);
+        smallUser.push_back(s.user);
+        bigUser.push_back(b.user);
+        usersBig = b.usersBytes;
+        usersSmall = s.usersBytes;
     }
     const double mBig = quantile(big, 0.5), mSmall = quantile(small, 0.5);
     const double ratio = mBig / mSmall;
@@ -427,13 +470,17 @@ bool folderRow(const char *what, int listedBig, int saves)
                 ratio, mBig, mSmall, kRounds, saves, kFolderTarget, ratio <= kFolderTarget ? "met" : "NOT MET");
     QStringList rounds;
     for (int r = 0; r < kRounds; ++r)
-        rounds << QStringLiteral("%1/%2 (kernel %3/%4)")
+        rounds << QStringLiteral("%1/%2 (kernel %3/%4, program %5/%6)")
                       .arg(big[size_t(r)], 0, 'f', 3)
                       .arg(small[size_t(r)], 0, 'f', 3)
                       .arg(bigSystem[size_t(r)], 0, 'f', 3)
-                      .arg(smallSystem[size_t(r)], 0, 'f', 3);
-    std::printf("    each round's medians, big/small, and the kernel's mean part (ms): %s\n",
+                      .arg(smallSystem[size_t(r)], 0, 'f', 3)
+                      .arg(bigUser[size_t(r)], 0, 'f', 3)
+                      .arg(smallUser[size_t(r)], 0, 'f', 3);
+    std::printf("    each round's medians, big/small, and the kernel's and the program's mean parts (ms): %s\n",
                 qPrintable(rounds.join(QStringLiteral(", "))));
+    std::printf("    users files (passwords hashed): %s against %s\n", qPrintable(sizeText(usersBig)),
+                qPrintable(sizeText(usersSmall)));
     return true;
 }
 

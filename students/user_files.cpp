@@ -143,11 +143,14 @@ std::optional<UsersContent> readContent(QString *error)
     // Every save reads the users file to know the account is still held;
     // in a folder of thousands of students its decoding, not its reading,
     // is what costs: bytes already decoded give the same records again.
+    // Those of a file unchanged since it was read are the very bytes kept
+    // then (the file layer's), and need no comparison.
     static std::mutex lastMutex;
     static UsersContent last;
     {
         std::lock_guard<std::mutex> g(lastMutex);
-        if (!last.bytes.isNull() && last.bytes == *bytes)
+        const bool shared = last.bytes.constData() == bytes->constData() && last.bytes.size() == bytes->size();
+        if (!last.bytes.isNull() && (shared || last.bytes == *bytes))
             return last;
     }
     const QStringList fields = fieldsOfContent(*bytes);
@@ -156,7 +159,7 @@ std::optional<UsersContent> readContent(QString *error)
                             .arg(DataPath::shown(path())));
         return std::nullopt;
     }
-    UsersContent content{*bytes, {}};
+    UsersContent content{*bytes, {}, {}};
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         content.records.append({fields.at(i), fields.at(i + 1)});
         content.passwords.insert(fields.at(i), fields.at(i + 1));

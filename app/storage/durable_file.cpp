@@ -338,10 +338,13 @@ QString linkEnd(const QString &path)
 struct WholeRead {
     int error = 0; // errno of a failed open or read
     QByteArray bytes;
-    FileFacts facts;     // the server's, of the file read, taken as it was opened
-    qint64 longest = 0;  // when `cut`: the most bytes one pass read
-    bool cut = false;    // every pass ended before the size the server gave
-    bool longer = false; // the last pass went on past it
+    FileFacts facts;       // the server's, of the file read, taken as it was opened
+    qint64 longest = 0;    // when `cut`: the most bytes one pass read
+    bool cut = false;      // every pass ended before the size the server gave
+    bool longer = false;   // the last pass went on past it
+    bool known = false;    // the bytes were kept from a read with the very same facts
+    bool keepable = false; // its bytes may be kept (KnownContent::keepable)
+    quint64 sum = 0;       // when `known`: their checksum
 };
 
 // A read that ends before the size the server gave is made again this many
@@ -391,7 +394,8 @@ qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
 // the size of a file that another has since replaced, and its reads then
 // stop at that size: the fresh size tells such a read from the file's end,
 // and it is made again; so is one that finds more than the size (a file
-// grown while it was read).
+// grown while it was read). A hooked read of a file whose facts are those
+// of a content kept (KnownContent) takes that content instead.
 WholeRead readWhole(const QString &path, bool hooked)
 {
     WholeRead r;
@@ -408,6 +412,14 @@ WholeRead readWhole(const QString &path, bool hooked)
             r.error = errno;
             return r;
         }
+        if (const auto kept = hooked ? KnownContent::find(QFile::encodeName(path), r.facts) : std::nullopt) {
+            ::close(fd);
+            r.bytes = kept->bytes;
+            r.sum = kept->sum;
+            r.known = true;
+            return r;
+        }
+        r.keepable = hooked && KnownContent::keepable(r.facts);
         const qint64 got = readToEnd(fd, r.facts.size, hooked, &r.bytes);
         const int err = errno;
         ::close(fd);
@@ -476,8 +488,12 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error, b
                           .arg(r.longest)
                           .arg(kReadPasses));
     }
-    if (o && !o->checkRead(QFileInfo(path).absoluteFilePath(), versionOf(r.bytes, r.facts.mtimeNs), error))
+    const FileVersion seen =
+        r.known ? FileVersion{r.bytes.size(), r.sum, r.facts.mtimeNs} : versionOf(r.bytes, r.facts.mtimeNs);
+    if (o && !o->checkRead(QFileInfo(path).absoluteFilePath(), seen, error))
         return false;
+    if (r.keepable)
+        KnownContent::keep(QFile::encodeName(path), r.facts, r.bytes, seen.sum);
     *content = std::move(r.bytes);
     return true;
 }
@@ -675,6 +691,7 @@ bool StreamedReplacement::commit(QString *error)
     // The new file's time as the file system (the server, on a share) set
     // it: the folder lock records it with the content's checksum.
     const FileFacts written = ok ? freshFacts(fd_) : FileFacts{};
+    KnownContent::noteWritten(written);
     const FileVersion next{written_, sum_.value(), written.exists() ? written.mtimeNs : 0};
     if (!step(DiskStep::Close)) {
         ::close(fd_);

@@ -127,7 +127,10 @@ ChangeObserver *current();
 // is refused at once, never waited on), a read fails, or the reads never
 // agree with the size. A symbolic link is followed by name, its end opened
 // by the same rule. With `missing` given, a file that does not exist reads
-// as empty and sets it.
+// as empty and sets it. A file whose server facts, asked once it is open,
+// are those it was last read with gives the bytes then read and summed
+// (KnownContent, file_io.h), without a read; the ChangeObserver is asked of
+// them as of any read.
 bool readFileContent(const QString &path, QByteArray *content, QString *error = nullptr, bool *missing = nullptr);
 
 // Replaces the content of the file at `path` (a real path, not a data name):

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <dirent.h>
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -93,6 +96,7 @@ FileFacts factsFromStat(int dirfd, const char *path, int flags)
     f.mode = st.st_mode;
     f.size = qint64(st.st_size);
     f.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     f.dev = quint64(st.st_dev);
     f.ino = quint64(st.st_ino);
     return f;
@@ -104,7 +108,7 @@ FileFacts factsOf(int dirfd, const char *path, int flags)
         return factsFromStat(dirfd, path, flags);
     FileFacts f;
     struct statx sx {};
-    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
+    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO;
     // The system call itself: where the kernel lacks it, the C library's
     // stand-in refuses AT_STATX_FORCE_SYNC as an invalid flag, which would
     // hide that the call is missing.
@@ -119,6 +123,8 @@ FileFacts factsOf(int dirfd, const char *path, int flags)
     f.mode = mode_t(sx.stx_mode);
     f.size = qint64(sx.stx_size);
     f.mtimeNs = qint64(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+    if (sx.stx_mask & STATX_CTIME)
+        f.ctimeNs = qint64(sx.stx_ctime.tv_sec) * 1000000000 + sx.stx_ctime.tv_nsec;
     // The same device number as stat() gives, so that facts of either kind compare.
     f.dev = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     f.ino = sx.stx_ino;
@@ -163,5 +169,96 @@ int openShared(const QByteArray &path, int flags, mode_t mode, FileFacts *facts)
         *facts = f;
     return fd;
 }
+
+bool sameFacts(const FileFacts &a, const FileFacts &b)
+{
+    return a.exists() && b.exists() && a.dev == b.dev && a.ino == b.ino && a.mode == b.mode && a.size == b.size
+           && a.mtimeNs == b.mtimeNs && a.ctimeNs == b.ctimeNs;
+}
+
+namespace KnownContent {
+
+namespace {
+
+// A few files: a mark's save reads the users file and the student's own.
+constexpr size_t kFilesKept = 8;
+constexpr qint64 kBytesKept = 64 * 1024 * 1024;
+
+struct Kept {
+    QByteArray path;
+    FileFacts facts;
+    Known content;
+};
+
+struct Store {
+    std::mutex mutex;
+    std::vector<Kept> kept; // the most lately used last
+    // The latest time of a file this seat wrote, by device.
+    std::map<quint64, qint64> written;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+} // namespace
+
+void noteWritten(const FileFacts &justWritten)
+{
+    if (!justWritten.exists())
+        return;
+    Store &s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    qint64 &latest = s.written[justWritten.dev];
+    latest = std::max({latest, justWritten.mtimeNs, justWritten.ctimeNs});
+}
+
+bool keepable(const FileFacts &facts)
+{
+    constexpr qint64 kSecond = 1000000000;
+    if (!facts.regular() || facts.ctimeNs <= 0 || (facts.ctimeNs == facts.mtimeNs && facts.ctimeNs % kSecond == 0))
+        return false;
+    Store &s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    const auto latest = s.written.find(facts.dev);
+    // A later mtime (set by hand, or by another computer's clock) says
+    // nothing of the server's: it only makes the file wait.
+    return latest != s.written.end() && latest->second > std::max(facts.ctimeNs, facts.mtimeNs);
+}
+
+void keep(const QByteArray &path, const FileFacts &facts, const QByteArray &bytes, quint64 sum)
+{
+    Store &s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    s.kept.erase(std::remove_if(s.kept.begin(), s.kept.end(), [&path](const Kept &k) { return k.path == path; }),
+                 s.kept.end());
+    if (bytes.size() > kBytesKept / 2)
+        return;
+    s.kept.push_back(Kept{path, facts, Known{bytes, sum}});
+    qint64 total = 0;
+    for (const Kept &k : s.kept)
+        total += k.content.bytes.size();
+    while (s.kept.size() > kFilesKept || total > kBytesKept) {
+        total -= s.kept.front().content.bytes.size();
+        s.kept.erase(s.kept.begin());
+    }
+}
+
+std::optional<Known> find(const QByteArray &path, const FileFacts &facts)
+{
+    Store &s = store();
+    std::lock_guard<std::mutex> g(s.mutex);
+    const auto it = std::find_if(s.kept.begin(), s.kept.end(), [&path](const Kept &k) { return k.path == path; });
+    if (it == s.kept.end() || !sameFacts(it->facts, facts))
+        return std::nullopt;
+    Kept found = std::move(*it);
+    s.kept.erase(it);
+    s.kept.push_back(std::move(found));
+    return s.kept.back().content;
+}
+
+} // namespace KnownContent
 
 } // namespace talvo

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -50,6 +51,10 @@ struct FileFacts {
     mode_t mode = 0;
     qint64 size = -1;
     qint64 mtimeNs = 0;
+    // The last change of the file's content or facts, by the server's clock
+    // (no call sets it back, as one sets a restored file's mtime); 0 when the
+    // file system does not give it.
+    qint64 ctimeNs = 0;
     quint64 dev = 0;
     quint64 ino = 0;
     bool exists() const { return error == 0; }
@@ -76,5 +81,47 @@ FileFacts freshFacts(int fd);
 // known to be regular. `facts`, when given, receives the server's facts of
 // the file opened.
 int openShared(const QByteArray &path, int flags, mode_t mode = 0666, FileFacts *facts = nullptr);
+
+// Whether two looks found the same file unchanged: the same file (device
+// and inode), kind, size, mtime and change time.
+bool sameFacts(const FileFacts &a, const FileFacts &b);
+
+// Contents of files read whole, kept with the server's facts they were read
+// with, so that a file read again unchanged need not travel nor be summed
+// again (a users file of thousands of students at each mark's save).
+// Bytes are kept only where the facts will tell any later change:
+// - a change time of the file system's own. A restore (`cp -a` over the
+//   file, `tar`) or a hand edit may give back the size and mtime the file
+//   had, in place, with other bytes; only the change time, which the server
+//   stamps and no call sets, moves then. A file system that gives none, or
+//   one that is the mtime itself in whole seconds (sshfs: SFTP carries no
+//   change time, nor an inode of the server's), keeps nothing: its files
+//   are read whole every time.
+// - a change time already past when the bytes were read: a file this seat
+//   wrote before the read (noteWritten) has a later time by the same clock.
+//   A change made in the same tick of the clock as the one read would give
+//   the file the very same facts; any change after the read, a later time.
+//   (A server clock set back could defeat this, as it defeats the lock's
+//   judgement of times.)
+namespace KnownContent {
+struct Known {
+    QByteArray bytes;
+    quint64 sum = 0; // their checksum, as the reader took it
+};
+// The file with facts `justWritten` was written by this seat just now: its
+// time is the server's clock, which later changes on that device stamp at
+// or after it.
+void noteWritten(const FileFacts &justWritten);
+// Whether bytes read now of the file with facts `facts` may be kept: asked
+// once the file is open, before its bytes are read.
+bool keepable(const FileFacts &facts);
+// Keeps `bytes` as the content of the file at `path` read with `facts`
+// (keepable() said so before the read); a few files at a time, the least
+// lately used going first.
+void keep(const QByteArray &path, const FileFacts &facts, const QByteArray &bytes, quint64 sum);
+// What was kept of `path` when `facts` (the server's, of the file open now)
+// are those it was read with; nullopt otherwise.
+std::optional<Known> find(const QByteArray &path, const FileFacts &facts);
+} // namespace KnownContent
 
 } // namespace talvo

@@ -2,6 +2,7 @@
 // at any step, another copy of the program holding the folder.
 #include "app/storage/data_lock.h"
 #include "app/storage/durable_file.h"
+#include "app/storage/file_io.h"
 #include "app/storage/sequential_file.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/test_doubles.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +60,69 @@ bool runInProcess(const Change &c, QString *error)
     if (c.command == QLatin1String("append"))
         return appendTexts(kUsers, c.texts, error);
     return removeDataFile(kUsers, error);
+}
+
+// What the folder lock would be told of each read: the versions seen.
+class ReadsSeen : public ChangeObserver {
+public:
+    std::vector<FileVersion> seen;
+    bool checkRead(const QString &, const FileVersion &v, QString *) override
+    {
+        seen.push_back(v);
+        return true;
+    }
+    QString whyCutShort(const QString &, qint64, qint64) override { return QString(); }
+    bool beforeReplace(const QString &, const FileVersion &, bool, QString *) override { return true; }
+    void afterReplace(const QString &, const FileVersion &) override {}
+    bool beforeRemove(const QString &, QString *) override { return true; }
+    void afterRemove(const QString &) override {}
+    bool makeRoom(const QString &, qint64) override { return false; }
+    QString whyGone(const QString &, bool) override { return QString(); }
+};
+
+// The bytes the disk reads (through the read seam) while `work` runs.
+template <typename Work> qint64 bytesReadBy(Work work)
+{
+    qint64 read = 0;
+    DiskSteps::setReadHook([&read](qint64 wanted) {
+        read += wanted;
+        return wanted;
+    });
+    work();
+    DiskSteps::setReadHook({});
+    return read;
+}
+
+// Changes the file at `path` (holding kOld, with the facts `was`) as
+// `change` says, setting `now` to what it then holds: "in place" (other
+// bytes of the same size, the mtime set back, as `cp -a` over it), "anew"
+// (the same, as a new file, as `tar` unpacks it), "touch" (its time alone),
+// "append", "none".
+bool changeFile(const QByteArray &path, const QString &change, const FileFacts &was, QByteArray *now)
+{
+    *now = kOld;
+    if (change == "none")
+        return true;
+    if (change == "touch")
+        return ::utimensat(AT_FDCWD, path.constData(), nullptr, 0) == 0;
+    QByteArray bytes = QByteArray(kOld).replace("CLAVE", "CLAVO");
+    int fd = -1;
+    if (change == "append") {
+        bytes = "\"LUIS GIL\"\r\n";
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND);
+        *now = kOld + bytes;
+    } else {
+        if (change == "anew")
+            ::unlink(path.constData());
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        *now = bytes;
+    }
+    bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    if (ok && change != "append") {
+        const timespec times[2] = {{0, UTIME_OMIT}, {was.mtimeNs / 1000000000, was.mtimeNs % 1000000000}};
+        ok = ::futimens(fd, times) == 0;
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 QStringList filesIn(const QString &folder)
@@ -600,6 +666,121 @@ private slots:
                                           .arg(size)
                                           .arg(size / 2)),
                      qPrintable(error));
+    }
+
+    // Bytes kept of a file read whole are taken again only where the server's
+    // facts will tell any later change: a change time of the file system's
+    // own (not sshfs's whole seconds, which are the mtime), already past the
+    // time of a file this seat wrote since, by the same clock.
+    void keptOnlyWhereTheFactsTellEveryChange_data()
+    {
+        QTest::addColumn<qint64>("written"); // the time of the last file this seat wrote there; 0 none
+        QTest::addColumn<qint64>("changed"); // the file's change time
+        QTest::addColumn<qint64>("modified");
+        QTest::addColumn<bool>("kept");
+        constexpr qint64 ms = 1000000;
+        constexpr qint64 s = 1000 * ms;
+        constexpr qint64 t = 1765000000 * s + 123456789;
+        QTest::newRow("changed before this seat's last write") << t << t - ms << t - 2 * ms << true;
+        QTest::newRow("changed in the very tick of it") << t << t << t << false;
+        QTest::newRow("changed after it") << t << t + ms << t + ms << false;
+        QTest::newRow("mtime ahead of the server's clock") << t << t - ms << t + 3600 * s << false;
+        QTest::newRow("whole seconds, the mtime as change time (sshfs)")
+            << 1765000005 * s << 1765000000 * s << 1765000000 * s << false;
+        QTest::newRow("no change time given") << t << qint64(0) << t - s << false;
+        QTest::newRow("nothing written on that device") << qint64(0) << t - s << t - s << false;
+    }
+    void keptOnlyWhereTheFactsTellEveryChange()
+    {
+        QFETCH(qint64, written);
+        QFETCH(qint64, changed);
+        QFETCH(qint64, modified);
+        QFETCH(bool, kept);
+        // A device of its own for each row, which no real file is on.
+        static quint64 device = 0xFEED0000;
+        ++device;
+        FileFacts file;
+        file.mode = S_IFREG | 0644;
+        file.size = 100;
+        file.dev = device;
+        file.ino = 7;
+        if (written > 0) {
+            FileFacts probe = file;
+            probe.ino = 8;
+            probe.mtimeNs = probe.ctimeNs = written;
+            KnownContent::noteWritten(probe);
+        }
+        file.ctimeNs = changed;
+        file.mtimeNs = modified;
+        QCOMPARE(KnownContent::keepable(file), kept);
+    }
+
+    // A file read again whole gives the bytes read before, unread, while the
+    // server's facts are those they were read with; any change is read,
+    // a restore that gives the file back its size and mtime among them
+    // (`cp -a` over it, or `tar` making it anew). The lock is told of either
+    // read the version the bytes are.
+    void fileReadAgainOnlyOnceChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("rewritten in place, same size and mtime") << "in place" << true;
+        QTest::newRow("made anew, same size and mtime") << "anew" << true;
+        QTest::newRow("its mtime alone set") << "touch" << true;
+        QTest::newRow("appended to in place") << "append" << true;
+    }
+    void fileReadAgainOnlyOnceChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, read);
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        const QString path = dir.file("usuarios/registro.dat");
+        const QByteArray native = QFile::encodeName(path);
+        // A file this seat writes shows the server's clock past the file's
+        // change: from then on its bytes may be kept.
+        for (int n = 0; !KnownContent::keepable(freshFacts(native)); ++n) {
+            QVERIFY(replaceFileContent(dir.file("usuarios/reloj.dat"), QByteArray::number(n)));
+            if (!KnownContent::keepable(freshFacts(native)))
+                QThread::msleep(1);
+        }
+        ReadsSeen lock;
+        const auto restore = qScopeGuard([before = ChangeGuard::current()] { ChangeGuard::set(before); });
+        ChangeGuard::set(&lock);
+        auto readBack = [&path](QByteArray *bytes) {
+            QString error;
+            QVERIFY2(readFileContent(path, bytes, &error), qPrintable(error));
+        };
+        QByteArray first, again, last;
+        const qint64 firstRead = bytesReadBy([&] { readBack(&first); });
+        const qint64 againRead = bytesReadBy([&] { readBack(&again); });
+        const FileFacts was = freshFacts(native);
+
+        QByteArray now;
+        QVERIFY(changeFile(native, change, was, &now));
+        const FileFacts is = freshFacts(native);
+        if (change == "in place" || change == "anew") {
+            QCOMPARE(is.size, was.size);
+            QCOMPARE(is.mtimeNs, was.mtimeNs);
+        }
+        const qint64 lastRead = bytesReadBy([&] { readBack(&last); });
+
+        QCOMPARE(first, kOld);
+        QCOMPARE(again, kOld);
+        QCOMPARE(last, now);
+        QCOMPARE(firstRead, qint64(kOld.size()));
+        QCOMPARE(againRead, qint64(0));
+        QCOMPARE(lastRead, read ? qint64(now.size()) : qint64(0));
+        QCOMPARE(int(lock.seen.size()), 3);
+        const FileVersion kept = versionOf(kOld, was.mtimeNs);
+        const FileVersion seenLast = versionOf(now, is.mtimeNs);
+        for (int i = 0; i < 3; ++i) {
+            const FileVersion &expected = i < 2 ? kept : seenLast;
+            QCOMPARE(lock.seen[size_t(i)].size, expected.size);
+            QCOMPARE(lock.seen[size_t(i)].sum, expected.sum);
+            QCOMPARE(lock.seen[size_t(i)].mtimeNs, expected.mtimeNs);
+        }
     }
 
     // The data files are shared by every user of the computer: a rewrite keeps
