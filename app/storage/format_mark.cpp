@@ -25,10 +25,6 @@ constexpr char kMarkWords[] = "TALVO formato ";
 std::mutex g_mutex;
 std::map<QString, FileFacts> g_known;
 
-bool sameFacts(const FileFacts &a, const FileFacts &b)
-{
-    return a.exists() && b.exists() && a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtimeNs == b.mtimeNs;
-}
 
 // The format the mark's bytes name; 0 for none (empty), -1 when they are
 // not a mark's.
@@ -48,7 +44,7 @@ int formatIn(const QByteArray &bytes)
 // name. Not on a nearly full disk: as the change record, the mark never
 // takes the room a save needs (a folder without it is read as an older
 // version left it, which this program still reads).
-bool writeMark(const QByteArray &folder, const QByteArray &mark)
+bool writeFormatMark(const QByteArray &folder, const QByteArray &mark)
 {
     constexpr qint64 kRoomKept = 512 * 1024;
     struct statvfs v;
@@ -90,7 +86,7 @@ QString formatRefusal(const QString &folder, bool raise)
         {
             std::lock_guard<std::mutex> g(g_mutex);
             const auto it = g_known.find(folder);
-            if (it != g_known.end() && sameFacts(it->second, facts)) {
+            if (it != g_known.end() && it->second.exists() && sameFacts(it->second, facts)) {
                 ::close(fd);
                 return QString();
             }
@@ -131,7 +127,7 @@ QString formatRefusal(const QString &folder, bool raise)
     // this program's format from now on. A mark that cannot be written
     // leaves the folder as an older version left it, which this program
     // still reads: the change goes on.
-    if (writeMark(f, mark)) {
+    if (writeFormatMark(f, mark)) {
         const FileFacts now = freshFacts(mark);
         std::lock_guard<std::mutex> g(g_mutex);
         g_known[folder] = now;
