@@ -207,6 +207,12 @@ std::optional<Entry> ChangeRecord::fromBelow(const QByteArray &rel)
                 return e; // an entry, or none to be used
         }
     }
+    // A seat of the version before generations keeps its entries right in
+    // the record's folder; in a lab upgraded seat by seat one may have
+    // stored this file lately. Read as a frozen generation's entry is.
+    std::optional<Entry> e;
+    if (rel != "gen" && !rel.startsWith("gen.") && lookAt(topPath() + '/' + rel, &e))
+        return e;
     return std::nullopt;
 }
 
@@ -413,7 +419,11 @@ int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, 
         *finished = *finished && !budget.hasExpired();
         return *finished && stillOwned() && (RecordSteps::allow(RecordStep::SweepRemoval), true);
     };
-    return removeBelow(topPath(), below, mayGo, wanted, true);
+    // An entry a seat of the version before generations wrote beside them
+    // goes only once nothing in it is within the horizon: until then it
+    // still refuses the views it would have refused (fromBelow()).
+    return removeBelow(topPath(), below, mayGo, wanted,
+                       [&](const QByteArray &at) { return outlived(at, nowNs, horizonNs); });
 }
 
 void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
@@ -483,7 +493,7 @@ bool giveWayIn(const QString &folder, qint64 wanted)
     if (n <= 0)
         return false;
     const auto born = [&top](int m) { return birthOf(top, m); };
-    return removeBelow(top, lowestRead(n, lock.mtimeNs, cacheHorizonNs(), born), {}, wanted, false) > 0;
+    return removeBelow(top, lowestRead(n, lock.mtimeNs, cacheHorizonNs(), born), {}, wanted, {}) > 0;
 }
 
 } // namespace talvo::locking

@@ -303,9 +303,12 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
                    const std::function<bool()> &owned, qint64 *bornNs);
 int topGeneration(const QByteArray &top, bool live); // live, or frozen too; 0 none
 // Removes, oldest first, the generations numbered below `below`, each once
-// `mayGo` (if any) allows it, until `wanted` bytes are free (-1: all); with `strays`,
-// whatever else lies in the record beside the hint. How many files went.
-int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted, bool strays);
+// `mayGo` (if any) allows it, until `wanted` bytes are free (-1: all); with
+// `strayGoes`, whatever else lies in the record beside the hint (entries of
+// the layout before generations, written by seats of an earlier version)
+// whose files it allows. How many files went.
+int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted,
+                const std::function<bool(const QByteArray &)> &strayGoes);
 qint64 freeRoom(const QByteArray &path);             // -1 when it cannot be told
 bool roomFor(const QByteArray &path, qint64 wanted); // that free; never for -1
 // Whether this process took over an abandoned lock of `folder` since its

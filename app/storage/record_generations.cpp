@@ -151,12 +151,16 @@ bool findTop(const QByteArray &top, int *n, GenState *state)
 }
 
 // Removes the file or folder at `at`, a folder with all it holds (what it
-// can before `wanted` bytes are free): how many files and folders went.
-int removeAll(const QByteArray &at, bool folder, qint64 wanted)
+// can before `wanted` bytes are free; with `fileGoes`, only the files it
+// allows, and a folder once empty): how many files and folders went.
+int removeAll(const QByteArray &at, bool folder, qint64 wanted,
+              const std::function<bool(const QByteArray &)> &fileGoes = {})
 {
     int removed = 0;
     for (const FolderEntry &n : folder ? folderEntries(at) : std::vector<FolderEntry>())
-        removed += roomFor(at, wanted) ? 0 : removeAll(at + '/' + n.name, n.isFolder, wanted);
+        removed += roomFor(at, wanted) ? 0 : removeAll(at + '/' + n.name, n.isFolder, wanted, fileGoes);
+    if (!folder && fileGoes && !fileGoes(at))
+        return removed;
     return removed + ((folder ? ::rmdir(at.constData()) : ::unlink(at.constData())) == 0 ? 1 : 0);
 }
 
@@ -272,8 +276,10 @@ bool roomFor(const QByteArray &path, qint64 wanted)
     return room >= 0 && room >= wanted;
 }
 
-int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted, bool strays)
+int removeBelow(const QByteArray &top, int below, const std::function<bool()> &mayGo, qint64 wanted,
+                const std::function<bool(const QByteArray &)> &strayGoes)
 {
+    const bool strays = bool(strayGoes);
     // Found by one listing: an old one shows what has gone since, and misses
     // only generations made lately. What is not a generation goes first.
     std::vector<std::pair<int, FolderEntry>> old;
@@ -285,7 +291,8 @@ int removeBelow(const QByteArray &top, int below, const std::function<bool()> &m
     std::sort(old.begin(), old.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     int removed = 0;
     for (std::size_t i = 0; i < old.size() && !roomFor(top, wanted) && (!mayGo || mayGo()); ++i)
-        removed += removeAll(top + '/' + old[i].second.name, old[i].second.isFolder, wanted);
+        removed += removeAll(top + '/' + old[i].second.name, old[i].second.isFolder, wanted,
+                             old[i].first == 0 ? strayGoes : std::function<bool(const QByteArray &)>());
     return removed;
 }
 

@@ -147,6 +147,60 @@ private slots:
         DataLock::setStaleLimit(30000);
     }
 
+    // A lab upgraded seat by seat: a seat of the version before generations
+    // keeps its entries right in the record's folder. What it stored a
+    // moment ago still refuses a stale view at a seat of this version, and
+    // the sweep removes its entry only once nothing in it is within the
+    // horizon.
+    void entriesOfTheLayoutBeforeGenerations_data()
+    {
+        QTest::addColumn<bool>("young");
+        QTest::newRow("stored a moment ago: kept, and refuses the stale view") << true;
+        QTest::newRow("stored hours ago: swept") << false;
+    }
+    void entriesOfTheLayoutBeforeGenerations()
+    {
+        QFETCH(bool, young);
+        Tree t;
+        // The earlier seat's entry has the very bytes this version writes
+        // (the entries' form is the same); it lies where that seat kept it.
+        QCOMPARE(worker(t, {"replace", kUsers, "ADMINISTRADOR", "UNO"}).exitCode, 0);
+        const Copy first = copyOf(t, QStringLiteral("registro.dat"));
+        QCOMPARE(worker(t, {"replace", kUsers, "ADMINISTRADOR", "DOS"}).exitCode, 0);
+        const QString old = t.top() + QStringLiteral("/registro.dat");
+        QVERIFY(QFile::rename(t.gen(1, false) + QStringLiteral("/registro.dat"), old));
+        QVERIFY(QDir(t.gen(1, false)).removeRecursively());
+        QVERIFY(QFile::remove(t.top() + QStringLiteral("/gen")));
+        if (!young) {
+            // Every time it holds lies hours back.
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const std::optional<locking::Entry> e = locking::decodeEntry(f.readAll());
+            QVERIFY(e.has_value());
+            locking::Entry aged = *e;
+            constexpr qint64 kBack = 3 * kHourS * 1000000000;
+            aged.last.mtimeNs -= kBack;
+            aged.pending.mtimeNs -= kBack;
+            for (locking::Replaced &r : aged.replaced) {
+                r.atNs -= kBack;
+                r.version.mtimeNs -= kBack;
+            }
+            f.close();
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(locking::encodeEntry(aged));
+            f.close();
+        }
+        // A seat of this version sweeps first (its process looks once a
+        // horizon), then judges what it reads.
+        if (young) {
+            staleViewRefused(t, first);
+            QVERIFY(QFileInfo::exists(old));
+        } else {
+            QCOMPARE(worker(t, {"append", kUsers, "LUEGO", "L"}).exitCode, 0);
+            QVERIFY(!QFileInfo::exists(old));
+        }
+    }
+
     // Three thousand frozen generations: the first sweep removes every one
     // no seat reads any more, the oldest first, and asks the lock before
     // each; what a cache's view is judged by stays, and saves go on
