@@ -25,7 +25,6 @@ constexpr char kMarkWords[] = "TALVO formato ";
 std::mutex g_mutex;
 std::map<QString, FileFacts> g_known;
 
-
 // The format the mark's bytes name; 0 for none (empty), -1 when they are
 // not a mark's.
 int formatIn(const QByteArray &bytes)

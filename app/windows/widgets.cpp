@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -176,6 +178,44 @@ protected:
 };
 
 } // namespace
+
+namespace {
+// The application's style, which draws a push button's focus frame (its
+// edge in the focus color) whenever the button has the focus: the style
+// itself draws it only once a key has moved the focus, so that a button
+// the window gave the focus, or one clicked before, looked unfocused.
+class FocusFrameStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if ((element == CE_PushButton || element == CE_PushButtonBevel) && button && (button->state & State_HasFocus)) {
+            QStyleOptionButton shown = *button;
+            shown.state |= State_KeyboardFocusChange;
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            if (element == CE_PushButton) {
+                // And a frame round the caption, clear at a glance.
+                painter->save();
+                painter->setPen(QPen(button->palette.color(QPalette::Highlight), 1));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(button->rect.adjusted(4, 4, -5, -5));
+                painter->restore();
+            }
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+} // namespace
+
+void showButtonFocus()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || dynamic_cast<FocusFrameStyle *>(QApplication::style()))
+        return;
+    QApplication::setStyle(new FocusFrameStyle);
+}
 
 void pressWithReturn(QWidget *window)
 {

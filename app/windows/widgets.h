@@ -41,6 +41,13 @@ QList<QWidget *> putInReadingOrder(QWidget *parent);
 // it for each window it loads.
 void pressWithReturn(QWidget *window);
 
+// Every push button of the program draws a focus frame while it has the
+// keyboard focus, however it got it (the toolkit's style only tints the
+// edge, and only after a key moved the focus): the application's style is
+// wrapped once, on the first call. The window registry calls it for each
+// window it loads.
+void showButtonFocus();
+
 // The free fonts that stand in for the designed ones run wider and taller: a
 // caption that would overflow its designed box is drawn a little smaller
 // rather than cut. Returns `font` eased down by `step` points until `fits`

@@ -51,6 +51,7 @@ QWidget *WindowRegistry::load(const QString &name)
     if (name != QLatin1String(window::Form1))
         w->setAttribute(Qt::WA_DeleteOnClose);
     pressWithReturn(w);
+    showButtonFocus();
     loaded_.insert(name, QPointer<QWidget>(w));
     return w;
 }

@@ -250,6 +250,48 @@ private slots:
         windows().unload(QStringLiteral("FormReturn"));
         flushDeferredDeletes();
     }
+
+    // A plain push button of a loaded window shows a frame in the focus
+    // color while it has the focus, whether the window gave it or a key
+    // did: not the slight tint of its edge alone.
+    void loadedWindowsButtonsShowTheirFocus()
+    {
+        windows().add(QStringLiteral("FormFocus"), [] {
+            auto *w = new QWidget;
+            w->resize(240, 80);
+            auto *a = new QPushButton(QStringLiteral("Aceptar"), w);
+            a->setGeometry(10, 10, 100, 30);
+            auto *b = new QPushButton(QStringLiteral("Salir"), w);
+            b->setGeometry(120, 10, 100, 30);
+            return w;
+        });
+        QWidget *w = windows().show(QStringLiteral("FormFocus"));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QList<QPushButton *> buttons = w->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 2);
+        // Pixels of the focus color (the highlight's blue) inside the edge.
+        const auto framePixels = [](QWidget *button) {
+            const QImage picture = button->grab().toImage();
+            int n = 0;
+            for (int y = 3; y < picture.height() - 3; ++y)
+                for (int x = 3; x < picture.width() - 3; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    n += c.blue() - c.red() > 40;
+                }
+            return n;
+        };
+        buttons[1]->setFocus();
+        QCOMPARE(framePixels(buttons[0]), 0);
+        buttons[0]->setFocus(); // given by the window
+        QVERIFY2(framePixels(buttons[0]) >= buttons[0]->width(), "no frame on a button given the focus");
+        QTest::keyClick(w, Qt::Key_Tab); // moved by a key
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(buttons[1]));
+        QVERIFY2(framePixels(buttons[1]) >= buttons[1]->width(), "no frame on a button reached by Tab");
+        QCOMPARE(framePixels(buttons[0]), 0);
+        windows().unload(QStringLiteral("FormFocus"));
+        flushDeferredDeletes();
+    }
 };
 
 QTEST_MAIN(TestWindows)
