@@ -482,8 +482,8 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error, b
                                      "la carpeta compartida, de un archivo que se ha sustituido (por ejemplo, al "
                                      "restaurar una copia de seguridad). Espere unos segundos y repita la operación; "
                                      "si el aviso no desaparece, cierre TALVO y vuelva a montar la carpeta "
-                                     "compartida, mejor sin caché de atributos (véanse las opciones de montaje en el "
-                                     "archivo README de TALVO)")
+                                     "compartida, mejor sin caché de atributos (véanse las opciones de montaje en la "
+                                     "guía del aula de TALVO, docs/guia-del-aula.md)")
                           .arg(r.facts.size)
                           .arg(r.longest)
                           .arg(kReadPasses));
