@@ -68,11 +68,13 @@ QString oldViewMessage(OldView view, const QString &fileName, const QString &fol
                    : QStringLiteral("cree que el archivo es más largo de lo que es (cambió hace poco)");
         break;
     }
-    QString text = QStringLiteral("No se ha cambiado el archivo %1: este ordenador ve una copia antigua de la "
-                                  "carpeta %2 (%3). No se ha cambiado nada; repita la operación dentro de %4. "
-                                  "Si el aviso se repite a menudo, la carpeta compartida debe montarse sin "
-                                  "caché de atributos (véanse las opciones de montaje en la guía del aula de TALVO, docs/guia-del-aula.md).")
-                       .arg(fileName, name, what, seconds(waitMs));
+    QString text =
+        QStringLiteral(
+            "No se ha cambiado el archivo %1: este ordenador ve una copia antigua de la "
+            "carpeta %2 (%3). No se ha cambiado nada; repita la operación dentro de %4. "
+            "Si el aviso se repite a menudo, la carpeta compartida debe montarse sin "
+            "caché de atributos (véanse las opciones de montaje en la guía del aula de TALVO, docs/guia-del-aula.md).")
+            .arg(fileName, name, what, seconds(waitMs));
     if (view != OldView::CutShort)
         text += QStringLiteral(" Si ha restaurado usted esa copia del archivo, se aceptará pasado ese tiempo.");
     return text;
