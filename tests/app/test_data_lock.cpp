@@ -993,7 +993,7 @@ private slots:
         QCOMPARE(!stored, refused);
         if (refused) {
             QVERIFY2(error.contains(QStringLiteral("este ordenador ve una copia antigua de la carpeta usuarios"))
-                         && error.contains(QStringLiteral("README")),
+                         && error.contains(QStringLiteral("guía del aula")),
                      qPrintable(error));
             QCOMPARE(QFileInfo::exists(file) ? t.users() : QByteArray(), seen);
         } else {

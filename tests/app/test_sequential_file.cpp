@@ -292,7 +292,7 @@ private slots:
                                                          "restaurar una copia de seguridad",
                                                          "Espere unos segundos",
                                                          "vuelva a montar la carpeta compartida",
-                                                         "README"};
+                                                         "guía del aula"};
     }
     void failedOrShortReads()
     {
