@@ -68,25 +68,16 @@ struct Tree {
 };
 
 // A file's bytes and time, to show it again as a cache would.
-struct Copy {
-    QByteArray bytes;
-    struct timespec time {};
-};
+using Copy = test::FileCopy;
 
 Copy copyOf(const Tree &t, const QString &name)
 {
-    Copy c{t.read(name), {}};
-    struct stat st;
-    if (::stat(QFile::encodeName(t.file(name)).constData(), &st) == 0)
-        c.time = st.st_mtim;
-    return c;
+    return test::copyOfFile(t.file(name));
 }
 
 void showAgain(const Tree &t, const QString &name, const Copy &c)
 {
-    t.put(name, c.bytes);
-    const struct timespec times[2] = {c.time, c.time};
-    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(t.file(name)).constData(), times, 0) == 0);
+    QVERIFY(test::showFileAgain(t.file(name), c));
 }
 
 test::WorkerRun worker(const Tree &t, const QStringList &args)

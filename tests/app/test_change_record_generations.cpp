@@ -93,28 +93,17 @@ void longHistory(const Tree &t, int frozen, qint64 liveAgo)
     t.hint(QByteArray::number(frozen + 1).rightJustified(20, '0') + '\n');
 }
 
-struct Copy {
-    QByteArray bytes;
-    timespec time{};
-};
+using Copy = test::FileCopy;
 
 Copy copyOf(const Tree &t, const QString &name)
 {
-    Copy c{t.read(name), {}};
-    struct stat st;
-    if (::stat(QFile::encodeName(t.file(name)).constData(), &st) == 0)
-        c.time = st.st_mtim;
-    return c;
+    return test::copyOfFile(t.file(name));
 }
 
 // Shows a file's earlier bytes and time again, as a cache would.
 void showAgain(const Tree &t, const QString &name, const Copy &c)
 {
-    QFile f(t.file(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(c.bytes) == c.bytes.size());
-    f.close();
-    const timespec times[2] = {c.time, c.time};
-    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(t.file(name)).constData(), times, 0) == 0);
+    QVERIFY(test::showFileAgain(t.file(name), c));
 }
 
 test::WorkerRun worker(const Tree &t, const QStringList &args)

@@ -83,15 +83,6 @@ void letGo(QProcess *p)
     delete p;
 }
 
-QByteArray withField(QByteArray content, const QByteArray &field, const QByteArray &value)
-{
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray &l : lines)
-        if (l.startsWith(field + ' '))
-            l = field + ' ' + value;
-    return lines.join('\n');
-}
-
 QByteArray startTimeOf(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -123,9 +114,9 @@ public:
             p->start(QStringLiteral("sleep"), {QStringLiteral("600")});
             if (!p->waitForStarted())
                 return;
-            QByteArray c = withField(real, "token", QByteArray::number(0xabc0 + i).rightJustified(32, '0'));
-            c = withField(c, "pid", QByteArray::number(p->processId()));
-            contents_.push_back(withField(c, "start", startTimeOf(p->processId())));
+            QByteArray c = test::withLockField(real, "token", QByteArray::number(0xabc0 + i).rightJustified(32, '0'));
+            c = test::withLockField(c, "pid", QByteArray::number(p->processId()));
+            contents_.push_back(test::withLockField(c, "start", startTimeOf(p->processId())));
             seats_.push_back(std::move(p));
         }
     }

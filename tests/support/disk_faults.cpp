@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talvo::test {
@@ -243,6 +245,45 @@ QMap<QString, QByteArray> snapshot(const QString &root)
             files.insert(base.relativeFilePath(path), f.readAll());
     }
     return files;
+}
+
+FileCopy copyOfFile(const QString &path)
+{
+    FileCopy c;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        c.bytes = f.readAll();
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        c.time = st.st_mtim;
+    return c;
+}
+
+bool showFileAgain(const QString &path, const FileCopy &copy)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(copy.bytes) != copy.bytes.size())
+        return false;
+    f.close();
+    const struct timespec times[2] = {copy.time, copy.time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+QByteArray withLockField(QByteArray content, const QByteArray &field, const QByteArray &value)
+{
+    QList<QByteArray> lines = content.split('\n');
+    for (QByteArray &l : lines)
+        if (l.startsWith(field + ' '))
+            l = field + ' ' + value;
+    return lines.join('\n');
+}
+
+QByteArray lockFieldOf(const QByteArray &content, const QByteArray &field)
+{
+    for (const QByteArray &l : content.split('\n'))
+        if (l.startsWith(field + ' '))
+            return l.mid(field.size() + 1);
+    return QByteArray();
 }
 
 } // namespace talvo::test

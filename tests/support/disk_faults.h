@@ -3,6 +3,8 @@
 // disk step; the test then checks what the files hold.
 #pragma once
 
+#include <ctime>
+
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
@@ -111,5 +113,21 @@ private:
 // Every regular file below `root` with its bytes, by path relative to `root`
 // ("usuarios/registro.dat"), the lock file left out.
 QMap<QString, QByteArray> snapshot(const QString &root);
+
+// A file's bytes and modification time, to show it again later as a cache
+// would (empty bytes and no time when it cannot be read).
+struct FileCopy {
+    QByteArray bytes;
+    struct timespec time {};
+};
+FileCopy copyOfFile(const QString &path);
+// Writes the copy's bytes over the file at `path` and gives it the copy's
+// time again; false when either cannot be done.
+bool showFileAgain(const QString &path, const FileCopy &copy);
+
+// A lock file's content with the line of `field` ("token", "pid", ...) set
+// to `value`, and the value of that line (empty when there is none).
+QByteArray withLockField(QByteArray content, const QByteArray &field, const QByteArray &value);
+QByteArray lockFieldOf(const QByteArray &content, const QByteArray &field);
 
 } // namespace talvo::test
