@@ -287,7 +287,8 @@ bool DataLock::acquire(QString *error)
                 if (ownerOf(h) == Owner::Ours) {
                     // A folder a newer TALVO keeps is left as it is: the
                     // lock goes as it came, and nothing else is touched.
-                    if (const QString newer = dataFolder_ ? formatRefusal(folder_, true) : QString();
+                    if (const QString newer =
+                            dataFolder_ ? formatRefusal(folder_, true, freshFacts(fd).mtimeNs) : QString();
                         !newer.isEmpty()) {
                         {
                             std::lock_guard<std::mutex> g(s.mutex);

@@ -19,9 +19,12 @@ namespace talvo::locking {
 namespace {
 
 constexpr char kMarkWords[] = "TALVO formato ";
+// How long before the server's present a mark's time must lie for its facts
+// to tell any later change of it.
+constexpr qint64 kSettledNs = 2000000000;
 
 // The facts of each folder's mark as this process last read it at this
-// program's format: the same facts again need no read.
+// program's format, once settled: the same facts again need no read.
 std::mutex g_mutex;
 std::map<QString, FileFacts> g_known;
 
@@ -73,30 +76,36 @@ QString newerWords(const QString &folder)
 
 } // namespace
 
-QString formatRefusal(const QString &folder, bool raise)
+QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
 {
     const QByteArray f = QFile::encodeName(folder);
     const QByteArray mark = f + '/' + kFormatMark;
     const QString shown = QDir::toNativeSeparators(QFile::decodeName(mark));
+    // One look at the name: the mark as this seat last read it needs no read.
+    {
+        const FileFacts now = freshFacts(mark);
+        std::lock_guard<std::mutex> g(g_mutex);
+        const auto it = g_known.find(folder);
+        if (it != g_known.end() && now.regular() && sameFacts(it->second, now))
+            return QString();
+    }
     FileFacts facts;
     const int fd = openShared(mark, O_RDONLY, 0666, &facts);
     int format = 0;
     if (fd >= 0) {
-        {
-            std::lock_guard<std::mutex> g(g_mutex);
-            const auto it = g_known.find(folder);
-            if (it != g_known.end() && it->second.exists() && sameFacts(it->second, facts)) {
-                ::close(fd);
-                return QString();
-            }
-        }
         QByteArray bytes(int(std::min<qint64>(facts.size, 256)), '\0');
         const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
         ::close(fd);
         format = got < 0 ? -1 : formatIn(bytes.left(int(got)));
         if (format == kFolderFormat) {
-            std::lock_guard<std::mutex> g(g_mutex);
-            g_known[folder] = facts;
+            // Its facts tell a later change only when it was written well
+            // before now by the server's clock: a mark raised within the
+            // same tick (a share keeps whole seconds, and may keep the file's
+            // number across a rename) would show the same facts.
+            if (serverNowNs > 0 && facts.mtimeNs <= serverNowNs - kSettledNs) {
+                std::lock_guard<std::mutex> g(g_mutex);
+                g_known[folder] = facts;
+            }
             return QString();
         }
         if (format > kFolderFormat || format < 0)
@@ -126,11 +135,8 @@ QString formatRefusal(const QString &folder, bool raise)
     // this program's format from now on. A mark that cannot be written
     // leaves the folder as an older version left it, which this program
     // still reads: the change goes on.
-    if (writeFormatMark(f, mark)) {
-        const FileFacts now = freshFacts(mark);
-        std::lock_guard<std::mutex> g(g_mutex);
-        g_known[folder] = now;
-    }
+    // Written now: read again at the next hold, until it has settled.
+    writeFormatMark(f, mark);
     return QString();
 }
 

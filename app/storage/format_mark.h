@@ -19,7 +19,10 @@ constexpr int kFolderFormat = 2;
 // something at the mark's name that is no mark and cannot be cleared).
 // With `raise`, called holding the folder's lock, a missing or older mark
 // is written with this program's format first; without it nothing is
-// written. One look at the mark's name when it is as this seat last read it.
-QString formatRefusal(const QString &folder, bool raise);
+// written. One look at the mark's name when it is as this seat last read it
+// and had settled then: written at least two seconds before `serverNowNs`
+// (the server's present, by a file this seat has just written; 0 unknown:
+// the mark is read).
+QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs = 0);
 
 } // namespace talvo::locking

@@ -145,23 +145,6 @@ QByteArray realLockContent(const SharedTree &t)
     return content;
 }
 
-QByteArray withField(QByteArray content, const QByteArray &field, const QByteArray &value)
-{
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray &l : lines)
-        if (l.startsWith(field + ' '))
-            l = field + ' ' + value;
-    return lines.join('\n');
-}
-
-QByteArray fieldOf(const QByteArray &content, const QByteArray &field)
-{
-    for (const QByteArray &l : content.split('\n'))
-        if (l.startsWith(field + ' '))
-            return l.mid(field.size() + 1);
-    return QByteArray();
-}
-
 // A process's start time (clock ticks since boot), as a lock records it.
 QByteArray startTimeOf(const QByteArray &pid)
 {
@@ -308,6 +291,32 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(t.folder() + QStringLiteral("/.talvo.state")));
         QCOMPARE(bytesOf(t.lock()), lockBefore);
+    }
+
+    // A seat that read the mark once looks only at its facts afterwards;
+    // a newer TALVO that raises the mark in place, with the very size and
+    // time it had, is still seen, and this seat then changes nothing.
+    void formatMarkRaisedAfterItWasRead()
+    {
+        SharedTree t;
+        const QString mark = t.folder() + QStringLiteral("/.talvo.format");
+        t.write(QStringLiteral(".talvo.format"), "TALVO formato 2\n", 0666);
+        const test::FileCopy settled = [&] {
+            // Written long ago, by the server's clock.
+            struct timespec old {};
+            old.tv_sec = ::time(nullptr) - 60;
+            const struct timespec times[2] = {old, old};
+            ::utimensat(AT_FDCWD, QFile::encodeName(mark).constData(), times, 0);
+            return test::copyOfFile(mark);
+        }();
+        QString error;
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "UNA"}, &error), qPrintable(error));
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "DOS"}, &error), qPrintable(error));
+        // Raised in place: the same size and time, the same file.
+        QVERIFY(test::showFileAgain(mark, test::FileCopy{"TALVO formato 3\n", settled.time}));
+        QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "TRES"}, &error));
+        QVERIFY2(error.contains(QStringLiteral("Hay que actualizar TALVO en este ordenador")), qPrintable(error));
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"DOS\"\r\n"));
     }
 
     // Something that is no regular file at a name the lock keeps for its own
@@ -581,22 +590,22 @@ private slots:
         QByteArray content = realLockContent(t);
         QVERIFY(!content.isEmpty());
         QVERIFY(!QFileInfo::exists(t.lock()));
-        QVERIFY(!fieldOf(content, "start").isEmpty() && !fieldOf(content, "pidns").isEmpty());
+        QVERIFY(!test::lockFieldOf(content, "start").isEmpty() && !test::lockFieldOf(content, "pidns").isEmpty());
         if (!host.isEmpty())
-            content = withField(content, "host", host);
+            content = test::withLockField(content, "host", host);
         if (!machine.isEmpty())
-            content = withField(content, "machine", machine);
+            content = test::withLockField(content, "machine", machine);
         if (pid == "self")
             pid = QByteArray::number(qint64(::getpid()));
         if (start == "pid 1" || start == "self")
             start = startTimeOf(start == "self" ? pid : QByteArray("1"));
-        content = withField(content, "pid", pid);
+        content = test::withLockField(content, "pid", pid);
         if (!start.isEmpty())
-            content = withField(content, "start", start);
+            content = test::withLockField(content, "start", start);
         if (!pidns.isEmpty())
-            content = withField(content, "pidns", pidns);
+            content = test::withLockField(content, "pidns", pidns);
         const qint64 time = QDateTime::currentMSecsSinceEpoch() + qint64(clockSeconds - ageSeconds) * 1000;
-        content = withField(content, "time", QByteArray::number(time).rightJustified(16, '0'));
+        content = test::withLockField(content, "time", QByteArray::number(time).rightJustified(16, '0'));
         t.write(QStringLiteral(".talvo.lock"), content, 0666);
         ageFile(t.lockPath(), ageSeconds);
         DataLock::setWaitLimit(600);
@@ -627,7 +636,7 @@ private slots:
         QVERIFY(lockFile.open(QIODevice::ReadOnly));
         const QByteArray first = lockFile.readAll();
         lockFile.close();
-        QCOMPARE(fieldOf(first, "host"), QByteArray("aula-9"));
+        QCOMPARE(test::lockFieldOf(first, "host"), QByteArray("aula-9"));
         DataLock::setStaleLimit(400);
         DataLock::setWaitLimit(1500); // well past the stale limit
         QString error;
@@ -637,8 +646,8 @@ private slots:
         QVERIFY(lockFile.open(QIODevice::ReadOnly));
         const QByteArray later = lockFile.readAll();
         lockFile.close();
-        QCOMPARE(fieldOf(later, "token"), fieldOf(first, "token"));
-        QVERIFY(fieldOf(later, "time") > fieldOf(first, "time"));
+        QCOMPARE(test::lockFieldOf(later, "token"), test::lockFieldOf(first, "token"));
+        QVERIFY(test::lockFieldOf(later, "time") > test::lockFieldOf(first, "time"));
 
         // Stopped: the lock goes stale and is taken over.
         ::kill(pid_t(holder->processId()), SIGSTOP);
@@ -649,14 +658,14 @@ private slots:
             QFile now(t.lock());
             QVERIFY(now.open(QIODevice::ReadOnly));
             const QByteArray ours = now.readAll();
-            QVERIFY(fieldOf(ours, "token") != fieldOf(first, "token"));
+            QVERIFY(test::lockFieldOf(ours, "token") != test::lockFieldOf(first, "token"));
             // The stopped copy goes on and lets its lock go: not this one.
             ::kill(pid_t(holder->processId()), SIGCONT);
             holder->closeWriteChannel();
             QVERIFY(holder->waitForFinished(20000));
             QFile still(t.lock());
             QVERIFY(still.open(QIODevice::ReadOnly));
-            QCOMPARE(fieldOf(still.readAll(), "token"), fieldOf(ours, "token"));
+            QCOMPARE(test::lockFieldOf(still.readAll(), "token"), test::lockFieldOf(ours, "token"));
         }
         delete holder;
         QVERIFY(!QFileInfo::exists(t.lock()));
@@ -844,7 +853,7 @@ private slots:
         QVERIFY(lockFile.open(QIODevice::ReadOnly));
         const QByteArray held = lockFile.readAll();
         lockFile.close();
-        QCOMPARE(fieldOf(held, "pid"), QByteArray("1")); // the sandbox's first process
+        QCOMPARE(test::lockFieldOf(held, "pid"), QByteArray("1")); // the sandbox's first process
         DataLock::setStaleLimit(1500);
         DataLock::setWaitLimit(3000);
         QString error;
@@ -896,7 +905,7 @@ private slots:
         QVERIFY2(r.err.contains("Otro puesto de TALVO"), r.err.constData());
         QFile lockFile(t.lock());
         QVERIFY(lockFile.open(QIODevice::ReadOnly));
-        QCOMPARE(fieldOf(lockFile.readAll(), "host"), QByteArray("aula-1"));
+        QCOMPARE(test::lockFieldOf(lockFile.readAll(), "host"), QByteArray("aula-1"));
         holder->closeWriteChannel();
         QVERIFY(holder->waitForFinished(20000));
         QCOMPARE(holder->exitCode(), 0);
