@@ -1,5 +1,7 @@
 #include "change_record.h"
 
+#include "open_folder.h"
+
 #include "data_lock.h"
 #include "file_io.h"
 #include "lock_identity.h"
@@ -26,13 +28,13 @@ constexpr char kOldRecordMagic[] = "talvo-state 1\n";
 
 bool makeFolder(const QByteArray &path)
 {
-    if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+    if (sys::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
         return false;
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (sys::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     if ((st.st_mode & 0777) != 0777)
-        ::chmod(path.constData(), 0777); // every seat's account writes entries
+        sys::chmod(path.constData(), 0777); // every seat's account writes entries
     return true;
 }
 
@@ -130,7 +132,7 @@ bool ChangeRecord::usable()
         const bool old = fd >= 0 && readAt(fd, head.data(), head.size(), 0) && head == kOldRecordMagic;
         if (fd >= 0)
             ::close(fd);
-        if (!old || ::unlink(path.constData()) != 0)
+        if (!old || sys::unlink(path.constData()) != 0)
             return false;
     } else if (there.error != ENOENT) {
         return false;
@@ -267,7 +269,7 @@ void ChangeRecord::release(Known &k)
 void ChangeRecord::removeEntry(const QByteArray &at)
 {
     if (stillOwned())
-        ::unlink(at.constData());
+        sys::unlink(at.constData());
 }
 
 bool ChangeRecord::generationGone() const
@@ -279,8 +281,9 @@ bool ChangeRecord::generationGone() const
 int ChangeRecord::makeEntry(const QByteArray &rel)
 {
     // A new entry takes a block of the disk: none is made where the data
-    // may need it.
-    const qint64 room = freeRoom(dir_);
+    // may need it. Asked of the data folder (held open: no look-up), on the
+    // same disk as the generation.
+    const qint64 room = freeRoom(QFile::encodeName(folder_));
     if (room >= 0 && room < kRoomKept) {
         errno = ENOSPC;
         return -1;
@@ -399,7 +402,7 @@ bool ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)
         // Asked, then removed by its path in this seat's generation: a
         // seat that lost the lock in between finds the name gone.
         RecordSteps::allow(RecordStep::SweepRemoval);
-        ::unlink(at.constData());
+        sys::unlink(at.constData());
     }
     // Then the generations nobody reads any more, and entries of the kind
     // that lay straight in the record.
@@ -450,13 +453,13 @@ void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
     if (!sweep(now, horizonNs))
         return;
     // The marker takes a block of the disk, like a new entry.
-    const qint64 room = freeRoom(topPath());
+    const qint64 room = freeRoom(QFile::encodeName(folder_));
     if ((room >= 0 && room < kRoomKept) || !stillOwned())
         return;
     // Opened as every file of the record is: a named pipe at its name is
     // refused at once, and the sweep is simply looked for again next time.
     if (!writeMark(marker, QByteArrayLiteral("swept\n")))
-        ::unlink(marker.constData());
+        sys::unlink(marker.constData());
 }
 
 bool ChangeRecord::giveWay(qint64 wanted)
@@ -476,7 +479,7 @@ bool ChangeRecord::giveWay(qint64 wanted)
                 continue;
             if (roomFor(data, wanted) || !stillOwned())
                 return removed;
-            removed = ::unlink((dir_ + '/' + rel).constData()) == 0 || removed;
+            removed = sys::unlink((dir_ + '/' + rel).constData()) == 0 || removed;
         }
     }
     return removed;

@@ -1,5 +1,7 @@
 #include "data_lock.h"
 
+#include "open_folder.h"
+
 #include "change_record.h"
 #include "data_path.h"
 #include "deletion.h"
@@ -51,7 +53,7 @@ QString folderOf(const QString &dataName, const QString &base, bool *isDataFolde
 bool present(const QByteArray &path)
 {
     struct stat st;
-    return ::lstat(path.constData(), &st) == 0;
+    return sys::lstat(path.constData(), &st) == 0;
 }
 
 // The folders this process has cleaned whole since it started (guarded by
@@ -75,7 +77,7 @@ void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
             else if (subfolders && e.name != kRecordFolder && e.name != kKeptFolder)
                 subfolders->push_back(f + '/' + e.name);
         } else if (isTemporaryFileName(QFile::decodeName(e.name))) {
-            ::unlink((f + '/' + e.name).constData());
+            sys::unlink((f + '/' + e.name).constData());
         }
     }
     if (aside)
@@ -112,7 +114,7 @@ void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
     for (const QByteArray &sub : subs)
         cleanFolder(sub, nullptr);
     if (owed)
-        ::unlink(marker.constData());
+        sys::unlink(marker.constData());
     cleanedWhole().insert(folder);
 }
 
@@ -120,7 +122,7 @@ bool folderWritable(const QString &folder)
 {
     const QByteArray f = QFile::encodeName(folder);
     struct stat st;
-    return ::stat(f.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(f.constData(), W_OK) == 0;
+    return sys::stat(f.constData(), &st) == 0 && S_ISDIR(st.st_mode) && sys::access(f.constData(), W_OK) == 0;
 }
 
 QString fullDiskMessage(const QString &folder)
@@ -171,7 +173,9 @@ void DataLock::release()
     // it now: its file stays. The lock is moved aside before it is removed,
     // so that a stop between the check and the removal cannot remove a lock
     // made in between: what was moved goes back unless it is this seat's.
-    if (ownerOf(h) == Owner::Ours) {
+    // A change's last step (its record entry, after the rename) has just
+    // asked the same, as a rule: that answer serves while it is fresh.
+    if (oursJustNow(h.token) || ownerOf(h) == Owner::Ours) {
         DiskSteps::reached(StopPoint::Release);
         const QByteArray aside = moveAside(h.path);
         if (!aside.isEmpty()) {
@@ -180,7 +184,7 @@ void DataLock::release()
                 // Its copy is a temporary: one that cannot be removed now
                 // (tried twice) is left to the next holder, told to clean
                 // the whole folder.
-                if (::unlink(aside.constData()) != 0 && errno != ENOENT && ::unlink(aside.constData()) != 0
+                if (sys::unlink(aside.constData()) != 0 && errno != ENOENT && sys::unlink(aside.constData()) != 0
                     && errno != ENOENT)
                     oweFullCleanUp(QFile::encodeName(folder_));
             } else
@@ -204,6 +208,8 @@ bool DataLock::acquire(QString *error)
     };
     if (folder_.isEmpty())
         return fail(QStringLiteral("No se encuentra la carpeta de datos."));
+    if (!open_)
+        open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
     installObserver();
     State &s = state();
     const QString lockName = lockFileFor(folder_);
@@ -239,7 +245,8 @@ bool DataLock::acquire(QString *error)
                 }
             }
             const int fd =
-                otherThread ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                otherThread ? -1
+                            : sys::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (otherThread) {
             } else if (fd >= 0) {
                 // Every account that may write the folder may also clear the lock.
@@ -265,7 +272,7 @@ bool DataLock::acquire(QString *error)
                 if (!ok) {
                     const int err = errno;
                     ::close(fd);
-                    ::unlink(path.constData());
+                    sys::unlink(path.constData());
                     if (err == ENOSPC)
                         return fail(fullDiskMessage(folder_));
                     const QString what = fileName_.isEmpty() ? QStringLiteral("los datos")

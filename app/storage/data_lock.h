@@ -37,7 +37,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace talvo {
+
+class OpenFolder;
 
 class DataLock {
 public:
@@ -82,6 +86,8 @@ private:
     QString folder_;
     QString fileName_; // of the data name, for messages
     bool held_ = false;
+    // The folder, open from the first look at its lock to the last hold's end.
+    std::unique_ptr<OpenFolder> open_;
 };
 
 } // namespace talvo

@@ -1,5 +1,7 @@
 #include "data_path.h"
 
+#include "open_folder.h"
+
 #include "file_io.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvo {
 
@@ -60,7 +63,7 @@ QStringList listedNames(const QString &dir)
     const QByteArray path = QFile::encodeName(dir);
     const bool underLock = heldHere(dir);
     struct stat now {};
-    if (!underLock && ::stat(path.constData(), &now) != 0)
+    if (!underLock && sys::stat(path.constData(), &now) != 0)
         return QStringList();
     const auto t = std::chrono::steady_clock::now();
     {
@@ -98,15 +101,23 @@ QStringList components(QString name)
     return parts;
 }
 
+// Whether anything stands at `path`, a link by its end, as the file layer
+// looks (relative to a folder held open). A look-up alone: on a share a
+// stat() would ask for the file's facts once more.
+bool existsAt(const QString &path)
+{
+    return sys::access(QFile::encodeName(path).constData(), F_OK) == 0;
+}
+
 // The entry of `dir` called `part`: exact spelling first, then ignoring case.
 QString matchEntry(const QString &dir, const QString &part)
 {
     if (part == QLatin1String(".."))
         return QString(); // never climb out of the base folder
-    if (QFileInfo::exists(dir + QLatin1Char('/') + part))
+    if (existsAt(dir + QLatin1Char('/') + part))
         return part;
     for (const QString &e : listedNames(dir)) {
-        if (e.compare(part, Qt::CaseInsensitive) == 0 && QFileInfo::exists(dir + QLatin1Char('/') + e))
+        if (e.compare(part, Qt::CaseInsensitive) == 0 && existsAt(dir + QLatin1Char('/') + e))
             return e;
     }
     return QString();

@@ -1,5 +1,7 @@
 #include "deletion.h"
 
+#include "open_folder.h"
+
 #include "change_record.h"
 #include "durable_file.h"
 #include "file_io.h"
@@ -31,7 +33,7 @@ bool fail(QString *error, const QString &text)
 bool present(const QByteArray &path)
 {
     struct stat st;
-    return ::lstat(path.constData(), &st) == 0;
+    return sys::lstat(path.constData(), &st) == 0;
 }
 
 QByteArray folderOfPath(const QByteArray &path)
@@ -47,14 +49,14 @@ QByteArray folderOfPath(const QByteArray &path)
 QByteArray makeOwnFolder(const QByteArray &folder, const char *under = kAsideFolder)
 {
     const QByteArray root = folder + '/' + under;
-    if (::mkdir(root.constData(), 0777) == 0)
-        ::chmod(root.constData(), 0777); // any seat's account puts back what another moved
+    if (sys::mkdir(root.constData(), 0777) == 0)
+        sys::chmod(root.constData(), 0777); // any seat's account puts back what another moved
     else if (errno != EEXIST)
         return QByteArray();
     QByteArray own = root + "/XXXXXX";
     if (!::mkdtemp(own.data()))
         return QByteArray();
-    ::chmod(own.constData(), 0777);
+    sys::chmod(own.constData(), 0777);
     return own;
 }
 
@@ -65,8 +67,8 @@ void removeAsideFolders(const QByteArray &aside)
     const QByteArray root = folderOfPath(own);
     if (!root.endsWith(QByteArray("/") + kAsideFolder))
         return;
-    ::rmdir(own.constData());
-    ::rmdir(root.constData()); // fails while another seat's file is there
+    sys::rmdir(own.constData());
+    sys::rmdir(root.constData()); // fails while another seat's file is there
 }
 
 // Where the file of a deletion that did not happen is now, as the folder
@@ -119,14 +121,14 @@ QByteArray keepForGood(const QByteArray &aside)
     const QByteArray kept = keptPlaceOf(aside);
     const QByteArray own = folderOfPath(kept);
     const QByteArray root = folderOfPath(own);
-    if (::mkdir(root.constData(), 0777) == 0)
-        ::chmod(root.constData(), 0777); // any seat's account keeps what another moved
-    if (::mkdir(own.constData(), 0777) != 0 && errno != EEXIST)
+    if (sys::mkdir(root.constData(), 0777) == 0)
+        sys::chmod(root.constData(), 0777); // any seat's account keeps what another moved
+    if (sys::mkdir(own.constData(), 0777) != 0 && errno != EEXIST)
         return QByteArray();
-    ::chmod(own.constData(), 0777);
-    if (::rename(aside.constData(), kept.constData()) == 0)
+    sys::chmod(own.constData(), 0777);
+    if (sys::rename(aside.constData(), kept.constData()) == 0)
         return kept;
-    ::rmdir(own.constData());
+    sys::rmdir(own.constData());
     return QByteArray();
 }
 
@@ -142,14 +144,14 @@ bool putBack(const QByteArray &aside, const QByteArray &path, QByteArray *keptAt
 {
     // A link fails where a file stands now: that one stays, and the one
     // aside is kept for good.
-    bool back = ::link(aside.constData(), path.constData()) == 0;
+    bool back = sys::link(aside.constData(), path.constData()) == 0;
     const int err = back ? 0 : errno;
     if (back) {
-        ::unlink(aside.constData());
+        sys::unlink(aside.constData());
     } else if (err != EEXIST && err != ENOENT && !present(path)) {
         // File systems without hard links: the file goes back only where
         // nothing stands.
-        back = ::rename(aside.constData(), path.constData()) == 0;
+        back = sys::rename(aside.constData(), path.constData()) == 0;
     }
     if (!back && present(aside) && present(path) && inAsideFolder(aside)) {
         const QByteArray kept = keepForGood(aside);
@@ -166,7 +168,7 @@ QString removalProblem(const QString &path)
     for (const char *own : {kAsideFolder, kKeptFolder}) {
         const QString at = folder + QLatin1Char('/') + QLatin1String(own);
         struct stat st;
-        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        if (sys::lstat(QFile::encodeName(at).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             return QStringLiteral("No se puede borrar el archivo %1: %2, y el programa necesita ahí una carpeta "
                                   "suya para borrar sin riesgo. Quítelo de ahí (bórrelo o cámbielo de nombre, o pida "
                                   "al administrador que lo haga) y repita la operación.")
@@ -184,7 +186,7 @@ bool clearNonMarker(const QByteArray &marker, const FileFacts &there)
 {
     if (!there.exists() || there.regular())
         return true;
-    return (there.folder() ? ::rmdir(marker.constData()) : ::unlink(marker.constData())) == 0 || errno == ENOENT;
+    return (there.folder() ? sys::rmdir(marker.constData()) : sys::unlink(marker.constData())) == 0 || errno == ENOENT;
 }
 } // namespace
 
@@ -273,9 +275,9 @@ void putBackMovedAside(const QString &folder)
                                  .arg(QDir::toNativeSeparators(folder), QFile::decodeName(file.name),
                                       QDir::toNativeSeparators(QFile::decodeName(keptAt))));
         }
-        ::rmdir(own.constData()); // an empty one left by a seat stopped before its move
+        sys::rmdir(own.constData()); // an empty one left by a seat stopped before its move
     }
-    ::rmdir(root.constData());
+    sys::rmdir(root.constData());
     if (!owns.empty())
         syncFolder(QFile::encodeName(folder));
 }
@@ -328,7 +330,7 @@ bool removeFileDurably(const QString &path, QString *error)
     // A move reported as failed may have been made all the same (a network
     // file system whose answer was lost): the file aside, none at its name,
     // goes on as moved.
-    bool moved = ::rename(target.constData(), aside.constData()) == 0;
+    bool moved = sys::rename(target.constData(), aside.constData()) == 0;
     const int moveErr = moved ? 0 : errno;
     moved = moved || (moveErr != ENOENT && !present(target) && present(aside));
     if (!moved) {
@@ -363,7 +365,7 @@ bool removeFileDurably(const QString &path, QString *error)
             keptAt = keptPlaceOf(aside);
         return fail(error, gone + QLatin1Char(' ') + whereNow(back, target, aside, keptAt));
     }
-    bool removed = mayRemove && ::unlink(aside.constData()) == 0;
+    bool removed = mayRemove && sys::unlink(aside.constData()) == 0;
     const int err = removed ? 0 : mayRemove ? errno : EIO;
     // A removal reported as failed may have been made all the same (a
     // network file system whose answer was lost): the folder tells. Gone

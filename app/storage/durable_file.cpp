@@ -1,5 +1,7 @@
 #include "durable_file.h"
 
+#include "open_folder.h"
+
 #include "file_io.h"
 
 #include <QDir>
@@ -109,11 +111,7 @@ QString fileNameOf(const QString &path)
 // that cannot be synced (some network shares) does not undo what was done.
 void syncFolder(const QByteArray &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    sys::syncFolder(folder.constData());
 }
 
 namespace DiskSteps {
@@ -325,7 +323,7 @@ QString linkEnd(const QString &path)
         if (!f.exists() || !S_ISLNK(f.mode))
             return at;
         QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = sys::readlink(native.constData(), target.data(), size_t(target.size()));
         if (n <= 0 || n >= target.size())
             return QString();
         target.truncate(int(n));
@@ -505,11 +503,14 @@ namespace {
 // turn it into a plain file and leave its target behind without the change.
 // The target is rewritten only in the link's own folder, the one whose lock
 // the caller holds: elsewhere other programs may be changing it unlocked.
-bool rewriteTarget(const QString &path, QString *target, QString *error)
+// `facts` receives the server's facts of what stands at `path` when it is
+// the target itself.
+bool rewriteTarget(const QString &path, QString *target, QString *error, std::optional<FileFacts> *facts)
 {
     const FileFacts there = freshFacts(QFile::encodeName(path));
     if (!there.exists() || !S_ISLNK(there.mode)) {
         *target = path;
+        *facts = there;
         return true;
     }
     const QFileInfo link(path);
@@ -545,18 +546,20 @@ QString replaceProblem(const QString &path)
 {
     QString target;
     QString error;
-    if (!rewriteTarget(path, &target, &error))
+    std::optional<FileFacts> facts;
+    if (!rewriteTarget(path, &target, &error, &facts))
         return error;
-    return wrongKindProblem(fileNameOf(path), freshFacts(QFile::encodeName(target)));
+    return wrongKindProblem(fileNameOf(path), facts ? *facts : freshFacts(QFile::encodeName(target)));
 }
 
 bool replaceFileContent(const QString &givenPath, const QByteArray &content, QString *error)
 {
     QString path;
-    if (!rewriteTarget(givenPath, &path, error))
+    std::optional<FileFacts> facts;
+    if (!rewriteTarget(givenPath, &path, error, &facts))
         return false;
     StreamedReplacement file;
-    if (!file.start(path, error, QFileInfo(givenPath).fileName()))
+    if (!file.start(path, error, QFileInfo(givenPath).fileName(), facts ? &*facts : nullptr))
         return false;
     file.write(content);
     return file.commit(error);
@@ -573,7 +576,7 @@ QByteArray moveAside(const QByteArray &path)
         aside += kTempSuffix;
         if (freshFacts(aside).exists())
             continue;
-        if (::rename(path.constData(), aside.constData()) == 0)
+        if (sys::rename(path.constData(), aside.constData()) == 0)
             return aside;
         return QByteArray();
     }
@@ -596,7 +599,7 @@ StreamedReplacement::~StreamedReplacement()
     discard();
 }
 
-bool StreamedReplacement::start(const QString &path, QString *error, const QString &shownName)
+bool StreamedReplacement::start(const QString &path, QString *error, const QString &shownName, const FileFacts *there)
 {
     discard();
     errno_ = 0;
@@ -608,7 +611,7 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     // rename would fail on the one, and put the data in the others' place).
     // A link (given by a caller that replaces links themselves) is taken
     // with its target's mode.
-    FileFacts old = freshFacts(QFile::encodeName(path_));
+    FileFacts old = there ? *there : freshFacts(QFile::encodeName(path_));
     if (const QString problem = wrongKindProblem(name_, old); !problem.isEmpty())
         return fail(error, problem);
     if (old.exists() && S_ISLNK(old.mode)) {
@@ -617,12 +620,12 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     }
     const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
     QByteArray temp = templ;
-    int fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    int fd = sys::mkstemps(temp.data(), temporarySuffixLength());
     if (fd < 0 && diskFull(errno)) {
         const int full = errno;
         if (makeRoom(0)) {
             temp = templ;
-            fd = ::mkstemps(temp.data(), temporarySuffixLength());
+            fd = sys::mkstemps(temp.data(), temporarySuffixLength());
         } else {
             errno = full; // not what the search for room met
         }
@@ -716,7 +719,7 @@ bool StreamedReplacement::commit(QString *error)
         err = errno;
     }
     const QByteArray target = QFile::encodeName(path_);
-    if (ok && ::rename(temp_.constData(), target.constData()) != 0) {
+    if (ok && sys::rename(temp_.constData(), target.constData()) != 0) {
         ok = false;
         err = errno;
     }
@@ -753,7 +756,7 @@ void StreamedReplacement::discard()
         fd_ = -1;
     }
     if (!temp_.isEmpty()) {
-        ::unlink(temp_.constData());
+        sys::unlink(temp_.constData());
         temp_.clear();
     }
     buffer_.clear();
@@ -778,7 +781,7 @@ void removeLeftoverTemporaries(const QString &folder)
     const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
     for (const QString &e : entries)
         if (isTemporaryFileName(e))
-            ::unlink(QFile::encodeName(dir.filePath(e)).constData());
+            sys::unlink(QFile::encodeName(dir.filePath(e)).constData());
 }
 
 } // namespace talvo

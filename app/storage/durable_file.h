@@ -3,6 +3,8 @@
 // old content or its new content, whole, and the caller is told which.
 #pragma once
 
+#include "file_io.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -165,7 +167,10 @@ public:
     // Opens the temporary file for `path` (a real path, not a link). False,
     // with `error` saying why, when it cannot be made.
     // `shownName` names the file in messages (the file name when empty).
-    bool start(const QString &path, QString *error = nullptr, const QString &shownName = QString());
+    // `there`, when given, are the server's facts of what stands at `path`,
+    // asked by the caller just now (not asked again).
+    bool start(const QString &path, QString *error = nullptr, const QString &shownName = QString(),
+               const FileFacts *there = nullptr);
     // True once a write has failed; errorNumber() says why.
     bool failed() const { return errno_ != 0; }
     int errorNumber() const { return errno_; }

@@ -1,5 +1,7 @@
 #include "file_io.h"
 
+#include "open_folder.h"
+
 #include <atomic>
 #include <dirent.h>
 #include <algorithm>
@@ -59,7 +61,7 @@ qint64 readUpTo(int fd, char *to, qint64 size)
 std::vector<FolderEntry> folderEntries(const QByteArray &folder)
 {
     std::vector<FolderEntry> entries;
-    DIR *d = ::opendir(folder.constData());
+    DIR *d = sys::opendir(folder.constData());
     if (!d)
         return entries;
     while (const struct dirent *de = ::readdir(d)) {
@@ -69,7 +71,7 @@ std::vector<FolderEntry> folderEntries(const QByteArray &folder)
         bool isFolder = de->d_type == DT_DIR;
         if (de->d_type == DT_UNKNOWN) {
             struct stat st;
-            isFolder = ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isFolder = sys::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         entries.push_back(FolderEntry{name, isFolder});
     }
@@ -135,7 +137,7 @@ FileFacts factsOf(int dirfd, const char *path, int flags)
 
 FileFacts freshFacts(const QByteArray &path)
 {
-    return factsOf(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW);
+    return sys::at(path.constData(), [](int fd, const char *rest) { return factsOf(fd, rest, AT_SYMLINK_NOFOLLOW); });
 }
 
 FileFacts freshFacts(int fd)
@@ -146,7 +148,7 @@ FileFacts freshFacts(int fd)
 int openShared(const QByteArray &path, int flags, mode_t mode, FileFacts *facts)
 {
     const int fd =
-        uninterrupted([&] { return ::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode); });
+        uninterrupted([&] { return sys::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode); });
     if (fd < 0) {
         const int err = errno;
         // A named pipe opened for writing with no reader says "no such

@@ -1,5 +1,7 @@
 #include "format_mark.h"
 
+#include "open_folder.h"
+
 #include "durable_file.h"
 #include "file_io.h"
 #include "lock_state.h"
@@ -50,17 +52,17 @@ bool writeFormatMark(const QByteArray &folder, const QByteArray &mark)
 {
     constexpr qint64 kRoomKept = 512 * 1024;
     struct statvfs v;
-    if (::statvfs(folder.constData(), &v) == 0 && qint64(v.f_bavail) * qint64(v.f_frsize) < kRoomKept)
+    if (sys::statvfs(folder.constData(), &v) == 0 && qint64(v.f_bavail) * qint64(v.f_frsize) < kRoomKept)
         return false;
     QByteArray temp = temporaryTemplate(folder);
-    const int fd = ::mkstemps(temp.data(), temporarySuffixLength());
+    const int fd = sys::mkstemps(temp.data(), temporarySuffixLength());
     if (fd < 0)
         return false;
     ::fchmod(fd, 0666);
     const bool ok = writeAt(fd, QByteArray(kMarkWords) + QByteArray::number(kFolderFormat) + '\n') && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok || ::rename(temp.constData(), mark.constData()) != 0) {
-        ::unlink(temp.constData());
+    if (!ok || sys::rename(temp.constData(), mark.constData()) != 0) {
+        sys::unlink(temp.constData());
         return false;
     }
     return true;

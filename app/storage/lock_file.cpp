@@ -90,9 +90,20 @@ LockRead readLock(const QByteArray &path)
     }
     r.opened = true;
     QByteArray buf(kMaxLockBytes, '\0');
-    const qint64 got = readUpTo(fd, buf.data(), buf.size());
-    if (got < 0)
-        r.error = errno;
+    // Read until all the server gave as its size is in: a read past it
+    // would only ask the server for the size once more (a round trip on a
+    // share), to find the end.
+    qint64 got = 0;
+    while (got < buf.size()) {
+        const ssize_t n = uninterrupted([&] { return ::read(fd, buf.data() + got, size_t(buf.size() - got)); });
+        if (n < 0) {
+            r.error = errno;
+            break;
+        }
+        got += n;
+        if (n == 0 || got >= r.facts.size)
+            break;
+    }
     ::close(fd);
     r.bytes = buf.left(int(std::max<qint64>(got, 0)));
     return r;

@@ -1,5 +1,7 @@
 #include "lock_identity.h"
 
+#include "open_folder.h"
+
 #include <QFile>
 
 #include <unistd.h>
@@ -29,7 +31,7 @@ Identity readIdentity()
     for (QByteArray *f : {&me.computer.host, &me.computer.boot, &me.computer.machine})
         *f = word(*f);
     char link[64] = {};
-    const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+    const ssize_t n = sys::readlink("/proc/self/ns/pid", link, sizeof link - 1);
     me.pidns = word(n > 0 ? QByteArray(link, int(n)) : QByteArray());
     // A /proc mounted for another namespace shows this process under
     // another number: then it cannot tell whether a holder lives.

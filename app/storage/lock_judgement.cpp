@@ -1,5 +1,7 @@
 #include "lock_judgement.h"
 
+#include "open_folder.h"
+
 #include "deletion.h"
 #include "durable_file.h"
 #include "lock_state.h"
@@ -177,7 +179,7 @@ Removal removeAbandoned(const QByteArray &path, const LockRead &found)
         putBack(aside, path);
         return Removal::Changed;
     }
-    ::unlink(aside.constData());
+    sys::unlink(aside.constData());
     forgetLock(path);
     return Removal::Removed;
 }

@@ -1,9 +1,13 @@
 #include "lock_state.h"
 
+#include "open_folder.h"
+
 #include "lock_file.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <chrono>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -71,6 +75,12 @@ Held *heldFor(const QString &path)
     return found;
 }
 
+namespace {
+// The last lock read found this seat's, and when.
+std::mutex g_seenOursMutex;
+std::pair<QByteArray, std::chrono::steady_clock::time_point> g_seenOurs;
+} // namespace
+
 Owner ownerOf(const Held &h, int *error)
 {
     return ownerOf(h.path, h.token, error);
@@ -87,7 +97,21 @@ Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error)
     const Content c = parse(r.bytes);
     if (!c.valid)
         return Owner::Invalid;
-    return c.token == token ? Owner::Ours : Owner::Other;
+    if (c.token != token)
+        return Owner::Other;
+    std::lock_guard<std::mutex> g(g_seenOursMutex);
+    g_seenOurs = {token, std::chrono::steady_clock::now()};
+    return Owner::Ours;
+}
+
+bool oursJustNow(const QByteArray &token)
+{
+    std::lock_guard<std::mutex> g(g_seenOursMutex);
+    // Well within a refresh of the lock, too: a seat that takes a lock over
+    // has seen it unchanged for the stale limit, four refreshes.
+    const int limit = std::min(kJustNowMs, g_staleLimit.load() / 8);
+    return g_seenOurs.first == token
+           && std::chrono::steady_clock::now() - g_seenOurs.second < std::chrono::milliseconds(limit);
 }
 
 QString folderNameOf(const QString &folder)
@@ -105,12 +129,12 @@ qint64 serverNowNs(const QString &folder)
     // Made as a temporary, so that a stop here leaves nothing the next
     // holder does not clear.
     QByteArray probe = temporaryTemplate(QFile::encodeName(folder));
-    const int fd = ::mkstemps(probe.data(), temporarySuffixLength());
+    const int fd = sys::mkstemps(probe.data(), temporarySuffixLength());
     if (fd < 0)
         return -1;
     const FileFacts now = freshFacts(fd);
     ::close(fd);
-    ::unlink(probe.constData());
+    sys::unlink(probe.constData());
     return now.exists() ? now.mtimeNs : -1;
 }
 

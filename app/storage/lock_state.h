@@ -57,6 +57,12 @@ enum class Owner { Ours, Unreadable, Gone, Invalid, Other };
 Owner ownerOf(const Held &h, int *error = nullptr);
 // Whose the lock file at `lockPath` is, for a seat that made it with `token`.
 Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error = nullptr);
+// Whether a read of the lock found it this seat's (made with `token`) so
+// lately, by this seat's steady clock, that asking again would tell
+// nothing more: within kJustNowMs (and an eighth of the stale limit). A
+// seat stopped since shows it on that clock, and asks again.
+bool oursJustNow(const QByteArray &token);
+constexpr int kJustNowMs = 100;
 
 QString folderNameOf(const QString &folder);
 

@@ -1,4 +1,6 @@
 #include "change_record.h"
+
+#include "open_folder.h"
 #include "file_io.h"
 
 #include <QFile>
@@ -161,7 +163,7 @@ int removeAll(const QByteArray &at, bool folder, qint64 wanted,
         removed += roomFor(at, wanted) ? 0 : removeAll(at + '/' + n.name, n.isFolder, wanted, fileGoes);
     if (!folder && fileGoes && !fileGoes(at))
         return removed;
-    return removed + ((folder ? ::rmdir(at.constData()) : ::unlink(at.constData())) == 0 ? 1 : 0);
+    return removed + ((folder ? sys::rmdir(at.constData()) : sys::unlink(at.constData())) == 0 ? 1 : 0);
 }
 
 } // namespace
@@ -232,7 +234,7 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
             // asked: should this seat lose the lock in between, the next
             // holder has frozen that name already) and this seat makes its
             // own.
-            if (!owned() || ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData()) != 0)
+            if (!owned() || sys::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData()) != 0)
                 return 0;
             continue;
         }
@@ -244,12 +246,12 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
         if (room >= 0 && room < kRoomKept)
             return 0;
         const QByteArray made = genPath(top, n + 1, false);
-        if (::mkdir(made.constData(), 0777) != 0) {
+        if (sys::mkdir(made.constData(), 0777) != 0) {
             if (errno == EEXIST)
                 continue;
             return 0;
         }
-        ::chmod(made.constData(), 0777); // every seat's account writes entries
+        sys::chmod(made.constData(), 0777); // every seat's account writes entries
         // Born once the generation below was frozen: everything written
         // there was written before this time. A seat that lost its lock in
         // between uses nothing, and the folder stays for whoever comes next.
@@ -265,7 +267,7 @@ int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bo
 qint64 freeRoom(const QByteArray &path)
 {
     struct statvfs v;
-    if (::statvfs(path.constData(), &v) != 0)
+    if (sys::statvfs(path.constData(), &v) != 0)
         return -1;
     return qint64(v.f_bavail) * qint64(v.f_frsize);
 }
@@ -315,7 +317,7 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
     // same lock over, finds that name frozen already and renames nothing of
     // the third seat's.
     if (n > 0 && stillAbandoned())
-        ::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
+        sys::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
 }
 
 QString liveGenerationOf(const QString &folder)

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -37,12 +38,30 @@ QByteArray g_counted;
 std::atomic<int> g_listings{0};
 } // namespace
 
+namespace {
+void countListing(const QByteArray &name)
+{
+    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
+        ++g_listings;
+}
+} // namespace
+
 extern "C" DIR *opendir(const char *name)
 {
     static const auto real = reinterpret_cast<DIR *(*)(const char *)>(::dlsym(RTLD_NEXT, "opendir"));
-    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
-        ++g_listings;
+    countListing(name);
     return real(name);
+}
+
+// The program lists a folder of its data through a descriptor it opened.
+extern "C" DIR *fdopendir(int fd)
+{
+    static const auto real = reinterpret_cast<DIR *(*)(int)>(::dlsym(RTLD_NEXT, "fdopendir"));
+    char path[4096];
+    const ssize_t n =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), path, sizeof path - 1);
+    countListing(QByteArray(path, n > 0 ? int(n) : 0));
+    return real(fd);
 }
 
 namespace {

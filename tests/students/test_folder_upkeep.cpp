@@ -1,10 +1,11 @@
 // What a mark's save and a student's deletion cost the users folder and
 // leave in it, and what they say when the system misreports or a file stands
 // where the program keeps its own folders. The folder is listed through
-// opendir() and files are removed through unlink(): this test program puts
-// its own opendir(), rename() and unlink() before the system's (the
+// fdopendir() and files are moved and removed through renameat() and
+// unlinkat(), relative to a folder's descriptor: this test program puts its
+// own fdopendir(), renameat() and unlinkat() before the system's (the
 // program's code is linked into it), to count the listings and to make a
-// move or a removal fail.
+// move or a removal fail. Each names the file by its whole path.
 #include "student_fixtures.h"
 
 #include "students/user_files.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -49,12 +51,23 @@ bool isTemporaryPath(const QByteArray &path)
 
 } // namespace
 
-extern "C" DIR *opendir(const char *name)
+// The whole path of `name` relative to the folder open as `dirfd`.
+QByteArray wholePath(int dirfd, const char *name)
 {
-    static const auto real = realFunction<DIR *(*)(const char *)>("opendir");
-    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(name)) == QFile::decodeName(g_counted))
+    if (dirfd == AT_FDCWD || name[0] == '/')
+        return QByteArray(name);
+    char folder[4096];
+    const ssize_t n =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(dirfd)).constData(), folder, sizeof folder - 1);
+    return QByteArray(folder, n > 0 ? int(n) : 0) + '/' + name;
+}
+
+extern "C" DIR *fdopendir(int fd)
+{
+    static const auto real = realFunction<DIR *(*)(int)>("fdopendir");
+    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(wholePath(fd, "."))) == QFile::decodeName(g_counted))
         ++g_listings;
-    return real(name);
+    return real(fd);
 }
 
 // The same for rename(): the move made but an error reported, for moves to
@@ -62,27 +75,27 @@ extern "C" DIR *opendir(const char *name)
 std::atomic<bool> g_renameMisreported{false};
 QByteArray g_renamePart;
 
-extern "C" int rename(const char *from, const char *to)
+extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to)
 {
-    static const auto real = realFunction<int (*)(const char *, const char *)>("rename");
-    if (!g_renameMisreported || !QByteArray(to).contains(g_renamePart))
-        return real(from, to);
-    real(from, to);
+    static const auto real = realFunction<int (*)(int, const char *, int, const char *)>("renameat");
+    if (!g_renameMisreported || !wholePath(toFd, to).contains(g_renamePart))
+        return real(fromFd, from, toFd, to);
+    real(fromFd, from, toFd, to);
     errno = EIO;
     return -1;
 }
 
-extern "C" int unlink(const char *path)
+extern "C" int unlinkat(int dirfd, const char *path, int flags)
 {
-    static const auto real = realFunction<int (*)(const char *)>("unlink");
+    static const auto real = realFunction<int (*)(int, const char *, int)>("unlinkat");
     const UnlinkFault fault = g_unlinkFault.load();
-    const QByteArray p(path);
-    const bool hit =
-        fault != UnlinkFault::None && (g_failPart == "<temporary>" ? isTemporaryPath(p) : p.contains(g_failPart));
+    const QByteArray p = wholePath(dirfd, path);
+    const bool hit = flags == 0 && fault != UnlinkFault::None
+                     && (g_failPart == "<temporary>" ? isTemporaryPath(p) : p.contains(g_failPart));
     if (!hit)
-        return real(path);
+        return real(dirfd, path, flags);
     if (fault == UnlinkFault::RemovedButFailed)
-        real(path);
+        real(dirfd, path, flags);
     errno = EIO;
     return -1;
 }

@@ -1,0 +1,282 @@
+#include "open_folder.h"
+
+#include "file_io.h"
+
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace talvo {
+
+namespace {
+
+struct Held {
+    QByteArray folder;
+    int fd = -1;
+    int holds = 0; // OpenFolder objects
+    int users = 0; // calls using the descriptor now
+};
+
+std::mutex g_mutex;
+std::vector<Held *> g_held; // the folders held open now
+
+void closeIfUnused(Held *h)
+{
+    if (h->holds == 0 && h->users == 0) {
+        ::close(h->fd);
+        delete h;
+    }
+}
+
+} // namespace
+
+OpenFolder::OpenFolder(const QByteArray &folder) : folder_(folder)
+{
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (Held *h : g_held) {
+        if (h->folder == folder) {
+            ++h->holds;
+            open_ = true;
+            return;
+        }
+    }
+    // Not O_PATH: the descriptor also syncs the folder after a rename.
+    const int fd =
+        uninterrupted([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0)
+        return;
+    g_held.push_back(new Held{folder, fd, 1, 0});
+    open_ = true;
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (auto it = g_held.begin(); it != g_held.end(); ++it) {
+        Held *h = *it;
+        if (h->folder == folder_) {
+            if (--h->holds == 0) {
+                g_held.erase(it);
+                closeIfUnused(h);
+            }
+            return;
+        }
+    }
+}
+
+namespace sys::detail {
+
+Where where(const char *path, bool itself)
+{
+    const size_t n = std::strlen(path);
+    std::lock_guard<std::mutex> g(g_mutex);
+    Held *best = nullptr;
+    for (Held *h : g_held) {
+        const size_t k = size_t(h->folder.size());
+        const bool inside = n > k + 1 && path[k] == '/';
+        if ((inside || (itself && n == k)) && std::memcmp(path, h->folder.constData(), k) == 0
+            && (!best || k > size_t(best->folder.size())))
+            best = h;
+    }
+    if (!best)
+        return Where{AT_FDCWD, path, nullptr};
+    ++best->users;
+    const char *rest = path + best->folder.size();
+    while (*rest == '/')
+        ++rest;
+    return Where{best->fd, *rest ? rest : ".", best};
+}
+
+void release(const Where &w)
+{
+    if (!w.keep)
+        return;
+    std::lock_guard<std::mutex> g(g_mutex);
+    Held *h = static_cast<Held *>(w.keep);
+    --h->users;
+    closeIfUnused(h);
+}
+
+} // namespace sys::detail
+
+namespace sys {
+
+namespace {
+// For a call that makes, removes or renames the name itself: a folder held
+// open is never changed through its own descriptor.
+template <typename Call> auto changeAt(const char *path, Call call) -> decltype(call(0, path))
+{
+    const detail::Where w = detail::where(path, false);
+    auto r = call(w.fd, w.rest);
+    const int err = errno;
+    detail::release(w);
+    errno = err;
+    return r;
+}
+} // namespace
+
+int open(const char *path, int flags, mode_t mode)
+{
+    return at(path,
+              [&](int fd, const char *rest) { return uninterrupted([&] { return ::openat(fd, rest, flags, mode); }); });
+}
+
+int rename(const char *from, const char *to)
+{
+    const detail::Where a = detail::where(from, false);
+    const detail::Where b = detail::where(to, false);
+    const int r = uninterrupted([&] { return ::renameat(a.fd, a.rest, b.fd, b.rest); });
+    const int err = errno;
+    detail::release(a);
+    detail::release(b);
+    errno = err;
+    return r;
+}
+
+int link(const char *from, const char *to)
+{
+    const detail::Where a = detail::where(from, false);
+    const detail::Where b = detail::where(to, false);
+    const int r = uninterrupted([&] { return ::linkat(a.fd, a.rest, b.fd, b.rest, 0); });
+    const int err = errno;
+    detail::release(a);
+    detail::release(b);
+    errno = err;
+    return r;
+}
+
+int unlink(const char *path)
+{
+    return changeAt(path,
+                    [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, 0); }); });
+}
+
+int rmdir(const char *path)
+{
+    return changeAt(path, [](int fd, const char *rest) {
+        return uninterrupted([&] { return ::unlinkat(fd, rest, AT_REMOVEDIR); });
+    });
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    return changeAt(path,
+                    [&](int fd, const char *rest) { return uninterrupted([&] { return ::mkdirat(fd, rest, mode); }); });
+}
+
+int lstat(const char *path, struct stat *st)
+{
+    return at(path, [&](int fd, const char *rest) {
+        return uninterrupted([&] { return ::fstatat(fd, rest, st, AT_SYMLINK_NOFOLLOW); });
+    });
+}
+
+int stat(const char *path, struct stat *st)
+{
+    return at(path,
+              [&](int fd, const char *rest) { return uninterrupted([&] { return ::fstatat(fd, rest, st, 0); }); });
+}
+
+int access(const char *path, int how)
+{
+    return at(path,
+              [&](int fd, const char *rest) { return uninterrupted([&] { return ::faccessat(fd, rest, how, 0); }); });
+}
+
+int chmod(const char *path, mode_t mode)
+{
+    return at(path,
+              [&](int fd, const char *rest) { return uninterrupted([&] { return ::fchmodat(fd, rest, mode, 0); }); });
+}
+
+ssize_t readlink(const char *path, char *to, size_t size)
+{
+    return at(path, [&](int fd, const char *rest) {
+        return uninterrupted([&] { return ::readlinkat(fd, rest, to, size); });
+    });
+}
+
+DIR *opendir(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return d;
+}
+
+int statvfs(const char *path, struct statvfs *v)
+{
+    return at(path, [&](int fd, const char *rest) {
+        if (fd != AT_FDCWD && std::strcmp(rest, ".") == 0)
+            return uninterrupted([&] { return ::fstatvfs(fd, v); });
+        return uninterrupted([&] { return ::statvfs(path, v); });
+    });
+}
+
+int mkstemps(char *pattern, int suffixLength)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const size_t n = std::strlen(pattern);
+    if (suffixLength < 0 || n < size_t(suffixLength) + 6) {
+        errno = EINVAL;
+        return -1;
+    }
+    char *x = pattern + n - size_t(suffixLength) - 6;
+    if (std::memcmp(x, "XXXXXX", 6) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    thread_local std::mt19937_64 random{std::random_device{}() ^ (quint64(::getpid()) << 32)};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int i = 0; i < 6; ++i)
+            x[i] = kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = open(pattern, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolder(const char *folder)
+{
+    Held *held = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (Held *h : g_held) {
+            if (h->folder == folder) {
+                held = h;
+                ++h->users;
+                break;
+            }
+        }
+    }
+    if (held) {
+        ::fsync(held->fd);
+        std::lock_guard<std::mutex> g(g_mutex);
+        --held->users;
+        closeIfUnused(held);
+        return;
+    }
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace sys
+
+} // namespace talvo

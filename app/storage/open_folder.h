@@ -1,0 +1,97 @@
+// A data folder held open while a seat waits for its lock and holds it.
+// Every call of the shared layer on a name inside a folder held open goes
+// relative to the folder's descriptor (openat, renameat, unlinkat,
+// mkdirat, statx): on a share each call then looks up only the names below
+// the folder, not every folder of the path from the mount's root again. On
+// sshfs mounted as a lab mounts it (no cache, entries never kept), every
+// name looked up is a round trip to the server, and a path four folders
+// deep costs four of them at each call.
+// A path that lies in no folder held open goes as it is. The folder itself
+// is never renamed or removed through its own descriptor.
+#pragma once
+
+#include <QByteArray>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+namespace talvo {
+
+class OpenFolder {
+public:
+    // Opens `folder` (a real, absolute path) unless this process holds it
+    // open already, in which case this is one more hold of it. A folder
+    // that cannot be opened is not held: calls then go by path.
+    explicit OpenFolder(const QByteArray &folder);
+    // The last hold of a folder closes it, once no call is using it.
+    ~OpenFolder();
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+
+    bool isOpen() const { return open_; }
+
+private:
+    QByteArray folder_;
+    bool open_ = false;
+};
+
+// The system's calls of these names, each made again while a signal
+// interrupts it, on paths that go relative to a folder held open when
+// they lie inside one.
+namespace sys {
+int open(const char *path, int flags, mode_t mode = 0);
+int rename(const char *from, const char *to);
+int unlink(const char *path);
+int rmdir(const char *path);
+int mkdir(const char *path, mode_t mode);
+int link(const char *from, const char *to);
+int lstat(const char *path, struct stat *st);
+int stat(const char *path, struct stat *st);
+int access(const char *path, int how);
+int chmod(const char *path, mode_t mode);
+ssize_t readlink(const char *path, char *to, size_t size);
+DIR *opendir(const char *path);
+// The room on the file system that holds `path`: of the folder held open
+// itself, without a look-up.
+int statvfs(const char *path, struct statvfs *v);
+// As mkstemps(): a new file of a name made from `pattern` (its six X's
+// before the last `suffixLength` characters replaced), created, opened for
+// reading and writing, mode 0600; -1 with errno when it cannot be.
+int mkstemps(char *pattern, int suffixLength);
+// Calls `call` with the descriptor and the name relative to it that
+// `path` comes to (AT_FDCWD and the path itself outside any folder held
+// open), keeping that descriptor open meanwhile.
+template <typename Call> auto at(const char *path, Call call) -> decltype(call(0, path));
+// Makes the renames and removals made in `folder` reach the disk: through
+// its held descriptor when it is held open (no look-up, no open), by
+// opening it otherwise. A folder that cannot be synced (some shares)
+// changes nothing.
+void syncFolder(const char *folder);
+} // namespace sys
+
+namespace sys::detail {
+// The folder held open that holds `path` (its descriptor, kept open until
+// release()), and the rest of the path below it; fd AT_FDCWD otherwise.
+// The folder itself, when `itself`, is "." in it.
+struct Where {
+    int fd;
+    const char *rest;
+    void *keep;
+};
+Where where(const char *path, bool itself);
+void release(const Where &w);
+} // namespace sys::detail
+
+template <typename Call> auto sys::at(const char *path, Call call) -> decltype(call(0, path))
+{
+    const detail::Where w = detail::where(path, true);
+    auto r = call(w.fd, w.rest);
+    const int err = errno;
+    detail::release(w);
+    errno = err;
+    return r;
+}
+
+} // namespace talvo
