@@ -182,7 +182,8 @@ qint64 ChangeRecord::nowNs()
     if (now_ <= 0) {
         // The lock file's time: its holder rewrites it four times a stale
         // limit, so it is at most the present, and close to it.
-        const FileFacts lock = freshFacts(QFile::encodeName(DataLock::lockFileFor(folder_)));
+        const FileFacts lock =
+            lockFd_ >= 0 ? freshFacts(lockFd_) : freshFacts(QFile::encodeName(DataLock::lockFileFor(folder_)));
         now_ = lock.regular() && lock.mtimeNs > 0 ? lock.mtimeNs : serverNowNs(folder_);
     }
     return now_;

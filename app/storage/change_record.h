@@ -240,6 +240,8 @@ public:
     // seat's, asked before it uses a generation it made and before every
     // entry it removes.
     void setOwned(std::function<bool()> owned) { owned_ = std::move(owned); }
+    // The lock file this seat holds, open: its time is the server's present.
+    void setLockFile(int fd) { lockFd_ = fd; }
 
 private:
     struct Known {
@@ -271,6 +273,7 @@ private:
     std::map<int, qint64> born_;
     std::map<QString, Known> known_;
     std::function<bool()> owned_;
+    int lockFd_ = -1;
     bool lost_ = false;
 };
 

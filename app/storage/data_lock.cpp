@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <set>
 #include <vector>
@@ -244,6 +245,7 @@ bool DataLock::acquire(QString *error)
                     look.holder = "token " + it->second.token;
                 }
             }
+            const auto tried = std::chrono::steady_clock::now();
             const int fd =
                 otherThread ? -1
                             : sys::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -288,10 +290,15 @@ bool DataLock::acquire(QString *error)
                 h.depth = 1;
                 h.owner = std::this_thread::get_id();
                 h.record = std::make_unique<ChangeRecord>(folder_);
-                h.record->setOwned([p = h.path, t = h.token] { return ownerOf(p, t) == Owner::Ours; });
+                h.record->setOwned(
+                    [p = h.path, t = h.token] { return oursJustNow(t) || ownerOf(p, t) == Owner::Ours; });
+                h.record->setLockFile(fd);
                 // Another copy may have found the file still empty and taken it
-                // over; then it is theirs, and this copy waits on.
-                if (ownerOf(h) == Owner::Ours) {
+                // over; then it is theirs, and this copy waits on. Not while
+                // the file is newer than any look that could judge it so:
+                // a seat takes a lock over only once it has seen it
+                // unchanged for the stale limit.
+                if (justNow(tried) || ownerOf(h) == Owner::Ours) {
                     // A folder a newer TALVO keeps is left as it is: the
                     // lock goes as it came, and nothing else is touched.
                     if (const QString newer =

@@ -618,14 +618,26 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
         const QString end = linkEnd(path_);
         old = end.isEmpty() ? FileFacts{ENOENT} : freshFacts(QFile::encodeName(end));
     }
+    // The data files are shared by every user of the program: the file is
+    // made with the mode the old file had, or the one a newly created file
+    // would get. The server may take more away (its own mask, on a share):
+    // commit() gives it back once it sees the file's mode.
+    existed_ = old.exists();
+    if (existed_) {
+        mode_ = old.mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode_ = 0666 & ~mask;
+    }
     const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
     QByteArray temp = templ;
-    int fd = sys::mkstemps(temp.data(), temporarySuffixLength());
+    int fd = sys::mkstemps(temp.data(), temporarySuffixLength(), mode_);
     if (fd < 0 && diskFull(errno)) {
         const int full = errno;
         if (makeRoom(0)) {
             temp = templ;
-            fd = sys::mkstemps(temp.data(), temporarySuffixLength());
+            fd = sys::mkstemps(temp.data(), temporarySuffixLength(), mode_);
         } else {
             errno = full; // not what the search for room met
         }
@@ -633,18 +645,6 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
     if (fd < 0)
         return fail(error,
                     QStringLiteral("No se puede escribir el archivo %1: %2.").arg(name_, describeDiskError(errno)));
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    // mkstemp makes the file private; the data files are shared by every
-    // user of the program, so give it the mode the old file had, or the one
-    // a newly created file would get.
-    existed_ = old.exists();
-    if (existed_) {
-        ::fchmod(fd, old.mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
     fd_ = fd;
     temp_ = temp;
     buffer_.clear();
@@ -694,6 +694,8 @@ bool StreamedReplacement::commit(QString *error)
     // The new file's time as the file system (the server, on a share) set
     // it: the folder lock records it with the content's checksum.
     const FileFacts written = ok ? freshFacts(fd_) : FileFacts{};
+    if (written.exists() && (written.mode & 07777) != mode_)
+        ::fchmod(fd_, mode_);
     KnownContent::noteWritten(written);
     const FileVersion next{written_, sum_.value(), written.exists() ? written.mtimeNs : 0};
     if (!step(DiskStep::Close)) {

@@ -200,6 +200,7 @@ private:
     int fd_ = -1;
     int errno_ = 0;
     bool existed_ = false;
+    mode_t mode_ = 0600; // the mode the file is to have
     QByteArray buffer_;
 };
 

@@ -159,9 +159,12 @@ private:
     // rename or removal, whose lock another seat took over meanwhile, writes
     // nothing more: the record is the new holder's, and an entry written over
     // it would take a view of this seat's version, replaced since, for the
-    // file's content.
+    // file's content. The check made just before the rename answers while
+    // it is fresh: a seat that stalled since asks again.
     static Held *stillOurs(const QString &path)
     {
+        if (Held *h = heldFor(path); h && oursJustNow(h->token))
+            return h;
         QString lost;
         return ownedFor(path, &lost, false);
     }

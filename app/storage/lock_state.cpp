@@ -104,14 +104,25 @@ Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error)
     return Owner::Ours;
 }
 
+std::atomic<int> g_justNowMs{100};
+
+void setJustNowMs(int milliseconds)
+{
+    g_justNowMs = milliseconds;
+}
+
+bool justNow(std::chrono::steady_clock::time_point since)
+{
+    // Well within a refresh of the lock, too: a seat that takes a lock over
+    // has seen it unchanged for the stale limit, four refreshes.
+    const int limit = std::min(g_justNowMs.load(), g_staleLimit.load() / 8);
+    return std::chrono::steady_clock::now() - since < std::chrono::milliseconds(limit);
+}
+
 bool oursJustNow(const QByteArray &token)
 {
     std::lock_guard<std::mutex> g(g_seenOursMutex);
-    // Well within a refresh of the lock, too: a seat that takes a lock over
-    // has seen it unchanged for the stale limit, four refreshes.
-    const int limit = std::min(kJustNowMs, g_staleLimit.load() / 8);
-    return g_seenOurs.first == token
-           && std::chrono::steady_clock::now() - g_seenOurs.second < std::chrono::milliseconds(limit);
+    return g_seenOurs.first == token && justNow(g_seenOurs.second);
 }
 
 QString folderNameOf(const QString &folder)

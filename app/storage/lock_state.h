@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -59,10 +60,15 @@ Owner ownerOf(const Held &h, int *error = nullptr);
 Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error = nullptr);
 // Whether a read of the lock found it this seat's (made with `token`) so
 // lately, by this seat's steady clock, that asking again would tell
-// nothing more: within kJustNowMs (and an eighth of the stale limit). A
+// nothing more: within 100 ms (and an eighth of the stale limit). A
 // seat stopped since shows it on that clock, and asks again.
 bool oursJustNow(const QByteArray &token);
-constexpr int kJustNowMs = 100;
+// Whether `since` (this seat's steady clock) is that recent.
+bool justNow(std::chrono::steady_clock::time_point since);
+// The time within which an answer is fresh: 100 ms unless a test sets it
+// (so that a test on a busy machine counts the looks at the lock as a
+// quick seat makes them).
+void setJustNowMs(int milliseconds);
 
 QString folderNameOf(const QString &folder);
 

@@ -225,7 +225,7 @@ int statvfs(const char *path, struct statvfs *v)
     });
 }
 
-int mkstemps(char *pattern, int suffixLength)
+int mkstemps(char *pattern, int suffixLength, mode_t mode)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const size_t n = std::strlen(pattern);
@@ -242,7 +242,7 @@ int mkstemps(char *pattern, int suffixLength)
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (int i = 0; i < 6; ++i)
             x[i] = kLetters[random() % (sizeof kLetters - 1)];
-        const int fd = open(pattern, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = open(pattern, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

@@ -58,8 +58,9 @@ DIR *opendir(const char *path);
 int statvfs(const char *path, struct statvfs *v);
 // As mkstemps(): a new file of a name made from `pattern` (its six X's
 // before the last `suffixLength` characters replaced), created, opened for
-// reading and writing, mode 0600; -1 with errno when it cannot be.
-int mkstemps(char *pattern, int suffixLength);
+// reading and writing, with `mode` (0600 as mkstemps() gives, unless told;
+// the system's mask applies); -1 with errno when it cannot be.
+int mkstemps(char *pattern, int suffixLength, mode_t mode = 0600);
 // Calls `call` with the descriptor and the name relative to it that
 // `path` comes to (AT_FDCWD and the path itself outside any folder held
 // open), keeping that descriptor open meanwhile.

@@ -11,6 +11,8 @@
 #include "students/user_files.h"
 
 #include "app/storage/deletion.h"
+#include "app/storage/lock_state.h"
+#include "app/storage/data_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstdarg>
 #include <cerrno>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -75,9 +78,40 @@ extern "C" DIR *fdopendir(int fd)
 std::atomic<bool> g_renameMisreported{false};
 QByteArray g_renamePart;
 
+// Calls on names in the counted folder by whole path, and reads of its lock.
+std::atomic<int> g_byPath{0};
+std::atomic<int> g_lockReads{0};
+
+void countCall(int dirfd, const char *path)
+{
+    const QByteArray p(path);
+    if (!g_counted.isEmpty() && dirfd == AT_FDCWD && p.startsWith(g_counted + '/'))
+        ++g_byPath;
+}
+
+extern "C" int openat(int dirfd, const char *path, int flags, ...)
+{
+    static const auto real = realFunction<int (*)(int, const char *, int, ...)>("openat");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = mode_t(va_arg(args, int));
+        va_end(args);
+    }
+    countCall(dirfd, path);
+    if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path).endsWith("/.talvo.lock"))
+        ++g_lockReads;
+    else if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path) == ".talvo.lock")
+        ++g_lockReads;
+    return real(dirfd, path, flags, mode);
+}
+
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to)
 {
     static const auto real = realFunction<int (*)(int, const char *, int, const char *)>("renameat");
+    countCall(fromFd, from);
+    countCall(toFd, to);
     if (!g_renameMisreported || !wholePath(toFd, to).contains(g_renamePart))
         return real(fromFd, from, toFd, to);
     real(fromFd, from, toFd, to);
@@ -88,6 +122,7 @@ extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to)
 extern "C" int unlinkat(int dirfd, const char *path, int flags)
 {
     static const auto real = realFunction<int (*)(int, const char *, int)>("unlinkat");
+    countCall(dirfd, path);
     const UnlinkFault fault = g_unlinkFault.load();
     const QByteArray p = wholePath(dirfd, path);
     const bool hit = flags == 0 && fault != UnlinkFault::None
@@ -160,6 +195,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.file(late)));
         QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker))));
         QCOMPARE(int(g_listings), 1);
+    }
+
+    // A mark's save on a share makes each call relative to the users folder
+    // it holds open (a path would be looked up anew, folder by folder), and
+    // reads the lock by name once, just before its rename: the lock it has
+    // just made, and the answer of that read at the change's end, are
+    // known (a seat that stalled between asks again).
+    void aMarksSaveGoesThroughTheFolderItHolds()
+    {
+        TempWorkDir dir;
+        writeClass(dir, 30);
+        const Account uno = loggedIn(QStringLiteral("UNO X"));
+        QVERIFY(ResultFile::storeScore(uno, 1, QStringLiteral("5")));
+        const int stale = DataLock::staleLimit();
+        DataLock::setStaleLimit(600000);
+        talvo::locking::setJustNowMs(60000);
+        g_counted = QFile::encodeName(QFileInfo(dir.file(QStringLiteral("usuarios"))).canonicalFilePath());
+        g_byPath = 0;
+        g_lockReads = 0;
+        const bool stored = ResultFile::storeScore(uno, 2, QStringLiteral("7"));
+        const int byPath = g_byPath;
+        const int lockReads = g_lockReads;
+        g_counted.clear();
+        DataLock::setStaleLimit(stale);
+        talvo::locking::setJustNowMs(100);
+        QVERIFY(stored);
+        QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(2), QStringLiteral("7"));
+        QCOMPARE(byPath, 0);
+        QCOMPARE(lockReads, 1);
     }
 
     // Something that is no folder where the program moves what it deletes:
