@@ -291,6 +291,13 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
 // The live generation's folder of `folder`'s record; empty when there is none.
 QString liveGenerationOf(const QString &folder);
 
+// Looks for `folder`'s live generation before this process first holds the
+// folder's lock, while other seats may hold it: what it finds is only
+// remembered, as a hold remembers it, and the hold that comes checks it as
+// it checks any generation remembered (one look at its birth mark), so
+// that a first hold does not spend its time under the lock on the search.
+void lookForGenerationAhead(const QString &folder);
+
 // The generations (record_generations.cpp); `top` is a record's folder.
 constexpr char kBornMarker[] = ".talvo.born";
 QByteArray genPath(const QByteArray &top, int n, bool frozen);

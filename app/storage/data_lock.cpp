@@ -212,6 +212,8 @@ bool DataLock::acquire(QString *error)
     if (!open_)
         open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
     installObserver();
+    if (dataFolder_)
+        lookForGenerationAhead(folder_);
     State &s = state();
     const QString lockName = lockFileFor(folder_);
     const QByteArray path = QFile::encodeName(lockName);

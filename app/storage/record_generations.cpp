@@ -320,6 +320,16 @@ void freezeRecord(const QString &folder, const std::function<bool()> &stillAband
         sys::rename(genPath(top, n, false).constData(), genPath(top, n, true).constData());
 }
 
+void lookForGenerationAhead(const QString &folder)
+{
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
+    if (lastTop(top).n > 0)
+        return;
+    int n = 0;
+    GenState s = GenState::None;
+    findTop(top, &n, &s);
+}
+
 QString liveGenerationOf(const QString &folder)
 {
     const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
@@ -65,11 +66,19 @@ QByteArray wholePath(int dirfd, const char *name)
     return QByteArray(folder, n > 0 ? int(n) : 0) + '/' + name;
 }
 
+// A lock file: the listings of the counted folder made while it exists.
+QByteArray g_lockFile;
+std::atomic<int> g_listingsUnderLock{0};
+
 extern "C" DIR *fdopendir(int fd)
 {
     static const auto real = realFunction<DIR *(*)(int)>("fdopendir");
-    if (!g_counted.isEmpty() && QDir::cleanPath(QFile::decodeName(wholePath(fd, "."))) == QFile::decodeName(g_counted))
+    if (!g_counted.isEmpty()
+        && QDir::cleanPath(QFile::decodeName(wholePath(fd, "."))) == QFile::decodeName(g_counted)) {
         ++g_listings;
+        if (!g_lockFile.isEmpty() && ::access(g_lockFile.constData(), F_OK) == 0)
+            ++g_listingsUnderLock;
+    }
     return real(fd);
 }
 
@@ -224,6 +233,38 @@ private slots:
         QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(2), QStringLiteral("7"));
         QCOMPARE(byPath, 0);
         QCOMPARE(lockReads, 1);
+    }
+
+    // A seat's first save in a folder whose record it has not seen yet (the
+    // moment a class stores its marks, each seat's first): the record's
+    // live generation is looked for before the lock is held, so that the
+    // other seats do not wait for that search.
+    void aFirstSaveSearchesTheRecordBeforeItsLock()
+    {
+        TempWorkDir before;
+        writeClass(before, 3);
+        QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 1, QStringLiteral("5")));
+        const QString users = before.file(QStringLiteral("usuarios"));
+        TempWorkDir now;
+        // The same folder, where this process has never been.
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), users, now.path()}), 0);
+        // Swept just now by another seat: no sweep lists the record.
+        now.write(QStringLiteral("usuarios/.talvo.state/gen.1/.talvo.swept"), QByteArray("swept\n"));
+        const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
+        g_counted = here + "/.talvo.state";
+        g_lockFile = here + "/.talvo.lock";
+        g_listings = 0;
+        g_listingsUnderLock = 0;
+        const bool stored = ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 2, QStringLiteral("6"));
+        const int listings = g_listings;
+        const int underLock = g_listingsUnderLock;
+        g_counted.clear();
+        g_lockFile.clear();
+        QVERIFY(stored);
+        QCOMPARE(readResults(now, QStringLiteral("UNO X")).value(2), QStringLiteral("6"));
+        QCOMPARE(readResults(now, QStringLiteral("UNO X")).value(1), QStringLiteral("5"));
+        QVERIFY2(listings >= 1, qPrintable(QString::number(listings)));
+        QCOMPARE(underLock, 0);
     }
 
     // Something that is no folder where the program moves what it deletes:
