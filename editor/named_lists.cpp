@@ -50,6 +50,24 @@ QStringList sin(QStringList fields, const QString &a, const QString &b = QString
     return fields;
 }
 
+// Why a change is refused when the files of `name` differ from what the seat
+// showed (`differing`, their data names): another seat is blamed only when
+// the folder's record knows that another seat changed one of them last.
+QString diferenteDe(const ListaNombrada::Nombres &n, const QString &name, const QStringList &differing, bool listed)
+{
+    bool ours = false;
+    for (const QString &f : differing) {
+        const QString real = QFileInfo(talvo::DataPath::forWrite(f)).absoluteFilePath();
+        const talvo::RemovedBy by = talvo::whoChanged(real);
+        if (by == talvo::RemovedBy::OtherSeat)
+            return n.cambiado.arg(name);
+        ours = ours || by == talvo::RemovedBy::ThisSeat;
+    }
+    if (!ours)
+        return n.cambiadoSinAutor.arg(name);
+    return (listed ? n.cambiadoAqui : n.quitadoAqui).arg(name);
+}
+
 } // namespace
 
 QString ListaNombrada::problemaNombre(const QString &name) const
@@ -171,14 +189,15 @@ bool ListaNombrada::cambia(const Mostrado *shown, const QString &name, const QSt
     if (!pageLists)
         return false;
     QString readError;
+    QStringList differing;
     const bool unchanged =
-        adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError);
+        adding || sigueComoSeMostro(*this, *shown, name, text, wanted, *listed, *pageLists, &readError, &differing);
     if (!readError.isEmpty())
         return fail(error, readError);
     if (!unchanged) {
         if (stale)
             *stale = true;
-        return fail(error, n_.cambiado.arg(old));
+        return fail(error, diferenteDe(n_, old, differing, listed->contains(old)));
     }
 
     // 1. The text, in a file of its own.
@@ -264,25 +283,30 @@ bool ListaNombrada::elimina(const Mostrado &shown, QString *error, bool *stale) 
         const bool respelled =
             std::any_of(listed->begin(), listed->end(), [&key](const QString &n) { return mismoNombre(n, key); });
         if (respelled)
-            return refuse(n_.cambiado.arg(key));
+            return refuse(diferenteDe(n_, key, {archivoLista()}, true));
         if (!talvo::DataPath::exists(archivoTexto(key))) {
             // Whoever removed its text, as the folder's record knows it.
             const QString text = QFileInfo(talvo::DataPath::forWrite(archivoTexto(key))).absoluteFilePath();
             // This seat's own attempt, cut short after its last step, or a
             // removal nobody knows the author of, blames no other seat.
-            const bool byOther = talvo::whoRemoved(text) == talvo::RemovedBy::OtherSeat;
-            return refuse((byOther ? n_.yaEliminado : n_.yaNoEsta).arg(key));
+            const talvo::RemovedBy by = talvo::whoRemoved(text);
+            return refuse((by == talvo::RemovedBy::OtherSeat  ? n_.yaEliminado
+                           : by == talvo::RemovedBy::ThisSeat ? n_.eliminadoAqui
+                                                              : n_.yaNoEsta)
+                              .arg(key));
         }
     }
     const auto pageLists = leePaginas(*this, todasLasPaginas(), error);
     if (!pageLists)
         return false;
     QString readError;
-    const bool unchanged = sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists, &readError);
+    QStringList differing;
+    const bool unchanged =
+        sigueComoSeMostro(*this, shown, QString(), QString(), {}, *listed, *pageLists, &readError, &differing);
     if (!readError.isEmpty())
         return fail(error, readError);
     if (!unchanged)
-        return refuse(n_.cambiado.arg(key));
+        return refuse(diferenteDe(n_, key, differing, listed->contains(key)));
     // The page lists first (the cover's too, so that it offers nothing
     // whose text is gone), then the list, and the text only when no list
     // names it any more: an interruption leaves the name stored, or only a
@@ -313,25 +337,62 @@ ListaNombrada glosario()
                         "que eliminar y no se ha cambiado nada; se muestra el glosario como est\u00E1 ahora."),
          QStringLiteral("El t\u00E9rmino %1 ya no est\u00E1 en el glosario: se ha eliminado o se le ha cambiado el "
                         "nombre despu\u00E9s de mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha "
-                        "cambiado nada; se muestra el glosario como est\u00E1 ahora.")});
+                        "cambiado nada; se muestra el glosario como est\u00E1 ahora."),
+         QStringLiteral(
+             "Los archivos del t\u00E9rmino %1 no est\u00E1n como este cambio los espera: los dej\u00F3 as\u00ED "
+             "un cambio anterior hecho desde este mismo puesto, que se interrumpi\u00F3 al cerrarse el "
+             "programa o se hizo en otra ventana del programa. No se ha guardado nada; se muestra el "
+             "t\u00E9rmino como est\u00E1 ahora."),
+         QStringLiteral(
+             "El t\u00E9rmino %1 ya no est\u00E1 en el glosario: lo quit\u00F3 un cambio anterior hecho desde "
+             "este mismo puesto (una eliminaci\u00F3n o un cambio de nombre), que se interrumpi\u00F3 al "
+             "cerrarse el programa o se hizo en otra ventana del programa. No se ha guardado nada; se "
+             "muestra el glosario como est\u00E1 ahora."),
+         QStringLiteral(
+             "El t\u00E9rmino %1 ya no est\u00E1 en el glosario: lo elimin\u00F3 (o le cambi\u00F3 el nombre) un "
+             "cambio anterior hecho desde este mismo puesto, que se interrumpi\u00F3 al cerrarse el programa "
+             "o se hizo en otra ventana del programa. No hab\u00EDa nada que eliminar y no se ha cambiado "
+             "nada; se muestra el glosario como est\u00E1 ahora."),
+         QStringLiteral(
+             "El t\u00E9rmino %1 se ha modificado o eliminado despu\u00E9s de mostrarse aqu\u00ED, o lo dej\u00F3 "
+             "as\u00ED un cambio anterior que se interrumpi\u00F3. No se ha guardado nada; se muestra como "
+             "est\u00E1 ahora.")});
 }
 
 ListaNombrada bibliografia()
 {
-    return ListaNombrada({QStringLiteral("Herramientas\\bibliografia\\"), QStringLiteral("bibliografia.txt"),
-                          QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"),
-                          QStringLiteral("Ya existe la referencia %1."),
-                          QStringLiteral("La referencia %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
-                                         "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
-                                         "ahora."),
-                          QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: desde otro "
-                                         "puesto se ha eliminado o se le ha cambiado el nombre despu\u00E9s de "
-                                         "mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado "
-                                         "nada; se muestra la lista como est\u00E1 ahora."),
-                          QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: se ha "
-                                         "eliminado o se le ha cambiado el nombre despu\u00E9s de mostrarse "
-                                         "aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado nada; se "
-                                         "muestra la lista como est\u00E1 ahora.")});
+    return ListaNombrada(
+        {QStringLiteral("Herramientas\\bibliografia\\"), QStringLiteral("bibliografia.txt"), QStringLiteral("biblio_"),
+         QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe la referencia %1."),
+         QStringLiteral("La referencia %1 se ha modificado o eliminado desde otro puesto despu\u00E9s "
+                        "de mostrarse aqu\u00ED. No se ha guardado nada; se muestra como est\u00E1 "
+                        "ahora."),
+         QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: desde otro "
+                        "puesto se ha eliminado o se le ha cambiado el nombre despu\u00E9s de "
+                        "mostrarse aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado "
+                        "nada; se muestra la lista como est\u00E1 ahora."),
+         QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: se ha "
+                        "eliminado o se le ha cambiado el nombre despu\u00E9s de mostrarse "
+                        "aqu\u00ED. No hab\u00EDa nada que eliminar y no se ha cambiado nada; se "
+                        "muestra la lista como est\u00E1 ahora."),
+         QStringLiteral("Los archivos de la referencia %1 no est\u00E1n como este cambio los espera: "
+                        "los dej\u00F3 as\u00ED un cambio anterior hecho desde este mismo puesto, que "
+                        "se interrumpi\u00F3 al cerrarse el programa o se hizo en otra ventana del "
+                        "programa. No se ha guardado nada; se muestra la referencia como est\u00E1 "
+                        "ahora."),
+         QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: la quit\u00F3 un "
+                        "cambio anterior hecho desde este mismo puesto (una eliminaci\u00F3n o un cambio "
+                        "de nombre), que se interrumpi\u00F3 al cerrarse el programa o se hizo en otra "
+                        "ventana del programa. No se ha guardado nada; se muestra la lista como "
+                        "est\u00E1 ahora."),
+         QStringLiteral("La referencia %1 ya no est\u00E1 en la lista de referencias: la elimin\u00F3 "
+                        "(o le cambi\u00F3 el nombre) un cambio anterior hecho desde este mismo puesto, "
+                        "que se interrumpi\u00F3 al cerrarse el programa o se hizo en otra ventana del "
+                        "programa. No hab\u00EDa nada que eliminar y no se ha cambiado nada; se "
+                        "muestra la lista como est\u00E1 ahora."),
+         QStringLiteral("La referencia %1 se ha modificado o eliminado despu\u00E9s de mostrarse "
+                        "aqu\u00ED, o la dej\u00F3 as\u00ED un cambio anterior que se interrumpi\u00F3. "
+                        "No se ha guardado nada; se muestra como est\u00E1 ahora.")});
 }
 
 QString letraDe(const QString &term)

@@ -31,6 +31,14 @@ public:
         QString cambiado;      // "El término %1 ... desde otro puesto ..."
         QString yaEliminado;   // "El término %1 ya no está ...": another seat deleted it
         QString yaNoEsta;      // the same, where nobody knows who deleted it
+        // This computer's own earlier change (cut short when the program was
+        // killed, or made in another of its windows) left the name's files
+        // otherwise than shown: the name still listed; no longer listed; its
+        // text removed, nothing left to delete.
+        QString cambiadoAqui;
+        QString quitadoAqui;
+        QString eliminadoAqui;
+        QString cambiadoSinAutor; // changed, and the folder's record knows not by whom
     };
     // What a seat showed of a name before the administrator chose to change
     // or delete it: the name, its text and its pages (1 to 150, in order).
@@ -84,7 +92,10 @@ public:
     // seat has deleted, renamed or changed the name (its text or its pages)
     // since, nothing is written, `stale` is set and `error` says so. What
     // this seat's own interrupted attempt left is no other seat's change:
-    // running it again completes it.
+    // running it again completes it. A refusal names another seat only when
+    // the folder's record knows that another seat made the files differ; a
+    // difference this computer made (a change cut short by a kill, another
+    // window) is said to be its own.
     bool modifica(const Mostrado &shown, const QString &name, const QString &text, const QStringList &pages,
                   QString *error = nullptr, bool *stale = nullptr, bool *taken = nullptr) const;
     // `shown.nombre` leaves every page list (the cover's included) and the
@@ -93,8 +104,8 @@ public:
     // renamed, which leaves no trace of the old name either), nothing is
     // written, `stale` is set and `error` says there was nothing left to
     // delete, blaming another seat only when the folder's record knows that
-    // another seat removed its text (not this seat's own attempt, cut short
-    // after its last step).
+    // another seat removed its text, and saying so when this computer did
+    // (this seat's own attempt, cut short after its last step).
     bool elimina(const Mostrado &shown, QString *error = nullptr, bool *stale = nullptr) const;
 
 private:

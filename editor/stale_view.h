@@ -20,8 +20,10 @@ namespace talvo::editor {
 // `pageLists` every page list, as read.
 // A text file that exists but cannot be read sets `readError`: that is no
 // sign of another seat, and the caller reports it as the read error it is.
+// `differing`, when given, gets the files (their data names) that do not
+// hold what the seat showed: whoever changed them last made the difference.
 bool sigueComoSeMostro(const ListaNombrada &files, const ListaNombrada::Mostrado &shown, const QString &name,
                        const QString &text, const QSet<int> &wanted, const QStringList &listed,
-                       const std::vector<PaginaLeida> &pageLists, QString *readError);
+                       const std::vector<PaginaLeida> &pageLists, QString *readError, QStringList *differing = nullptr);
 
 } // namespace talvo::editor

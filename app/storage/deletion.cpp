@@ -239,6 +239,28 @@ RemovedBy whoRemoved(const QString &path)
     return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
 }
 
+RemovedBy whoChanged(const QString &path)
+{
+    using namespace locking;
+    // Read before the lock's state is taken: the read asks nobody.
+    const std::optional<FileVersion> now = versionOnDisk(path);
+    if (!now)
+        return RemovedBy::Unknown;
+    std::lock_guard<std::mutex> g(state().mutex);
+    Held *h = heldFor(path);
+    if (!h || !h->record)
+        return RemovedBy::Unknown;
+    const std::optional<Entry> e = h->record->load(path);
+    if (!e)
+        return RemovedBy::Unknown;
+    const Writer by = e->hasPending && sameVersion(*now, e->pending) ? e->pendingBy
+                      : sameVersion(*now, e->last)                   ? e->lastBy
+                                                                     : 0;
+    if (by == 0)
+        return RemovedBy::Unknown;
+    return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
+}
+
 namespace {
 KeptCopyNotice &noticeSlot()
 {

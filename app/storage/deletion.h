@@ -88,5 +88,12 @@ bool owesFullCleanUp(const QByteArray &lockFolder);
 // made each change for as long as a cache may show it.
 enum class RemovedBy { Unknown, ThisSeat, OtherSeat };
 RemovedBy whoRemoved(const QString &path);
+// Who made the file at `path` (a real path under a lock this thread holds)
+// hold what it holds now, or be gone, as the folder's change record knows
+// it: the seat whose change of it was recorded last, or the seat whose
+// change was begun and never recorded (stopped after its rename or its
+// removal) when the file is as that change left it. Unknown when the
+// record does not know the file or the file is as no seat it saw left it.
+RemovedBy whoChanged(const QString &path);
 
 } // namespace talvo

@@ -37,6 +37,18 @@ void writeFixture(const TempWorkDir &dir)
     dir.write(kBib + "biblio_pagina_3.txt", QByteArray());
 }
 
+// A third term, DELTA, on the cover and on three pages: a change of it
+// rewrites four page lists, one after another.
+void writeFourPages(const TempWorkDir &dir)
+{
+    dir.write(kGlos + "glosario.txt", quoted({"ALFA", "BETA", "DELTA"}));
+    dir.write(kGlos + "Termino_DELTA.txt", quoted({"Cuarta letra."}));
+    dir.write(kGlos + "terminos_pagina_0.txt", quoted({"ALFA", "DELTA"}));
+    dir.write(kGlos + "terminos_pagina_2.txt", quoted({"ALFA", "BETA", "DELTA"}));
+    dir.write(kGlos + "terminos_pagina_5.txt", quoted({"DELTA"}));
+    dir.write(kGlos + "terminos_pagina_7.txt", quoted({"DELTA", "BETA"}));
+}
+
 } // namespace
 
 class TestEditorCrash : public QObject {
@@ -235,53 +247,126 @@ private slots:
         checkStoppedChange(before, now, error);
     }
 
-    // A deletion killed at any point, made again by the same seat from what
-    // it showed before: it completes, or says there was nothing left to
-    // delete, never blaming another seat, for no other seat was there.
+    // A change of a term or a reference killed at any point, then an
+    // operation on the same name by this computer: by a copy that showed the
+    // name before the kill (another window of the program), or by one that
+    // shows it afresh once started again. It completes, or is refused with
+    // words that say this very seat left the files so; it never blames
+    // another seat, for no other seat was there. The files stay consistent.
     void retryAfterAKillBlamesNoOtherSeat_data()
     {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("reference");
-        QTest::newRow("term") << QStringList{"delete-term", "ALFA"} << false;
-        QTest::newRow("reference") << QStringList{"delete-ref", "ZADEH"} << true;
+        QTest::addColumn<QStringList>("args");  // the change killed
+        QTest::addColumn<QStringList>("retry"); // "delete", "modify NAME TEXT PAGES" or "add NAME TEXT PAGES"
+        QTest::addColumn<bool>("shownAfter");   // shown by a copy started after the kill
+        const QStringList deleteAlfa{"delete-term", "ALFA"};
+        const QStringList deleteDelta{"delete-term", "DELTA"};
+        const QStringList renameAlfa{"modify-term", "ALFA", "ALEF", "Letra hebrea.", "3,10"};
+        const QStringList pagesDelta{"modify-term", "DELTA", "DELTA", "Otra.", "3,5"};
+        const QStringList deleteZadeh{"delete-ref", "ZADEH"};
+        const QStringList del{"delete"};
+        QTest::newRow("term") << deleteAlfa << del << false;
+        QTest::newRow("reference") << deleteZadeh << del << false;
+        for (bool after : {false, true}) {
+            const char *shown = after ? "shown after" : "shown before";
+            const auto row = [shown](const char *what) -> QTestData & { return QTest::addRow("%s, %s", what, shown); };
+            if (after) {
+                row("term deleted, deleted again") << deleteAlfa << del << after;
+                row("term deleted, added again") << deleteAlfa << QStringList{"add", "ALFA", "Otra vez.", "4"} << after;
+                row("reference deleted, deleted again") << deleteZadeh << del << after;
+                row("term renamed, added again") << renameAlfa << QStringList{"add", "ALEF", "Otra.", "4"} << after;
+            }
+            row("term deleted, modified") << deleteAlfa << QStringList{"modify", "ALFA", "Nueva.", "2,4"} << after;
+            row("term on four pages deleted, deleted again") << deleteDelta << del << after;
+            row("term on four pages deleted, modified")
+                << deleteDelta << QStringList{"modify", "DELTA", "Nueva.", "5"} << after;
+            row("term renamed, renamed again elsewhere")
+                << renameAlfa << QStringList{"modify", "ALEF", "Letra hebrea.", "4"} << after;
+            row("term renamed, deleted") << renameAlfa << del << after;
+            row("term's pages changed, changed otherwise")
+                << pagesDelta << QStringList{"modify", "DELTA", "Otra.", "7"} << after;
+            row("term's pages changed, deleted") << pagesDelta << del << after;
+            row("reference deleted, modified") << deleteZadeh << QStringList{"modify", "ZADEH", "Nueva.", "4"} << after;
+        }
     }
     void retryAfterAKillBlamesNoOtherSeat()
     {
         QFETCH(QStringList, args);
-        QFETCH(bool, reference);
+        QFETCH(QStringList, retry);
+        QFETCH(bool, shownAfter);
+        const bool reference = args.first().endsWith(QLatin1String("-ref"));
         const ListaNombrada files = reference ? bibliografia() : glosario();
         const QString name = args.value(1);
+        const auto fixture = [](const TempWorkDir &dir) {
+            writeFixture(dir);
+            writeFourPages(dir);
+        };
         int points = 0;
         {
             TempWorkDir dir;
-            writeFixture(dir);
+            fixture(dir);
             const WorkerRun clean = run(dir.path(), args);
             QVERIFY2(clean.exitCode == 0 && !clean.killed, clean.err.constData());
             points = clean.points;
         }
         QVERIFY(points > 0);
+        int refused = 0;
         for (int n = 1; n <= points; ++n) {
             const QString where = QStringLiteral("--stop-at %1").arg(n);
             TempWorkDir dir;
-            writeFixture(dir);
-            const ListaNombrada::Mostrado shown = files.mostrado(name);
+            fixture(dir);
+            ListaNombrada::Mostrado shown = files.mostrado(name);
             QVERIFY(!shown.texto.isEmpty());
             const WorkerRun cut = run(dir.path(), args + QStringList{"--stop-at", QString::number(n)});
             QVERIFY2(cut.killed, qPrintable(where));
+            // A copy started again shows what the files hold, read without
+            // the lock, as its window does.
+            if (shownAfter)
+                shown = files.mostrado(name);
             QString error;
             bool stale = false;
+            bool taken = false;
             // A lock left empty is taken once it has stayed so for the limit.
             const int limit = talvo::DataLock::staleLimit();
             talvo::DataLock::setStaleLimit(300);
-            const bool done = files.elimina(shown, &error, &stale);
+            bool done = false;
+            if (retry.first() == QLatin1String("delete"))
+                done = files.elimina(shown, &error, &stale);
+            else if (retry.first() == QLatin1String("modify"))
+                done = files.modifica(shown, retry[1], retry[2], retry[3].split(','), &error, &stale, &taken);
+            else
+                done = files.anade(retry[1], retry[2], retry[3].split(','), &error, &taken);
             talvo::DataLock::setStaleLimit(limit);
-            // The files first: the name is gone with its text, whatever was said.
-            QVERIFY2(!files.nombres()->contains(name), qPrintable(where + QLatin1String(": ") + error));
-            QVERIFY2(!talvo::DataPath::exists(files.archivoTexto(name)), qPrintable(where));
-            QVERIFY2(done || (stale && error.contains(QStringLiteral("No hab\u00EDa nada que eliminar"))),
-                     qPrintable(where + QLatin1String(": ") + error));
-            QVERIFY2(!error.contains(QStringLiteral("otro puesto")), qPrintable(where + QLatin1String(": ") + error));
+            const QString said = where + QLatin1String(": ") + error;
+            QVERIFY2(!error.contains(QStringLiteral("otro puesto")), qPrintable(said));
+            QVERIFY2(done != !error.isEmpty(), qPrintable(said));
+            checkConsistent(snapshot(dir.path()));
+            if (QTest::currentTestFailed())
+                qWarning("after %s", qPrintable(where));
+            const QStringList listed = files.nombres().value_or(QStringList());
+            if (done && retry.first() == QLatin1String("delete")) {
+                QVERIFY2(!listed.contains(name) && !talvo::DataPath::exists(files.archivoTexto(name)),
+                         qPrintable(said));
+            } else if (done) {
+                QVERIFY2(listed.count(retry[1]) == 1, qPrintable(said));
+                QCOMPARE(files.texto(retry[1]).value_or(QString()), retry[2]);
+                // An addition writes only the lists of its own pages: a
+                // page that an interrupted rename gave the name keeps it.
+                const QStringList pages = files.paginas(retry[1]);
+                for (const QString &p : retry[3].split(','))
+                    QVERIFY2(pages.contains(p), qPrintable(said + QLatin1String(": ") + pages.join(',')));
+                if (retry.first() == QLatin1String("modify"))
+                    QCOMPARE(pages, retry[3].split(','));
+            } else if (taken) {
+                QVERIFY2(error.startsWith(QStringLiteral("Ya existe")), qPrintable(said));
+            } else {
+                // Refused for what the files hold: said to be this seat's own
+                // doing, and nothing written.
+                QVERIFY2(stale, qPrintable(said));
+                QVERIFY2(error.contains(QStringLiteral("este mismo puesto")), qPrintable(said));
+                ++refused;
+            }
         }
+        qInfo("%d kill points, %d retries refused as this seat's own doing", points, refused);
     }
 
     void cleanupTestCase() { qInfo("interruption points tried: %d; read points tried: %d", tried_, readsTried_); }

@@ -114,16 +114,24 @@ private:
     }
 
     // A refused seat says its change met another seat's and fails; otherwise
-    // it succeeds. A name found deleted is said to be another seat's doing
-    // only when the folder's record knows that another computer removed it.
-    static void verifySeatA(const talvo::test::WorkerRun &ra, bool refused)
+    // it succeeds. A term or a reference found changed or deleted is said to
+    // be another seat's doing only when the folder's record knows that
+    // another computer changed it; changed from this same computer (another
+    // copy of the program), it is said to be this seat's own doing.
+    static void verifySeatA(const talvo::test::WorkerRun &ra, bool refused, bool named = false)
     {
         if (refused) {
             QCOMPARE(ra.exitCode, 1);
             QCOMPARE(linesOf(ra.out), QStringList{"stale"});
             const QString said = QString::fromUtf8(ra.err);
             const bool gone = said.contains(QStringLiteral("No hab\u00EDa nada que eliminar"));
-            QVERIFY2(said.contains(QStringLiteral("otro puesto")) == (otherComputer() || !gone), ra.err.constData());
+            const bool blamed = said.contains(QStringLiteral("otro puesto"));
+            if (otherComputer())
+                QVERIFY2(blamed, ra.err.constData());
+            else if (named)
+                QVERIFY2(!blamed && said.contains(QStringLiteral("este mismo puesto")), ra.err.constData());
+            else
+                QVERIFY2(blamed == !gone, ra.err.constData());
         } else {
             QVERIFY2(ra.exitCode == 0, ra.err.constData());
         }
@@ -137,7 +145,7 @@ private:
         writeNamedLists(dir);
         runSeats(dir.path(), seatA, seatB, ra, afterB);
         if (!QTest::currentTestFailed())
-            verifySeatA(*ra, refused);
+            verifySeatA(*ra, refused, true);
         return !QTest::currentTestFailed();
     }
 
@@ -316,7 +324,9 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("file"); // a text file after both
         QTest::addColumn<QString>("text"); // ... and its text ("" when gone)
-        const QString changed = QStringLiteral("se ha modificado o eliminado desde otro puesto");
+        // Seat B on this same computer is this seat: its change is said to be.
+        const QString changed = otherComputer() ? QStringLiteral("se ha modificado o eliminado desde otro puesto")
+                                                : QStringLiteral("desde este mismo puesto");
         const QString gone = QStringLiteral("No hab\u00EDa nada que eliminar");
         const QStringList deleteA{"seat-delete-term", "ALFA"};
         QTest::newRow("term deleted") << deleteA << QStringList{"delete-term", "ALFA"} << gone

@@ -6,6 +6,7 @@
 #include "test_doubles.h"
 
 #include "app/pictures/color.h"
+#include "app/storage/data_lock.h"
 #include "app/storage/durable_file.h"
 #include "app/windows/main_window_api.h"
 #include "app/basics/numeric.h"
@@ -29,9 +30,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+
+#include <unistd.h>
 
 using talvo::MessageAnswer;
 using talvo::MessageButtons;
@@ -1154,6 +1158,167 @@ private slots:
         }
         qInfo("rename interrupted at %d disk steps", tried);
         QVERIFY(tried >= 12);
+    }
+
+    // Another copy of the program on this computer killed during a change
+    // of a term, at each point of it. This window showed the term before
+    // the kill, or shows it afresh once started again (while the files still
+    // list it), and the administrator deletes it or renames it onto a page of
+    // its own choosing. The deletion completes, or finds nothing left to
+    // delete; a renaming may meet files the killed change left otherwise
+    // than shown. Whatever is refused is said to be this very seat's own
+    // doing, never another seat's, and nothing of it is stored.
+    void changeAfterAKillOnThisComputer_data()
+    {
+        QTest::addColumn<QStringList>("killed");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("shownBefore");
+        const QStringList rename{"modify-term", "AGREGACIÓN", "AGREGADO", "Otra definición.", "3,7"};
+        const QStringList deletion{"delete-term", "AGREGACIÓN"};
+        for (bool before : {false, true}) {
+            const char *shown = before ? "shown before" : "shown again";
+            QTest::addRow("rename killed, renamed, %s", shown) << rename << false << before;
+            QTest::addRow("rename killed, deleted, %s", shown) << rename << true << before;
+            QTest::addRow("deletion killed, renamed, %s", shown) << deletion << false << before;
+            QTest::addRow("deletion killed, deleted, %s", shown) << deletion << true << before;
+        }
+    }
+    void changeAfterAKillOnThisComputer()
+    {
+        QFETCH(QStringList, killed);
+        QFETCH(bool, deleting);
+        QFETCH(bool, shownBefore);
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        const auto clean = talvo::test::runWorker(worker, killed, dir_->path());
+        QVERIFY2(clean.exitCode == 0 && clean.points > 0, clean.err.constData());
+        // The lock the killed copy left is taken once it has stayed so for
+        // the limit (at once, its holder being known dead).
+        struct StaleLimit {
+            int kept = talvo::DataLock::staleLimit();
+            StaleLimit() { talvo::DataLock::setStaleLimit(300); }
+            ~StaleLimit() { talvo::DataLock::setStaleLimit(kept); }
+        } staleLimit;
+        int shown = 0;
+        int refused = 0;
+        for (int n = 1; n <= clean.points; ++n) {
+            const QString where = QStringLiteral("--stop-at %1").arg(n);
+            resetData();
+            const auto kill = [&] {
+                const auto cut =
+                    talvo::test::runWorker(worker, killed + QStringList{"--stop-at", QString::number(n)}, dir_->path());
+                QVERIFY2(cut.killed, qPrintable(where));
+            };
+            if (!shownBefore) {
+                kill();
+                if (!fieldsOf(read(kGlos + "glosario.txt")).contains(QStringLiteral("AGREGACIÓN")))
+                    continue; // the window no longer offers it
+            }
+            ++shown;
+            Form5 *f = open();
+            pickRow(f->List1(0), "AGREGACIÓN");
+            const int boxes = int(dialogs_->boxes().size());
+            QStringList pages;
+            if (!deleting) {
+                dialogs_->answer(MessageAnswer::Ok);
+                click(f->Command2(2));
+                type(f->Text2(0), "Agregado");
+                type(f->Text2(1), "Unión de las salidas.");
+                choose(f->Combo2(1), "5");
+                click(f->Command2(6));
+                pages = entries(f->List1(1));
+            }
+            if (shownBefore)
+                kill();
+            if (QTest::currentTestFailed())
+                return;
+            if (deleting)
+                dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+            dialogs_->answer(MessageAnswer::Ok);     // the outcome
+            click(f->Command2(deleting ? 1 : 3));
+            for (int i = boxes; i < dialogs_->boxes().size(); ++i)
+                QVERIFY2(!dialogs_->boxes().at(i).text.contains(QStringLiteral("otro puesto")),
+                         qPrintable(where + QLatin1String(": ") + dialogs_->boxes().at(i).text));
+            checkListedHaveTexts(talvo::test::snapshot(dir_->path()), glosario(), kGlos);
+            const auto said = dialogs_->last();
+            const QStringList listed = fieldsOf(read(kGlos + "glosario.txt"));
+            if (said.text == kCorrecta) {
+                QVERIFY2(!listed.contains(QStringLiteral("AGREGACIÓN")), qPrintable(where));
+                QVERIFY2(!exists(kGlos + "Termino_AGREGACIÓN.txt"), qPrintable(where));
+                if (!deleting) {
+                    QCOMPARE(listed.count(QStringLiteral("AGREGADO")), 1);
+                    QCOMPARE(glosario().texto("AGREGADO").value_or(QString()), QStringLiteral("Unión de las salidas."));
+                    QStringList stored = glosario().paginas("AGREGADO");
+                    stored.sort();
+                    pages.sort();
+                    QCOMPARE(stored, pages);
+                }
+                continue;
+            }
+            ++refused;
+            QCOMPARE(said.title, QStringLiteral("Error"));
+            QVERIFY2(said.text.contains(QStringLiteral("desde este mismo puesto")),
+                     qPrintable(where + QLatin1String(": ") + said.text));
+            // Nothing of the renaming was stored; the window browses the
+            // term as it is, while it is listed.
+            QVERIFY(deleting
+                    || glosario().texto("AGREGADO").value_or(QString()) != QStringLiteral("Unión de las salidas."));
+            QVERIFY(f->Text2(0)->isReadOnly());
+            if (listed.contains(QStringLiteral("AGREGACIÓN")))
+                QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
+        }
+        QVERIFY(shown > 0);
+        qInfo("killed at %d points, the term shown %d times, the change refused %d times", clean.points, shown,
+              refused);
+    }
+
+    // Another copy changes the term's pages while this window modifies or
+    // deletes it. Run as another computer (a host name of its own, which
+    // needs root and unshare), it is another seat, and the refusal says so;
+    // run on this computer, it is this seat, and the refusal says that.
+    void termChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("otherComputer");
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("another computer, modify") << true << false;
+        QTest::newRow("another computer, delete") << true << true;
+        QTest::newRow("this computer, modify") << false << false;
+        QTest::newRow("this computer, delete") << false << true;
+    }
+    void termChangedMeanwhile()
+    {
+        QFETCH(bool, otherComputer);
+        QFETCH(bool, deleting);
+        const QString worker = talvo::test::workerPath(QStringLiteral("editor_worker"));
+        if (otherComputer && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()))
+            QSKIP("another host name needs root and unshare");
+        Form5 *f = open();
+        pickRow(f->List1(0), "AGREGACIÓN");
+        if (!deleting) {
+            dialogs_->answer(MessageAnswer::Ok);
+            click(f->Command2(2));
+            type(f->Text2(1), "Cambiada aquí.");
+        }
+        const QStringList change{"modify-term", "AGREGACIÓN", "AGREGACIÓN", "Combina las salidas.", "2,7,10,100"};
+        const auto other =
+            otherComputer ? talvo::test::runWorker(
+                QStringLiteral("unshare"),
+                QStringList{"--uts", "sh", "-c", "hostname aula-5 && exec \"$0\" \"$@\"", worker} + change,
+                dir_->path())
+                          : talvo::test::runWorker(worker, change, dir_->path());
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        const auto afterOther = talvo::test::snapshot(dir_->path());
+        if (deleting)
+            dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        dialogs_->answer(MessageAnswer::Ok);
+        click(f->Command2(deleting ? 1 : 3));
+        QCOMPARE(dialogs_->last().title, QStringLiteral("Error"));
+        const QString said = dialogs_->last().text;
+        QVERIFY2(said.contains(QStringLiteral("desde otro puesto")) == otherComputer, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("desde este mismo puesto")) == !otherComputer, qPrintable(said));
+        QCOMPARE(talvo::test::snapshot(dir_->path()), afterOther);
+        // Browsing again, the term as the other copy left it.
+        QCOMPARE(f->Text2(0)->toPlainText(), QStringLiteral("AGREGACIÓN"));
+        QCOMPARE(entries(f->List1(1)), (QStringList{"10", "100", "2", "7"}));
     }
 
     void deleteATermAndCancel()
