@@ -23,6 +23,9 @@
 #include <chrono>
 #include <cerrno>
 #include <set>
+#include <optional>
+#include <mutex>
+#include <map>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +88,43 @@ void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
         putBackMovedAside(QFile::decodeName(f));
 }
 
+// What a look before the lock found left in a folder this process has not
+// cleaned whole yet: the temporaries there and in its subfolders. Every
+// seat of a class stores its first mark at once; each one's first listing
+// of the folder is made while the others hold the lock, not under it.
+std::mutex g_seenMutex;
+std::map<QString, std::vector<QByteArray>> g_seenBefore;
+
+// Nothing is kept when a subfolder holds what a deletion moved aside: the
+// whole clean-up, under the lock, puts it back.
+void lookForLeftovers(const QString &folder, bool withSubfolders)
+{
+    {
+        std::lock_guard<std::mutex> one(state().acquiring);
+        if (cleanedWhole().count(folder))
+            return;
+    }
+    const QByteArray f = QFile::encodeName(folder);
+    std::vector<QByteArray> temps;
+    std::vector<QByteArray> subs;
+    for (const FolderEntry &e : folderEntries(f)) {
+        if (e.isFolder && withSubfolders && e.name != kAsideFolder && e.name != kRecordFolder && e.name != kKeptFolder)
+            subs.push_back(f + '/' + e.name);
+        else if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
+            temps.push_back(f + '/' + e.name);
+    }
+    for (const QByteArray &sub : subs) {
+        for (const FolderEntry &e : folderEntries(sub)) {
+            if (e.isFolder && e.name == kAsideFolder)
+                return;
+            if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
+                temps.push_back(sub + '/' + e.name);
+        }
+    }
+    std::lock_guard<std::mutex> g(g_seenMutex);
+    g_seenBefore[folder] = std::move(temps);
+}
+
 // Holding the lock, no live copy may be rewriting anything here. A copy can
 // land a late rename only from a temporary it made while it held the lock,
 // before the check that its lock is still its own; it loses the lock only
@@ -96,8 +136,12 @@ void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
 // stop before its clean-up, the next holder cleans instead; the marker also
 // tells of deletions in subfolders and of a lock copy its seat could not
 // remove. Otherwise a holder looks only at the folder's aside folder (one
-// look, whatever the folder's size), and lists the folder once when this
-// process first takes its lock. The program's own folder is cleaned alone:
+// look, whatever the folder's size), and cleans the folder once when this
+// process first takes its lock: of the temporaries a listing made just
+// before (a live holder's among them, renamed since, or a dead seat's
+// left), those still there. One made after that listing is a live
+// holder's, gone by now, or was left by a seat whose lock a seat then took
+// over, cleaning as above. The program's own folder is cleaned alone:
 // its data folders have locks of their own. The lock's own folders hold
 // neither kind of file.
 void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
@@ -105,7 +149,19 @@ void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
     const QByteArray f = QFile::encodeName(folder);
     const QByteArray marker = f + '/' + kCleanUpMarker;
     const bool owed = owesFullCleanUp(f);
-    if (!tookOver && !owed && cleanedWhole().count(folder)) {
+    std::optional<std::vector<QByteArray>> seenBefore;
+    {
+        std::lock_guard<std::mutex> g(g_seenMutex);
+        if (auto it = g_seenBefore.find(folder); it != g_seenBefore.end()) {
+            seenBefore = std::move(it->second);
+            g_seenBefore.erase(it);
+        }
+    }
+    if (!tookOver && !owed && (seenBefore || cleanedWhole().count(folder))) {
+        if (seenBefore)
+            for (const QByteArray &t : *seenBefore)
+                sys::unlink(t.constData());
+        cleanedWhole().insert(folder);
         if (present(f + '/' + kAsideFolder))
             putBackMovedAside(folder);
         return;
@@ -214,6 +270,7 @@ bool DataLock::acquire(QString *error)
     installObserver();
     if (dataFolder_)
         lookForGenerationAhead(folder_);
+    lookForLeftovers(folder_, dataFolder_);
     State &s = state();
     const QString lockName = lockFileFor(folder_);
     const QByteArray path = QFile::encodeName(lockName);

@@ -235,12 +235,21 @@ private slots:
         QCOMPARE(lockReads, 1);
     }
 
-    // A seat's first save in a folder whose record it has not seen yet (the
-    // moment a class stores its marks, each seat's first): the record's
-    // live generation is looked for before the lock is held, so that the
-    // other seats do not wait for that search.
-    void aFirstSaveSearchesTheRecordBeforeItsLock()
+    // A seat's first save in a folder it has not worked in yet (the moment
+    // a class stores its marks, each seat's first): the record's live
+    // generation is looked for, and the folder listed for what a stopped
+    // seat left, before the lock is held, so that the other seats do not
+    // wait for either. What was left goes all the same.
+    void aFirstSaveListsBeforeItsLock_data()
     {
+        QTest::addColumn<QByteArray>("listed");
+        QTest::newRow("the record") << QByteArray("/.talvo.state");
+        QTest::newRow("the users folder") << QByteArray();
+    }
+
+    void aFirstSaveListsBeforeItsLock()
+    {
+        QFETCH(QByteArray, listed);
         TempWorkDir before;
         writeClass(before, 3);
         QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 1, QStringLiteral("5")));
@@ -250,8 +259,11 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), users, now.path()}), 0);
         // Swept just now by another seat: no sweep lists the record.
         now.write(QStringLiteral("usuarios/.talvo.state/gen.1/.talvo.swept"), QByteArray("swept\n"));
+        // Left by a seat that stopped in a rewrite, its lock since removed.
+        const QString left = QStringLiteral("usuarios/.talvo-zz9q8w.tmp");
+        now.write(left, QByteArray("\"3\"\r\n"));
         const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
-        g_counted = here + "/.talvo.state";
+        g_counted = here + listed;
         g_lockFile = here + "/.talvo.lock";
         g_listings = 0;
         g_listingsUnderLock = 0;
@@ -265,6 +277,7 @@ private slots:
         QCOMPARE(readResults(now, QStringLiteral("UNO X")).value(1), QStringLiteral("5"));
         QVERIFY2(listings >= 1, qPrintable(QString::number(listings)));
         QCOMPARE(underLock, 0);
+        QVERIFY(!QFileInfo::exists(now.file(left)));
     }
 
     // Something that is no folder where the program moves what it deletes:
