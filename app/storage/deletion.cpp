@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -221,7 +223,11 @@ bool owesFullCleanUp(const QByteArray &lockFolder)
     return there.regular();
 }
 
-RemovedBy whoRemoved(const QString &path)
+namespace {
+// Who the seat `pick` names from the record's entry of `path` is: Unknown
+// when no lock this thread holds covers the file, the record does not know
+// it, or `pick` names nobody (0).
+RemovedBy whoseEntry(const QString &path, const std::function<locking::Writer(const locking::Entry &)> &pick)
 {
     using namespace locking;
     std::lock_guard<std::mutex> g(state().mutex);
@@ -229,36 +235,33 @@ RemovedBy whoRemoved(const QString &path)
     if (!h || !h->record)
         return RemovedBy::Unknown;
     const std::optional<Entry> e = h->record->load(path);
-    if (!e)
-        return RemovedBy::Unknown;
-    // A removal recorded as done, or begun (a seat stopped after it, before
-    // it could record it) while the file is gone.
-    const Writer by = e->last.size < 0 ? e->lastBy : e->hasPending && e->pending.size < 0 ? e->pendingBy : 0;
+    const Writer by = e ? pick(*e) : 0;
     if (by == 0)
         return RemovedBy::Unknown;
     return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
 }
+} // namespace
+
+RemovedBy whoRemoved(const QString &path)
+{
+    // A removal recorded as done, or begun (a seat stopped after it, before
+    // it could record it) while the file is gone.
+    return whoseEntry(path, [](const locking::Entry &e) {
+        return e.last.size < 0 ? e.lastBy : e.hasPending && e.pending.size < 0 ? e.pendingBy : 0;
+    });
+}
 
 RemovedBy whoChanged(const QString &path)
 {
-    using namespace locking;
     // Read before the lock's state is taken: the read asks nobody.
     const std::optional<FileVersion> now = versionOnDisk(path);
     if (!now)
         return RemovedBy::Unknown;
-    std::lock_guard<std::mutex> g(state().mutex);
-    Held *h = heldFor(path);
-    if (!h || !h->record)
-        return RemovedBy::Unknown;
-    const std::optional<Entry> e = h->record->load(path);
-    if (!e)
-        return RemovedBy::Unknown;
-    const Writer by = e->hasPending && sameVersion(*now, e->pending) ? e->pendingBy
-                      : sameVersion(*now, e->last)                   ? e->lastBy
+    return whoseEntry(path, [&now](const locking::Entry &e) {
+        return e.hasPending && locking::sameVersion(*now, e.pending) ? e.pendingBy
+               : locking::sameVersion(*now, e.last)                  ? e.lastBy
                                                                      : 0;
-    if (by == 0)
-        return RemovedBy::Unknown;
-    return by == thisSeat() ? RemovedBy::ThisSeat : RemovedBy::OtherSeat;
+    });
 }
 
 namespace {

@@ -107,67 +107,56 @@ void release(const Where &w)
 
 namespace sys {
 
-namespace {
-// For a call that makes, removes or renames the name itself: a folder held
-// open is never changed through its own descriptor.
-template <typename Call> auto changeAt(const char *path, Call call) -> decltype(call(0, path))
-{
-    const detail::Where w = detail::where(path, false);
-    auto r = call(w.fd, w.rest);
-    const int err = errno;
-    detail::release(w);
-    errno = err;
-    return r;
-}
-} // namespace
-
 int open(const char *path, int flags, mode_t mode)
 {
     return at(path,
               [&](int fd, const char *rest) { return uninterrupted([&] { return ::openat(fd, rest, flags, mode); }); });
 }
 
-int rename(const char *from, const char *to)
+namespace {
+// A call on two names (each relative to the folder held open that holds it),
+// which makes, removes or renames names.
+template <typename Call> int onTwo(const char *from, const char *to, Call call)
 {
     const detail::Where a = detail::where(from, false);
     const detail::Where b = detail::where(to, false);
-    const int r = uninterrupted([&] { return ::renameat(a.fd, a.rest, b.fd, b.rest); });
+    const int r = uninterrupted([&] { return call(a.fd, a.rest, b.fd, b.rest); });
     const int err = errno;
     detail::release(a);
     detail::release(b);
     errno = err;
     return r;
+}
+} // namespace
+
+int rename(const char *from, const char *to)
+{
+    return onTwo(from, to, [](int fa, const char *a, int fb, const char *b) { return ::renameat(fa, a, fb, b); });
 }
 
 int link(const char *from, const char *to)
 {
-    const detail::Where a = detail::where(from, false);
-    const detail::Where b = detail::where(to, false);
-    const int r = uninterrupted([&] { return ::linkat(a.fd, a.rest, b.fd, b.rest, 0); });
-    const int err = errno;
-    detail::release(a);
-    detail::release(b);
-    errno = err;
-    return r;
+    return onTwo(from, to, [](int fa, const char *a, int fb, const char *b) { return ::linkat(fa, a, fb, b, 0); });
 }
 
 int unlink(const char *path)
 {
-    return changeAt(path,
-                    [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, 0); }); });
+    return at(
+        path, [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, 0); }); }, true);
 }
 
 int rmdir(const char *path)
 {
-    return changeAt(path, [](int fd, const char *rest) {
-        return uninterrupted([&] { return ::unlinkat(fd, rest, AT_REMOVEDIR); });
-    });
+    return at(
+        path,
+        [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, AT_REMOVEDIR); }); },
+        true);
 }
 
 int mkdir(const char *path, mode_t mode)
 {
-    return changeAt(path,
-                    [&](int fd, const char *rest) { return uninterrupted([&] { return ::mkdirat(fd, rest, mode); }); });
+    return at(
+        path, [&](int fd, const char *rest) { return uninterrupted([&] { return ::mkdirat(fd, rest, mode); }); }, true);
 }
 
 int lstat(const char *path, struct stat *st)

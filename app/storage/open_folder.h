@@ -63,8 +63,10 @@ int statvfs(const char *path, struct statvfs *v);
 int mkstemps(char *pattern, int suffixLength, mode_t mode = 0600);
 // Calls `call` with the descriptor and the name relative to it that
 // `path` comes to (AT_FDCWD and the path itself outside any folder held
-// open), keeping that descriptor open meanwhile.
-template <typename Call> auto at(const char *path, Call call) -> decltype(call(0, path));
+// open), keeping that descriptor open meanwhile. The folder held open
+// itself is "." unless `changesName` (a call that makes, removes or renames
+// the name: the folder goes by its path).
+template <typename Call> auto at(const char *path, Call call, bool changesName = false) -> decltype(call(0, path));
 // Makes the renames and removals made in `folder` reach the disk: through
 // its held descriptor when it is held open (no look-up, no open), by
 // opening it otherwise. A folder that cannot be synced (some shares)
@@ -85,9 +87,9 @@ Where where(const char *path, bool itself);
 void release(const Where &w);
 } // namespace sys::detail
 
-template <typename Call> auto sys::at(const char *path, Call call) -> decltype(call(0, path))
+template <typename Call> auto sys::at(const char *path, Call call, bool changesName) -> decltype(call(0, path))
 {
-    const detail::Where w = detail::where(path, true);
+    const detail::Where w = detail::where(path, !changesName);
     auto r = call(w.fd, w.rest);
     const int err = errno;
     detail::release(w);
