@@ -93,6 +93,10 @@ QString baseOrCurrent(const QString &base)
 // "imagenes\a b.bmp " -> {"imagenes", "a b.bmp"}; empty components dropped.
 QStringList components(QString name)
 {
+    // The system ends a file's name at a null character: "a\0b" would
+    // name "a". Such a name names no file, and none is written for it.
+    if (name.contains(QChar(0)))
+        return QStringList();
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -60,6 +60,10 @@ private slots:
                                << "";
         QTest::newRow("blank") << "   "
                                << "";
+        // A file name ends at a null character for the system: "imagenes"
+        // would be found for "imagenes\0x" if the name went to it as it is.
+        QTest::newRow("null character") << QString::fromUtf8("imagenes\0\xff", 10) << "";
+        QTest::newRow("null in a file's name") << QString::fromUtf8("imagenes/fig1.bmp\0.txt", 22) << "";
     }
     void resolvesNamesAsTheProgramWritesThem()
     {
@@ -93,6 +97,9 @@ private slots:
         QCOMPARE(DataPath::forWrite("USUARIOS\\PÉREZ ANA.dat"), dir.path() + "/usuarios/PÉREZ ANA.dat");
         QCOMPARE(DataPath::forWrite("nuevo\\x.txt"), dir.path() + "/nuevo/x.txt");
         QVERIFY(DataPath::forWrite("usuarios\\..\\..\\x.dat").isEmpty());
+        // Written under the name before its null character, it would
+        // replace the users file.
+        QVERIFY(DataPath::forWrite(QString::fromUtf8("usuarios/Registro.dat\0.txt", 26)).isEmpty());
     }
 
     void resolvesAgainstAnExplicitBase()
