@@ -20,12 +20,12 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
-#include <set>
-#include <optional>
-#include <mutex>
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,8 +115,11 @@ void lookForLeftovers(const QString &folder, bool withSubfolders)
     }
     for (const QByteArray &sub : subs) {
         for (const FolderEntry &e : folderEntries(sub)) {
-            if (e.isFolder && e.name == kAsideFolder)
+            if (e.isFolder && e.name == kAsideFolder) {
+                std::lock_guard<std::mutex> g(g_seenMutex);
+                g_seenBefore.erase(folder);
                 return;
+            }
             if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
                 temps.push_back(sub + '/' + e.name);
         }
