@@ -68,6 +68,13 @@ std::set<QString> &cleanedWhole()
     return folders;
 }
 
+// Whether a subfolder of a data folder holds data (and so temporaries of
+// its rewrites), rather than being one of the lock's own folders.
+bool holdsData(const QByteArray &subfolder)
+{
+    return subfolder != kAsideFolder && subfolder != kRecordFolder && subfolder != kKeptFolder;
+}
+
 // One folder cleaned from one listing of it: every temporary goes, and what
 // a deletion moved aside and never removed goes back. Its subfolders, when
 // `subfolders` is given, are what the listing found.
@@ -78,7 +85,7 @@ void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
         if (e.isFolder) {
             if (e.name == kAsideFolder)
                 aside = true;
-            else if (subfolders && e.name != kRecordFolder && e.name != kKeptFolder)
+            else if (subfolders && holdsData(e.name))
                 subfolders->push_back(f + '/' + e.name);
         } else if (isTemporaryFileName(QFile::decodeName(e.name))) {
             sys::unlink((f + '/' + e.name).constData());
@@ -108,7 +115,7 @@ void lookForLeftovers(const QString &folder, bool withSubfolders)
     std::vector<QByteArray> temps;
     std::vector<QByteArray> subs;
     for (const FolderEntry &e : folderEntries(f)) {
-        if (e.isFolder && withSubfolders && e.name != kAsideFolder && e.name != kRecordFolder && e.name != kKeptFolder)
+        if (e.isFolder && withSubfolders && holdsData(e.name))
             subs.push_back(f + '/' + e.name);
         else if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
             temps.push_back(f + '/' + e.name);

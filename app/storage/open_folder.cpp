@@ -241,29 +241,16 @@ int mkstemps(char *pattern, int suffixLength, mode_t mode)
 
 void syncFolder(const char *folder)
 {
-    Held *held = nullptr;
-    {
-        std::lock_guard<std::mutex> g(g_mutex);
-        for (Held *h : g_held) {
-            if (h->folder == folder) {
-                held = h;
-                ++h->users;
-                break;
-            }
-        }
-    }
-    if (held) {
-        ::fsync(held->fd);
-        std::lock_guard<std::mutex> g(g_mutex);
-        --held->users;
-        closeIfUnused(held);
-        return;
-    }
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    at(folder, [](int fd, const char *rest) {
+        if (fd != AT_FDCWD && std::strcmp(rest, ".") == 0)
+            return ::fsync(fd);
+        const int own = uninterrupted([&] { return ::openat(fd, rest, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        if (own < 0)
+            return -1;
+        const int r = ::fsync(own);
+        ::close(own);
+        return r;
+    });
 }
 
 } // namespace sys
