@@ -39,6 +39,24 @@ std::mutex g_mutex;
 std::map<QString, Listing> g_listings;
 // The folders whose lock this thread holds.
 thread_local QStringList t_held;
+// Names found under such a lock, each with the count of names this process
+// had changed then, and the facts of a file read whole there: until this
+// process removes, renames or replaces that name, or the lock is let go,
+// the name is still there as it was (nobody else changes the folder), and a
+// change that reads a file and then rewrites it does not look it up again.
+struct Found {
+    unsigned long long since = 0;
+    std::optional<FileFacts> facts;
+};
+thread_local std::map<QString, Found> t_found;
+
+// What is known of `path` found under the lock, while it holds.
+const Found *found(const QString &path)
+{
+    const auto it = t_found.find(path);
+    return it != t_found.end() && sys::untouchedSince(QFile::encodeName(path), it->second.since) ? &it->second
+                                                                                                 : nullptr;
+}
 
 bool within(const QString &dir, const QString &folder)
 {
@@ -110,7 +128,15 @@ QStringList components(QString name)
 // stat() would ask for the file's facts once more.
 bool existsAt(const QString &path)
 {
-    return sys::access(QFile::encodeName(path).constData(), F_OK) == 0;
+    const bool underLock = heldHere(path.section(QLatin1Char('/'), 0, -2));
+    const unsigned long long since = sys::namesChanged();
+    if (underLock && found(path))
+        return true;
+    if (sys::access(QFile::encodeName(path).constData(), F_OK) != 0)
+        return false;
+    if (underLock)
+        t_found[path] = Found{since, std::nullopt};
+    return true;
 }
 
 // The entry of `dir` called `part`: exact spelling first, then ignoring case.
@@ -142,6 +168,8 @@ void DataPath::lockTaken(const QString &folder)
 void DataPath::lockLetGo(const QString &folder)
 {
     t_held.removeOne(folder);
+    for (auto it = t_found.begin(); it != t_found.end();)
+        it = within(it->first, folder) ? t_found.erase(it) : std::next(it);
     std::lock_guard<std::mutex> g(g_mutex);
     for (auto it = g_listings.begin(); it != g_listings.end();) {
         if (it->second.underLock && within(it->first, folder))
@@ -149,6 +177,18 @@ void DataPath::lockLetGo(const QString &folder)
         else
             ++it;
     }
+}
+
+void DataPath::noteRead(const QString &path, const FileFacts &facts)
+{
+    if (facts.regular() && heldHere(path.section(QLatin1Char('/'), 0, -2)))
+        t_found[path] = Found{sys::namesChanged(), facts};
+}
+
+std::optional<FileFacts> DataPath::factsRead(const QString &path)
+{
+    const Found *f = found(path);
+    return f ? f->facts : std::nullopt;
 }
 
 QString DataPath::resolve(const QString &name, const QString &base)

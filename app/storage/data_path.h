@@ -2,7 +2,11 @@
 // "usuarios/JUAN.dat") resolved to real files below the program's folder.
 #pragma once
 
+#include "file_io.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace talvo {
 
@@ -39,6 +43,13 @@ public:
     // lock tells when it takes and lets go of a folder.
     static void lockTaken(const QString &folder);
     static void lockLetGo(const QString &folder);
+    // For the same reason, a file read whole under the lock, at its own name
+    // (`path`, a real path; no link), keeps the server's facts it was read
+    // with until this process removes or renames any name, or the lock is
+    // let go: a change that reads a file and then replaces it does not ask
+    // for them again. Nothing is kept outside a folder whose lock is held.
+    static void noteRead(const QString &path, const FileFacts &facts);
+    static std::optional<FileFacts> factsRead(const QString &path);
 
     // `name` as a message shows it to the user: its folders separated as the
     // system writes paths ("usuarios/RUIZ ANA.dat" here), blanks at its ends dropped.

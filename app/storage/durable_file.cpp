@@ -2,6 +2,7 @@
 
 #include "open_folder.h"
 
+#include "data_path.h"
 #include "file_io.h"
 
 #include <QDir>
@@ -399,7 +400,8 @@ WholeRead readWhole(const QString &path, bool hooked)
     WholeRead r;
     for (int pass = 0; pass < kReadPasses; ++pass) {
         int fd = openShared(QFile::encodeName(path), O_RDONLY, 0, &r.facts);
-        if (fd < 0 && errno == ELOOP) {
+        const bool viaLink = fd < 0 && errno == ELOOP;
+        if (viaLink) {
             const QString end = linkEnd(path);
             if (end.isEmpty())
                 errno = ELOOP;
@@ -426,8 +428,11 @@ WholeRead readWhole(const QString &path, bool hooked)
             return r;
         }
         r.cut = got != r.facts.size;
-        if (!r.cut)
+        if (!r.cut) {
+            if (!viaLink)
+                DataPath::noteRead(path, r.facts);
             return r;
+        }
         r.longer = got > r.facts.size;
         r.longest = std::max(r.longest, got);
     }
@@ -504,10 +509,11 @@ namespace {
 // The target is rewritten only in the link's own folder, the one whose lock
 // the caller holds: elsewhere other programs may be changing it unlocked.
 // `facts` receives the server's facts of what stands at `path` when it is
-// the target itself.
+// the target itself (those it was read with under the lock, when it was).
 bool rewriteTarget(const QString &path, QString *target, QString *error, std::optional<FileFacts> *facts)
 {
-    const FileFacts there = freshFacts(QFile::encodeName(path));
+    const std::optional<FileFacts> read = DataPath::factsRead(path);
+    const FileFacts there = read ? *read : freshFacts(QFile::encodeName(path));
     if (!there.exists() || !S_ISLNK(there.mode)) {
         *target = path;
         *facts = there;

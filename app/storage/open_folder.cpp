@@ -2,7 +2,10 @@
 
 #include "file_io.h"
 
+#include <QList>
+
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -23,6 +26,21 @@ struct Held {
 
 std::mutex g_mutex;
 std::vector<Held *> g_held; // the folders held open now
+// The names removed, renamed or renamed over lately, the newest last, and
+// how many ever were.
+std::mutex g_changedMutex;
+std::deque<QByteArray> g_changed;
+unsigned long long g_changes = 0;
+constexpr size_t kChangesKept = 64;
+
+void nameChanged(const char *path)
+{
+    std::lock_guard<std::mutex> g(g_changedMutex);
+    g_changed.emplace_back(path);
+    if (g_changed.size() > kChangesKept)
+        g_changed.pop_front();
+    ++g_changes;
+}
 
 void closeIfUnused(Held *h)
 {
@@ -129,8 +147,30 @@ template <typename Call> int onTwo(const char *from, const char *to, Call call)
 }
 } // namespace
 
+unsigned long long namesChanged()
+{
+    std::lock_guard<std::mutex> g(g_changedMutex);
+    return g_changes;
+}
+
+bool untouchedSince(const QByteArray &path, unsigned long long since)
+{
+    std::lock_guard<std::mutex> g(g_changedMutex);
+    if (g_changes - since > g_changed.size())
+        return false; // more changes since than are kept
+    // By the names alone: a path may be spelled in more than one way.
+    const QList<QByteArray> parts = path.split('/');
+    for (auto it = g_changed.end() - std::ptrdiff_t(g_changes - since); it != g_changed.end(); ++it) {
+        if (parts.contains(it->mid(it->lastIndexOf('/') + 1)))
+            return false;
+    }
+    return true;
+}
+
 int rename(const char *from, const char *to)
 {
+    nameChanged(from);
+    nameChanged(to);
     return onTwo(from, to, [](int fa, const char *a, int fb, const char *b) { return ::renameat(fa, a, fb, b); });
 }
 
@@ -141,12 +181,14 @@ int link(const char *from, const char *to)
 
 int unlink(const char *path)
 {
+    nameChanged(path);
     return at(
         path, [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, 0); }); }, true);
 }
 
 int rmdir(const char *path)
 {
+    nameChanged(path);
     return at(
         path,
         [](int fd, const char *rest) { return uninterrupted([&] { return ::unlinkat(fd, rest, AT_REMOVEDIR); }); },

@@ -67,6 +67,13 @@ int mkstemps(char *pattern, int suffixLength, mode_t mode = 0600);
 // itself is "." unless `changesName` (a call that makes, removes or renames
 // the name: the folder goes by its path).
 template <typename Call> auto at(const char *path, Call call, bool changesName = false) -> decltype(call(0, path));
+// A count of the names this process has removed, renamed or renamed over
+// so far (by the calls above), and whether none of them had the name of
+// `path` or of a folder above it since the count stood at `since`: then
+// what stands at `path` is what stood there then, as far as this process's
+// own calls go.
+unsigned long long namesChanged();
+bool untouchedSince(const QByteArray &path, unsigned long long since);
 // Makes the renames and removals made in `folder` reach the disk: through
 // its held descriptor when it is held open (no look-up, no open), by
 // opening it otherwise. A folder that cannot be synced (some shares)

@@ -1,9 +1,13 @@
 #include "app/storage/data_path.h"
+#include "app/storage/open_folder.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace talvo;
 using talvo::test::TempWorkDir;
@@ -107,6 +111,52 @@ private slots:
         TempWorkDir dir;
         dir.write("prog/Rutas.txt", "x");
         QCOMPARE(DataPath::resolve("rutas.txt", dir.path() + "/prog"), dir.path() + "/prog/Rutas.txt");
+    }
+
+    // Under its folder's lock a name found, or a file read, is not looked
+    // up again, but one this process removes or renames away is gone at
+    // the next look, a file it replaces is asked for its facts again, and
+    // once the lock is let go every name is looked up anew.
+    void aNameFoundUnderTheLockIsForgottenWhenItGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stillThere");
+        QTest::newRow("removed") << "unlink" << false;
+        QTest::newRow("renamed away") << "rename" << false;
+        QTest::newRow("replaced") << "replace" << true;
+        QTest::newRow("lock let go") << "letGo" << false;
+    }
+    void aNameFoundUnderTheLockIsForgottenWhenItGoes()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stillThere);
+        TempWorkDir dir;
+        dir.write("usuarios/ANA.dat", "1");
+        dir.write("usuarios/new.tmp", "22");
+        const QString folder = QFileInfo(dir.path() + "/usuarios").canonicalFilePath();
+        const QString path = folder + "/ANA.dat";
+        const QByteArray file = QFile::encodeName(path);
+        const FileFacts read = freshFacts(file);
+        DataPath::noteRead(path, read);
+        QVERIFY(!DataPath::factsRead(path)); // not under the lock: nothing kept
+        DataPath::lockTaken(folder);
+        QVERIFY(DataPath::exists("usuarios\\ANA.dat"));
+        DataPath::noteRead(path, read);
+        QVERIFY(DataPath::factsRead(path) && sameFacts(*DataPath::factsRead(path), read));
+        if (how == "unlink") {
+            QCOMPARE(sys::unlink(file.constData()), 0);
+        } else if (how == "rename") {
+            QCOMPARE(sys::rename(file.constData(), QFile::encodeName(folder + "/BEA.dat").constData()), 0);
+        } else if (how == "replace") {
+            QCOMPARE(sys::rename(QFile::encodeName(folder + "/new.tmp").constData(), file.constData()), 0);
+        } else {
+            DataPath::lockLetGo(folder);
+            QCOMPARE(::unlink(file.constData()), 0);
+        }
+        QVERIFY(!DataPath::factsRead(path));
+        QCOMPARE(DataPath::exists("usuarios\\ANA.dat"), stillThere);
+        if (how != "letGo")
+            DataPath::lockLetGo(folder);
     }
 
     void checksNamesThatMustStayInTheirFolder_data()

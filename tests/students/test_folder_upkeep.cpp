@@ -116,6 +116,19 @@ extern "C" int openat(int dirfd, const char *path, int flags, ...)
     return real(dirfd, path, flags, mode);
 }
 
+// Look-ups of one file of the counted folder by name alone.
+QByteArray g_lookedUp;
+std::atomic<int> g_lookUps{0};
+
+extern "C" int faccessat(int dirfd, const char *path, int how, int flags)
+{
+    static const auto real = realFunction<int (*)(int, const char *, int, int)>("faccessat");
+    countCall(dirfd, path);
+    if (!g_lookedUp.isEmpty() && wholePath(dirfd, path) == g_lookedUp)
+        ++g_lookUps;
+    return real(dirfd, path, how, flags);
+}
+
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to)
 {
     static const auto real = realFunction<int (*)(int, const char *, int, const char *)>("renameat");
@@ -207,8 +220,8 @@ private slots:
     }
 
     // A mark's save on a share makes each call relative to the users folder
-    // it holds open (a path would be looked up anew, folder by folder), and
-    // reads the lock by name once, just before its rename: the lock it has
+    // it holds open (a path would be looked up anew, folder by folder),
+    // looks the student's file up once, and reads the lock by name once, just before its rename: the lock it has
     // just made, and the answer of that read at the change's end, are
     // known (a seat that stalled between asks again).
     void aMarksSaveGoesThroughTheFolderItHolds()
@@ -223,16 +236,22 @@ private slots:
         g_counted = QFile::encodeName(QFileInfo(dir.file(QStringLiteral("usuarios"))).canonicalFilePath());
         g_byPath = 0;
         g_lockReads = 0;
+        g_lookedUp = g_counted + "/UNO X.dat";
+        g_lookUps = 0;
         const bool stored = ResultFile::storeScore(uno, 2, QStringLiteral("7"));
         const int byPath = g_byPath;
         const int lockReads = g_lockReads;
+        const int lookUps = g_lookUps;
         g_counted.clear();
+        g_lookedUp.clear();
         DataLock::setStaleLimit(stale);
         talvo::locking::setJustNowMs(100);
         QVERIFY(stored);
         QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(2), QStringLiteral("7"));
         QCOMPARE(byPath, 0);
         QCOMPARE(lockReads, 1);
+        // Read, then rewritten: its name is looked up once.
+        QCOMPARE(lookUps, 1);
     }
 
     // A seat's first save in a folder it has not worked in yet (the moment
