@@ -3,6 +3,7 @@
 #include "sshfs_share.h"
 
 #include "app/basics/password.h"
+#include "app/storage/format_mark.h"
 #include "app/storage/sequential_file.h"
 #include "students/user_files.h"
 
@@ -11,6 +12,10 @@
 #include <QStringList>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace talvo::test {
 
@@ -50,6 +55,19 @@ bool makeClassFolder(const QString &root, int students, QString *why)
     }
     ok = ok && copia_auxiliar(QStringLiteral("usuarios\\registro.dat"), fields, why);
     QDir::setCurrent(before);
+    // A class's folder was registered before the day's class: its format
+    // mark, written by the first change there, has long settled (a seat
+    // then trusts its facts and reads it no more).
+    const QByteArray mark =
+        QFile::encodeName(root + QStringLiteral("/usuarios/") + QLatin1String(locking::kFormatMark));
+    struct timespec aged[2];
+    ::clock_gettime(CLOCK_REALTIME, &aged[0]);
+    aged[0].tv_sec -= 3600;
+    aged[1] = aged[0];
+    if (ok && ::utimensat(AT_FDCWD, mark.constData(), aged, AT_SYMLINK_NOFOLLOW) != 0) {
+        *why = QStringLiteral("the format mark %1 cannot be dated back").arg(QFile::decodeName(mark));
+        return false;
+    }
     return ok;
 }
 
