@@ -278,8 +278,10 @@ bool DataLock::acquire(QString *error)
     if (!open_)
         open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
     installObserver();
-    if (dataFolder_)
+    if (dataFolder_) {
         lookForGenerationAhead(folder_);
+        lookAtFormatAhead(folder_);
+    }
     lookForLeftovers(folder_, dataFolder_);
     State &s = state();
     const QString lockName = lockFileFor(folder_);

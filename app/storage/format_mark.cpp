@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -26,9 +28,16 @@ constexpr char kMarkWords[] = "TALVO formato ";
 constexpr qint64 kSettledNs = 2000000000;
 
 // The facts of each folder's mark as this process last read it at this
-// program's format, once settled: the same facts again need no read.
+// program's format, once settled: the same facts again need no read. And
+// those of a mark at this format read before a first hold, not yet known
+// to have settled.
 std::mutex g_mutex;
 std::map<QString, FileFacts> g_known;
+struct Ahead {
+    FileFacts facts;
+    std::chrono::steady_clock::time_point before; // the read began after this
+};
+std::map<QString, Ahead> g_ahead;
 
 // The format the mark's bytes name; 0 for none (empty), -1 when they are
 // not a mark's.
@@ -42,6 +51,20 @@ int formatIn(const QByteArray &bytes)
     bool ok = false;
     const int n = line.mid(int(sizeof kMarkWords) - 1).split('\n').value(0).trimmed().toInt(&ok);
     return ok && n > 0 ? n : -1;
+}
+
+// The mark at `mark`, open for reading: its format (0 none, -1 not a mark's
+// words or unreadable), and its facts in `facts`. -2 when it cannot be
+// opened (errno set).
+int readMark(const QByteArray &mark, FileFacts *facts)
+{
+    const int fd = openShared(mark, O_RDONLY, 0666, facts);
+    if (fd < 0)
+        return -2;
+    QByteArray bytes(int(std::min<qint64>(facts->size, 256)), '\0');
+    const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    return got < 0 ? -1 : formatIn(bytes.left(int(got)));
 }
 
 // Writes this program's mark whole, through a temporary renamed over the
@@ -83,22 +106,33 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
     const QByteArray f = QFile::encodeName(folder);
     const QByteArray mark = f + '/' + kFormatMark;
     const QString shown = QDir::toNativeSeparators(QFile::decodeName(mark));
-    // One look at the name: the mark as this seat last read it needs no read.
+    // One look at the name: the mark as this seat last read it needs no read,
+    // nor one read before this first hold once it had settled by now.
     {
         const FileFacts now = freshFacts(mark);
         std::lock_guard<std::mutex> g(g_mutex);
         const auto it = g_known.find(folder);
         if (it != g_known.end() && now.regular() && sameFacts(it->second, now))
             return QString();
+        const auto ahead = g_ahead.find(folder);
+        if (ahead != g_ahead.end()) {
+            // Settled before that read began: by the server's clock, at
+            // least as long before now as this seat's clock has run since.
+            const Ahead seen = ahead->second;
+            g_ahead.erase(ahead);
+            const qint64 since =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - seen.before)
+                    .count();
+            if (now.regular() && sameFacts(seen.facts, now) && serverNowNs > 0
+                && seen.facts.mtimeNs <= serverNowNs - since - kSettledNs) {
+                g_known[folder] = seen.facts;
+                return QString();
+            }
+        }
     }
     FileFacts facts;
-    const int fd = openShared(mark, O_RDONLY, 0666, &facts);
-    int format = 0;
-    if (fd >= 0) {
-        QByteArray bytes(int(std::min<qint64>(facts.size, 256)), '\0');
-        const qint64 got = readUpTo(fd, bytes.data(), bytes.size());
-        ::close(fd);
-        format = got < 0 ? -1 : formatIn(bytes.left(int(got)));
+    const int format = readMark(mark, &facts);
+    if (format != -2) {
         if (format == kFolderFormat) {
             // Its facts tell a later change only when it was written well
             // before now by the server's clock: a mark raised within the
@@ -140,6 +174,24 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
     // Written now: read again at the next hold, until it has settled.
     writeFormatMark(f, mark);
     return QString();
+}
+
+void lookAtFormatAhead(const QString &folder)
+{
+    {
+        // Once a process: a mark that has not settled yet is read under the
+        // lock, as before.
+        static std::set<QString> looked;
+        std::lock_guard<std::mutex> g(g_mutex);
+        if (g_known.count(folder) > 0 || !looked.insert(folder).second)
+            return;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    FileFacts facts;
+    if (readMark(QFile::encodeName(folder) + '/' + kFormatMark, &facts) != kFolderFormat)
+        return;
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_ahead[folder] = Ahead{facts, before};
 }
 
 } // namespace talvo::locking

@@ -25,4 +25,12 @@ constexpr int kFolderFormat = 2;
 // the mark is read).
 QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs = 0);
 
+// Reads the mark of `folder` before this process first holds its lock, while
+// other seats may hold it (once a process), unless it is known already: a mark of this
+// program's format is only remembered with its facts. The hold that comes
+// takes it, without a read, if one look under the lock finds the very same
+// facts and they had settled by the server's present then; anything else
+// is read again there.
+void lookAtFormatAhead(const QString &folder);
+
 } // namespace talvo::locking

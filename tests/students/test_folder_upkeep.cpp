@@ -13,6 +13,8 @@
 #include "app/storage/deletion.h"
 #include "app/storage/lock_state.h"
 #include "app/storage/data_lock.h"
+#include "app/storage/lock_judgement.h"
+#include "tests/support/disk_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -66,9 +71,11 @@ QByteArray wholePath(int dirfd, const char *name)
     return QByteArray(folder, n > 0 ? int(n) : 0) + '/' + name;
 }
 
-// A lock file: the listings of the counted folder made while it exists.
+// A lock file: the listings of the counted folder made while it exists,
+// and the opens of a folder's format mark then.
 QByteArray g_lockFile;
 std::atomic<int> g_listingsUnderLock{0};
+std::atomic<int> g_markReadsUnderLock{0};
 
 extern "C" DIR *fdopendir(int fd)
 {
@@ -109,6 +116,9 @@ extern "C" int openat(int dirfd, const char *path, int flags, ...)
         va_end(args);
     }
     countCall(dirfd, path);
+    if (!g_lockFile.isEmpty() && QByteArray(path).endsWith(".talvo.format")
+        && ::access(g_lockFile.constData(), F_OK) == 0)
+        ++g_markReadsUnderLock;
     if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path).endsWith("/.talvo.lock"))
         ++g_lockReads;
     else if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path) == ".talvo.lock")
@@ -174,6 +184,16 @@ class TestFolderUpkeep : public QObject {
         // Files of students no longer listed: they only make the folder big.
         for (int i = 0; i < others; ++i)
             dir.write(QStringLiteral("usuarios/OTRO %1.dat").arg(i), QByteArray("\"vacio\"\r\n"));
+    }
+
+    // The folder's format mark as one written an hour ago has it: settled.
+    static void ageFormatMark(const QByteArray &folder)
+    {
+        struct timespec aged[2];
+        ::clock_gettime(CLOCK_REALTIME, &aged[0]);
+        aged[0].tv_sec -= 3600;
+        aged[1] = aged[0];
+        QCOMPARE(::utimensat(AT_FDCWD, (folder + "/.talvo.format").constData(), aged, AT_SYMLINK_NOFOLLOW), 0);
     }
 
     static bool listed(const QString &name)
@@ -262,13 +282,16 @@ private slots:
     void aFirstSaveListsBeforeItsLock_data()
     {
         QTest::addColumn<QByteArray>("listed");
-        QTest::newRow("the record") << QByteArray("/.talvo.state");
-        QTest::newRow("the users folder") << QByteArray();
+        QTest::addColumn<bool>("settled"); // the format mark, long since written
+        QTest::newRow("the record") << QByteArray("/.talvo.state") << true;
+        QTest::newRow("the users folder") << QByteArray() << true;
+        QTest::newRow("a format mark just raised") << QByteArray() << false;
     }
 
     void aFirstSaveListsBeforeItsLock()
     {
         QFETCH(QByteArray, listed);
+        QFETCH(bool, settled);
         TempWorkDir before;
         writeClass(before, 3);
         QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 1, QStringLiteral("5")));
@@ -282,13 +305,17 @@ private slots:
         const QString left = QStringLiteral("usuarios/.talvo-zz9q8w.tmp");
         now.write(left, QByteArray("\"3\"\r\n"));
         const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
+        if (settled)
+            ageFormatMark(here);
         g_counted = here + listed;
         g_lockFile = here + "/.talvo.lock";
         g_listings = 0;
         g_listingsUnderLock = 0;
+        g_markReadsUnderLock = 0;
         const bool stored = ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 2, QStringLiteral("6"));
         const int listings = g_listings;
         const int underLock = g_listingsUnderLock;
+        const int markReads = g_markReadsUnderLock;
         g_counted.clear();
         g_lockFile.clear();
         QVERIFY(stored);
@@ -297,6 +324,54 @@ private slots:
         QVERIFY2(listings >= 1, qPrintable(QString::number(listings)));
         QCOMPARE(underLock, 0);
         QVERIFY(!QFileInfo::exists(now.file(left)));
+        // Its format mark, long settled, was read before the lock too; one
+        // just raised may have been raised again meanwhile with the same
+        // facts (a share keeps whole seconds), and is read under it.
+        QCOMPARE(markReads, settled ? 0 : 1);
+    }
+
+    // A format mark read before the lock and changed while the seat waited
+    // for it (a newer version of the program raised it) is read again under
+    // the lock: the seat changes nothing, and says why.
+    void aFormatMarkChangedWhileASeatWaits()
+    {
+        TempWorkDir before;
+        writeClass(before, 3);
+        QVERIFY(ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 1, QStringLiteral("5")));
+        TempWorkDir now;
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-a"), before.file(QStringLiteral("usuarios")), now.path()}),
+                 0);
+        now.write(QStringLiteral("Herramientas/test/tema8.txt"), QByteArray());
+        const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
+        ageFormatMark(here);
+        const QStringList marks = readResults(now, QStringLiteral("UNO X"));
+        // Another seat holds the folder until told to let it go.
+        QProcess other;
+        other.setWorkingDirectory(now.path());
+        other.start(talvo::test::workerPath(QStringLiteral("students_worker")),
+                    {QStringLiteral("pool"), QStringLiteral("--hold-until-released")});
+        QVERIFY(other.waitForReadyRead(20000));
+        QCOMPARE(other.readLine(), QByteArray("locked\n"));
+        std::atomic<bool> waiting{false};
+        talvo::locking::WaitLooks::setHook([&waiting] { waiting = true; });
+        bool stored = true;
+        QString why;
+        std::thread seat([&] {
+            stored = ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 2, QStringLiteral("6"), nullptr, &why);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.load(), 20000);
+        QFile mark(QFile::decodeName(here) + QStringLiteral("/.talvo.format"));
+        QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("TALVO formato 3\n");
+        mark.close();
+        other.closeWriteChannel();
+        seat.join();
+        talvo::locking::WaitLooks::setHook({});
+        QVERIFY(other.waitForFinished(20000));
+        QVERIFY(!stored);
+        QVERIFY2(why.contains(QStringLiteral("más nueva")), qPrintable(why));
+        QCOMPARE(readResults(now, QStringLiteral("UNO X")), marks);
     }
 
     // Something that is no folder where the program moves what it deletes:
