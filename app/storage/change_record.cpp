@@ -92,9 +92,16 @@ std::vector<QByteArray> entriesIn(const QByteArray &dir)
 }
 
 // When this seat last looked whether each folder's record was due for a
-// sweep, on its own steady clock.
+// sweep, on its own steady clock; and the sweep mark it saw before the
+// lock, in the live generation it knew then (its number and birth).
 std::mutex g_lookedMutex;
 std::map<QString, QDeadlineTimer> g_nextLook;
+struct SweptAhead {
+    int n = 0;
+    qint64 bornNs = -1;
+    FileFacts mark;
+};
+std::map<QString, SweptAhead> g_sweptAhead;
 
 } // namespace
 
@@ -430,25 +437,54 @@ int ChangeRecord::removeOutlived(qint64 nowNs, qint64 horizonNs, qint64 wanted, 
                        [&](const QByteArray &at) { return outlived(at, nowNs, horizonNs); });
 }
 
-void ChangeRecord::sweepWhenDue(int justWritten, qint64 horizonNs)
+void lookAtSweepAhead(const QString &folder)
 {
     {
         std::lock_guard<std::mutex> g(g_lookedMutex);
+        const auto next = g_nextLook.find(folder);
+        if (next != g_nextLook.end() && !next->second.hasExpired())
+            return;
+    }
+    const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;
+    qint64 bornNs = -1;
+    const int n = lastLiveGeneration(top, &bornNs);
+    if (n <= 0 || bornNs <= 0)
+        return;
+    const FileFacts mark = freshFacts(genPath(top, n, false) + '/' + kSweptMarker);
+    std::lock_guard<std::mutex> g(g_lookedMutex);
+    g_sweptAhead[folder] = SweptAhead{n, bornNs, mark};
+}
+
+void ChangeRecord::sweepWhenDue(qint64 nowNs, qint64 horizonNs)
+{
+    std::optional<SweptAhead> ahead;
+    {
+        std::lock_guard<std::mutex> g(g_lookedMutex);
+        const auto seen = g_sweptAhead.find(folder_);
+        if (seen != g_sweptAhead.end()) {
+            ahead = seen->second;
+            g_sweptAhead.erase(seen);
+        }
         const auto next = g_nextLook.find(folder_);
         if (next != g_nextLook.end() && !next->second.hasExpired())
             return;
         g_nextLook[folder_] = QDeadlineTimer(horizonNs / 1000000);
     }
-    if (!freshFacts(topPath()).folder())
-        return;
-    const FileFacts written = freshFacts(justWritten);
-    if (!written.exists() || !findGeneration())
-        return;
-    const qint64 now = written.mtimeNs;
-    const QByteArray marker = dir_ + '/' + kSweptMarker;
     // Swept within the horizon by any seat: nothing has outlived it since.
+    const qint64 now = nowNs;
+    const auto sweptLately = [now, horizonNs](const FileFacts &mark) {
+        return mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now;
+    };
+    // As the seat saw it before the lock, in the generation live now: the
+    // mark only ever gets newer there.
+    if (ahead && now > 0 && sweptLately(ahead->mark) && findGeneration() && gen_ == ahead->n
+        && bornAt(gen_) == ahead->bornNs)
+        return;
+    if (now <= 0 || !freshFacts(topPath()).folder() || !findGeneration())
+        return;
+    const QByteArray marker = dir_ + '/' + kSweptMarker;
     const FileFacts mark = freshFacts(marker);
-    if (mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now)
+    if (sweptLately(mark))
         return;
     // A sweep cut short is looked for again by the next seat.
     if (!sweep(now, horizonNs))

@@ -226,9 +226,10 @@ public:
     bool sweep(qint64 nowNs, qint64 horizonNs);
     // The sweep, made once a horizon for the whole folder, whichever seat
     // holds the lock, and looked for by each seat at most once a horizon:
-    // `justWritten` is a file this seat has just written (its time is the
-    // server's now).
-    void sweepWhenDue(int justWritten, qint64 horizonNs);
+    // `nowNs` is the server's present (the time of a file this seat has
+    // just written). A look made before the lock (lookAtSweepAhead) that
+    // found the live generation swept within the horizon serves.
+    void sweepWhenDue(qint64 nowNs, qint64 horizonNs);
     // The disk is full: generations nobody reads give their room, then this
     // seat's entries (those of files that are gone first), until `wanted`
     // bytes are free or none is left. True when any was removed.
@@ -297,6 +298,12 @@ QString liveGenerationOf(const QString &folder);
 // it checks any generation remembered (one look at its birth mark), so
 // that a first hold does not spend its time under the lock on the search.
 void lookForGenerationAhead(const QString &folder);
+// Looks at the sweep mark of the live generation this process knows of
+// `folder`, before it holds the lock, when its next hold would look for
+// the sweep: only remembered. The hold takes it if that generation is still
+// the live one (its birth mark unchanged) and the mark tells a sweep within
+// the horizon by the server's present then; else it looks again.
+void lookAtSweepAhead(const QString &folder);
 
 // The generations (record_generations.cpp); `top` is a record's folder.
 constexpr char kBornMarker[] = ".talvo.born";
@@ -312,6 +319,9 @@ int lowestRead(int g, qint64 nowNs, qint64 horizonNs, const std::function<qint64
 int liveGeneration(const QByteArray &top, bool takenOver, const std::function<bool()> &usable,
                    const std::function<bool()> &owned, qint64 *bornNs);
 int topGeneration(const QByteArray &top, bool live); // live, or frozen too; 0 none
+// The live generation this process last found in the record `top`, and its
+// birth (`bornNs`); 0 when it knows none. No look at the record.
+int lastLiveGeneration(const QByteArray &top, qint64 *bornNs);
 // Removes, oldest first, the generations numbered below `below`, each once
 // `mayGo` (if any) allows it, until `wanted` bytes are free (-1: all); with
 // `strayGoes`, whatever else lies in the record beside the hint (entries of

@@ -280,6 +280,7 @@ bool DataLock::acquire(QString *error)
     installObserver();
     if (dataFolder_) {
         lookForGenerationAhead(folder_);
+        lookAtSweepAhead(folder_);
         lookAtFormatAhead(folder_);
     }
     lookForLeftovers(folder_, dataFolder_);
@@ -372,8 +373,9 @@ bool DataLock::acquire(QString *error)
                 if (justNow(tried) || ownerOf(h) == Owner::Ours) {
                     // A folder a newer TALVO keeps is left as it is: the
                     // lock goes as it came, and nothing else is touched.
-                    if (const QString newer =
-                            dataFolder_ ? formatRefusal(folder_, true, freshFacts(fd).mtimeNs) : QString();
+                    // The lock's time: the server's present.
+                    const qint64 now = freshFacts(fd).mtimeNs;
+                    if (const QString newer = dataFolder_ ? formatRefusal(folder_, true, now) : QString();
                         !newer.isEmpty()) {
                         {
                             std::lock_guard<std::mutex> g(s.mutex);
@@ -396,7 +398,7 @@ bool DataLock::acquire(QString *error)
                     }
                     cleanUp(folder_, dataFolder_, tookOver);
                     // Entries no cache can need any more give their room back.
-                    record.sweepWhenDue(fd, cacheHorizonNs());
+                    record.sweepWhenDue(now, cacheHorizonNs());
                     std::lock_guard<std::mutex> g(s.mutex);
                     auto node = s.held.extract(early);
                     node.key() = folder_;

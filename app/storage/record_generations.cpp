@@ -330,6 +330,13 @@ void lookForGenerationAhead(const QString &folder)
     findTop(top, &n, &s);
 }
 
+int lastLiveGeneration(const QByteArray &top, qint64 *bornNs)
+{
+    const Top t = lastTop(top);
+    *bornNs = t.bornNs;
+    return t.bornNs > 0 ? t.n : 0;
+}
+
 QString liveGenerationOf(const QString &folder)
 {
     const QByteArray top = QFile::encodeName(folder) + '/' + kRecordFolder;

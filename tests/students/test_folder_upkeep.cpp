@@ -29,6 +29,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -87,6 +88,27 @@ extern "C" DIR *fdopendir(int fd)
             ++g_listingsUnderLock;
     }
     return real(fd);
+}
+
+// The program asks a file's facts through syscall(SYS_statx, …): looks at a
+// record's sweep mark made while the lock file exists are counted. The
+// call's six words are passed on as the system's own syscall() takes them.
+std::atomic<int> g_sweepLooksUnderLock{0};
+
+extern "C" long syscall(long number, ...)
+{
+    static const auto real = realFunction<long (*)(long, ...)>("syscall");
+    va_list args;
+    va_start(args, number);
+    long a[6];
+    for (long &word : a)
+        word = va_arg(args, long);
+    va_end(args);
+    if (number == SYS_statx && !g_lockFile.isEmpty() && a[1] != 0
+        && QByteArray(reinterpret_cast<const char *>(a[1])).endsWith(".talvo.swept")
+        && ::access(g_lockFile.constData(), F_OK) == 0)
+        ++g_sweepLooksUnderLock;
+    return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 // The same for rename(): the move made but an error reported, for moves to
@@ -276,8 +298,8 @@ private slots:
 
     // A seat's first save in a folder it has not worked in yet (the moment
     // a class stores its marks, each seat's first): the record's live
-    // generation is looked for, and the folder listed for what a stopped
-    // seat left, before the lock is held, so that the other seats do not
+    // generation and its sweep mark are looked for, and the folder listed
+    // for what a stopped seat left, before the lock is held, so that the other seats do not
     // wait for either. What was left goes all the same.
     void aFirstSaveListsBeforeItsLock_data()
     {
@@ -312,10 +334,12 @@ private slots:
         g_listings = 0;
         g_listingsUnderLock = 0;
         g_markReadsUnderLock = 0;
+        g_sweepLooksUnderLock = 0;
         const bool stored = ResultFile::storeScore(loggedIn(QStringLiteral("UNO X")), 2, QStringLiteral("6"));
         const int listings = g_listings;
         const int underLock = g_listingsUnderLock;
         const int markReads = g_markReadsUnderLock;
+        const int sweepLooks = g_sweepLooksUnderLock;
         g_counted.clear();
         g_lockFile.clear();
         QVERIFY(stored);
@@ -328,6 +352,8 @@ private slots:
         // just raised may have been raised again meanwhile with the same
         // facts (a share keeps whole seconds), and is read under it.
         QCOMPARE(markReads, settled ? 0 : 1);
+        // Swept just now: seen so before the lock.
+        QCOMPARE(sweepLooks, 0);
     }
 
     // A format mark read before the lock and changed while the seat waited
