@@ -15,6 +15,7 @@
 #include "app/storage/data_lock.h"
 #include "app/storage/lock_judgement.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/share_operations.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,14 +209,9 @@ class TestFolderUpkeep : public QObject {
             dir.write(QStringLiteral("usuarios/OTRO %1.dat").arg(i), QByteArray("\"vacio\"\r\n"));
     }
 
-    // The folder's format mark as one written an hour ago has it: settled.
     static void ageFormatMark(const QByteArray &folder)
     {
-        struct timespec aged[2];
-        ::clock_gettime(CLOCK_REALTIME, &aged[0]);
-        aged[0].tv_sec -= 3600;
-        aged[1] = aged[0];
-        QCOMPARE(::utimensat(AT_FDCWD, (folder + "/.talvo.format").constData(), aged, AT_SYMLINK_NOFOLLOW), 0);
+        QVERIFY(talvo::test::ageFormatMark(QFile::decodeName(folder)));
     }
 
     static bool listed(const QString &name)

@@ -38,6 +38,16 @@ QString classMark(int i)
     return QString::number(i % 10 + 1);
 }
 
+bool ageFormatMark(const QString &folder)
+{
+    struct timespec aged[2];
+    ::clock_gettime(CLOCK_REALTIME, &aged[0]);
+    aged[0].tv_sec -= 3600;
+    aged[1] = aged[0];
+    const QByteArray mark = QFile::encodeName(folder) + '/' + locking::kFormatMark;
+    return ::utimensat(AT_FDCWD, mark.constData(), aged, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool makeClassFolder(const QString &root, int students, QString *why)
 {
     const QString before = QDir::currentPath();
@@ -58,14 +68,8 @@ bool makeClassFolder(const QString &root, int students, QString *why)
     // A class's folder was registered before the day's class: its format
     // mark, written by the first change there, has long settled (a seat
     // then trusts its facts and reads it no more).
-    const QByteArray mark =
-        QFile::encodeName(root + QStringLiteral("/usuarios/") + QLatin1String(locking::kFormatMark));
-    struct timespec aged[2];
-    ::clock_gettime(CLOCK_REALTIME, &aged[0]);
-    aged[0].tv_sec -= 3600;
-    aged[1] = aged[0];
-    if (ok && ::utimensat(AT_FDCWD, mark.constData(), aged, AT_SYMLINK_NOFOLLOW) != 0) {
-        *why = QStringLiteral("the format mark %1 cannot be dated back").arg(QFile::decodeName(mark));
+    if (ok && !ageFormatMark(root + QStringLiteral("/usuarios"))) {
+        *why = QStringLiteral("the format mark in %1/usuarios cannot be dated back").arg(root);
         return false;
     }
     return ok;

@@ -16,6 +16,11 @@ QString classStudent(int i);
 int classTema(int i);
 QString classMark(int i);
 
+// Dates the format mark of the data folder `folder` (a real path) an hour
+// back, as a folder made well before has it: settled, so that a seat trusts
+// its facts. False when it cannot.
+bool ageFormatMark(const QString &folder);
+
 // A program's folder at `root` (on the server's own disk) as a class leaves
 // it once registered: the users file lists the administrator and `students`
 // students, each with a hashed password, and each student has his results
