@@ -471,23 +471,22 @@ void ChangeRecord::sweepWhenDue(qint64 nowNs, qint64 horizonNs)
         g_nextLook[folder_] = QDeadlineTimer(horizonNs / 1000000);
     }
     // Swept within the horizon by any seat: nothing has outlived it since.
-    const qint64 now = nowNs;
-    const auto sweptLately = [now, horizonNs](const FileFacts &mark) {
-        return mark.regular() && mark.mtimeNs > now - horizonNs && mark.mtimeNs <= now;
+    const auto sweptLately = [nowNs, horizonNs](const FileFacts &mark) {
+        return mark.regular() && mark.mtimeNs > nowNs - horizonNs && mark.mtimeNs <= nowNs;
     };
     // As the seat saw it before the lock, in the generation live now: the
     // mark only ever gets newer there.
-    if (ahead && now > 0 && sweptLately(ahead->mark) && findGeneration() && gen_ == ahead->n
+    if (ahead && nowNs > 0 && sweptLately(ahead->mark) && findGeneration() && gen_ == ahead->n
         && bornAt(gen_) == ahead->bornNs)
         return;
-    if (now <= 0 || !freshFacts(topPath()).folder() || !findGeneration())
+    if (nowNs <= 0 || !freshFacts(topPath()).folder() || !findGeneration())
         return;
     const QByteArray marker = dir_ + '/' + kSweptMarker;
     const FileFacts mark = freshFacts(marker);
     if (sweptLately(mark))
         return;
     // A sweep cut short is looked for again by the next seat.
-    if (!sweep(now, horizonNs))
+    if (!sweep(nowNs, horizonNs))
         return;
     // The marker takes a block of the disk, like a new entry.
     const qint64 room = freeRoom(QFile::encodeName(folder_));

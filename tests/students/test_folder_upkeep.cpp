@@ -209,11 +209,6 @@ class TestFolderUpkeep : public QObject {
             dir.write(QStringLiteral("usuarios/OTRO %1.dat").arg(i), QByteArray("\"vacio\"\r\n"));
     }
 
-    static void ageFormatMark(const QByteArray &folder)
-    {
-        QVERIFY(talvo::test::ageFormatMark(QFile::decodeName(folder)));
-    }
-
     static bool listed(const QString &name)
     {
         const auto records = UsersFile::read();
@@ -324,7 +319,7 @@ private slots:
         now.write(left, QByteArray("\"3\"\r\n"));
         const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
         if (settled)
-            ageFormatMark(here);
+            QVERIFY(talvo::test::ageFormatMark(QFile::decodeName(here)));
         g_counted = here + listed;
         g_lockFile = here + "/.talvo.lock";
         g_listings = 0;
@@ -366,7 +361,7 @@ private slots:
                  0);
         now.write(QStringLiteral("Herramientas/test/tema8.txt"), QByteArray());
         const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
-        ageFormatMark(here);
+        QVERIFY(talvo::test::ageFormatMark(QFile::decodeName(here)));
         const QStringList marks = readResults(now, QStringLiteral("UNO X"));
         // Another seat holds the folder until told to let it go.
         QProcess other;
