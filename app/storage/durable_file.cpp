@@ -350,13 +350,16 @@ struct WholeRead {
 // times in all before it is refused.
 constexpr int kReadPasses = 3;
 
-// Reads the open file `fd` to its end (until read() says it ended), into
-// `bytes`. The `size` bytes the file system gives it are asked of the read
-// hook, when `hooked`, read by read; past them the reads only tell whether
-// the file goes on. -1 (errno set) when a read fails.
+// Reads the open file `fd` to its end, into `bytes`. The `size` bytes the
+// file system gives it are asked of the read hook, when `hooked`, read by
+// read. The read that takes the last of them asks for one byte more, so
+// that the file's end is seen, not assumed: when it comes back short, the
+// file ended there, and no read is made only to be told so (on a share,
+// each read asks the server for the file's facts). A read cut short before
+// `size` is not taken for the end: the next read goes on. -1 (errno set)
+// when a read fails.
 qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
 {
-    // One byte more than the size, so that its end is seen, not assumed.
     bytes->resize(std::max<qint64>(size, 0) + 1);
     qint64 got = 0;
     for (;;) {
@@ -364,16 +367,17 @@ qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
             bytes->resize(bytes->size() + std::max<qint64>(bytes->size(), 4096));
         qint64 wanted = bytes->size() - got;
         if (hooked && got < size) {
-            wanted = std::min(wanted, size - got);
             if (const DiskSteps::ReadHook &hook = readHookSlot()) {
-                const qint64 allowed = hook(wanted);
+                const qint64 promised = size - got;
+                const qint64 allowed = hook(promised);
                 if (allowed < 0) {
                     errno = EIO;
                     return -1;
                 }
                 if (allowed == 0)
                     break; // as the end of the file would
-                wanted = std::min(wanted, allowed);
+                if (allowed < promised)
+                    wanted = allowed;
             }
         }
         const ssize_t n = uninterrupted([&] { return ::read(fd, bytes->data() + got, size_t(wanted)); });
@@ -382,6 +386,8 @@ qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
         if (n == 0)
             break;
         got += n;
+        if (n < wanted && got >= size)
+            break;
     }
     bytes->truncate(got);
     return got;

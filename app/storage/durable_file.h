@@ -50,8 +50,9 @@ void reached(StopPoint point);
 // size (as the server gives it) still promises, with the number wanted.
 // Returning that number lets the read through; a smaller one cuts it short
 // (0 ends it as the end of the file would); a negative one makes it fail as
-// a failing disk would (errno EIO). The read past that size, which finds
-// the file's end, is not asked.
+// a failing disk would (errno EIO). Bytes past that size, which tell where
+// the file ends, are not asked for: the read that takes the last promised
+// bytes asks for one more as well.
 using ReadHook = std::function<qint64(qint64 wanted)>;
 void setReadHook(ReadHook hook); // an empty hook lets every read through
 } // namespace DiskSteps

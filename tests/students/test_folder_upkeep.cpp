@@ -162,6 +162,24 @@ extern "C" int faccessat(int dirfd, const char *path, int how, int flags)
     return real(dirfd, path, how, flags);
 }
 
+// Reads of a file of the counted folder that found nothing more than its
+// end: on a share each is a question to the server.
+std::atomic<int> g_endsOnly{0};
+
+extern "C" ssize_t read(int fd, void *to, size_t wanted)
+{
+    static const auto real = realFunction<ssize_t (*)(int, void *, size_t)>("read");
+    const ssize_t n = real(fd, to, wanted);
+    if (n == 0 && wanted > 0 && !g_counted.isEmpty()) {
+        const int err = errno;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && wholePath(fd, ".").startsWith(g_counted + '/'))
+            ++g_endsOnly;
+        errno = err;
+    }
+    return n;
+}
+
 extern "C" int renameat(int fromFd, const char *from, int toFd, const char *to)
 {
     static const auto real = realFunction<int (*)(int, const char *, int, const char *)>("renameat");
@@ -271,10 +289,12 @@ private slots:
         g_lockReads = 0;
         g_lookedUp = g_counted + "/UNO X.dat";
         g_lookUps = 0;
+        g_endsOnly = 0;
         const bool stored = ResultFile::storeScore(uno, 2, QStringLiteral("7"));
         const int byPath = g_byPath;
         const int lockReads = g_lockReads;
         const int lookUps = g_lookUps;
+        const int endsOnly = g_endsOnly;
         g_counted.clear();
         g_lookedUp.clear();
         DataLock::setStaleLimit(stale);
@@ -285,6 +305,9 @@ private slots:
         QCOMPARE(lockReads, 1);
         // Read, then rewritten: its name is looked up once.
         QCOMPARE(lookUps, 1);
+        // The users file and the student's are each read in one go: the
+        // read that takes their last bytes finds their end as well.
+        QCOMPARE(endsOnly, 0);
     }
 
     // A seat's first save in a folder it has not worked in yet (the moment
