@@ -39,19 +39,22 @@ namespace {
 
 constexpr char kLockName[] = ".talvo.lock";
 
-// The folder a data name lives in, as the first component of its path;
-// `isDataFolder` false for a name that stands in the program's own folder.
-QString folderOf(const QString &dataName, const QString &base, bool *isDataFolder)
+// The folder a data name lives in, as the first component of its path
+// (`folderName`, below `root`), spelled as the name spells it: whether it
+// stands so is seen when it is opened. `isDataFolder` false for a name that
+// stands in the program's own folder.
+QString folderOf(const QString &dataName, const QString &base, bool *isDataFolder, QString *folderName, QString *root)
 {
     QString name = dataName.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QString root = base.isEmpty() ? QDir::currentPath() : base;
+    *root = base.isEmpty() ? QDir::currentPath() : base;
     *isDataFolder = parts.size() >= 2;
     if (!*isDataFolder)
-        return QDir(root).absolutePath();
-    const QString found = DataPath::resolve(parts.first(), root);
-    return found.isEmpty() ? QString() : QDir(found).absolutePath();
+        return QDir(*root).absolutePath();
+    *folderName = parts.first();
+    const QString spelled = DataPath::spelled(*folderName, *root);
+    return spelled.isEmpty() ? QString() : QDir(spelled).absolutePath();
 }
 
 bool present(const QByteArray &path)
@@ -213,7 +216,7 @@ bool DataLock::isLockFile(const QString &fileName)
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
-    : folder_(folderOf(dataName, base, &dataFolder_)),
+    : folder_(folderOf(dataName, base, &dataFolder_, &folderName_, &root_)),
       fileName_(QString(dataName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed())
 {}
 
@@ -273,10 +276,21 @@ bool DataLock::acquire(QString *error)
             *error = text;
         return false;
     };
+    if (!open_ && !folder_.isEmpty())
+        open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
+    // Opened as it is spelled, the folder is there: on a share, looking for
+    // it first would ask the server for each folder of its path once more.
+    // One that is not is looked for in any letter case.
+    if (!folderName_.isEmpty() && (!open_ || !open_->isOpen())) {
+        const QString found = DataPath::resolve(folderName_, root_);
+        folderName_.clear();
+        folder_ = found.isEmpty() ? QString() : QDir(found).absolutePath();
+        open_.reset();
+        if (!folder_.isEmpty())
+            open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
+    }
     if (folder_.isEmpty())
         return fail(QStringLiteral("No se encuentra la carpeta de datos."));
-    if (!open_)
-        open_ = std::make_unique<OpenFolder>(QFile::encodeName(folder_));
     installObserver();
     if (dataFolder_) {
         lookForGenerationAhead(folder_);

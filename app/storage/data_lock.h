@@ -83,6 +83,11 @@ private:
     void release();
 
     bool dataFolder_ = false;
+    // The data folder as its name is spelled, until opening it shows that it
+    // stands in another letter case (`folderName_` below `root_`). Set
+    // together, so declared in this order.
+    QString folderName_;
+    QString root_;
     QString folder_;
     QString fileName_; // of the data name, for messages
     bool held_ = false;

@@ -206,6 +206,14 @@ QString DataPath::resolve(const QString &name, const QString &base)
     return dir;
 }
 
+QString DataPath::spelled(const QString &name, const QString &base)
+{
+    const QStringList parts = components(name);
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+        return QString();
+    return baseOrCurrent(base) + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
 QString DataPath::forWrite(const QString &name, const QString &base)
 {
     const QString existing = resolve(name, base);

@@ -18,6 +18,12 @@ public:
     // An exact match wins over a case-insensitive one. Empty when nothing matches.
     static QString resolve(const QString &name, const QString &base = QString());
 
+    // The path `name` comes to below `base` as it is spelled, by the same
+    // rules, without looking: what resolve() gives when every component
+    // stands there in that very spelling. Empty for a name no file can
+    // have (as resolve() refuses it).
+    static QString spelled(const QString &name, const QString &base = QString());
+
     // Where a write of `name` goes: the existing file it resolves to, else the
     // name as spelled (separators normalised, trailing blank dropped), placed in
     // the existing folder its parent resolves to.

@@ -221,6 +221,49 @@ private slots:
         QCOMPARE(t.users(), kOld);
     }
 
+    // The data folder is opened as the data name spells it, and looked for
+    // in any letter case only when it does not stand so: the lock goes in
+    // the folder that stands, none is made, and a folder that is not there
+    // (or a file at its name) is said to be missing.
+    void dataFolderAsItStands_data()
+    {
+        QTest::addColumn<QString>("onDisk");   // "usuarios" a folder, or "file"
+        QTest::addColumn<QString>("dataName"); // what is locked
+        QTest::addColumn<bool>("held");
+        QTest::newRow("spelled as it stands") << "folder" << "usuarios\\registro.dat" << true;
+        QTest::newRow("another letter case") << "folder" << "USUARIOS\\registro.dat" << true;
+        QTest::newRow("a trailing blank") << "folder" << "usuarios \\registro.dat" << true;
+        QTest::newRow("no such folder") << "folder" << "alumnos\\registro.dat" << false;
+        QTest::newRow("a file at its name") << "file" << "usuarios\\registro.dat" << false;
+    }
+    void dataFolderAsItStands()
+    {
+        QFETCH(QString, onDisk);
+        QFETCH(QString, dataName);
+        QFETCH(bool, held);
+        QTemporaryDir dir;
+        const QString usuarios = dir.filePath(QStringLiteral("usuarios"));
+        if (onDisk == QLatin1String("file"))
+            QVERIFY(QFile(usuarios).open(QIODevice::WriteOnly));
+        else
+            QVERIFY(QDir().mkpath(usuarios));
+        QString error;
+        {
+            DataLock lock(dataName, dir.path());
+            QCOMPARE(lock.acquire(&error), held);
+            if (held)
+                QVERIFY(QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock")));
+            else
+                QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("usuarios")});
+        if (onDisk == QLatin1String("folder") && !held)
+            QCOMPARE(error, QStringLiteral("No se encuentra la carpeta de datos."));
+        if (held)
+            QVERIFY(!QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock")));
+    }
+
     // The folder's format mark: a seat writes its own where there is none
     // or an older one, and changes nothing (no save, no takeover of a lock
     // left there, no record, no clean-up) where a newer TALVO keeps the

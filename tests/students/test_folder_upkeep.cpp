@@ -121,11 +121,16 @@ QByteArray g_renamePart;
 std::atomic<int> g_byPath{0};
 std::atomic<int> g_lockReads{0};
 
+// Calls that name the counted folder itself by its whole path.
+std::atomic<int> g_folderByPath{0};
+
 void countCall(int dirfd, const char *path)
 {
     const QByteArray p(path);
     if (!g_counted.isEmpty() && dirfd == AT_FDCWD && p.startsWith(g_counted + '/'))
         ++g_byPath;
+    if (!g_counted.isEmpty() && dirfd == AT_FDCWD && QDir::cleanPath(QFile::decodeName(p)) == QFile::decodeName(g_counted))
+        ++g_folderByPath;
 }
 
 extern "C" int openat(int dirfd, const char *path, int flags, ...)
@@ -290,11 +295,13 @@ private slots:
         g_lookedUp = g_counted + "/UNO X.dat";
         g_lookUps = 0;
         g_endsOnly = 0;
+        g_folderByPath = 0;
         const bool stored = ResultFile::storeScore(uno, 2, QStringLiteral("7"));
         const int byPath = g_byPath;
         const int lockReads = g_lockReads;
         const int lookUps = g_lookUps;
         const int endsOnly = g_endsOnly;
+        const int folderByPath = g_folderByPath;
         g_counted.clear();
         g_lookedUp.clear();
         DataLock::setStaleLimit(stale);
@@ -308,6 +315,9 @@ private slots:
         // The users file and the student's are each read in one go: the
         // read that takes their last bytes finds their end as well.
         QCOMPARE(endsOnly, 0);
+        // The folder is opened (by open(), not counted here) without being
+        // looked for first: no other call names it by its whole path.
+        QCOMPARE(folderByPath, 0);
     }
 
     // A seat's first save in a folder it has not worked in yet (the moment
