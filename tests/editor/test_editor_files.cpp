@@ -261,7 +261,7 @@ private slots:
             {QStringLiteral("Herramientas\\bibliografia\\"), list.isEmpty() ? QStringLiteral("bibliografia.txt") : list,
              QStringLiteral("biblio_"), QStringLiteral("biblio_pagina_"), QStringLiteral("Ya existe %1."),
              QStringLiteral("%1 ha cambiado."), QStringLiteral("%1 ya no est\u00E1."),
-             QStringLiteral("%1 ya no est\u00E1 (nadie sabe quién).")});
+             QStringLiteral("%1 ya no est\u00E1 (nadie sabe quién)."), QString(), QString(), QString(), QString()});
         QCOMPARE(files.problemaNombre(name).isEmpty(), accepted);
         QCOMPARE(talvo::editor::bibliografia().problemaNombre(name).isEmpty(), accepted || !list.isEmpty());
     }
