@@ -227,23 +227,23 @@ private slots:
     // (or a file at its name) is said to be missing.
     void dataFolderAsItStands_data()
     {
-        QTest::addColumn<QString>("onDisk");   // "usuarios" a folder, or "file"
         QTest::addColumn<QString>("dataName"); // what is locked
+        QTest::addColumn<bool>("fileThere");   // a file at "usuarios", not the folder
         QTest::addColumn<bool>("held");
-        QTest::newRow("spelled as it stands") << "folder" << "usuarios\\registro.dat" << true;
-        QTest::newRow("another letter case") << "folder" << "USUARIOS\\registro.dat" << true;
-        QTest::newRow("a trailing blank") << "folder" << "usuarios \\registro.dat" << true;
-        QTest::newRow("no such folder") << "folder" << "alumnos\\registro.dat" << false;
-        QTest::newRow("a file at its name") << "file" << "usuarios\\registro.dat" << false;
+        QTest::newRow("spelled as it stands") << "usuarios\\registro.dat" << false << true;
+        QTest::newRow("another letter case") << "USUARIOS\\registro.dat" << false << true;
+        QTest::newRow("a trailing blank") << "usuarios \\registro.dat" << false << true;
+        QTest::newRow("no such folder") << "alumnos\\registro.dat" << false << false;
+        QTest::newRow("a file at its name") << "usuarios\\registro.dat" << true << false;
     }
     void dataFolderAsItStands()
     {
-        QFETCH(QString, onDisk);
         QFETCH(QString, dataName);
+        QFETCH(bool, fileThere);
         QFETCH(bool, held);
         QTemporaryDir dir;
         const QString usuarios = dir.filePath(QStringLiteral("usuarios"));
-        if (onDisk == QLatin1String("file"))
+        if (fileThere)
             QVERIFY(QFile(usuarios).open(QIODevice::WriteOnly));
         else
             QVERIFY(QDir().mkpath(usuarios));
@@ -258,7 +258,7 @@ private slots:
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("usuarios")});
-        if (onDisk == QLatin1String("folder") && !held)
+        if (!fileThere && !held)
             QCOMPARE(error, QStringLiteral("No se encuentra la carpeta de datos."));
         if (held)
             QVERIFY(!QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock")));

@@ -129,7 +129,8 @@ void countCall(int dirfd, const char *path)
     const QByteArray p(path);
     if (!g_counted.isEmpty() && dirfd == AT_FDCWD && p.startsWith(g_counted + '/'))
         ++g_byPath;
-    if (!g_counted.isEmpty() && dirfd == AT_FDCWD && QDir::cleanPath(QFile::decodeName(p)) == QFile::decodeName(g_counted))
+    if (!g_counted.isEmpty() && dirfd == AT_FDCWD
+        && QDir::cleanPath(QFile::decodeName(p)) == QFile::decodeName(g_counted))
         ++g_folderByPath;
 }
 
