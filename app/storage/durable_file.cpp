@@ -350,14 +350,11 @@ struct WholeRead {
 // times in all before it is refused.
 constexpr int kReadPasses = 3;
 
-// Reads the open file `fd` to its end, into `bytes`. The `size` bytes the
-// file system gives it are asked of the read hook, when `hooked`, read by
-// read. The read that takes the last of them asks for one byte more, so
-// that the file's end is seen, not assumed: when it comes back short, the
-// file ended there, and no read is made only to be told so (on a share,
-// each read asks the server for the file's facts). A read cut short before
-// `size` is not taken for the end: the next read goes on. -1 (errno set)
-// when a read fails.
+// Reads the open file `fd` to its end, into `bytes`; the `size` bytes the
+// file system gives it are asked of the read hook (when `hooked`) read by
+// read. The read that takes the last of them asks for one byte more: short,
+// it found the end (on a share a read only to find it costs a round trip).
+// One cut short before `size` is not the end. -1 (errno) if a read fails.
 qint64 readToEnd(int fd, qint64 size, bool hooked, QByteArray *bytes)
 {
     bytes->resize(std::max<qint64>(size, 0) + 1);
