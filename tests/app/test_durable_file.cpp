@@ -668,6 +668,50 @@ private slots:
                      qPrintable(error));
     }
 
+    // A file that grows while it is read (another program appends to it)
+    // is not taken as the size the server gave: the read that takes the
+    // last promised bytes finds more, and the file is read again. Grown
+    // once, it is taken whole as it then is; grown at every pass, it is
+    // refused as a file being written.
+    void grownReadIsReadAgainOrRefused_data()
+    {
+        QTest::addColumn<int>("grows"); // passes that find it grown
+        QTest::newRow("grown once") << 1;
+        QTest::newRow("grown at every pass") << 1000;
+    }
+    void grownReadIsReadAgainOrRefused()
+    {
+        QFETCH(int, grows);
+        TempWorkDir dir;
+        dir.write("usuarios/registro.dat", kOld);
+        const QString path = dir.file("usuarios/registro.dat");
+        const QByteArray added("\"OTRA\"\r\n");
+        int left = grows;
+        int passes = 0;
+        DiskSteps::setReadHook([&](qint64 wanted) {
+            ++passes;
+            if (left-- > 0) {
+                QFile f(path);
+                if (f.open(QIODevice::Append))
+                    f.write(added);
+            }
+            return wanted;
+        });
+        QByteArray content;
+        QString error;
+        const bool read = readFileContent(path, &content, &error);
+        DiskSteps::setReadHook({});
+        if (grows == 1) {
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(content, kOld + added);
+            QCOMPARE(passes, 2);
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(passes, 3);
+        QVERIFY2(error.contains(QStringLiteral("ha cambiado mientras se leía")), qPrintable(error));
+    }
+
     // Bytes kept of a file read whole are taken again only where the server's
     // facts will tell any later change: a change time of the file system's
     // own (not sshfs's whole seconds, which are the mtime), already past the

@@ -5,7 +5,9 @@
 // unlinkat(), relative to a folder's descriptor: this test program puts its
 // own fdopendir(), renameat() and unlinkat() before the system's (the
 // program's code is linked into it), to count the listings and to make a
-// move or a removal fail. Each names the file by its whole path.
+// move or a removal fail. Each names the file by its whole path. Its own
+// openat(), faccessat(), read() and syscall() count the opens, look-ups,
+// reads and looks at facts a save makes.
 #include "student_fixtures.h"
 
 #include "students/user_files.h"
