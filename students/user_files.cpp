@@ -321,6 +321,12 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
         setError(error, refusal);
         return false;
     }
+    // The student's own file is held from here on as well (always after the
+    // users file): a save of a mark for an earlier account of that name
+    // cannot write into the new student's file meanwhile.
+    DataLock marks(ResultFile::path(name));
+    if (!marks.acquire(error))
+        return false;
     // A result file without its user (left by an interrupted registration
     // or deletion, or by a users file restored from an older copy) is
     // replaced, as a new student starts with no marks; it is kept as read to
@@ -439,6 +445,12 @@ bool deleteListed(const QString &name, const Account *opened, AccountState *lost
         setError(error, problem + QStringLiteral(" No se ha cambiado nada."));
         return false;
     }
+    // The student's own file is held as well (always after the users
+    // file): a save of his marks under way ends before it is removed, and
+    // none begins until the account is gone.
+    DataLock marksLock(ResultFile::path(name));
+    if (fileGoes && !marksLock.acquire(error))
+        return false;
     if (!rewriteUsers(kept, error))
         return false;
     // The users file first: a listed student always has his marks.

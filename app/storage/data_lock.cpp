@@ -14,6 +14,7 @@
 #include "lock_observer.h"
 #include "lock_state.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,155 +38,89 @@ using namespace locking;
 
 namespace {
 
-constexpr char kLockName[] = ".talvo.lock";
+// Every lock's name begins so; the rest is its file's name in small letters
+// (file names are compared regardless of letter case), or a digest of it
+// where that would be too long a name.
+constexpr char kLockPrefix[] = ".talvo.lock.";
 
-// The folder a data name lives in, as the first component of its path
-// (`folderName`, below `root`), spelled as the name spells it: whether it
-// stands so is seen when it is opened. `isDataFolder` false for a name that
-// stands in the program's own folder.
-QString folderOf(const QString &dataName, const QString &base, bool *isDataFolder, QString *folderName, QString *root)
+QByteArray lockNameFor(const QString &fileName)
+{
+    const QByteArray key = fileName.toLower().toUtf8();
+    if (key.size() + int(sizeof kLockPrefix) - 1 <= 255)
+        return kLockPrefix + key;
+    return kLockPrefix + QByteArray("#") + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
+}
+
+// The parts of a data name: its data folder (the first component, spelled
+// as the name spells it: whether it stands so is seen when it is opened),
+// the folders between that and the file, and the file's name.
+// `isDataFolder` false for a name that stands in the program's own folder.
+struct NameParts {
+    QString root;       // the program's folder
+    QString folderName; // the data folder, as spelled; empty for none
+    QString middle;     // folders below it, "/"-separated; empty for none
+    QString file;
+};
+
+NameParts partsOf(const QString &dataName, const QString &base)
 {
     QString name = dataName.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    *root = base.isEmpty() ? QDir::currentPath() : base;
-    *isDataFolder = parts.size() >= 2;
-    if (!*isDataFolder)
-        return QDir(*root).absolutePath();
-    *folderName = parts.first();
-    const QString spelled = DataPath::spelled(*folderName, *root);
-    return spelled.isEmpty() ? QString() : QDir(spelled).absolutePath();
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    NameParts p;
+    p.root = base.isEmpty() ? QDir::currentPath() : base;
+    if (parts.isEmpty())
+        return p;
+    p.file = parts.takeLast().trimmed();
+    if (!parts.isEmpty())
+        p.folderName = parts.takeFirst();
+    p.middle = parts.join(QLatin1Char('/'));
+    return p;
 }
 
-bool present(const QByteArray &path)
+// Whether the process's file mask takes reading away from other accounts:
+// then a new lock is opened to them, for every seat reads every lock.
+bool maskHidesLocks()
 {
-    struct stat st;
-    return sys::lstat(path.constData(), &st) == 0;
+    static const bool hides = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return (mask & 0066) != 0;
+    }();
+    return hides;
 }
 
-// The folders this process has cleaned whole since it started (guarded by
-// State::acquiring: one acquisition at a time).
-std::set<QString> &cleanedWhole()
+// Clears what the holders `owed` left beside the file's lock (in `folder`):
+// their temporaries there and in the record's folder (so that a holder that
+// only stopped finds its late rename refused), and what their deletions
+// moved aside goes back to its name. Made under the new holder's lock,
+// before it reads or writes anything.
+void clearLeftovers(const QString &folder, const QList<QByteArray> &owed)
 {
-    static std::set<QString> folders;
-    return folders;
-}
-
-// Whether a subfolder of a data folder holds data (and so temporaries of
-// its rewrites), rather than being one of the lock's own folders.
-bool holdsData(const QByteArray &subfolder)
-{
-    return subfolder != kAsideFolder && subfolder != kRecordFolder && subfolder != kKeptFolder;
-}
-
-// One folder cleaned from one listing of it: every temporary goes, and what
-// a deletion moved aside and never removed goes back. Its subfolders, when
-// `subfolders` is given, are what the listing found.
-void cleanFolder(const QByteArray &f, std::vector<QByteArray> *subfolders)
-{
-    bool aside = false;
-    for (const FolderEntry &e : folderEntries(f)) {
-        if (e.isFolder) {
-            if (e.name == kAsideFolder)
-                aside = true;
-            else if (subfolders && holdsData(e.name))
-                subfolders->push_back(f + '/' + e.name);
-        } else if (isTemporaryFileName(QFile::decodeName(e.name))) {
-            sys::unlink((f + '/' + e.name).constData());
-        }
-    }
-    if (aside)
-        putBackMovedAside(QFile::decodeName(f));
-}
-
-// What a look before the lock found left in a folder this process has not
-// cleaned whole yet: the temporaries there and in its subfolders. Every
-// seat of a class stores its first mark at once; each one's first listing
-// of the folder is made while the others hold the lock, not under it.
-std::mutex g_seenMutex;
-std::map<QString, std::vector<QByteArray>> g_seenBefore;
-
-// Nothing is kept when a subfolder holds what a deletion moved aside: the
-// whole clean-up, under the lock, puts it back.
-void lookForLeftovers(const QString &folder, bool withSubfolders)
-{
-    {
-        std::lock_guard<std::mutex> one(state().acquiring);
-        if (cleanedWhole().count(folder))
-            return;
-    }
-    const QByteArray f = QFile::encodeName(folder);
-    std::vector<QByteArray> temps;
-    std::vector<QByteArray> subs;
-    for (const FolderEntry &e : folderEntries(f)) {
-        if (e.isFolder && withSubfolders && holdsData(e.name))
-            subs.push_back(f + '/' + e.name);
-        else if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
-            temps.push_back(f + '/' + e.name);
-    }
-    for (const QByteArray &sub : subs) {
-        for (const FolderEntry &e : folderEntries(sub)) {
-            if (e.isFolder && e.name == kAsideFolder) {
-                std::lock_guard<std::mutex> g(g_seenMutex);
-                g_seenBefore.erase(folder);
-                return;
-            }
-            if (!e.isFolder && isTemporaryFileName(QFile::decodeName(e.name)))
-                temps.push_back(sub + '/' + e.name);
-        }
-    }
-    std::lock_guard<std::mutex> g(g_seenMutex);
-    g_seenBefore[folder] = std::move(temps);
-}
-
-// Holding the lock, no live copy may be rewriting anything here. A copy can
-// land a late rename only from a temporary it made while it held the lock,
-// before the check that its lock is still its own; it loses the lock only
-// to a seat that takes it over as abandoned, and that seat cleans the whole
-// folder (`tookOver`): every temporary goes, those of the copy that lost the
-// lock and may still try its rename included, and what a deletion moved
-// aside and never removed goes back. A seat that takes a lock over leaves
-// kCleanUpMarker before it removes the abandoned lock, so that should it
-// stop before its clean-up, the next holder cleans instead; the marker also
-// tells of deletions in subfolders and of a lock copy its seat could not
-// remove. Otherwise a holder looks only at the folder's aside folder (one
-// look, whatever the folder's size), and cleans the folder once when this
-// process first takes its lock: of the temporaries a listing made just
-// before (a live holder's among them, renamed since, or a dead seat's
-// left), those still there. One made after that listing is a live
-// holder's, gone by now, or was left by a seat whose lock a seat then took
-// over, cleaning as above. The program's own folder is cleaned alone:
-// its data folders have locks of their own. The lock's own folders hold
-// neither kind of file.
-void cleanUp(const QString &folder, bool withSubfolders, bool tookOver)
-{
-    const QByteArray f = QFile::encodeName(folder);
-    const QByteArray marker = f + '/' + kCleanUpMarker;
-    const bool owed = owesFullCleanUp(f);
-    std::optional<std::vector<QByteArray>> seenBefore;
-    {
-        std::lock_guard<std::mutex> g(g_seenMutex);
-        if (auto it = g_seenBefore.find(folder); it != g_seenBefore.end()) {
-            seenBefore = std::move(it->second);
-            g_seenBefore.erase(it);
-        }
-    }
-    if (!tookOver && !owed && (seenBefore || cleanedWhole().count(folder))) {
-        if (seenBefore)
-            for (const QByteArray &t : *seenBefore)
-                sys::unlink(t.constData());
-        cleanedWhole().insert(folder);
-        if (present(f + '/' + kAsideFolder))
-            putBackMovedAside(folder);
+    if (owed.isEmpty())
         return;
+    const QByteArray f = QFile::encodeName(folder);
+    const auto isOwed = [&owed](const QByteArray &name) {
+        const QByteArray tag = temporaryTag(name);
+        return !tag.isEmpty() && std::any_of(owed.cbegin(), owed.cend(), [&tag](const QByteArray &t) {
+            return tagOf(t) == tag;
+        });
+    };
+    bool aside = false;
+    for (const QByteArray &in : {f, f + '/' + kRecordFolder}) {
+        for (const FolderEntry &e : folderEntries(in)) {
+            if (e.isFolder)
+                aside = aside || (in == f && e.name == kAsideFolder);
+            else if (isOwed(e.name))
+                sys::unlink((in + '/' + e.name).constData());
+        }
     }
-    std::vector<QByteArray> subs;
-    cleanFolder(f, withSubfolders ? &subs : nullptr);
-    for (const QByteArray &sub : subs)
-        cleanFolder(sub, nullptr);
-    if (owed)
-        sys::unlink(marker.constData());
-    cleanedWhole().insert(folder);
+    if (aside) {
+        QList<QByteArray> tags;
+        for (const QByteArray &t : owed)
+            tags.append(tagOf(t));
+        putBackMovedAside(folder, tags);
+    }
 }
 
 bool folderWritable(const QString &folder)
@@ -195,6 +130,10 @@ bool folderWritable(const QString &folder)
     return sys::stat(f.constData(), &st) == 0 && S_ISDIR(st.st_mode) && sys::access(f.constData(), W_OK) == 0;
 }
 
+// How much longer than the lock's own unchanged time a holder must have
+// been watched for this seat to have seen it refreshed.
+constexpr qint64 kRefreshSeenMs = 20;
+
 QString fullDiskMessage(const QString &folder)
 {
     return QStringLiteral("No se pueden guardar los datos en la carpeta %1: el disco está lleno.")
@@ -203,22 +142,34 @@ QString fullDiskMessage(const QString &folder)
 
 } // namespace
 
-QString DataLock::lockFileFor(const QString &folderPath)
+QString DataLock::lockFileFor(const QString &filePath)
 {
-    return folderPath + QLatin1Char('/') + QLatin1String(kLockName);
+    const QFileInfo info(filePath);
+    return info.absolutePath() + QLatin1Char('/') + QString::fromUtf8(lockNameFor(info.fileName()));
 }
 
 bool DataLock::isLockFile(const QString &fileName)
 {
-    return fileName == QLatin1String(kLockName) || fileName == QLatin1String(kRecordFolder)
+    return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName == QLatin1String(kRecordFolder)
            || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
-           || fileName == QLatin1String(kCleanUpMarker) || fileName == QLatin1String(kFormatMark);
+           || fileName == QLatin1String(kFormatMark) || isTemporaryFileName(fileName);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
-    : folder_(folderOf(dataName, base, &dataFolder_, &folderName_, &root_)),
-      fileName_(QString(dataName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1).trimmed())
-{}
+{
+    const NameParts p = partsOf(dataName, base);
+    root_ = p.root;
+    middle_ = p.middle;
+    fileName_ = p.file;
+    dataFolder_ = !p.folderName.isEmpty();
+    if (!dataFolder_) {
+        folder_ = QDir(root_).absolutePath();
+        return;
+    }
+    folderName_ = p.folderName;
+    const QString spelled = DataPath::spelled(folderName_, root_);
+    folder_ = spelled.isEmpty() ? QString() : QDir(spelled).absolutePath();
+}
 
 DataLock::~DataLock()
 {
@@ -232,13 +183,10 @@ void DataLock::release()
     held_ = false;
     State &s = state();
     std::lock_guard<std::mutex> g(s.mutex);
-    auto it = s.held.find(folder_);
+    auto it = s.held.find(key_);
     if (it == s.held.end() || --it->second.depth > 0)
         return;
     Held &h = it->second;
-    // What this seat wrote in the record reaches the server before the
-    // next holder may read it.
-    h.record->close();
     // Another copy that took the lock over while this one was stopped holds
     // it now: its file stays. The lock is moved aside before it is removed,
     // so that a stop between the check and the removal cannot remove a lock
@@ -247,24 +195,26 @@ void DataLock::release()
     // asked the same, as a rule: that answer serves while it is fresh.
     if (oursJustNow(h.token) || ownerOf(h) == Owner::Ours) {
         DiskSteps::reached(StopPoint::Release);
-        const QByteArray aside = moveAside(h.path);
+        const QByteArray aside = moveAside(h.path, tagOf(h.token));
         if (!aside.isEmpty()) {
             const LockRead moved = readLock(aside);
             if (moved.opened && moved.error == 0 && parse(moved.bytes).token == h.token) {
-                // Its copy is a temporary: one that cannot be removed now
-                // (tried twice) is left to the next holder, told to clean
-                // the whole folder.
+                // A copy that cannot be removed now (tried twice) is a
+                // temporary of this seat's: it harms nobody, and goes at
+                // this process's next hold there.
                 if (sys::unlink(aside.constData()) != 0 && errno != ENOENT && sys::unlink(aside.constData()) != 0
                     && errno != ENOENT)
-                    oweFullCleanUp(QFile::encodeName(folder_));
-            } else
+                    keepOwnLeftover(aside);
+            } else {
                 putBack(aside, h.path);
-            syncFolder(QFile::encodeName(folder_));
+            }
+            syncFolder(QFile::encodeName(h.folder));
         }
     }
     ::close(h.fd);
+    const QString file = h.file;
     s.held.erase(it);
-    DataPath::lockLetGo(folder_);
+    DataPath::lockLetGo(file);
 }
 
 bool DataLock::acquire(QString *error)
@@ -291,16 +241,22 @@ bool DataLock::acquire(QString *error)
     }
     if (folder_.isEmpty())
         return fail(QStringLiteral("No se encuentra la carpeta de datos."));
-    installObserver();
-    if (dataFolder_) {
-        lookForGenerationAhead(folder_);
-        lookAtSweepAhead(folder_);
-        lookAtFormatAhead(folder_);
+    // The folder of the file itself, below the data folder (the tools'
+    // files lie a folder deeper).
+    QString fileFolder = folder_;
+    if (!middle_.isEmpty()) {
+        const QString found = DataPath::resolve(middle_, folder_);
+        fileFolder = found.isEmpty() ? folder_ + QLatin1Char('/') + middle_ : QDir(found).absolutePath();
     }
-    lookForLeftovers(folder_, dataFolder_);
+    installObserver();
+    if (dataFolder_)
+        lookAtFormatAhead(folder_);
     State &s = state();
-    const QString lockName = lockFileFor(folder_);
+    const QString file = fileFolder + QLatin1Char('/') + fileName_;
+    const QString lockName = lockFileFor(file);
     const QByteArray path = QFile::encodeName(lockName);
+    key_ = lockName;
+    // Messages name the data folder, as the lab knows it.
     const QString name = folderNameOf(folder_);
     const QByteArray token = newToken();
     HolderWatch holder;            // the wait's limit counts from its holder's first sight
@@ -308,17 +264,16 @@ bool DataLock::acquire(QString *error)
     bool sawNone = false;          // the last look found no lock at all
     QString cannotRemove;          // why an abandoned lock could not be taken away
     QByteArray cannotRemoveHolder; // ... and whose it was
-    bool tookOver = false;         // this seat took an abandoned lock away
+    QList<QByteArray> owes;        // the holders this seat took the lock over from
     for (;;) {
         Look look;         // of the lock found in place, this round
-        bool valid = true; // whether that lock held a holder's content
         bool none = false; // no lock found, though it could not be made
         {
             std::lock_guard<std::mutex> one(s.acquiring);
             bool otherThread = false;
             {
                 std::lock_guard<std::mutex> g(s.mutex);
-                auto it = s.held.find(folder_);
+                auto it = s.held.find(key_);
                 if (it != s.held.end()) {
                     if (it->second.owner == std::this_thread::get_id()) {
                         ++it->second.depth;
@@ -331,28 +286,30 @@ bool DataLock::acquire(QString *error)
                     look.holder = "token " + it->second.token;
                 }
             }
-            const auto tried = std::chrono::steady_clock::now();
+            const qint64 tried = bootNowNs();
             const int fd =
                 otherThread ? -1
                             : sys::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (otherThread) {
             } else if (fd >= 0) {
-                // Every account that may write the folder may also clear the lock.
-                ::fchmod(fd, 0666);
+                // Every seat reads every lock.
+                if (maskHidesLocks())
+                    ::fchmod(fd, 0666);
                 bool ok = true;
                 if (!DiskSteps::allow(DiskStep::Lock)) {
                     ok = false;
                     errno = EIO;
                 }
-                ok = ok && writeAt(fd, compose(token, 0));
+                const QByteArray content = compose(token, 0, owes);
+                ok = ok && writeAt(fd, content);
                 // On a full disk the record gives way before the data does:
                 // the lock, then the change, get the room it took. When it
                 // frees nothing (it may not even exist), the disk is still
                 // what failed, not what the record's search met.
                 if (!ok && (errno == ENOSPC || errno == EDQUOT)) {
                     const int full = errno;
-                    if (giveWayIn(folder_, 64 * 1024))
-                        ok = writeAt(fd, compose(token, 0));
+                    if (giveWayIn(fileFolder, 64 * 1024))
+                        ok = writeAt(fd, content);
                     else
                         errno = full;
                 }
@@ -369,16 +326,17 @@ bool DataLock::acquire(QString *error)
                                     .arg(name, what, describeDiskError(err)));
                 }
                 Held h;
-                h.folder = folder_;
+                h.folder = fileFolder;
                 h.path = path;
                 h.token = token;
+                h.owes = owes;
                 h.fd = fd;
                 h.depth = 1;
                 h.owner = std::this_thread::get_id();
-                h.record = std::make_unique<ChangeRecord>(folder_);
+                h.record = std::make_unique<ChangeRecord>(fileFolder, tagOf(token));
+                ChangeRecord *record = h.record.get();
                 h.record->setOwned(
                     [p = h.path, t = h.token] { return oursJustNow(t) || ownerOf(p, t) == Owner::Ours; });
-                h.record->setLockFile(fd);
                 // Another copy may have found the file still empty and taken it
                 // over; then it is theirs, and this copy waits on. Not while
                 // the file is newer than any look that could judge it so:
@@ -387,38 +345,34 @@ bool DataLock::acquire(QString *error)
                 if (justNow(tried) || ownerOf(h) == Owner::Ours) {
                     // A folder a newer TALVO keeps is left as it is: the
                     // lock goes as it came, and nothing else is touched.
+                    {
+                        std::lock_guard<std::mutex> g(s.mutex);
+                        // No file yet while the leftovers are cleared: no
+                        // change is covered until then. Refreshed meanwhile.
+                        s.held.emplace(key_, std::move(h));
+                        s.startRefresher();
+                    }
+                    held_ = true;
                     // The lock's time: the server's present.
                     const qint64 now = freshFacts(fd).mtimeNs;
                     if (const QString newer = dataFolder_ ? formatRefusal(folder_, true, now) : QString();
                         !newer.isEmpty()) {
-                        {
-                            std::lock_guard<std::mutex> g(s.mutex);
-                            s.held.emplace(folder_, std::move(h));
-                        }
-                        held_ = true;
-                        DataPath::lockTaken(folder_);
                         release();
                         return fail(newer);
                     }
-                    // Refreshed from here on, but under a name no path has
-                    // until the clean-up and the sweep (which may outlast the
-                    // stale limit on a slow share) are done.
-                    ChangeRecord &record = *h.record;
-                    const QString early = QLatin1Char('\n') + folder_;
-                    {
-                        std::lock_guard<std::mutex> g(s.mutex);
-                        s.held.emplace(early, std::move(h));
-                        s.startRefresher();
-                    }
-                    cleanUp(folder_, dataFolder_, tookOver);
+                    clearLeftovers(fileFolder, owes);
+                    removeOwnLeftovers(QFile::encodeName(fileFolder));
+                    // A deletion of this file that a seat stopped, or lost
+                    // its lock, half way through (its lock let go or taken
+                    // over since) left it aside: it goes back first. One
+                    // look when there is none.
+                    if (freshFacts(QFile::encodeName(fileFolder) + '/' + kAsideFolder).exists())
+                        putBackMovedAside(fileFolder, {}, fileName_);
                     // Entries no cache can need any more give their room back.
-                    record.sweepWhenDue(now, cacheHorizonNs());
+                    record->sweepWhenDue(now, cacheHorizonNs());
                     std::lock_guard<std::mutex> g(s.mutex);
-                    auto node = s.held.extract(early);
-                    node.key() = folder_;
-                    s.held.insert(std::move(node));
-                    held_ = true;
-                    DataPath::lockTaken(folder_);
+                    s.held[key_].file = file;
+                    DataPath::lockTaken(file);
                     return true;
                 }
                 ::close(fd);
@@ -436,33 +390,30 @@ bool DataLock::acquire(QString *error)
                                                    "archivo de bloqueo de TALVO sino %3. Bórrelo (o pida al "
                                                    "administrador que lo borre) y repita la operación.")
                                         .arg(name, QDir::toNativeSeparators(lockName), describeFileKind(there.mode)));
-                    valid = found.opened && found.error == 0 && parse(found.bytes).valid;
-                    look = judge(folder_, path, found);
+                    look = judge(fileFolder, path, found);
                     if (look.takeOver) {
                         // Nothing of a newer TALVO's is taken over.
                         if (const QString newer = dataFolder_ ? formatRefusal(folder_, false) : QString();
                             !newer.isEmpty())
                             return fail(newer);
-                        // Before the lock goes: should this seat stop
-                        // before its clean-up, the next holder cleans.
-                        if (const QString problem = oweFullCleanUp(QFile::encodeName(folder_)); !problem.isEmpty())
-                            return fail(QStringLiteral("No se pueden guardar los datos de la carpeta %1: %2")
-                                            .arg(name, problem));
-                        // The record its holder kept is frozen first, while
-                        // that holder's lock still keeps everybody else out:
-                        // whatever the holder does later, if it only stopped,
-                        // reaches no entry of a newer holder.
-                        freezeRecord(folder_, [&] {
-                            const LockRead again = readLock(path);
-                            return again.opened && keyOf(again.facts, again.bytes) == keyOf(found.facts, found.bytes);
-                        });
                         const Removal r = removeAbandoned(path, found);
-                        if (r != Removal::Failed) {
-                            tookOver = true;
+                        if (r == Removal::Removed) {
+                            // Its holder, and those it still owed a
+                            // clean-up for, are named in this seat's lock
+                            // until it has cleared what they left.
+                            const Content c = found.opened && found.error == 0 ? parse(found.bytes) : Content();
+                            owes.clear();
+                            if (c.valid)
+                                owes.append(c.token);
+                            for (const QByteArray &t : c.owes)
+                                if (owes.size() < kMaxOwed && !owes.contains(t))
+                                    owes.append(t);
                             continue;
                         }
-                        cannotRemove = describeDiskError(errno);
-                        cannotRemoveHolder = look.holder;
+                        if (r == Removal::Failed) {
+                            cannotRemove = describeDiskError(errno);
+                            cannotRemoveHolder = look.holder;
+                        }
                     }
                 } else if (there.error != ENOENT) {
                     // The server did not answer for the lock (a share whose
@@ -470,7 +421,7 @@ bool DataLock::acquire(QString *error)
                     return fail(QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
                                                "%3. No se ha guardado nada.")
                                     .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error)));
-                } else if (!folderWritable(folder_) || err == ENOSPC || err == EDQUOT || err == EROFS) {
+                } else if (!folderWritable(fileFolder) || err == ENOSPC || err == EDQUOT || err == EROFS) {
                     if (err == ENOSPC)
                         return fail(fullDiskMessage(folder_));
                     return fail(QStringLiteral("No se puede bloquear la carpeta %1 para guardar los datos: "
@@ -492,23 +443,18 @@ bool DataLock::acquire(QString *error)
         const qint64 heldFor = holder.see(look.holder, look.file);
         if (look.holder != cannotRemoveHolder)
             cannotRemove.clear();
-        const int limit = g_staleLimit.load();
-        // A lock that has not changed for half the stale limit (two
-        // refreshes missed) is most likely abandoned: wait until the limit
-        // says so rather than send the user away to try again.
-        const bool abandonedSoon = cannotRemove.isEmpty() && look.unchanged >= limit / 2;
-        if (heldFor >= g_waitLimit.load() && !abandonedSoon) {
+        if (heldFor >= g_waitLimit.load()) {
             if (!cannotRemove.isEmpty())
                 return fail(QStringLiteral("La carpeta %1 tiene el bloqueo «%2» de un puesto que ya no está activo, "
                                            "pero no se puede quitar (%3). Bórrelo (o pida al administrador que lo "
                                            "borre) y repita la operación.")
                                 .arg(name, QDir::toNativeSeparators(lockName), cannotRemove));
-            // One that holds no holder at all is taken once seen unchanged
-            // for the limit: say when. Seen unchanged for less than a wait,
-            // it may be a lock its maker is writing: a busy folder.
-            if (!valid && look.unchanged >= g_waitLimit.load())
-                return fail(unfinishedLockMessage(folder_, look.unchanged, limit - look.unchanged));
-            return fail(busyMessage(folder_));
+            // Only a holder seen alive (its lock refreshed while this seat
+            // waited) keeps this seat waiting past the limit: one that
+            // stopped or lost its connection is taken over once the stale
+            // limit says so, and this seat then stores.
+            if (look.unchanged + kRefreshSeenMs < heldFor)
+                return fail(busyMessage(folder_));
         }
         // A lock let go just as this seat looked is tried again at once;
         // a busy one after a pause that grows as the wait goes on.
@@ -519,6 +465,28 @@ bool DataLock::acquire(QString *error)
         sawNone = none;
         QThread::msleep(waitStepMs(looks++));
     }
+}
+
+bool DataLock::heldHere(const QString &dataName, const QString &base)
+{
+    State &s = state();
+    std::lock_guard<std::mutex> g(s.mutex);
+    const auto mine = [](const std::pair<const QString, Held> &e) {
+        return e.second.owner == std::this_thread::get_id() && !e.second.file.isEmpty();
+    };
+    if (std::none_of(s.held.cbegin(), s.held.cend(), mine))
+        return false;
+    // Compared as spelled, regardless of letter case: no look at the disk.
+    const NameParts p = partsOf(dataName, base);
+    QStringList dir{QDir(p.root).absolutePath()};
+    if (!p.folderName.isEmpty())
+        dir << p.folderName;
+    if (!p.middle.isEmpty())
+        dir << p.middle;
+    const QString folder = dir.join(QLatin1Char('/'));
+    return std::any_of(s.held.cbegin(), s.held.cend(), [&](const std::pair<const QString, Held> &e) {
+        return mine(e) && e.second.folder.compare(folder, Qt::CaseInsensitive) == 0;
+    });
 }
 
 int DataLock::waitLimit()

@@ -37,13 +37,13 @@ struct Listing {
 
 std::mutex g_mutex;
 std::map<QString, Listing> g_listings;
-// The folders whose lock this thread holds.
+// The files whose lock this thread holds.
 thread_local QStringList t_held;
-// Names found under such a lock, each with the count of names this process
-// had changed then, and the facts of a file read whole there: until this
-// process removes, renames or replaces that name, or the lock is let go,
-// the name is still there as it was (nobody else changes the folder), and a
-// change that reads a file and then rewrites it does not look it up again.
+// Names found in the folder of such a file, each with the count of names
+// this process had changed then, and the facts of a file read whole there:
+// until this process removes, renames or replaces that name, or the lock is
+// let go, the name is still there as it was, and a change that reads a file
+// and then rewrites it does not look it up again.
 struct Found {
     unsigned long long since = 0;
     std::optional<FileFacts> facts;
@@ -63,9 +63,14 @@ bool within(const QString &dir, const QString &folder)
     return dir == folder || dir.startsWith(folder + QLatin1Char('/'));
 }
 
+QString folderOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, -2);
+}
+
 bool heldHere(const QString &dir)
 {
-    return std::any_of(t_held.cbegin(), t_held.cend(), [&dir](const QString &f) { return within(dir, f); });
+    return std::any_of(t_held.cbegin(), t_held.cend(), [&dir](const QString &f) { return folderOf(f) == dir; });
 }
 
 bool sameFolderState(const struct stat &a, const struct stat &b)
@@ -160,14 +165,17 @@ QStringList DataPath::namesIn(const QString &folder)
     return listedNames(folder);
 }
 
-void DataPath::lockTaken(const QString &folder)
+void DataPath::lockTaken(const QString &file)
 {
-    t_held.append(folder);
+    t_held.append(file);
 }
 
-void DataPath::lockLetGo(const QString &folder)
+void DataPath::lockLetGo(const QString &file)
 {
-    t_held.removeOne(folder);
+    t_held.removeOne(file);
+    const QString folder = folderOf(file);
+    if (heldHere(folder))
+        return;
     for (auto it = t_found.begin(); it != t_found.end();)
         it = within(it->first, folder) ? t_found.erase(it) : std::next(it);
     std::lock_guard<std::mutex> g(g_mutex);

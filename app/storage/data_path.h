@@ -42,18 +42,18 @@ public:
     // change (see lockTaken()). Empty when it cannot be read.
     static QStringList namesIn(const QString &folder);
 
-    // While this thread holds the lock of `folder` (a real path), the folder
+    // While this thread holds the lock of `file` (a real path), that file
     // changes only by this thread's own writes, which keep the spelling of
-    // the names they are given: a listing made for a name look-up under the
-    // lock serves its other look-ups until the lock is let go. The folder
-    // lock tells when it takes and lets go of a folder.
-    static void lockTaken(const QString &folder);
-    static void lockLetGo(const QString &folder);
+    // the names they are given: a listing made for a name look-up in its
+    // folder under the lock serves its other look-ups until the lock is let
+    // go. The file lock tells when it takes and lets go of a file.
+    static void lockTaken(const QString &file);
+    static void lockLetGo(const QString &file);
     // For the same reason, a file read whole under the lock, at its own name
     // (`path`, a real path; no link), keeps the server's facts it was read
     // with until this process removes or renames any name, or the lock is
     // let go: a change that reads a file and then replaces it does not ask
-    // for them again. Nothing is kept outside a folder whose lock is held.
+    // for them again. Nothing is kept outside a folder where a lock is held.
     static void noteRead(const QString &path, const FileFacts &facts);
     static std::optional<FileFacts> factsRead(const QString &path);
 

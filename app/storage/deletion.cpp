@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -44,18 +45,19 @@ QByteArray folderOfPath(const QByteArray &path)
     return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
 }
 
-// Makes a new folder of its own under the folder `under` (kAsideFolder or
-// kKeptFolder) of `folder`, for one file kept there under its name, so that
-// whoever finds it knows where it came from. Empty (errno set) when it
-// cannot.
-QByteArray makeOwnFolder(const QByteArray &folder, const char *under = kAsideFolder)
+// Makes a new folder of its own under kAsideFolder of `folder`, for one file
+// kept there under its name, so that whoever finds it knows where it came
+// from; named by the tag of the lock holder that makes it (tagOf()), so
+// that the seat that takes that lock over finds it. Empty (errno set) when
+// it cannot.
+QByteArray makeOwnFolder(const QByteArray &folder, const QByteArray &tag)
 {
-    const QByteArray root = folder + '/' + under;
+    const QByteArray root = folder + '/' + kAsideFolder;
     if (sys::mkdir(root.constData(), 0777) == 0)
         sys::chmod(root.constData(), 0777); // any seat's account puts back what another moved
     else if (errno != EEXIST)
         return QByteArray();
-    QByteArray own = root + "/XXXXXX";
+    QByteArray own = root + '/' + (tag.isEmpty() ? QByteArray() : tag + '-') + "XXXXXX";
     if (!::mkdtemp(own.data()))
         return QByteArray();
     sys::chmod(own.constData(), 0777);
@@ -180,50 +182,6 @@ QString removalProblem(const QString &path)
 }
 
 namespace {
-// Clears what stands at the marker's name and is no marker (anything but a
-// regular file: a named pipe, a device, a link, an empty folder), so that
-// the name can hold one. True when nothing but a marker, or nothing, is
-// left there.
-bool clearNonMarker(const QByteArray &marker, const FileFacts &there)
-{
-    if (!there.exists() || there.regular())
-        return true;
-    return (there.folder() ? sys::rmdir(marker.constData()) : sys::unlink(marker.constData())) == 0 || errno == ENOENT;
-}
-} // namespace
-
-QString oweFullCleanUp(const QByteArray &lockFolder)
-{
-    const QByteArray marker = lockFolder + '/' + kCleanUpMarker;
-    for (int tries = 0; tries < 2; ++tries) {
-        const int fd = openShared(marker, O_WRONLY | O_CREAT);
-        if (fd >= 0) {
-            ::fchmod(fd, 0666); // any seat's account removes it once the folder is clean
-            ::close(fd);
-            return QString();
-        }
-        const FileFacts there = freshFacts(marker);
-        if (!there.exists() || there.regular())
-            break; // the disk's own failure: the change that follows meets it too
-        if (!clearNonMarker(marker, there))
-            return QStringLiteral("«%1» no es la marca de limpieza de TALVO sino %2, y no se puede quitar. Bórrelo "
-                                  "(o pida al administrador que lo borre) y repita la operación.")
-                .arg(QDir::toNativeSeparators(QFile::decodeName(marker)), describeFileKind(there.mode));
-    }
-    return QString();
-}
-
-bool owesFullCleanUp(const QByteArray &lockFolder)
-{
-    const QByteArray marker = lockFolder + '/' + kCleanUpMarker;
-    const FileFacts there = freshFacts(marker);
-    // Only a regular file is the mark; anything else at its name is cleared
-    // (the lock is held), never taken for it.
-    clearNonMarker(marker, there);
-    return there.regular();
-}
-
-namespace {
 // Who the seat `pick` names from the record's entry of `path` is: Unknown
 // when no lock this thread holds covers the file, the record does not know
 // it, or `pick` names nobody (0).
@@ -282,13 +240,25 @@ KeptCopyNotice keptCopyNotice()
     return noticeSlot();
 }
 
-void putBackMovedAside(const QString &folder)
+void putBackMovedAside(const QString &folder, const QList<QByteArray> &tags, const QString &fileName)
 {
     const QByteArray root = QFile::encodeName(folder) + '/' + kAsideFolder;
-    const std::vector<FolderEntry> owns = folderEntries(root);
+    std::vector<FolderEntry> owns = folderEntries(root);
+    // Only the holders' named, or copies of the file named: another's
+    // deletion of another file may be under way.
+    owns.erase(std::remove_if(owns.begin(), owns.end(),
+                              [&](const FolderEntry &e) {
+                                  const int dash = e.name.indexOf('-');
+                                  return fileName.isEmpty() && (dash <= 0 || !tags.contains(e.name.left(dash)));
+                              }),
+               owns.end());
+    bool moved = false;
     for (const FolderEntry &ownEntry : owns) {
         const QByteArray own = root + '/' + ownEntry.name;
         for (const FolderEntry &file : folderEntries(own)) {
+            if (!fileName.isEmpty() && QFile::decodeName(file.name).compare(fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            moved = true;
             QByteArray keptAt;
             putBack(own + '/' + file.name, QFile::encodeName(folder) + '/' + file.name, &keptAt);
             if (!keptAt.isEmpty() && noticeSlot())
@@ -303,7 +273,7 @@ void putBackMovedAside(const QString &folder)
         sys::rmdir(own.constData()); // an empty one left by a seat stopped before its move
     }
     sys::rmdir(root.constData());
-    if (!owns.empty())
+    if (moved)
         syncFolder(QFile::encodeName(folder));
 }
 
@@ -333,15 +303,7 @@ bool removeFileDurably(const QString &path, QString *error)
     const QString problem = removalProblem(absolute);
     if (!problem.isEmpty())
         return fail(error, problem + QLatin1Char(' ') + whereNow(false, target, {}));
-    // What a deletion in a subfolder leaves aside lies where the next
-    // holder looks only when it cleans the whole folder: tell it to.
-    {
-        std::lock_guard<std::mutex> g(locking::state().mutex);
-        const locking::Held *h = locking::heldFor(absolute);
-        if (h && QFileInfo(absolute).absolutePath() != h->folder)
-            oweFullCleanUp(QFile::encodeName(h->folder));
-    }
-    const QByteArray own = makeOwnFolder(folderOfPath(target));
+    const QByteArray own = makeOwnFolder(folderOfPath(target), observer ? observer->tagFor(absolute) : QByteArray());
     if (own.isEmpty()) {
         const int err = errno;
         // The aside folder removed under it: the next holder's clean-up.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace talvo {
@@ -21,13 +22,6 @@ constexpr char kAsideFolder[] = ".talvo.aside";
 // puts it back nor removes it; the administrator looks at it and moves it
 // back or deletes it by hand.
 constexpr char kKeptFolder[] = ".talvo.kept";
-// The file, in a locked data folder, that tells the next seat to take the
-// lock to clean the whole folder (list it, its subfolders too, for
-// temporaries and for what deletions left aside) rather than only look at
-// its aside folder: a seat takes an abandoned lock over, deletes in a
-// subfolder, or cannot remove its own lock's copy. The holder that has
-// cleaned the folder removes it.
-constexpr char kCleanUpMarker[] = ".talvo.cleanup";
 
 // Deletes the file at `path` and makes the deletion durable. A file that is
 // already gone counts as deleted. The file is first moved aside (into a
@@ -52,10 +46,13 @@ bool removeFileDurably(const QString &path, QString *error = nullptr);
 // the file went back.
 bool putBack(const QByteArray &aside, const QByteArray &path, QByteArray *keptAt = nullptr);
 
-// Puts back every file that a deletion in `folder` moved aside and never
-// removed (its seat lost the lock, or stopped), by putBack()'s rule. Call it
-// only while holding the folder's lock.
-void putBackMovedAside(const QString &folder);
+// Puts back every file that a deletion in `folder` by one of the lock
+// holders `tags` (tagOf() of their tokens) moved aside and never removed
+// (its seat lost the lock, or stopped), by putBack()'s rule; with
+// `fileName`, instead every copy of that file a deletion moved aside,
+// whoever made it. Call it only while holding the lock those holders held
+// (the lock of `fileName`).
+void putBackMovedAside(const QString &folder, const QList<QByteArray> &tags, const QString &fileName = QString());
 
 // Why a deletion of the file at `path` (a real path) cannot be made however
 // the disk behaves: kAsideFolder in its folder is no folder (a file, a
@@ -72,16 +69,6 @@ using KeptCopyNotice = std::function<void(const QString &words)>;
 void setKeptCopyNotice(KeptCopyNotice notice);
 KeptCopyNotice keptCopyNotice();
 
-// Tells the next seat that takes the lock of `lockFolder` (a real path) to
-// clean the whole folder (kCleanUpMarker). Anything that is no regular file
-// at the mark's name is cleared first. Empty unless such a thing stands
-// there and cannot be cleared (a folder that holds files): then the words
-// that name it. A disk that refuses the mark itself is left to the change
-// that follows, which meets the same disk.
-QString oweFullCleanUp(const QByteArray &lockFolder);
-// Whether the mark asks for a whole clean-up: only a regular file at its
-// name counts, and anything else there is cleared. Call it holding the lock.
-bool owesFullCleanUp(const QByteArray &lockFolder);
 
 // Who removed the file at `path` (a real path under a lock this thread
 // holds), as the folder's change record knows it: the record keeps who

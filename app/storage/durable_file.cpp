@@ -19,6 +19,7 @@
 #include <cstring>
 #include <atomic>
 #include <utility>
+#include <mutex>
 #include <vector>
 
 namespace talvo {
@@ -46,10 +47,18 @@ DiskSteps::ReadHook &readHookSlot()
 }
 
 // The temporary name is short and fixed in length, so that any file whose own
-// name the file system accepts can also be rewritten.
+// name the file system accepts can also be rewritten: the prefix, the tag of
+// the lock holder that made it (or as many dashes, made under no lock), a
+// dash and six random characters.
 constexpr char kTempPrefix[] = ".talvo-";
 constexpr char kTempSuffix[] = ".tmp";
 constexpr int kTempRandom = 6;
+constexpr int kTagLength = 12;
+
+// This process's own temporaries that could not be removed when their
+// rewrite was given up: removed at its next hold in their folder.
+std::mutex g_leftMutex;
+std::vector<QByteArray> g_left;
 
 bool fail(QString *error, const QString &text)
 {
@@ -574,28 +583,24 @@ bool replaceFileContent(const QString &givenPath, const QByteArray &content, QSt
     return file.commit(error);
 }
 
-QByteArray moveAside(const QByteArray &path)
+QByteArray moveAside(const QByteArray &path, const QByteArray &tag)
 {
     const int slash = path.lastIndexOf('/');
-    const QByteArray folder = slash >= 0 ? path.left(slash + 1) : QByteArray();
-    for (int tries = 0; tries < 8; ++tries) {
-        QByteArray aside = folder + kTempPrefix;
-        for (int i = 0; i < kTempRandom; ++i)
-            aside += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
-        aside += kTempSuffix;
-        if (freshFacts(aside).exists())
-            continue;
-        if (sys::rename(path.constData(), aside.constData()) == 0)
-            return aside;
-        return QByteArray();
-    }
-    errno = EEXIST;
+    // Named by the holder's tag and 36^6 random names: no look first for a
+    // name in use (on a share, a round trip that guards nothing likely).
+    QByteArray aside = temporaryTemplate(slash >= 0 ? path.left(slash) : QByteArray("."), tag);
+    char *x = aside.data() + aside.size() - temporarySuffixLength() - kTempRandom;
+    for (int i = 0; i < kTempRandom; ++i)
+        x[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+    if (sys::rename(path.constData(), aside.constData()) == 0)
+        return aside;
     return QByteArray();
 }
 
-QByteArray temporaryTemplate(const QByteArray &folder)
+QByteArray temporaryTemplate(const QByteArray &folder, const QByteArray &tag)
 {
-    return folder + '/' + kTempPrefix + QByteArray(kTempRandom, 'X') + kTempSuffix;
+    const QByteArray own = tag.size() == kTagLength ? tag : QByteArray(kTagLength, '-');
+    return folder + '/' + kTempPrefix + own + '-' + QByteArray(kTempRandom, 'X') + kTempSuffix;
 }
 
 int temporarySuffixLength()
@@ -639,7 +644,9 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
         ::umask(mask);
         mode_ = 0666 & ~mask;
     }
-    const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()));
+    ChangeObserver *watching = g_observer.load();
+    const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()),
+                                               watching ? watching->tagFor(path_) : QByteArray());
     QByteArray temp = templ;
     int fd = sys::mkstemps(temp.data(), temporarySuffixLength(), mode_);
     if (fd < 0 && diskFull(errno)) {
@@ -767,7 +774,8 @@ void StreamedReplacement::discard()
         fd_ = -1;
     }
     if (!temp_.isEmpty()) {
-        sys::unlink(temp_.constData());
+        if (sys::unlink(temp_.constData()) != 0 && errno != ENOENT)
+            keepOwnLeftover(temp_);
         temp_.clear();
     }
     buffer_.clear();
@@ -775,24 +783,42 @@ void StreamedReplacement::discard()
         QIODevice::close();
 }
 
-bool isTemporaryFileName(const QString &fileName)
+void keepOwnLeftover(const QByteArray &path)
 {
-    const int prefix = int(sizeof(kTempPrefix) - 1);
-    const int suffix = int(sizeof(kTempSuffix) - 1);
-    return fileName.size() == prefix + kTempRandom + suffix && fileName.startsWith(QLatin1String(kTempPrefix))
-           && fileName.endsWith(QLatin1String(kTempSuffix));
+    std::lock_guard<std::mutex> g(g_leftMutex);
+    g_left.push_back(path);
 }
 
-void removeLeftoverTemporaries(const QString &folder)
+void removeOwnLeftovers(const QByteArray &folder)
 {
-    // Only names of exactly the temporaries' shape: what a deletion moved
-    // aside lives elsewhere (its own folder, deletion.h) and is never
-    // removed here.
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden);
-    for (const QString &e : entries)
-        if (isTemporaryFileName(e))
-            sys::unlink(QFile::encodeName(dir.filePath(e)).constData());
+    std::lock_guard<std::mutex> g(g_leftMutex);
+    for (auto it = g_left.begin(); it != g_left.end();) {
+        if (it->startsWith(folder + '/') && (sys::unlink(it->constData()) == 0 || errno == ENOENT))
+            it = g_left.erase(it);
+        else
+            ++it;
+    }
 }
+
+bool isTemporaryFileName(const QString &fileName)
+{
+    // Also the shape without a tag that earlier versions made.
+    const int prefix = int(sizeof(kTempPrefix) - 1);
+    const int suffix = int(sizeof(kTempSuffix) - 1);
+    const int size = int(fileName.size());
+    return (size == prefix + kTempRandom + suffix || size == prefix + kTagLength + 1 + kTempRandom + suffix)
+           && fileName.startsWith(QLatin1String(kTempPrefix)) && fileName.endsWith(QLatin1String(kTempSuffix));
+}
+
+QByteArray temporaryTag(const QByteArray &fileName)
+{
+    const int prefix = int(sizeof(kTempPrefix) - 1);
+    if (!isTemporaryFileName(QFile::decodeName(fileName)) || fileName.size() < prefix + kTagLength + 1
+        || fileName.at(prefix + kTagLength) != '-')
+        return QByteArray();
+    const QByteArray tag = fileName.mid(prefix, kTagLength);
+    return tag == QByteArray(kTagLength, '-') ? QByteArray() : tag;
+}
+
 
 } // namespace talvo

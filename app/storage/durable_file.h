@@ -102,6 +102,9 @@ public:
     virtual void afterReplace(const QString &path, const FileVersion &next) = 0;
     // Just before a deletion; false stops it and leaves the file.
     virtual bool beforeRemove(const QString &path, QString *error) = 0;
+    // The tag that names the temporaries made for `path` under a lock
+    // (tagOf() of its holder's token); empty when no lock covers it.
+    virtual QByteArray tagFor(const QString &path) = 0;
     // The file has been removed.
     virtual void afterRemove(const QString &path) = 0;
     // The disk is full while `path` is written: whatever the lock keeps
@@ -217,14 +220,17 @@ QString replaceProblem(const QString &path);
 std::optional<FileVersion> versionOnDisk(const QString &path);
 
 // Moves the file at `path` (a real path) aside to a new temporary name in
-// its folder, which it returns; empty (errno set) when it cannot. For lock
-// files: what a deletion of data moves aside goes under kAsideFolder
-// (deletion.h).
-QByteArray moveAside(const QByteArray &path);
+// its folder (made with `tag`, as temporaryTemplate()), which it returns;
+// empty (errno set) when it cannot. For lock files: what a deletion of data
+// moves aside goes under kAsideFolder (deletion.h).
+QByteArray moveAside(const QByteArray &path, const QByteArray &tag = QByteArray());
 
 // A template for mkstemps() that makes a temporary file's name in `folder`
-// (a real path): the one shape that removeLeftoverTemporaries() knows.
-QByteArray temporaryTemplate(const QByteArray &folder);
+// (a real path). `tag` names the lock holder that makes it (tagOf() of its
+// token): a seat that takes that holder's lock over finds and removes its
+// temporaries by it, and no other holder's. Without a tag, a name of the
+// same length with none (a file written under no lock).
+QByteArray temporaryTemplate(const QByteArray &folder, const QByteArray &tag = QByteArray());
 // The length of the suffix after the X's of temporaryTemplate().
 int temporarySuffixLength();
 
@@ -232,14 +238,18 @@ int temporarySuffixLength();
 // cut; a folder that cannot be synced (some shares) changes nothing.
 void syncFolder(const QByteArray &folder);
 
+// A temporary of this process's (a rewrite given up, its lock's own copy)
+// that could not be removed now (a refusing disk): kept in mind, and
+// removed by removeOwnLeftovers() at this process's next hold of a lock in
+// its folder.
+void keepOwnLeftover(const QByteArray &path);
+void removeOwnLeftovers(const QByteArray &folder);
+
 // True for the name of a temporary file that replaceFileContent() creates.
 bool isTemporaryFileName(const QString &fileName);
-
-// Removes every temporary file in `folder`: those left by a rewrite that was
-// interrupted, and those of a copy that lost the folder's lock and may still
-// try to rename one (its rename then fails). Call it only while holding the
-// folder's lock, before reading anything there.
-void removeLeftoverTemporaries(const QString &folder);
+// The tag of the holder that made the temporary `fileName`; empty for a
+// temporary made under no lock, or a name that is no temporary.
+QByteArray temporaryTag(const QByteArray &fileName);
 
 // What a file of the mode `mode` is, as a message names it ("una carpeta",
 // "una tubería con nombre (FIFO)", "un dispositivo").

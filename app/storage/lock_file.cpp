@@ -22,13 +22,21 @@ constexpr int kMaxLockBytes = 4096;
 // same bytes for the stale limit knows, from its own clock alone, that
 // nobody refreshed the lock. The time is only for a person reading the
 // file: clocks of two computers are never compared.
-QByteArray compose(const QByteArray &token, quint64 refresh)
+QByteArray compose(const QByteArray &token, quint64 refresh, const QList<QByteArray> &owes)
 {
     const Identity &i = me();
-    return QByteArray(kMagic) + "\ntoken " + token + "\npid " + QByteArray::number(qint64(::getpid())) + "\nhost "
-           + i.computer.host + "\nboot " + i.computer.boot + "\nmachine " + i.computer.machine + "\npidns " + i.pidns
-           + "\nstart " + i.start + "\nrefresh " + QByteArray::number(refresh).rightJustified(16, '0') + "\ntime "
+    QByteArray text = QByteArray(kMagic) + "\ntoken " + token + "\npid " + QByteArray::number(qint64(::getpid()))
+                      + "\nhost " + i.computer.host + "\nboot " + i.computer.boot + "\nmachine " + i.computer.machine
+                      + "\npidns " + i.pidns + "\nstart " + i.start;
+    for (const QByteArray &owed : owes)
+        text += "\nowes " + owed;
+    return text + "\nrefresh " + QByteArray::number(refresh).rightJustified(16, '0') + "\ntime "
            + QByteArray::number(QDateTime::currentMSecsSinceEpoch()).rightJustified(16, '0') + "\n";
+}
+
+QByteArray tagOf(const QByteArray &token)
+{
+    return token.left(12);
 }
 
 Content parse(const QByteArray &bytes)
@@ -40,8 +48,14 @@ Content parse(const QByteArray &bytes)
     std::map<QByteArray, QByteArray> fields;
     for (int i = 1; i < lines.size(); ++i) {
         const int space = lines[i].indexOf(' ');
-        if (space > 0)
+        if (space <= 0)
+            continue;
+        if (lines[i].startsWith("owes ")) {
+            if (c.owes.size() < kMaxOwed && lines[i].size() == 5 + 32)
+                c.owes.append(lines[i].mid(5));
+        } else {
             fields[lines[i].left(space)] = lines[i].mid(space + 1);
+        }
     }
     bool pidOk = false;
     c.token = fields["token"];

@@ -6,21 +6,32 @@
 #include "lock_identity.h"
 
 #include <QByteArray>
+#include <QList>
 
 namespace talvo::locking {
 
 struct Content {
     bool valid = false;
     QByteArray token;
+    // The holders before this one whose leftovers it still has to clear:
+    // a seat that takes an abandoned lock over names the holder it took it
+    // from (and those that one still owed) in its own lock before it clears
+    // them, so that should it stop first, the next taker clears them too.
+    QList<QByteArray> owes;
     qint64 pid = 0;
     Computer computer;
     QByteArray pidns, start;
 };
 
-// The lock this process writes, with its token and refresh count. Fixed
-// widths for the numbers, so that a refresh rewrites the file in place with
-// the same length.
-QByteArray compose(const QByteArray &token, quint64 refresh);
+// The lock this process writes, with its token, refresh count and the
+// holders it owes a clean-up for. Fixed widths for the numbers, so that a
+// refresh rewrites the file in place with the same length.
+QByteArray compose(const QByteArray &token, quint64 refresh, const QList<QByteArray> &owes = {});
+// How many earlier holders a lock names at most: each stands for a taker
+// that stopped within moments of taking a lock over.
+constexpr int kMaxOwed = 8;
+// The short tag of a holder's token that names the temporaries it makes.
+QByteArray tagOf(const QByteArray &token);
 Content parse(const QByteArray &bytes);
 QByteArray newToken();
 

@@ -19,8 +19,8 @@ namespace {
 
 // What a look at an existing lock file found, remembered between looks.
 struct Seen {
-    QByteArray key; // identity and bytes of the file
-    QElapsedTimer since;
+    QByteArray key;      // identity and bytes of the file
+    qint64 sinceNs = -1; // bootNowNs() when first seen so
     bool askedServer = false;
 };
 
@@ -52,13 +52,14 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
 {
     const QByteArray key = lookKey(found);
     Seen &seen = seenLocks()[path];
-    if (seen.key != key || !seen.since.isValid()) {
+    const qint64 now = bootNowNs();
+    if (seen.key != key || seen.sinceNs < 0) {
         seen.key = key;
-        seen.since.start();
+        seen.sinceNs = now;
         seen.askedServer = false;
     }
     Look look;
-    look.unchanged = seen.since.elapsed();
+    look.unchanged = (now - seen.sinceNs) / 1000000;
     look.file = QByteArray::number(found.facts.dev) + ':' + QByteArray::number(found.facts.ino);
     const Content content = readable(found) ? parse(found.bytes) : Content();
     look.holder = content.valid ? "token " + content.token : "file " + look.file;
@@ -79,8 +80,8 @@ Look judge(const QString &folder, const QByteArray &path, const LockRead &found)
     // the limit, and a little more for times kept in whole seconds.
     if (!seen.askedServer && look.unchanged >= std::min(limit / 8, 200)) {
         seen.askedServer = true;
-        const qint64 now = serverNowNs(folder);
-        look.takeOver = now > 0 && now / 1000000 - mtimeMs(found.facts) >= 2 * qint64(limit) + 2000;
+        const qint64 server = serverNowNs(folder);
+        look.takeOver = server > 0 && server / 1000000 - mtimeMs(found.facts) >= 2 * qint64(limit) + 2000;
     }
     return look;
 }
@@ -90,13 +91,14 @@ qint64 HolderWatch::see(const QByteArray &holder, const QByteArray &file)
     // The maker of an empty lock writes its content into the same file:
     // the holder stays, only now it has a name.
     const bool written = holder_.startsWith("file ") && !file.isEmpty() && file == file_;
-    if (holder != holder_ || !since_.isValid()) {
-        if (!written || !since_.isValid())
-            since_.start();
+    const qint64 now = bootNowNs();
+    if (holder != holder_ || sinceNs_ < 0) {
+        if (!written || sinceNs_ < 0)
+            sinceNs_ = now;
         holder_ = holder;
     }
     file_ = file;
-    return since_.elapsed();
+    return (now - sinceNs_) / 1000000;
 }
 
 // A look at a busy lock costs about six requests on a share: the exclusive

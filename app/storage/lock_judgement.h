@@ -5,7 +5,6 @@
 
 #include "lock_file.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -38,7 +37,7 @@ public:
 private:
     QByteArray holder_;
     QByteArray file_;
-    QElapsedTimer since_;
+    qint64 sinceNs_ = -1; // bootNowNs() when first seen; -1 none yet
 };
 
 // The pause before the `n`-th look (from 0) of one wait at a busy lock:

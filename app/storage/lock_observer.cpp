@@ -1,6 +1,7 @@
 #include "lock_observer.h"
 
 #include "change_record.h"
+#include "lock_file.h"
 #include "lock_messages.h"
 #include "lock_state.h"
 
@@ -45,7 +46,7 @@ public:
     bool beforeReplace(const QString &path, const FileVersion &next, bool existed, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        findGenerationFirst(path);
+        readEntryFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, false);
         if (!h)
@@ -55,7 +56,8 @@ public:
         if (!existed && !accepted(*h, path, kNoFile, next.mtimeNs, error))
             return false;
         h->record->store(path, changeBegun(h->record->load(path), onDisk(*h, path, existed), next, thisSeat()));
-        // Its record frozen under it: another seat is taking the lock over.
+        // Its entry's temporary removed under it: another seat took the
+        // lock over.
         if (h->record->overtaken())
             return refuse(lostSaveMessage(Owner::Other, 0, QFileInfo(path).fileName(), h->folder), error);
         return true;
@@ -71,7 +73,7 @@ public:
     bool beforeRemove(const QString &path, QString *error) override
     {
         std::lock_guard<std::mutex> g(state().mutex);
-        findGenerationFirst(path);
+        readEntryFirst(path);
         QString lost;
         Held *h = ownedFor(path, &lost, true);
         if (!h)
@@ -82,6 +84,13 @@ public:
                               .arg(QFileInfo(path).fileName(), lostReason(Owner::Other, 0, h->folder)),
                           error);
         return true;
+    }
+
+    QByteArray tagFor(const QString &path) override
+    {
+        std::lock_guard<std::mutex> g(state().mutex);
+        const Held *h = heldFor(path);
+        return h ? tagOf(h->token) : QByteArray();
     }
 
     void afterRemove(const QString &path) override
@@ -116,11 +125,9 @@ private:
         return false;
     }
 
-    // The record finds its generation (and reads the entry) before the
-    // lock check that guards a change: a seat stopped after that check, whose
-    // lock another seat took over meanwhile, then writes into the generation
-    // frozen under it, never into the new holder's.
-    static void findGenerationFirst(const QString &path)
+    // The entry is read before the lock check that guards a change, so
+    // that what the change records builds on what the record held then.
+    static void readEntryFirst(const QString &path)
     {
         if (Held *h = heldFor(path))
             h->record->load(path);

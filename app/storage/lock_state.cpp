@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <ctime>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -29,7 +30,6 @@ State::~State()
         std::lock_guard<std::mutex> g(mutex);
         stopping = true;
     }
-    wake.notify_all();
     if (refresher.joinable())
         refresher.join();
 }
@@ -39,17 +39,25 @@ void State::startRefresher()
     if (refresher.joinable())
         return;
     refresher = std::thread([this] {
-        std::unique_lock<std::mutex> g(mutex);
-        while (!stopping) {
-            wake.wait_for(g, std::chrono::milliseconds(std::max(20, g_staleLimit.load() / 4)));
+        // Short relative sleeps, the time between refreshes measured on
+        // bootNowNs(): no deadline is computed from a clock, so a seat whose
+        // clock is set off (or jumps) still refreshes on time.
+        qint64 last = bootNowNs();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::lock_guard<std::mutex> g(mutex);
             if (stopping)
                 break;
+            const qint64 now = bootNowNs();
+            if (now - last < qint64(std::max(20, g_staleLimit.load() / 4)) * 1000000)
+                continue;
+            last = now;
             for (auto &entry : held) {
                 // Written in place through the holder's own descriptor:
                 // when the lock was taken over, this reaches only the
                 // old, removed file.
                 Held &h = entry.second;
-                if (writeAt(h.fd, compose(h.token, ++h.refreshes)))
+                if (writeAt(h.fd, compose(h.token, ++h.refreshes, h.owes)))
                     ::fdatasync(h.fd);
             }
         }
@@ -65,20 +73,34 @@ State &state()
 Held *heldFor(const QString &path)
 {
     State &s = state();
-    const QString dir = QFileInfo(path).absolutePath();
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    const QString dir = info.absolutePath();
     Held *found = nullptr;
     for (auto &entry : s.held) {
-        const QString &f = entry.first;
-        if ((dir == f || dir.startsWith(f + QLatin1Char('/'))) && (!found || f.size() > found->folder.size()))
-            found = &entry.second;
+        Held &h = entry.second;
+        // Names are compared regardless of letter case, as data names are.
+        if (!h.file.isEmpty() && h.folder == dir && h.file.compare(file, Qt::CaseInsensitive) == 0)
+            return &h;
+        const QString &f = h.folder;
+        if (h.owner == std::this_thread::get_id() && (dir == f || dir.startsWith(f + QLatin1Char('/')))
+            && (!found || f.size() > found->folder.size()))
+            found = &h;
     }
     return found;
 }
 
+qint64 bootNowNs()
+{
+    struct timespec t {};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 namespace {
-// The last lock read found this seat's, and when.
+// The last lock read found this seat's, and when (bootNowNs()).
 std::mutex g_seenOursMutex;
-std::pair<QByteArray, std::chrono::steady_clock::time_point> g_seenOurs;
+std::pair<QByteArray, qint64> g_seenOurs;
 } // namespace
 
 Owner ownerOf(const Held &h, int *error)
@@ -100,7 +122,7 @@ Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error)
     if (c.token != token)
         return Owner::Other;
     std::lock_guard<std::mutex> g(g_seenOursMutex);
-    g_seenOurs = {token, std::chrono::steady_clock::now()};
+    g_seenOurs = {token, bootNowNs()};
     return Owner::Ours;
 }
 
@@ -111,12 +133,12 @@ void setJustNowMs(int milliseconds)
     g_justNowMs = milliseconds;
 }
 
-bool justNow(std::chrono::steady_clock::time_point since)
+bool justNow(qint64 sinceNs)
 {
     // Well within a refresh of the lock, too: a seat that takes a lock over
     // has seen it unchanged for the stale limit, four refreshes.
     const int limit = std::min(g_justNowMs.load(), g_staleLimit.load() / 8);
-    return std::chrono::steady_clock::now() - since < std::chrono::milliseconds(limit);
+    return bootNowNs() - sinceNs < qint64(limit) * 1000000;
 }
 
 bool oursJustNow(const QByteArray &token)

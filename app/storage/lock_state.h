@@ -1,16 +1,15 @@
-// The folder locks this process holds, shared by the lock itself and by
-// what it checks for the changes made under it. Internal to the folder lock.
+// The file locks this process holds, shared by the lock itself and by what
+// it checks for the changes made under it. Internal to the file lock.
 #pragma once
 
 #include "change_record.h"
 #include "durable_file.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +21,13 @@ extern std::atomic<int> g_waitLimit;
 extern std::atomic<int> g_staleLimit;
 
 struct Held {
-    QString folder;
+    QString folder;  // that holds the file
+    QString file;    // the data file locked (a real path)
     QByteArray path; // the lock file
     QByteArray token;
+    // The holders this one took the lock over from, or that those still
+    // owed a clean-up for: named in its lock until its own clean-up is done.
+    QList<QByteArray> owes;
     int fd = -1; // kept open: a refresh writes through it, so it never
                  // touches a lock file that another copy has made since
     int depth = 0;
@@ -40,7 +43,6 @@ struct State {
     std::mutex mutex;     // guards `held` and the refresher
     std::map<QString, Held> held;
     std::thread refresher;
-    std::condition_variable wake;
     bool stopping = false;
 
     ~State();
@@ -49,22 +51,30 @@ struct State {
 
 State &state();
 
-// The lock this process holds for the folder of `path` (its holding thread
-// may read and write there from helper threads of its own); the innermost
-// folder wins. Call with State::mutex held.
+// The lock this process holds for the file at `path` (its holding thread
+// may read and write it from helper threads of its own); else the lock
+// this thread holds in the folder of `path` (a change of a list writes the
+// files the list names under the list's lock), the innermost folder
+// winning. Call with State::mutex held.
 Held *heldFor(const QString &path);
 
 enum class Owner { Ours, Unreadable, Gone, Invalid, Other };
 Owner ownerOf(const Held &h, int *error = nullptr);
 // Whose the lock file at `lockPath` is, for a seat that made it with `token`.
 Owner ownerOf(const QByteArray &lockPath, const QByteArray &token, int *error = nullptr);
+// This computer's clock for every "how long since" of the lock, in
+// nanoseconds: it counts the time the computer spent suspended
+// (CLOCK_BOOTTIME), so that a laptop that slept with a lock knows on
+// waking that its lock may have been taken over. The steady clock stands
+// still during a suspend.
+qint64 bootNowNs();
 // Whether a read of the lock found it this seat's (made with `token`) so
-// lately, by this seat's steady clock, that asking again would tell
-// nothing more: within 100 ms (and an eighth of the stale limit). A
-// seat stopped since shows it on that clock, and asks again.
+// lately, by bootNowNs(), that asking again would tell nothing more:
+// within 100 ms (and an eighth of the stale limit). A seat stopped or
+// suspended since shows it on that clock, and asks again.
 bool oursJustNow(const QByteArray &token);
-// Whether `since` (this seat's steady clock) is that recent.
-bool justNow(std::chrono::steady_clock::time_point since);
+// Whether `sinceNs` (bootNowNs()) is that recent.
+bool justNow(qint64 sinceNs);
 // The time within which an answer is fresh: 100 ms unless a test sets it
 // (so that a test on a busy machine counts the looks at the lock as a
 // quick seat makes them).

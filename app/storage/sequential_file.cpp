@@ -1,5 +1,7 @@
 #include "sequential_file.h"
 
+#include <optional>
+
 #include "data_path.h"
 
 #include "data_lock.h"
@@ -375,9 +377,13 @@ bool FieldWriter::commitOn(const QByteArray *known)
 {
     if (failed_)
         return false;
-    DataLock lock(name_);
-    if (!lock.acquire(&error_))
-        return false;
+    // A file of a list whose lock this thread holds is written under it.
+    std::optional<DataLock> lock;
+    if (!DataLock::heldHere(name_)) {
+        lock.emplace(name_);
+        if (!lock->acquire(&error_))
+            return false;
+    }
     // Under the lock the name may now resolve to a file another copy created.
     path_ = DataPath::forWrite(name_);
     if (known)
@@ -560,9 +566,12 @@ bool copia_auxiliar(const QString &name, const QStringList &texts, QString *erro
 
 bool removeDataFile(const QString &name, QString *error)
 {
-    DataLock lock(name);
-    if (!lock.acquire(error))
-        return false;
+    std::optional<DataLock> lock;
+    if (!DataLock::heldHere(name)) {
+        lock.emplace(name);
+        if (!lock->acquire(error))
+            return false;
+    }
     const QString path = DataPath::resolve(name);
     return path.isEmpty() || removeFileDurably(path, error);
 }

@@ -53,7 +53,7 @@ std::pair<talvo::locking::RecordStep, long> takeRecordStep(QStringList &args, co
     static const std::map<QString, RecordStep> steps{{QStringLiteral("read"), RecordStep::EntryRead},
                                                      {QStringLiteral("write"), RecordStep::EntryWrite},
                                                      {QStringLiteral("close"), RecordStep::EntryClose},
-                                                     {QStringLiteral("sweep"), RecordStep::SweepRemoval}};
+                                                     {QStringLiteral("rename"), RecordStep::EntryRename}};
     const auto step = steps.find(value.section(QLatin1Char(':'), 0, 0));
     *given = step != steps.end();
     return {*given ? step->second : RecordStep::EntryWrite, value.section(QLatin1Char(':'), 1).toLong()};

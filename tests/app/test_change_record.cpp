@@ -114,10 +114,16 @@ QList<QByteArray> asideCopies(const Tree &t, const QString &under = QStringLiter
     return copies;
 }
 
-// The token of the lock in the users folder now; empty when there is none.
+// The folder of the record of the files of `folder`.
+QString recordOf(const QString &folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(locking::kRecordFolder);
+}
+
+// The token of the users file's lock now; empty when there is none.
 QByteArray lockToken(const Tree &t)
 {
-    QFile lock(DataLock::lockFileFor(t.file(QString()).chopped(1)));
+    QFile lock(DataLock::lockFileFor(t.file(QStringLiteral("registro.dat"))));
     return lock.open(QIODevice::ReadOnly) ? lock.readAll().split('\n').value(1) : QByteArray();
 }
 
@@ -500,7 +506,6 @@ private slots:
         QTest::newRow("removed within the horizon") << "removedLately" << true;
         QTest::newRow("every time beyond the horizon") << "old" << false;
         QTest::newRow("removed beyond the horizon") << "removedLong" << false;
-        QTest::newRow("every time beyond the horizon, a file of a subfolder") << "oldSub" << false;
         QTest::newRow("an entry that cannot be read, written beyond the horizon") << "torn" << false;
     }
     void sweepKeepsWhatACacheMayNeed()
@@ -516,8 +521,7 @@ private slots:
         const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000 + 2 * kHour;
         const qint64 old = now - 2 * kHour;
         const qint64 lately = now - kHour / 2;
-        const QString file = kind == QLatin1String("oldSub") ? folder + QStringLiteral("/fotos/ALUMNO.dat")
-                                                             : folder + QStringLiteral("/ALUMNO.dat");
+        const QString file = folder + QStringLiteral("/ALUMNO.dat");
         const FileVersion first{10, 1, old - 1000};
         locking::Entry e = locking::changeDone(std::nullopt, FileVersion{}, first, old - 1000, 1, kHour);
         if (kind == QLatin1String("recent"))
@@ -539,7 +543,7 @@ private slots:
             record.store(other, locking::changeDone(std::nullopt, FileVersion{}, first, old, 1, kHour));
         }
         // The entries live in the record's live generation.
-        const QString generation = locking::liveGenerationOf(folder);
+        const QString generation = recordOf(folder);
         QVERIFY(!generation.isEmpty());
         const QString entry = generation + QLatin1Char('/') + QDir(folder).relativeFilePath(file);
         QVERIFY(QFileInfo::exists(entry));
@@ -591,7 +595,7 @@ private slots:
                 record.store(f,
                              locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, old}, old, 1, kHour));
         }
-        const QString generation = locking::liveGenerationOf(folder);
+        const QString generation = recordOf(folder);
         QVERIFY(!generation.isEmpty());
         auto entryOf = [&](const QString &f) { return generation + QLatin1Char('/') + QFileInfo(f).fileName(); };
         // What the new holder writes: each file saved again a moment ago.
@@ -634,7 +638,7 @@ private slots:
         for (int i = 0; i < 30; ++i) {
             QVERIFY(copia_auxiliar(QStringLiteral("usuarios\\ALUMNO %1.dat").arg(i), {"1", "5"}));
             if (i == 0) {
-                record = locking::liveGenerationOf(t.file(QString()).chopped(1));
+                record = recordOf(t.file(QString()).chopped(1));
                 QVERIFY(QFileInfo::exists(record + QStringLiteral("/ALUMNO 0.dat")));
             }
         }
@@ -670,7 +674,7 @@ private slots:
                                             kHour));
         }
         // The record's live generation, where the entries and the mark are.
-        const QString record = locking::liveGenerationOf(folder);
+        const QString record = recordOf(folder);
         QVERIFY(!record.isEmpty());
         const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
         for (int i = 0; i < 5; ++i)
@@ -831,47 +835,42 @@ private slots:
     }
 
     // A seat stopped between a check that the lock is its own and the act
-    // of the record that check guards (an entry's write, its close, a
-    // sweep's removal), or after its rename with its entry's close reporting
-    // a lost write, longer than a takeover needs, while another seat took
-    // the lock over and registered ALUMNO2: when it goes on, nothing it does
-    // reaches the other seat's record (the bytes of its entry stay as they
-    // were). A computer that still shows the file as the stopped seat saw it
-    // is refused, and ALUMNO2 stays. Where the users file had an entry
-    // already, the stopped seat writes it in place through the file it read
-    // it from: its late write lands in the generation frozen under it.
+    // of the record that check guards (an entry's write, its close, its
+    // rename), or after its rename with its entry's close reporting a lost
+    // write, longer than a takeover needs, while another seat took the lock
+    // over and registered ALUMNO2: when it goes on, nothing it does reaches
+    // the other seat's record (the bytes of its entry stay as they were):
+    // the taker removed its temporaries, and its late rename fails. A
+    // computer that still shows the file as the stopped seat saw it is
+    // refused, and ALUMNO2 stays.
     void stalledRecordStepLeavesTheNewHoldersRecord_data()
     {
         QTest::addColumn<QStringList>("faults");
-        QTest::addColumn<bool>("outlivedEntry"); // the record has an entry the sweep removes
-        QTest::addColumn<bool>("entryBefore");   // the users file was saved once before
-        QTest::addColumn<bool>("renamed");       // the stopped seat's rename was made
+        QTest::addColumn<bool>("entryBefore"); // the users file was saved once before
+        QTest::addColumn<bool>("renamed");     // the stopped seat's rename was made
         // Points: lock, write, sync, close, rename, then the change made.
-        // Entry steps: the first write is the change begun, the second the
-        // change done; the entry file is closed once, at the release.
+        // Entry steps: the first store is the change begun (before the
+        // rename), the second the change done.
         QTest::newRow("stopped after its rename, its entry's close reporting a lost write")
-            << QStringList{"--pause-at", "6", "--record-fail", "close:1"} << false << false << true;
+            << QStringList{"--pause-at", "6", "--record-fail", "close:1"} << false << true;
         QTest::newRow("stopped before the entry of its change begun is written")
-            << QStringList{"--record-pause", "write:1"} << false << false << false;
+            << QStringList{"--record-pause", "write:1"} << false << false;
+        QTest::newRow("stopped before the entry of its change begun is renamed into place")
+            << QStringList{"--record-pause", "rename:1"} << false << false;
         QTest::newRow("stopped before the entry of its change done is written")
-            << QStringList{"--record-pause", "write:2"} << false << false << true;
-        QTest::newRow("stopped before its entry's close")
-            << QStringList{"--record-pause", "close:1"} << false << false << true;
-        QTest::newRow("stopped before its entry's close, which reports a lost write")
-            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << false << true;
-        QTest::newRow("stopped before its sweep removes an outlived entry")
-            << QStringList{"--record-pause", "sweep:1"} << true << false << false;
-        QTest::newRow("entry read, stopped before it is written in place for the change begun")
-            << QStringList{"--record-pause", "write:1"} << false << true << false;
-        QTest::newRow("entry read, stopped before it is written in place for the change done")
-            << QStringList{"--record-pause", "write:2"} << false << true << true;
-        QTest::newRow("entry read and written, stopped before its close, which reports a lost write")
-            << QStringList{"--record-pause", "close:1", "--record-fail", "close:1"} << false << true << true;
+            << QStringList{"--record-pause", "write:2"} << false << true;
+        QTest::newRow("stopped before the entry of its change done is closed, which reports a lost write")
+            << QStringList{"--record-pause", "close:2", "--record-fail", "close:2"} << false << true;
+        QTest::newRow("stopped before the entry of its change done is renamed into place")
+            << QStringList{"--record-pause", "rename:2"} << false << true;
+        QTest::newRow("entry read, stopped before the entry of its change begun is renamed into place")
+            << QStringList{"--record-pause", "rename:1"} << true << false;
+        QTest::newRow("entry read, stopped before the entry of its change done is renamed into place")
+            << QStringList{"--record-pause", "rename:2"} << true << true;
     }
     void stalledRecordStepLeavesTheNewHoldersRecord()
     {
         QFETCH(QStringList, faults);
-        QFETCH(bool, outlivedEntry);
         QFETCH(bool, entryBefore);
         QFETCH(bool, renamed);
         Tree t;
@@ -882,53 +881,26 @@ private slots:
             QVERIFY2(first.exitCode == 0, first.err.constData());
         }
         const QByteArray start = t.read(QStringLiteral("registro.dat"));
-        const QByteArray byA = start + "\"ALUMNO1\"\r\n\"A\"\r\n";
-        // The generation the stopped seat uses, frozen by the other seat.
-        const QString frozen = locking::liveGenerationOf(folder) + QStringLiteral(".frozen/registro.dat");
         auto entryAt = [](const QString &at) {
             QFile f(at);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
         };
-        // The size of the version an entry says the file holds, or is
-        // being given by a save under way.
-        auto newestSize = [](const QByteArray &entry) {
-            const std::optional<locking::Entry> e = locking::decodeEntry(entry);
-            return !e ? qint64(-2) : e->hasPending ? e->pending.size : e->last.size;
-        };
-        if (outlivedEntry) {
-            // The users file's entry, written two hours ago about a change
-            // made then: the stopped seat's sweep removes it.
-            constexpr qint64 kHour = 3600LL * 1000000000;
-            const qint64 then = QDateTime::currentMSecsSinceEpoch() * 1000000 - 2 * kHour;
-            locking::ChangeRecord(folder).store(
-                t.file(QStringLiteral("registro.dat")),
-                locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, then}, then, 1, kHour));
-            const QString entry = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
-            const struct timespec times[2] = {{then / 1000000000, 0}, {then / 1000000000, 0}};
-            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, 0) == 0);
-        }
         QProcess *stalled = startWorker(t, stale + faults + QStringList{"append", kUsers, "ALUMNO1", "A"});
         QVERIFY(test::waitStopped(stalled->processId()));
         const Copy seenByA = copyOf(t, QStringLiteral("registro.dat"));
         const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
         const QByteArray stored = t.read(QStringLiteral("registro.dat"));
-        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        const QString live = recordOf(folder) + QStringLiteral("/registro.dat");
         const QByteArray liveEntry = entryAt(live);
-        const QByteArray frozenEntry = entryAt(frozen);
         ::kill(pid_t(stalled->processId()), SIGCONT);
         const test::WorkerRun late = test::finishWorker(stalled, 60000);
         delete stalled;
-        // The other seat's entry, untouched by anything the stopped seat did.
+        // The other seat's entry, untouched by anything the stopped seat did,
+        // and no temporary of the stopped seat's left in the record.
         QVERIFY(locking::decodeEntry(liveEntry));
-        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
         QVERIFY(entryAt(live) == liveEntry);
-        if (entryBefore) {
-            // What the stopped seat writes late lands in the generation
-            // frozen under it, whole, and speaks of its own change.
-            QVERIFY(locking::decodeEntry(frozenEntry));
-            QCOMPARE(entryAt(frozen) != frozenEntry, !faults.contains(QStringLiteral("close:1")));
-            QCOMPARE(newestSize(entryAt(frozen)), byA.size());
-        }
+        QCOMPARE(QDir(recordOf(folder)).entryList({QStringLiteral(".talvo-*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
         // A horizon far longer than the run: the view is one a cache may
         // still show, however busy the machine.
         const QStringList slow{"--stale-ms", "600000"};
@@ -938,7 +910,7 @@ private slots:
         QCOMPARE(t.read(QStringLiteral("registro.dat")), seenByA.bytes);
         t.put(QStringLiteral("registro.dat"), stored);
         const test::WorkerRun again = worker(t, slow + third);
-        QCOMPARE(seenByA.bytes, renamed ? byA : start);
+        QCOMPARE(seenByA.bytes, renamed ? start + "\"ALUMNO1\"\r\n\"A\"\r\n" : start);
         QCOMPARE(stored, seenByA.bytes + "\"ALUMNO2\"\r\n\"B\"\r\n");
         QCOMPARE(t.read(QStringLiteral("registro.dat")), stored + "\"ALUMNO3\"\r\n\"C\"\r\n");
         QVERIFY2(other.exitCode == 0, other.err.constData());
@@ -970,7 +942,7 @@ private slots:
             t, stale + QStringList{"--record-pause", "read:1", "replace", kUsers, "ADMINISTRADOR", "CLAVE", "ALUMNO1"});
         QVERIFY(test::waitStopped(stalled->processId()));
         const test::WorkerRun other = worker(t, stale + QStringList{"append", kUsers, "ALUMNO2", "B"});
-        const QString live = locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat");
+        const QString live = recordOf(folder) + QStringLiteral("/registro.dat");
         QFile entry(live);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray before = entry.readAll();
@@ -981,7 +953,7 @@ private slots:
         QVERIFY(locking::decodeEntry(before));
         QVERIFY(entry.seek(0));
         QVERIFY(entry.readAll() == before);
-        QCOMPARE(locking::liveGenerationOf(folder) + QStringLiteral("/registro.dat"), live);
+        QCOMPARE(recordOf(folder) + QStringLiteral("/registro.dat"), live);
         QVERIFY2(other.exitCode == 0, other.err.constData());
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
@@ -1007,7 +979,7 @@ private slots:
         locking::ChangeRecord(folder).store(
             t.file(QStringLiteral("OTRO.dat")),
             locking::changeDone(std::nullopt, FileVersion{}, FileVersion{10, 1, 1}, 1, 1, 1000000000));
-        const QString generation = locking::liveGenerationOf(folder);
+        const QString generation = recordOf(folder);
         QVERIFY(!generation.isEmpty());
         QVERIFY(::mkfifo(QFile::encodeName(generation + QLatin1Char('/') + at).constData(), 0666) == 0);
         if (at != QLatin1String(locking::kSweptMarker)) {
@@ -1157,7 +1129,7 @@ private slots:
             // This seat takes the lock over and holds it while the stalled
             // one moves the file aside, then registers the student again.
             DataLock::setStaleLimit(1000);
-            DataLock held(kUsers);
+            DataLock held(marks);
             QVERIFY(held.acquire());
             ::kill(pid_t(stalled->processId()), SIGCONT);
             QVERIFY(test::waitStopped(stalled->processId()));
@@ -1171,7 +1143,10 @@ private slots:
         QCOMPARE(asideCopies(t), QList<QByteArray>{});
         QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
         // The next seat to take the lock keeps both as they are.
-        QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
+        {
+            DataLock next(marks);
+            QVERIFY(next.acquire());
+        }
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), nine);
         QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
         QCOMPARE(late.exitCode, 1);
@@ -1200,18 +1175,28 @@ private slots:
         t.put(QStringLiteral(".talvo.aside/aB3dE6/PEREZ JUAN.dat"), five);
         if (standing)
             t.put(QStringLiteral("PEREZ JUAN.dat"), nine);
+        // A save of another file leaves it aside: only the file's own lock
+        // answers for it.
         QVERIFY(appendTexts(kUsers, {"ALUMNO", "A"}));
+        QCOMPARE(asideCopies(t), QList<QByteArray>{five});
+        {
+            DataLock next(kMarks);
+            QVERIFY(next.acquire());
+        }
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), standing ? nine : five);
         QCOMPARE(asideCopies(t, kKept), standing ? QList<QByteArray>{five} : QList<QByteArray>{});
         QVERIFY(!QFileInfo::exists(t.file(QStringLiteral(".talvo.aside"))));
         if (!standing)
             return;
         // Kept for good: the file at its name deleted in turn, neither the
-        // next save here nor another seat's whole clean-up (its first lock
-        // of the folder, a process of its own) brings the old copy back.
+        // next hold here nor another seat's (a process of its own) brings
+        // the old copy back.
         QVERIFY(removeDataFile(kMarks));
-        QVERIFY(appendTexts(kUsers, {"ALUMNO", "B"}));
-        const test::WorkerRun other = worker(t, {"append", kUsers, "ALUMNO", "C"});
+        {
+            DataLock next(kMarks);
+            QVERIFY(next.acquire());
+        }
+        const test::WorkerRun other = worker(t, {"remove", kMarks});
         QVERIFY2(other.exitCode == 0, other.err.constData());
         QCOMPARE(t.read(QStringLiteral("PEREZ JUAN.dat")), QByteArray("<none>"));
         QCOMPARE(asideCopies(t, kKept), QList<QByteArray>{five});
@@ -1252,7 +1237,7 @@ private slots:
     void stalledTakeoverKeepsALiveLock()
     {
         Tree t;
-        t.put(QStringLiteral(".talvo.lock"), "talvo-lock 1\nleft by a copy that died\n");
+        t.put(QStringLiteral(".talvo.lock.registro.dat"), "talvo-lock 1\nleft by a copy that died\n");
         const QStringList stale{"--stale-ms", "1000"};
         QProcess *stalled =
             startWorker(t, stale + QStringList{"--wait-ms", "1500", "--pause-at", "1", "append", kUsers, "TARDE", "T"});
@@ -1287,7 +1272,7 @@ private slots:
         const test::WorkerRun r = worker(t, {"append", kUsers, "ALUMNO", "A"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("no es un archivo normal"), r.err.constData());
-        QVERIFY(!QFileInfo::exists(DataLock::lockFileFor(t.file(QString()).chopped(1))));
+        QVERIFY(!QFileInfo::exists(DataLock::lockFileFor(t.file(QStringLiteral("registro.dat")))));
         struct stat st;
         QVERIFY(::lstat(QFile::encodeName(t.file(QStringLiteral("registro.dat"))).constData(), &st) == 0);
         QVERIFY(S_ISFIFO(st.st_mode));

@@ -56,7 +56,7 @@ struct SharedTree {
         write(QStringLiteral("registro.dat"), kOld, 0666);
     }
     QString folder() const { return dir.filePath(QStringLiteral("usuarios")); }
-    QString lock() const { return DataLock::lockFileFor(folder()); }
+    QString lock() const { return DataLock::lockFileFor(folder() + QStringLiteral("/registro.dat")); }
     QByteArray lockPath() const { return QFile::encodeName(lock()); }
     void write(const QString &name, const QByteArray &bytes, int mode) const
     {
@@ -252,7 +252,7 @@ private slots:
             DataLock lock(dataName, dir.path());
             QCOMPARE(lock.acquire(&error), held);
             if (held)
-                QVERIFY(QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock")));
+                QVERIFY(QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock.registro.dat")));
             else
                 QVERIFY(!error.isEmpty());
         }
@@ -261,7 +261,7 @@ private slots:
         if (!fileThere && !held)
             QCOMPARE(error, QStringLiteral("No se encuentra la carpeta de datos."));
         if (held)
-            QVERIFY(!QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock")));
+            QVERIFY(!QFileInfo::exists(usuarios + QStringLiteral("/.talvo.lock.registro.dat")));
     }
 
     // The folder's format mark: a seat writes its own where there is none
@@ -362,18 +362,17 @@ private slots:
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"DOS\"\r\n"));
     }
 
-    // Something that is no regular file at a name the lock keeps for its own
-    // files (the clean-up mark, the record's folder, the deletion's folders
-    // aside and kept), with and without a lock its dead holder left: a
-    // rewrite and a deletion each finish (never wait on a named pipe) and
-    // either go through or say what stands where. A mark that is no file is
-    // cleared, never taken for a mark.
+    // Something that is no regular file at a name the locks keep for their
+    // own files (the record's folder, the deletion's folders aside and
+    // kept), with and without a lock its dead holder left: a rewrite and a
+    // deletion each finish (never wait on a named pipe) and either go
+    // through or say what stands where.
     void specialFilesAtTheLocksOwnNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("abandoned");
-        for (const char *name : {".talvo.cleanup", ".talvo.state", ".talvo.aside", ".talvo.kept"}) {
+        for (const char *name : {".talvo.state", ".talvo.aside", ".talvo.kept"}) {
             for (const char *kind : {"fifo", "dangling", "folder"}) {
                 for (const bool abandoned : {false, true})
                     QTest::addRow("%s at %s%s", kind, name, abandoned ? ", lock abandoned" : "")
@@ -403,11 +402,9 @@ private slots:
         else // a folder that holds a file of somebody's: nothing may clear it
             QVERIFY(QDir().mkpath(QFile::decodeName(at) + QStringLiteral("/de alguien")));
         const QString worker = test::workerPath(QStringLiteral("file_worker"));
-        // A folder of somebody's files at the mark's name or at the kept
-        // copies' stays; the record's folder and the folder aside are the
-        // program's own to use.
-        const bool theirs = (name == QLatin1String(".talvo.cleanup") || name == QLatin1String(".talvo.kept"))
-                            && kind == QLatin1String("folder");
+        // A folder of somebody's files at the kept copies' name stays; the
+        // record's folder and the folder aside are the program's own to use.
+        const bool theirs = name == QLatin1String(".talvo.kept") && kind == QLatin1String("folder");
         struct Change {
             QStringList args;
             bool refusedByTheFolder; // a folder aside that is no folder stops a deletion
@@ -419,8 +416,7 @@ private slots:
             const test::WorkerRun r = test::runWorker(worker, QStringList{"--wait-ms", "3000"} + c.args, t.dir.path());
             QVERIFY2(r.exitCode >= 0, qPrintable(c.args.first() + QStringLiteral(": waited, and was killed")));
             const QString said = QString::fromUtf8(r.err);
-            const bool refusedMark = abandoned && theirs && name == QLatin1String(".talvo.cleanup");
-            if (c.refusedByTheFolder || refusedMark) {
+            if (c.refusedByTheFolder) {
                 QCOMPARE(r.exitCode, 1);
                 QVERIFY2(said.contains(QLatin1String(name.toUtf8())), qPrintable(said));
                 QVERIFY2(said.contains(kind == QLatin1String("folder") ? QStringLiteral("una carpeta")
@@ -430,11 +426,6 @@ private slots:
             } else {
                 QVERIFY2(r.exitCode == 0, r.err.constData());
             }
-        }
-        if (name == QLatin1String(".talvo.cleanup")) {
-            // Whatever stood there is gone but a folder of somebody's files.
-            const FileFacts left = freshFacts(at);
-            QVERIFY2(theirs ? left.folder() : !left.exists(), at.constData());
         }
         if (theirs)
             QVERIFY(QFileInfo::exists(QFile::decodeName(at) + QStringLiteral("/de alguien")));
@@ -492,11 +483,11 @@ private slots:
             killHard(h);
             ::chmod(lock.constData(), left == QLatin1String("dead-0644") ? 0644 : 0600);
         } else if (left == QLatin1String("empty")) {
-            t.write(QStringLiteral(".talvo.lock"), QByteArray(), 0644);
+            t.write(QStringLiteral(".talvo.lock.registro.dat"), QByteArray(), 0644);
         } else if (left == QLatin1String("unreadable")) {
-            t.write(QStringLiteral(".talvo.lock"), "talvo-lock 1\n", 0);
+            t.write(QStringLiteral(".talvo.lock.registro.dat"), "talvo-lock 1\n", 0);
         } else if (left == QLatin1String("garbage")) {
-            t.write(QStringLiteral(".talvo.lock"), QByteArray(300, '\x7f'), 0644);
+            t.write(QStringLiteral(".talvo.lock.registro.dat"), QByteArray(300, '\x7f'), 0644);
         } else if (left == QLatin1String("live")) {
             live = startHolder(t.dir.path(), {}, {}, kOtherAccount);
             QVERIFY(live);
@@ -537,7 +528,7 @@ private slots:
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(err.contains(outcome), qPrintable(err));
             if (left != QLatin1String("live")) // named, and the user is told what to do
-                QVERIFY2(err.contains(QStringLiteral(".talvo.lock")) && err.contains(QStringLiteral("Bórrelo")),
+                QVERIFY2(err.contains(QStringLiteral(".talvo.lock.registro.dat")) && err.contains(QStringLiteral("Bórrelo")),
                          qPrintable(err));
             QCOMPARE(t.users(), kOld);
             if (left != QLatin1String("live")) // left for the user to clear
@@ -649,11 +640,28 @@ private slots:
             content = test::withLockField(content, "pidns", pidns);
         const qint64 time = QDateTime::currentMSecsSinceEpoch() + qint64(clockSeconds - ageSeconds) * 1000;
         content = test::withLockField(content, "time", QByteArray::number(time).rightJustified(16, '0'));
-        t.write(QStringLiteral(".talvo.lock"), content, 0666);
+        t.write(QStringLiteral(".talvo.lock.registro.dat"), content, 0666);
         ageFile(t.lockPath(), ageSeconds);
         DataLock::setWaitLimit(600);
+        // A holder that nothing proves gone is alive: it refreshes its lock
+        // (in place, as a holder does) while this seat waits.
+        std::atomic<bool> done{false};
+        std::thread refresher;
+        if (!taken)
+            refresher = std::thread([&] {
+                for (quint64 n = 1; !done; ++n) {
+                    QFile f(t.lock());
+                    if (f.open(QIODevice::ReadWrite))
+                        f.write(test::withLockField(content, "refresh", QByteArray::number(n).rightJustified(16, '0')));
+                    f.close();
+                    QThread::msleep(50);
+                }
+            });
         QString error;
         const bool saved = copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error);
+        done = true;
+        if (refresher.joinable())
+            refresher.join();
         ++casesTried_;
         QCOMPARE(saved, taken);
         if (!taken) {
@@ -802,7 +810,11 @@ private slots:
             setKeptCopyNotice([&told](const QString &words) { told << words; });
             DataLock::setStaleLimit(400);
             QString error;
-            const bool stored = copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error);
+            bool stored = false;
+            {
+                DataLock lock(marks);
+                stored = lock.acquire(&error);
+            }
             DataLock::setStaleLimit(30000);
             setKeptCopyNotice({});
             ::kill(pid_t(stalled->processId()), SIGCONT);
@@ -859,11 +871,11 @@ private slots:
             QVERIFY(lock.acquire(&error));
             QVERIFY(QFile::remove(t.lock()));
             if (what == QLatin1String("taken"))
-                t.write(QStringLiteral(".talvo.lock"), other, 0666);
+                t.write(QStringLiteral(".talvo.lock.registro.dat"), other, 0666);
             else if (what == QLatin1String("unreadable"))
                 QVERIFY(QDir().mkdir(t.lock()));
             else if (what == QLatin1String("empty"))
-                t.write(QStringLiteral(".talvo.lock"), QByteArray(), 0666);
+                t.write(QStringLiteral(".talvo.lock.registro.dat"), QByteArray(), 0666);
             QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "NUEVA"}, &error));
         }
         ++casesTried_;
@@ -1088,7 +1100,7 @@ private slots:
         QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "CLAVE", "NUEVO", "OTRA"}, &error));
         QVERIFY(users.open(QIODevice::ReadOnly));
         QCOMPARE(users.readAll(), kOld);
-        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.lock")));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.lock.registro.dat")));
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/usuarios/.talvo.state")));
         QVERIFY2(error.contains(QStringLiteral("el disco está lleno")), qPrintable(error));
         ++casesTried_;

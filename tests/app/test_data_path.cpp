@@ -139,7 +139,7 @@ private slots:
         const FileFacts read = freshFacts(file);
         DataPath::noteRead(path, read);
         QVERIFY(!DataPath::factsRead(path)); // not under the lock: nothing kept
-        DataPath::lockTaken(folder);
+        DataPath::lockTaken(path);
         QVERIFY(DataPath::exists("usuarios\\ANA.dat"));
         DataPath::noteRead(path, read);
         QVERIFY(DataPath::factsRead(path) && sameFacts(*DataPath::factsRead(path), read));
@@ -150,13 +150,13 @@ private slots:
         } else if (how == "replace") {
             QCOMPARE(sys::rename(QFile::encodeName(folder + "/new.tmp").constData(), file.constData()), 0);
         } else {
-            DataPath::lockLetGo(folder);
+            DataPath::lockLetGo(path);
             QCOMPARE(::unlink(file.constData()), 0);
         }
         QVERIFY(!DataPath::factsRead(path));
         QCOMPARE(DataPath::exists("usuarios\\ANA.dat"), stillThere);
         if (how != "letGo")
-            DataPath::lockLetGo(folder);
+            DataPath::lockLetGo(path);
     }
 
     void checksNamesThatMustStayInTheirFolder_data()

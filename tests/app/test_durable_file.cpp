@@ -78,6 +78,7 @@ public:
     void afterRemove(const QString &) override {}
     bool makeRoom(const QString &, qint64) override { return false; }
     QString whyGone(const QString &, bool) override { return QString(); }
+    QByteArray tagFor(const QString &) override { return QByteArray(); }
 };
 
 // The bytes the disk reads (through the read seam) while `work` runs.
@@ -339,7 +340,7 @@ private slots:
             // has stayed so for the stale limit, so that seat waits.
             const int waitLimit = DataLock::waitLimit();
             const int staleLimit = DataLock::staleLimit();
-            const QFileInfo lockFile(DataLock::lockFileFor(dir.file("usuarios")));
+            const QFileInfo lockFile(DataLock::lockFileFor(dir.file("usuarios/registro.dat")));
             const bool empty = lockFile.exists() && lockFile.size() == 0;
             DataLock::setWaitLimit(empty ? 5000 : 0);
             DataLock::setStaleLimit(empty ? 300 : staleLimit);
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(outer.acquire());
         DataLock::setWaitLimit(200);
         QVERIFY(appendTexts(kUsers, {"LUIS GIL", "K"}));
-        QVERIFY(QFileInfo::exists(DataLock::lockFileFor(dir.file("usuarios"))));
+        QVERIFY(QFileInfo::exists(DataLock::lockFileFor(dir.file("usuarios/registro.dat"))));
     }
 
     // Temporaries go when the folder is next locked, young ones too (those
@@ -528,7 +529,7 @@ private slots:
         if (relative != QLatin1String("usuarios/registro.dat"))
             QCOMPARE(dir.read("usuarios/registro.dat"), kOld);
         QCOMPARE(QDir(dir.file("usuarios"))
-                     .entryList({".talvo.lock", ".talvo-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                     .entryList({".talvo.lock.*", ".talvo-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
                  QStringList());
         QVERIFY2(error.startsWith(says), qPrintable(error));
     }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -33,7 +32,6 @@ namespace {
 
 const QString kUsers = QStringLiteral("usuarios\\registro.dat");
 const QByteArray kOld = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
-const QString kUnfinished = QStringLiteral("sin terminar");
 const QString kBusy = QStringLiteral("Otro puesto de TALVO");
 
 struct Tree {
@@ -49,7 +47,10 @@ struct Tree {
     }
     ~Tree() { QDir::setCurrent(previous); }
     QString folder() const { return dir.filePath(QStringLiteral("usuarios")); }
-    QByteArray lockPath() const { return QFile::encodeName(DataLock::lockFileFor(folder())); }
+    QByteArray lockPath() const
+    {
+        return QFile::encodeName(DataLock::lockFileFor(folder() + QStringLiteral("/registro.dat")));
+    }
     QByteArray users() const
     {
         QFile f(folder() + QStringLiteral("/registro.dat"));
@@ -105,7 +106,7 @@ public:
         QProcess *h = startHolder(t.dir.path());
         if (!h)
             return;
-        QFile f(DataLock::lockFileFor(t.folder()));
+        QFile f(DataLock::lockFileFor(t.folder() + QStringLiteral("/registro.dat")));
         f.open(QIODevice::ReadOnly);
         const QByteArray real = f.readAll();
         letGo(h);
@@ -247,9 +248,9 @@ private slots:
 
     // A lock seen empty is a seat that is making it: the waiting seat waits
     // for it, whether it was made as the wait was about to end or its maker
-    // stopped a while before writing it, and says nothing of an unfinished
-    // lock. Only one that stays empty for a whole wait is called unfinished,
-    // and then with how long it has been seen so.
+    // stopped a while before writing it. One that stays empty is taken over
+    // once seen so for the stale limit: the seat never refuses while a
+    // takeover may come.
     void emptyLockOfALiveMaker()
     {
         Tree t;
@@ -281,25 +282,15 @@ private slots:
         QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "TERCERA"}, &error), qPrintable(error));
         QVERIFY(others.done());
 
-        // An empty lock that nobody writes for a whole wait.
-        DataLock::setWaitLimit(1200);
+        // An empty lock that nobody writes, past a whole wait: nothing
+        // shows its maker alive, so the seat waits on until the lock has
+        // stayed so for the stale limit, takes it over and stores.
+        DataLock::setWaitLimit(600);
+        DataLock::setStaleLimit(1500);
         QFile(QFile::decodeName(t.lockPath())).open(QIODevice::WriteOnly);
-        QElapsedTimer waited;
-        waited.start();
-        QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "CUARTA"}, &error));
-        const qint64 waitedMs = waited.elapsed();
-        QVERIFY2(error.contains(kUnfinished) && error.contains(QStringLiteral("cuando lleve 30 segundos sin cambiar")),
-                 qPrintable(error));
-        // How long it was seen (at least the wait, at most what it lasted),
-        // and how long until it is taken: together the stale limit.
-        const QRegularExpressionMatch seen =
-            QRegularExpression(QStringLiteral("sin cambios desde hace (\\d+) segundo")).match(error);
-        const QRegularExpressionMatch left =
-            QRegularExpression(QStringLiteral("dentro de (\\d+) segundo")).match(error);
-        QVERIFY2(seen.hasMatch() && left.hasMatch(), qPrintable(error));
-        QVERIFY2(seen.captured(1).toInt() >= 1 && seen.captured(1).toInt() <= waitedMs / 1000, qPrintable(error));
-        QCOMPARE(seen.captured(1).toInt() + left.captured(1).toInt(), 30);
-        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"TERCERA\"\r\n"));
+        QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "CUARTA"}, &error), qPrintable(error));
+        DataLock::setStaleLimit(30000);
+        QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"CUARTA\"\r\n"));
     }
 
     // One seat keeps the lock past the limit while three wait: alive, it
@@ -347,7 +338,8 @@ private slots:
     void aLongWaitLooksSeldom()
     {
         Tree t;
-        QProcess *holder = startHolder(t.dir.path());
+        // A holder that refreshes its lock every second, as it is alive.
+        QProcess *holder = startHolder(t.dir.path(), {"--stale-ms", "4000"});
         QVERIFY(holder);
         int looks = 0;
         locking::WaitLooks::setHook([&looks] { ++looks; });

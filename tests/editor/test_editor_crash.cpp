@@ -167,13 +167,14 @@ private slots:
                              qPrintable(where));
                 }
                 if (QByteArray(fault) == "--stop-at") {
-                    // The next seat that takes the folder puts back what the
-                    // killed one had moved aside to delete. Killed after its
+                    // The next seat that takes the list's lock puts back what
+                    // the killed one had moved aside to delete. Killed after its
                     // last disk step, the change is whole: every file is new.
                     const int stale = talvo::DataLock::staleLimit();
                     talvo::DataLock::setStaleLimit(300);
-                    {
-                        talvo::DataLock next(QStringLiteral("Herramientas\\glosario\\glosario.txt"), dir.path());
+                    for (const char *list : {"Herramientas\\glosario\\glosario.txt",
+                                             "Herramientas\\bibliografia\\bibliografia.txt"}) {
+                        talvo::DataLock next(QString::fromLatin1(list), dir.path());
                         QVERIFY(next.acquire());
                     }
                     talvo::DataLock::setStaleLimit(stale);

@@ -12,12 +12,14 @@
 //   chpass-loop NAME COUNT         sets the password of NAME to "CLAVE 0" .. "CLAVE COUNT-1"
 // A line is "ok NAME" or "fail NAME<tab>why"; a single change exits 0 when it
 // reported success and 1 when it reported failure.
-// With --locked the worker takes the locks of both data folders before the
-// faults start, so that a full disk (--fsize) meets the data files
-// themselves and not the lock files. With --hold MS it takes the locks of
-// both folders, prints "locked", and waits MS milliseconds before its change,
-// as a copy of the program that is busy with them; with --hold-until-released
-// it waits instead until its standard input is closed. With --ready-stop it
+// With --locked the worker takes the locks of the users file and the
+// general test's pool before the faults start, so that a full disk
+// (--fsize) meets the data files themselves and not the lock files. With
+// --hold MS it takes the locks of every shared file (the users file, every
+// student's marks file, the pool, the question files and the tools' lists),
+// prints "locked", and waits MS milliseconds before its change, as a copy of
+// the program that is busy with them; with --hold-until-released it waits
+// instead until its standard input is closed. With --ready-stop it
 // stops itself (SIGSTOP) once ready, right before its change, and makes it
 // when continued: many workers let go by one signal make theirs together.
 #include "tests/support/disk_faults.h"
@@ -26,12 +28,15 @@
 #include "students/user_files.h"
 
 #include "app/storage/data_lock.h"
+#include "app/storage/data_path.h"
 #include "app/basics/password.h"
 #include "app/storage/sequential_file.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 
@@ -89,8 +94,24 @@ int main(int argc, char **argv)
         const unsigned long ms = untilReleased ? 0 : args[hold + 1].toULong();
         if (!untilReleased)
             args.remove(hold, 2);
-        if (!users.acquire() || !questions.acquire()) {
-            std::fputs("cannot lock the data folders\n", stderr);
+        QStringList others{QStringLiteral("Herramientas\\glosario\\glosario.txt"),
+                           QStringLiteral("Herramientas\\bibliografia\\bibliografia.txt")};
+        for (int tema = 1; tema <= 7; ++tema)
+            others << questionFilePath(tema);
+        if (const auto listed = UsersFile::read())
+            for (const UserRecord &r : *listed)
+                others << ResultFile::path(r.name);
+        std::vector<std::unique_ptr<DataLock>> more;
+        bool ok = users.acquire() && questions.acquire();
+        for (const QString &name : others) {
+            // Only the files of folders this tree has.
+            if (!DataPath::exists(name.section(QLatin1Char('\\'), 0, -2)))
+                continue;
+            more.push_back(std::make_unique<DataLock>(name));
+            ok = ok && more.back()->acquire();
+        }
+        if (!ok) {
+            std::fputs("cannot lock the data files\n", stderr);
             return 2;
         }
         std::fputs("locked\n", stdout);

@@ -150,9 +150,9 @@ extern "C" int openat(int dirfd, const char *path, int flags, ...)
     if (!g_lockFile.isEmpty() && QByteArray(path).endsWith(".talvo.format")
         && ::access(g_lockFile.constData(), F_OK) == 0)
         ++g_markReadsUnderLock;
-    if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path).endsWith("/.talvo.lock"))
+    if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path).contains("/.talvo.lock."))
         ++g_lockReads;
-    else if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path) == ".talvo.lock")
+    else if (!g_counted.isEmpty() && (flags & O_ACCMODE) == O_RDONLY && QByteArray(path).startsWith(".talvo.lock."))
         ++g_lockReads;
     return real(dirfd, path, flags, mode);
 }
@@ -267,15 +267,6 @@ private slots:
             QVERIFY(ResultFile::storeScore(uno, 1 + n % 7, QString::number(n)));
         QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(7), QStringLiteral("6"));
         QVERIFY2(g_listings <= kSaves, qPrintable(QString::number(g_listings)));
-
-        const QString late = QStringLiteral("usuarios/.talvo-a1b2c3.tmp");
-        dir.write(late, QByteArray("\"9\"\r\n"));
-        dir.write(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker), QByteArray());
-        g_listings = 0;
-        QVERIFY(ResultFile::storeScore(uno, 2, QStringLiteral("8")));
-        QVERIFY(!QFileInfo::exists(dir.file(late)));
-        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker))));
-        QCOMPARE(int(g_listings), 1);
     }
 
     // A mark's save on a share makes each call relative to the users folder
@@ -324,11 +315,12 @@ private slots:
     }
 
     // A seat's first save in a folder it has not worked in yet (the moment
-    // a class stores its marks, each seat's first): the record's live
-    // generation and its sweep mark are looked for, and the folder listed
-    // for what a stopped seat left, before the lock is held, so that the other seats do not
-    // wait for either. What was left goes all the same.
-    void aFirstSaveListsBeforeItsLock_data()
+    // a class stores its marks, each seat's first): the users folder is
+    // never listed (a hold clears only what the holders it took its lock
+    // over from left, found by name), the record is listed only when no
+    // seat swept it within the horizon, and a settled format mark is read
+    // before the lock.
+    void aFirstSaveListsNoFolder_data()
     {
         QTest::addColumn<QByteArray>("listed");
         QTest::addColumn<bool>("settled"); // the format mark, long since written
@@ -337,7 +329,7 @@ private slots:
         QTest::newRow("a format mark just raised") << QByteArray() << false;
     }
 
-    void aFirstSaveListsBeforeItsLock()
+    void aFirstSaveListsNoFolder()
     {
         QFETCH(QByteArray, listed);
         QFETCH(bool, settled);
@@ -349,15 +341,12 @@ private slots:
         // The same folder, where this process has never been.
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), users, now.path()}), 0);
         // Swept just now by another seat: no sweep lists the record.
-        now.write(QStringLiteral("usuarios/.talvo.state/gen.1/.talvo.swept"), QByteArray("swept\n"));
-        // Left by a seat that stopped in a rewrite, its lock since removed.
-        const QString left = QStringLiteral("usuarios/.talvo-zz9q8w.tmp");
-        now.write(left, QByteArray("\"3\"\r\n"));
+        now.write(QStringLiteral("usuarios/.talvo.state/.talvo.swept"), QByteArray("swept\n"));
         const QByteArray here = QFile::encodeName(QFileInfo(now.file(QStringLiteral("usuarios"))).canonicalFilePath());
         if (settled)
             QVERIFY(talvo::test::ageFormatMark(QFile::decodeName(here)));
         g_counted = here + listed;
-        g_lockFile = here + "/.talvo.lock";
+        g_lockFile = here + "/.talvo.lock.uno x.dat";
         g_listings = 0;
         g_listingsUnderLock = 0;
         g_markReadsUnderLock = 0;
@@ -372,15 +361,14 @@ private slots:
         QVERIFY(stored);
         QCOMPARE(readResults(now, QStringLiteral("UNO X")).value(2), QStringLiteral("6"));
         QCOMPARE(readResults(now, QStringLiteral("UNO X")).value(1), QStringLiteral("5"));
-        QVERIFY2(listings >= 1, qPrintable(QString::number(listings)));
+        QCOMPARE(listings, 0);
         QCOMPARE(underLock, 0);
-        QVERIFY(!QFileInfo::exists(now.file(left)));
         // Its format mark, long settled, was read before the lock too; one
         // just raised may have been raised again meanwhile with the same
         // facts (a share keeps whole seconds), and is read under it.
         QCOMPARE(markReads, settled ? 0 : 1);
-        // Swept just now: seen so before the lock.
-        QCOMPARE(sweepLooks, 0);
+        // Swept just now: one look at the sweep mark tells it.
+        QVERIFY2(sweepLooks <= 1, qPrintable(QString::number(sweepLooks)));
     }
 
     // A format mark read before the lock and changed while the seat waited
@@ -508,7 +496,6 @@ private slots:
         QCOMPARE(temporaries().size(), 1);
         QVERIFY(ResultFile::storeScore(uno, 3, QStringLiteral("7")));
         QCOMPARE(temporaries(), QStringList{});
-        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("usuarios/") + QLatin1String(kCleanUpMarker))));
     }
 };
 

@@ -777,7 +777,9 @@ private:
         QVERIFY(verifyPassword(fieldsOf(root() + QStringLiteral("/usuarios/registro.dat")).value(1), "CLAVE"));
         QCOMPARE(talvo::test::students::checkStudentFiles(root()), QString());
         QVERIFY(talvo::test::students::temporaries(root()).isEmpty());
-        QVERIFY(!QFile::exists(root() + QStringLiteral("/usuarios/.talvo.lock")));
+        QCOMPARE(QDir(root() + QStringLiteral("/usuarios"))
+                     .entryList({QStringLiteral(".talvo.lock.*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList());
     }
 };
 

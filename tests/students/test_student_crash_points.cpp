@@ -121,25 +121,29 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("noLineEnd");
         QTest::addColumn<QStringList>("changed"); // the files the change writes
-        QTest::addColumn<QString>("lockedName");  // a data name in the folder it locks
+        QTest::addColumn<QStringList>("lockedNames"); // the data files whose locks it holds
+        const QString users = QStringLiteral("usuarios\\registro.dat");
         QTest::newRow("register") << QStringList{"register", "ARCE LUIS", "secreta"} << false
                                   << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"}
-                                  << "usuarios\\registro.dat";
+                                  << QStringList{users, "usuarios\\ARCE LUIS.dat"};
         QTest::newRow("register after a last line without its end")
             << QStringList{"register", "ARCE LUIS", "secreta"} << true
-            << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"} << "usuarios\\registro.dat";
+            << QStringList{"usuarios/registro.dat", "usuarios/ARCE LUIS.dat"}
+            << QStringList{users, "usuarios\\ARCE LUIS.dat"};
         QTest::newRow("register over a leftover result file")
             << QStringList{"register", "PAZ LUIS", "secreta"} << false
-            << QStringList{"usuarios/registro.dat", "usuarios/PAZ LUIS.dat"} << "usuarios\\registro.dat";
+            << QStringList{"usuarios/registro.dat", "usuarios/PAZ LUIS.dat"}
+            << QStringList{users, "usuarios\\PAZ LUIS.dat"};
         QTest::newRow("delete") << QStringList{"delete", "RUIZ ANA"} << false
                                 << QStringList{"usuarios/registro.dat", "usuarios/RUIZ ANA.dat"}
-                                << "usuarios\\registro.dat";
+                                << QStringList{users, "usuarios\\RUIZ ANA.dat"};
         QTest::newRow("password change") << QStringList{"chpass", "ADMINISTRADOR", "nueva"} << false
-                                         << QStringList{"usuarios/registro.dat"} << "usuarios\\registro.dat";
+                                         << QStringList{"usuarios/registro.dat"} << QStringList{users};
         QTest::newRow("store a score") << QStringList{"store", "RUIZ ANA", "3", "9"} << false
-                                       << QStringList{"usuarios/RUIZ ANA.dat"} << "usuarios\\registro.dat";
+                                       << QStringList{"usuarios/RUIZ ANA.dat"}
+                                       << QStringList{"usuarios\\RUIZ ANA.dat"};
         QTest::newRow("general pool") << QStringList{"pool"} << false << QStringList{"Herramientas/test/tema8.txt"}
-                                      << "Herramientas\\test\\tema8.txt";
+                                      << QStringList{"Herramientas\\test\\tema8.txt"};
     }
 
     void everyInterruptionPoint()
@@ -147,7 +151,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, noLineEnd);
         QFETCH(QStringList, changed);
-        QFETCH(QString, lockedName);
+        QFETCH(QStringList, lockedNames);
         const QString worker = workerPath(QStringLiteral("students_worker"));
 
         // Once whole, to learn the new state and the number of disk steps.
@@ -195,13 +199,16 @@ private slots:
                 const QString broken = checkStudentFiles(copy.path());
                 QVERIFY2(broken.isEmpty(), (where + ": " + broken.toUtf8()).constData());
                 if (kill) {
-                    // The next copy of the program to take the folder (its lock
-                    // left by a dead process, or left empty by one killed
-                    // before writing it) clears what the killed one left.
+                    // The next copies of the program to take the files' locks
+                    // (left by a dead process, or left empty by one killed
+                    // before writing them) clear what the killed one left.
                     const int stale = DataLock::staleLimit();
                     DataLock::setStaleLimit(300);
-                    DataLock lock(lockedName, copy.path());
-                    const bool taken = lock.acquire();
+                    bool taken = true;
+                    for (const QString &name : lockedNames) {
+                        DataLock lock(name, copy.path());
+                        taken = lock.acquire() && taken;
+                    }
                     DataLock::setStaleLimit(stale);
                     QVERIFY2(taken, where.constData());
                     QVERIFY2(temporaries(copy.path()).isEmpty(), where.constData());
@@ -327,8 +334,7 @@ private slots:
                     runWorker(workerPath(QStringLiteral("students_worker")), {"store", name, "6", "5"}, root);
                 QVERIFY2(r.exitCode == 0, r.err.constData());
             }
-            QVERIFY(QFileInfo::exists(locking::liveGenerationOf(root + QStringLiteral("/usuarios"))
-                                      + QStringLiteral("/SOTO EVA.dat")));
+            QVERIFY(QFileInfo::exists(locking::entryPathOf(root + QStringLiteral("/usuarios/SOTO EVA.dat"))));
         }
         // Fill the disk up to the room wanted, a page at a time.
         QFile filler(root + QStringLiteral("/relleno"));
@@ -364,11 +370,9 @@ private slots:
         QCOMPARE(eva.value(2), QStringLiteral("6"));
         QCOMPARE(eva.value(1), QStringLiteral("9"));
         QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
-        // Every entry of the record (in its live generation) is whole and
-        // speaks of its file as it is.
+        // Every entry of the record is whole and speaks of its file as it is.
         const QString top = root + QStringLiteral("/usuarios/.talvo.state");
-        const QString record = locking::liveGenerationOf(root + QStringLiteral("/usuarios"));
-        QDirIterator it(record.isEmpty() ? top : record, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(top, QDir::Files);
         while (it.hasNext()) {
             QFile entry(it.next());
             QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -380,18 +384,19 @@ private slots:
         }
         QCOMPARE(QFileInfo::exists(top), recordAfter || entriesBefore);
         if (recordAfter)
-            QCOMPARE(QDir(record).entryList(QDir::Files), QStringList({"RUIZ ANA.dat", "SOTO EVA.dat"}));
+            QCOMPARE(QDir(top).entryList(QDir::Files), QStringList({"RUIZ ANA.dat", "SOTO EVA.dat"}));
         QVERIFY(temporaries(root).isEmpty());
     }
 
     // A deletion whose seat stalled past the stale limit after it rewrote
     // the users file, at each step of its marks file's removal, while
-    // another seat took the lock over and stored a mark, or registered the
-    // student again and stored a 9: the stalled seat removes nothing of the
-    // other's, and says what it did (the student is off the list, his marks
-    // file is left) and what that file is as the list shows it when it
-    // looks again: a file of nobody, which it need not keep, or the marks
-    // of the student registered again, which it never offers to delete.
+    // another seat took its locks over, registered the student again and
+    // stored a 9: the stalled seat removes nothing of the other's, and says
+    // what it did (the student is off the list, his marks file is left) and
+    // that the file is the marks of the student registered again, which it
+    // never offers to delete. Another student's mark stored meanwhile waits
+    // for nothing and takes no lock of the deletion's: the deletion, going
+    // on, ends as it began.
     void deletionThatLostItsLockHalfWay_data()
     {
         QTest::addColumn<int>("pauseAt");
@@ -431,10 +436,14 @@ private slots:
         QFile marks(dir.filePath(QStringLiteral("usuarios/%1.dat").arg(marked)));
         QVERIFY(marks.open(QIODevice::ReadOnly));
         QCOMPARE(talvo::fieldsOfContent(marks.readAll()).value(2), registeredAgain ? QStringLiteral("9") : "6");
-        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/RUIZ ANA.dat"))));
+        QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/RUIZ ANA.dat"))), registeredAgain);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("usuarios/.talvo.aside"))));
         for (const WorkerRun &other : others)
             QVERIFY2(other.exitCode == 0, other.err.constData());
+        if (!registeredAgain) {
+            QVERIFY2(late.exitCode == 0, late.err.constData());
+            return;
+        }
         QCOMPARE(late.exitCode, 1);
         const QString said = QString::fromUtf8(late.err);
         QVERIFY2(said.contains(QStringLiteral("RUIZ ANA se ha eliminado de la lista de usuarios"))
@@ -442,15 +451,10 @@ private slots:
                      && said.contains(QStringLiteral("El archivo sigue en la carpeta"))
                      && !said.contains(QStringLiteral("repita la operación")),
                  late.err.constData());
-        if (registeredAgain)
-            QVERIFY2(said.contains(QStringLiteral("RUIZ ANA vuelve a estar en la lista de usuarios"))
-                         && !said.contains(QStringLiteral("ningún usuario"))
-                         && !said.contains(QStringLiteral("borrar a mano")),
-                     late.err.constData());
-        else
-            QVERIFY2(said.contains(QStringLiteral("No hace falta repetir la operación"))
-                         && said.contains(QStringLiteral("ya no pertenece a ningún usuario")),
-                     late.err.constData());
+        QVERIFY2(said.contains(QStringLiteral("RUIZ ANA vuelve a estar en la lista de usuarios"))
+                     && !said.contains(QStringLiteral("ningún usuario"))
+                     && !said.contains(QStringLiteral("borrar a mano")),
+                 late.err.constData());
     }
 
     void cleanupTestCase()

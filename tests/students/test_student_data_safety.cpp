@@ -220,11 +220,11 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::addColumn<int>("retries"); // Reintentar pressed before Cancelar, the disk still refusing
         QTest::newRow("full disk") << 0 << "No se ha podido crear el archivo de resultados" << 1;
-        // The folder's lock is written (step 1) and the result file made
-        // (steps 2 to 5); the users file's write fails and the result file is
-        // taken away again.
-        QTest::newRow("users file refused") << 6 << "No se ha podido guardar el archivo registro.dat" << 0;
-        QTest::newRow("users file not renamed") << 9 << "No se ha podido guardar el archivo registro.dat" << 0;
+        // The users file's lock is written (step 1), then the student's
+        // (step 2), and the result file made (steps 3 to 6); the users file's
+        // write fails and the result file is taken away again.
+        QTest::newRow("users file refused") << 7 << "No se ha podido guardar el archivo registro.dat" << 0;
+        QTest::newRow("users file not renamed") << 10 << "No se ha podido guardar el archivo registro.dat" << 0;
         QTest::newRow("no memory for the hash") << -1 << "No hay memoria suficiente" << 1;
     }
 

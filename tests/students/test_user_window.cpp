@@ -1173,7 +1173,9 @@ private slots:
                 return true;
             stalled = true;
             // Another seat finds the lock abandoned and takes the folder.
-            QFile::remove(fx.dir.file(QStringLiteral("usuarios/.talvo.lock")));
+            const QDir usuarios(fx.dir.file(QStringLiteral("usuarios")));
+            for (const QString &lock : usuarios.entryList({QStringLiteral(".talvo.lock.*")}, QDir::Files | QDir::Hidden))
+                QFile::remove(usuarios.filePath(lock));
             otherSeat(fx, {{"register", "ESCOBAR EVA", "NUEVA"}, {"store", "ESCOBAR EVA", "3", "8"}});
             registeredAgain = talvo::test::snapshot(fx.dir.path());
             return true;

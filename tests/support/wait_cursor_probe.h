@@ -51,7 +51,8 @@ public:
             return;
         // The folders whose locks the other copy now holds.
         notify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        QDirIterator it(workDir, {lockName()}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(workDir, {QStringLiteral(".talvo.lock.*")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         int watched = 0;
         while (notify_ >= 0 && it.hasNext()) {
             const QByteArray folder = QFile::encodeName(QFileInfo(it.next()).absolutePath());
@@ -92,7 +93,12 @@ private:
     // just set, and still far from the wait's limit.
     static constexpr int kLooks = 25;
 
-    static QString lockName() { return QFileInfo(DataLock::lockFileFor(QStringLiteral("."))).fileName(); }
+    // Every lock's name begins as any file's lock's does.
+    static bool isLockName(const QString &name)
+    {
+        const QString any = QFileInfo(DataLock::lockFileFor(QStringLiteral("./x"))).fileName();
+        return name.startsWith(any.chopped(1));
+    }
 
     void watch()
     {
@@ -142,7 +148,7 @@ private:
             for (ssize_t at = 0; at < n;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
                 at += ssize_t(sizeof(inotify_event) + e->len);
-                if (e->len == 0 || QFile::decodeName(e->name) != lockName())
+                if (e->len == 0 || !isLockName(QFile::decodeName(e->name)))
                     continue;
                 if (e->mask & IN_CLOSE_NOWRITE)
                     ++*looks;
