@@ -681,6 +681,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Label3)); // the first question
         while (f->pregunta_actual < question)
             userClick(f->Command10[4]);
+        // At the last question Pregunta Siguiente, done, hands the focus to
+        // Pregunta Anterior, not on to Salir.
+        if (question == 10)
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Command10[3]));
         userClick(f->Label3); // the question, where a reader starts
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Label3));
 
@@ -786,30 +790,42 @@ private slots:
     }
 
     // The log-in list opens with its current name chosen, as a click
-    // chooses it: a reader hears it chosen and its password box shows.
-    // Home, End, the arrows and the page keys choose the name they reach.
+    // chooses it, when the window opens and when a page goes back to it: a
+    // reader hears it chosen and its password box shows. Home, End, the
+    // arrows and the page keys choose the name they reach.
     void logInListChosenByTheKeys_data()
     {
+        QTest::addColumn<bool>("back"); // from the student's page by Escape (Volver Atrás)
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("opened") << QList<int>{} << "ADMINISTRADOR";
-        QTest::newRow("Home") << QList<int>{Qt::Key_Home} << "ADMINISTRADOR";
-        QTest::newRow("End") << QList<int>{Qt::Key_End} << "SOTO EVA";
-        QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "ADMINISTRADOR";
-        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << "ARCE LUIS";
-        QTest::newRow("End, Up") << QList<int>{Qt::Key_End, Qt::Key_Up} << "RUIZ ANA";
-        QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << "SOTO EVA";
+        for (const bool back : {false, true}) {
+            const char *from = back ? "back from a page" : "opened";
+            QTest::addRow("%s", from) << back << QList<int>{} << "ADMINISTRADOR";
+            QTest::addRow("%s, Home", from) << back << QList<int>{Qt::Key_Home} << "ADMINISTRADOR";
+            QTest::addRow("%s, End", from) << back << QList<int>{Qt::Key_End} << "SOTO EVA";
+            QTest::addRow("%s, End, Home", from) << back << QList<int>{Qt::Key_End, Qt::Key_Home} << "ADMINISTRADOR";
+            QTest::addRow("%s, Down", from) << back << QList<int>{Qt::Key_Down} << "ARCE LUIS";
+            QTest::addRow("%s, End, Up", from) << back << QList<int>{Qt::Key_End, Qt::Key_Up} << "RUIZ ANA";
+            QTest::addRow("%s, Page Down", from) << back << QList<int>{Qt::Key_PageDown} << "SOTO EVA";
+        }
     }
     void logInListChosenByTheKeys()
     {
+        QFETCH(bool, back);
         QFETCH(QList<int>, keys);
         QFETCH(QString, chosen);
         WindowFixture fx;
         writeUsers(fx.dir, {{"ADMINISTRADOR", kAdminPassword}, {"SOTO EVA", "E"}, {kStudent, "A"}, {"ARCE LUIS", "L"}});
+        writeResults(fx.dir, kStudent, vacios());
         Form2 *f = openForm2();
         QVERIFY(f);
         QWindow *window = activeWindow(f);
         QVERIFY(window);
+        if (back) {
+            logIn(f, kStudent, QStringLiteral("a"));
+            QTest::keyClick(window, Qt::Key_Escape); // "Volver Atrás"
+            QVERIFY(!f->Frame2->isHidden());
+        }
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
         for (int key : keys)
             QTest::keyClick(window, Qt::Key(key));
@@ -818,6 +834,7 @@ private slots:
         QCOMPARE(f->List1->currentItem()->text(), chosen);
         QCOMPARE(f->usuario_actual, chosen);
         QVERIFY(f->Text2->isVisible() && f->Text2->isEnabled());
+        QVERIFY(f->Text2->text().isEmpty());
         QVERIFY(f->Command3[0]->isEnabled());
         QCOMPARE(fx.dialogs->boxes().size(), 0);
     }
