@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 
 namespace talvo::editor {
@@ -98,7 +99,12 @@ void Form5::crea_controles()
     for (size_t i = 0; i < Command2_.size(); ++i) {
         Command2_[i] =
             commandButton(t, QString::fromUtf16(cmd2[i].caption), cmd2[i].x, cmd2[i].y, cmd2[i].w, 375, botones);
-        connect(Command2_[i], &QPushButton::clicked, this, [this, i] { Command2_Click(int(i)); });
+        connect(Command2_[i], &QPushButton::clicked, this, [this, i] {
+            const bool there = Command2_[i]->hasFocus();
+            Command2_Click(int(i));
+            if (there)
+                devuelveFoco(0, int(i));
+        });
     }
     Label2_[0] =
         sizedLabel(t, QStringLiteral("Selecione la inical del t\u00E9rmino"), 1080, 240, kColorAviso, etiquetas);
@@ -165,7 +171,12 @@ void Form5::crea_controles()
     for (size_t i = 0; i < Command3_.size(); ++i) {
         Command3_[i] =
             commandButton(r, QString::fromUtf16(cmd3[i].caption), cmd3[i].x, cmd3[i].y, cmd3[i].w, cmd3[i].h, botones);
-        connect(Command3_[i], &QPushButton::clicked, this, [this, i] { Command3_Click(int(i)); });
+        connect(Command3_[i], &QPushButton::clicked, this, [this, i] {
+            const bool there = Command3_[i]->hasFocus();
+            Command3_Click(int(i));
+            if (there)
+                devuelveFoco(1, int(i));
+        });
     }
     Label3_[0] = sizedLabel(r, QStringLiteral("Seleccione una Referencia"), 1080, 360, kColorAviso, etiquetas);
     Label3_[1] = sizedLabel(r, QStringLiteral("Referencia:"), 240, 840, kColorCampo, etiquetas);
@@ -234,11 +245,66 @@ void Form5::crea_controles()
     for (int i : {0, 1, 6})
         Command1_[size_t(i)]->setEnabled(false);
     for (size_t i = 0; i < Command1_.size(); ++i)
-        connect(Command1_[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
+        connect(Command1_[i], &QPushButton::clicked, this, [this, i] {
+            const bool there = Command1_[i]->hasFocus();
+            Command1_Click(int(i));
+            if (there)
+                devuelveFoco(2, int(i));
+        });
     connect(Combo1_, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
-    // A screen reader walks each page in its order on screen.
-    for (QFrame *page : Frame1_)
-        talvo::putInReadingOrder(page);
+    // A screen reader walks each page in its order on screen, and Tab goes
+    // the same way: the tabs, the page shown, then the exit button below it.
+    talvo::putInReadingOrder(Frame1_[0]);
+    QWidget *before = TabStrip1_;
+    for (size_t k = 1; k < Frame1_.size(); ++k) {
+        for (QWidget *w : talvo::putInReadingOrder(Frame1_[k])) {
+            if (w->focusPolicy() == Qt::NoFocus)
+                continue;
+            setTabOrder(before, w);
+            before = w;
+        }
+    }
+    setTabOrder(before, Command4_);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &Form5::escape);
+}
+
+void Form5::devuelveFoco(int tab, int index)
+{
+    const auto &botones = tab == 0 ? Command2_ : tab == 1 ? Command3_ : Command1_;
+    const bool editando = !(tab == 0 ? Command2_[3] : tab == 1 ? Command3_[3] : Command1_[4])->isHidden();
+    const bool pagina = tab < 2 && (index == 5 || index == 6);
+    QList<QWidget *> sitios{botones.at(size_t(index))};
+    if (tab == 2 && (index == 2 || index == 3)) // an arrow at the end: the other arrow
+        sitios.append(Command1_[index == 2 ? 3 : 2]);
+    if (pagina)
+        sitios.append(tab == 0 ? Combo2_[1] : Combo3_[1]);
+    else if (editando)
+        sitios.append(tab == 0 ? Text2_[0] : tab == 1 ? Text3_[0] : Text1_[0]);
+    else if (tab == 0 && List1_[0]->count() > 0)
+        sitios.append(List1_[0]);
+    sitios.append(tab == 0 ? Combo2_[0] : tab == 1 ? Combo3_[0] : Combo1_);
+    for (QWidget *w : sitios) {
+        if (w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool Form5::edicionAbierta() const
+{
+    // Aceptar is offered only while an edit is open.
+    return !Command2_[3]->isHidden() || !Command3_[3]->isHidden() || !Command1_[4]->isHidden();
+}
+
+void Form5::escape()
+{
+    if (edicionAbierta()
+        && !confirm(QStringLiteral("Si sale ahora, se perder\u00E1n los cambios que no ha aceptado. \u00BFDesea salir "
+                                   "del Editor de Herramientas?")))
+        return;
+    Command4_Click();
 }
 
 void Form5::Form_Load()

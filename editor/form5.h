@@ -70,6 +70,21 @@ protected:
 
 private:
     void crea_controles();
+    // True while a term, a reference or a question is being written and
+    // not yet accepted, on whichever tab.
+    bool edicionAbierta() const;
+    // After button `index` of tab `tab` (0 terms, 1 references, 2
+    // questions), pressed where it had the focus, did its work (a box
+    // perhaps shown, controls hidden and shown): the focus goes back to the
+    // button while it is still offered, where the user was; else to where
+    // the work goes on: the page chooser after a page was added or removed,
+    // the first field of an edit just opened, the chooser of what is
+    // browsed after an edit ended. Never to whatever control followed in
+    // line, such as a list whose type-ahead would take the next letters.
+    void devuelveFoco(int tab, int index);
+    // Escape: the editor left as its own button leaves it, once the
+    // administrator agrees to lose an edit not yet accepted.
+    void escape();
     void Form_Load();
     // What leaving the editor always does: the main window rebuilds its
     // glossary and reference menus and comes back.

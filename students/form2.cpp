@@ -76,6 +76,17 @@ QLineEdit *box(QWidget *parent, int left, int top, int width, int height, bool s
     return t;
 }
 
+// The caption of mark `k` of a result file (0 the final exam, 8 the final
+// assessment).
+QString markCaption(int k)
+{
+    if (k == 0)
+        return QStringLiteral("Examen final:");
+    if (k == 8)
+        return QStringLiteral("Evaluación final:");
+    return QStringLiteral("Tema %1:").arg(k);
+}
+
 QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height)
 {
     auto *b = new WrapButton(text, parent);
@@ -160,8 +171,15 @@ void Form2::buildWindow()
     // The user's page and its three inner pages.
     Frame3 = page(this, 600, 600, 6135, 4455);
     Frame3->hide();
-    Label3[0] = caption(Frame3, QString(), 2040, 0, designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    // The page's heading, the user's name, is where the focus waits when
+    // the page opens, before everything else on it in the order of Tab: a
+    // screen reader says the name, and on the student's page his marks;
+    // Return there starts the session, as Iniciar Sesión does.
+    Label3[0] = new QuestionText(Frame3);
+    Label3[0]->setFont(designFont(QStringLiteral("Comic Sans MS"), 14.25));
+    setColors(Label3[0], kPageBack, kCaptionFore);
     Label3[0]->setAlignment(Qt::AlignCenter);
+    Label3[0]->setContentsMargins(4, 1, 4, 1); // the focus frame clear of the name
     Frame4[1] = page(Frame3, 240, 480, 5415, 3135);
     Frame4[2] = page(Frame3, 240, 480, 5415, 3135);
     Frame4[0] = page(Frame3, 240, 720, 5415, 2895);
@@ -179,19 +197,12 @@ void Form2::buildWindow()
     const Mark admin[] = {{14, 1, 1200, 1080}, {18, 5, 4200, 1080}, {15, 2, 1200, 1440},
                           {19, 6, 4200, 1440}, {16, 3, 1200, 1800}, {20, 7, 4200, 1800},
                           {17, 4, 1200, 2160}, {22, 0, 4200, 2160}, {21, 8, 1920, 2640}};
-    auto captionOf = [](int k) {
-        if (k == 0)
-            return QStringLiteral("Examen final:");
-        if (k == 8)
-            return QStringLiteral("Evaluación final:");
-        return QStringLiteral("Tema %1:").arg(k);
-    };
     // Row by row, as the page is read; the button stands a little above the
     // final mark's row.
     for (const Mark &m : student) {
         if (m.mark == 8)
             Command4[3] = button(p, QStringLiteral("¿Como se calcula?"), 3600, 2040, 855, 495);
-        Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
+        Label3[m.label] = captionBefore(p, markCaption(m.mark), m.markLeft, m.top);
         Label4[m.mark] = caption(p, QString(), m.markLeft, m.top);
     }
 
@@ -204,7 +215,7 @@ void Form2::buildWindow()
     Label3[13] = caption(p, QStringLiteral("Progresión de usuario:"), 120, 720);
     Command4[6] = button(p, QStringLiteral("Eliminar Usuario"), 2640, 720, 2055, 375);
     for (const Mark &m : admin) {
-        Label3[m.label] = captionBefore(p, captionOf(m.mark), m.markLeft, m.top);
+        Label3[m.label] = captionBefore(p, markCaption(m.mark), m.markLeft, m.top);
         Label5[m.mark] = caption(p, QString(), m.markLeft, m.top);
     }
 
@@ -277,6 +288,15 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == List1 && event->type() == QEvent::KeyPress && listKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == Label3[0] && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !Command4[0]->isHidden()
+            && Command4[0]->isEnabled()) {
+            Command4[0]->click(); // "Iniciar Sesión"
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < int(Label3.size()); ++i) {
             if (Label3[i] && Label3[i] == watched)
@@ -388,7 +408,13 @@ void Form2::Command2_Click(int index)
     Command1[0]->setEnabled(true);
     Command1[2]->setEnabled(true);
     Frame1->hide();
+    const QString registered = usuario_actual;
     Command1_Click(1);
+    // The log-in opens on the name just registered, ready for its password.
+    if (const auto mine = List1->findItems(registered, Qt::MatchExactly); !mine.isEmpty()) {
+        List1->setCurrentItem(mine.first());
+        List1->scrollToItem(mine.first());
+    }
 }
 
 void Form2::clearMarks(std::array<QLabel *, 9> &labels)
@@ -415,6 +441,8 @@ void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
     const auto fields = ResultFile::read(name, &why);
     if (!fields) {
         clearMarks(labels);
+        if (&labels == &Label4)
+            Label3[0]->setAccessibleDescription(QString());
         errorOverPage(why);
         return;
     }
@@ -426,8 +454,15 @@ void Form2::showMarks(std::array<QLabel *, 9> &labels, const QString &name)
     for (int k = 0; k < kResultFields; ++k)
         paint(labels[k], markView(fields->at(k)));
     paint(labels[8], finalMarkView(*fields));
-    if (&labels == &Label4)
-        marcas_ = *fields;
+    if (&labels != &Label4)
+        return;
+    marcas_ = *fields;
+    // What the heading, where the focus waits, tells a screen reader after
+    // the name: the marks, topic by topic as the captions name them.
+    QStringList said;
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 0, 8})
+        said.append(markCaption(k) + QLatin1Char(' ') + labels[std::size_t(k)]->text());
+    Label3[0]->setAccessibleDescription(QStringLiteral("Progresión de usuario: ") + said.join(QStringLiteral("; ")));
 }
 
 void Form2::showHeading()
@@ -444,6 +479,7 @@ void Form2::muestra_progresion()
     showHeading();
     Label1[0]->clear();
     if (usuario_actual == kAdministrador) {
+        Label3[0]->setAccessibleDescription(QString()); // his page shows a student's marks, not his
         Command4[0]->show();
         Command4[1]->show();
         Command4[2]->show();
@@ -494,9 +530,10 @@ void Form2::muestra_progresion()
 void Form2::focusOnPage()
 {
     // The control that had the focus (the log-in's password, a box of the
-    // password change) is hidden now: the focus goes where the user sees it
-    // and Return acts, on the page's first step.
-    Command4[0]->setFocus(Qt::OtherFocusReason);
+    // password change) is hidden now: the focus goes where the user sees it,
+    // on the page's heading, first in the order of Tab, where Return starts
+    // the session.
+    Label3[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Form2::Combo1_Click()

@@ -86,7 +86,7 @@ private:
     // shows the login page afresh.
     void nameGone();
     // What the user is told of a name no longer listed.
-    QString goneWords() const;
+    static QString goneWords(const QString &name);
     // "Iniciar Sesión" for an account the users file no longer holds
     // (`state`): says what became of it and shows the login page, the name
     // chosen again when it is listed again.
@@ -94,6 +94,9 @@ private:
     // "Iniciar Sesión": the main window's session for the account opened
     // here, while the users file still holds it.
     void iniciarSesion();
+    // The login list's current name chosen when none is: its password box
+    // shows, as after a click.
+    void chooseCurrentName();
     // A key pressed in the login list; true when it was taken here.
     bool listKey(QKeyEvent *event);
     // True when the users file still holds `account` (or cannot be read).

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace talvo::students {
 
@@ -72,6 +73,8 @@ void Form2::Command1_Click(int index)
             const QSignalBlocker block(List1);
             List1->setCurrentItem(nullptr);
             List1->clearSelection();
+        } else {
+            chooseCurrentName();
         }
         List1->setFocus();
         break;
@@ -107,15 +110,32 @@ void Form2::List1_Click()
     Command3[0]->setEnabled(true);
 }
 
+void Form2::chooseCurrentName()
+{
+    // The name a screen reader says is the one chosen, its password box
+    // shown as after a click: the current row, or the first.
+    if (List1->count() == 0 || !List1->selectedItems().isEmpty())
+        return;
+    List1->setCurrentRow(std::max(0, List1->currentRow()));
+}
+
 bool Form2::listKey(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
-        // The list opens with no name chosen (the first row only current):
-        // the first arrow chooses the first name, or the last going up.
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        // With no name chosen (the users file could not be read again), a
+        // row may be current without being chosen, and a key that would
+        // not move from it would choose nothing: the first key chooses the
+        // first name, or the last going up or to the end.
         if (List1->count() > 0 && List1->selectedItems().isEmpty()) {
-            List1->setCurrentRow(event->key() == Qt::Key_Down ? 0 : List1->count() - 1);
+            const bool toEnd =
+                event->key() == Qt::Key_Up || event->key() == Qt::Key_End || event->key() == Qt::Key_PageDown;
+            List1->setCurrentRow(toEnd ? List1->count() - 1 : 0);
             return true;
         }
         return false;
@@ -162,15 +182,15 @@ void Form2::Command3_Click(int)
     }
 }
 
-QString Form2::goneWords() const
+QString Form2::goneWords(const QString &name)
 {
-    return QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(usuario_actual);
+    return QStringLiteral("El usuario %1 ya no existe en este equipo; elija otro de la lista.").arg(name);
 }
 
 void Form2::nameGone()
 {
     // Deleted since the list was read: not a wrong password.
-    conflict(goneWords());
+    conflict(goneWords(usuario_actual));
     Frame3->hide();
     Command1_Click(1);
 }
@@ -181,23 +201,25 @@ void Form2::accountLostBeforeSession(AccountState state)
     // with it. A name listed again is another account (or, for the
     // administrator, his account with another password): chosen again, its
     // password box empty and waiting for the password that opens it now.
+    // The log-in page opens on its first name: the name lost is kept apart.
+    const QString lost = usuario_actual;
     Frame3->hide();
     Command1_Click(1);
-    const auto again = List1->findItems(usuario_actual, Qt::MatchExactly);
+    const auto again = List1->findItems(lost, Qt::MatchExactly);
     if (state == AccountState::Gone || again.isEmpty()) {
-        conflict(goneWords());
+        conflict(goneWords(lost));
         return;
     }
     List1->setCurrentItem(again.first());
     List1->scrollToItem(again.first());
     Text2->setFocus();
-    conflict(usuario_actual == kAdministrador
+    conflict(lost == kAdministrador
                  ? QStringLiteral("La contraseña de la cuenta %1 ha cambiado desde que inició la sesión; vuelva a "
                                   "iniciar la sesión con la nueva contraseña.")
-                       .arg(usuario_actual)
+                       .arg(lost)
                  : QStringLiteral("El usuario %1 se ha eliminado y ese nombre se ha vuelto a registrar para otra "
                                   "cuenta; vuelva a iniciar la sesión con su contraseña.")
-                       .arg(usuario_actual));
+                       .arg(lost));
 }
 
 void Form2::iniciarSesion()
@@ -259,6 +281,12 @@ void Form2::showEvent(QShowEvent *event)
     showUsers(true, &chosenGone);
     if (!Frame2->isHidden() && chosenGone)
         Command1_Click(1); // the user chosen is gone: the login page afresh
+    if (!Frame2->isHidden()) {
+        // Shown again, the log-in starts at the list, whatever had the
+        // focus when the window was left (Salir, the password box).
+        chooseCurrentName();
+        List1->setFocus();
+    }
     QWidget::showEvent(event);
 }
 

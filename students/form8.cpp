@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -109,6 +110,11 @@ void Form8::buildWindow()
     // order on screen.
     const auto tops = answerTops(960, 1050, 1215, {0, 1, 2});
     for (int i = 0; i < 3; ++i) {
+        // In the margin left of its answer, at the same height: made before
+        // it, as it is read before it on screen.
+        Marca[i] = new AnswerMark(Frame1);
+        placeTwips(Marca[i], 0, tops[std::size_t(i)], 480, 1215);
+        Marca[i]->hide();
         // One of three, as a screen reader tells it (a radio button, not a
         // check box); the arrows are the window's own (eventFilter).
         Option1[i] = new AnswerOption(Frame1);
@@ -161,16 +167,23 @@ void Form8::buildWindow()
     for (int i = 2; i <= 5; ++i)
         Command10[i]->hide();
 
-    // Tab goes from the question down the answers, then to the buttons.
+    // Tab goes from the question down the answers, then along the buttons
+    // left to right as they stand (the arrows of a button follow Tab):
+    // Aceptar or Revisar Test, then in the review Pregunta Anterior,
+    // Abandonar Revisión and Pregunta Siguiente, and Salir.
     QWidget *before = Label3;
     for (QWidget *next :
          {static_cast<QWidget *>(Option1[0]), static_cast<QWidget *>(Option1[1]), static_cast<QWidget *>(Option1[2]),
           static_cast<QWidget *>(Command10[1]), static_cast<QWidget *>(Command10[2]),
-          static_cast<QWidget *>(Command10[3]), static_cast<QWidget *>(Command10[4]),
-          static_cast<QWidget *>(Command10[5]), static_cast<QWidget *>(Command10[0])}) {
+          static_cast<QWidget *>(Command10[3]), static_cast<QWidget *>(Command10[5]),
+          static_cast<QWidget *>(Command10[4]), static_cast<QWidget *>(Command10[0])}) {
         setTabOrder(before, next);
         before = next;
     }
+
+    // Escape leaves as Salir does, asking first.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &Form8::escape);
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
@@ -207,7 +220,8 @@ void Form8::muestra_pregunta(int q, int review)
     Command10[1]->setEnabled(false);
     Command10[0]->show();
     Label4->hide();
-    for (WrapOption *o : Option1) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        WrapOption *o = Option1[i];
         o->show();
         // None chosen for each new question: one of an exclusive group
         // cannot be cleared while it is exclusive.
@@ -215,6 +229,10 @@ void Form8::muestra_pregunta(int q, int review)
         o->setChecked(false);
         o->setAutoExclusive(true);
         o->setForeColor(colorFromBgr(12));
+        // Nothing tells the right answer during the test.
+        o->setAccessibleDescription(QString());
+        Marca[i]->setKind(AnswerMark::Kind::None);
+        Marca[i]->hide();
     }
     pregunta_actual = q;
     const DrawnQuestion &row = cuestionario[std::size_t(q - 1)];
@@ -239,16 +257,51 @@ void Form8::muestra_pregunta(int q, int review)
         return;
     }
     Frame2->show();
+    // The student's answer shows as chosen, and a screen reader hears at
+    // once which answer was right and which was his; the colors and the
+    // marks follow on the timer.
+    for (std::size_t place = 0; place < 3; ++place) {
+        Option1[place]->setChecked(row.places[place] == row.chosen);
+        Option1[place]->setAccessibleDescription(reviewWords(row, place));
+    }
     tic_revision = 0;
     Timer2->start();
     Command10[1]->hide();
     Command10[2]->setEnabled(false);
-    Command10[3]->setEnabled(q != 1);
-    Command10[4]->setEnabled(q != questionsInTest());
+    // An arrow that can go no further hands the focus to the other one,
+    // not to the next button, which would leave the review at a key.
+    const bool first = q == 1;
+    const bool last = q == questionsInTest();
+    if (first && Command10[3]->hasFocus() && !last)
+        Command10[4]->setFocus(Qt::OtherFocusReason);
+    if (last && Command10[4]->hasFocus() && !first)
+        Command10[3]->setFocus(Qt::OtherFocusReason);
+    Command10[3]->setEnabled(!first);
+    Command10[4]->setEnabled(!last);
+}
+
+bool Form8::reviewing() const
+{
+    return !Frame2->isHidden();
+}
+
+void Form8::escape()
+{
+    if (!Frame1->isHidden() && !Command10[0]->isHidden())
+        Command10[0]->click();
+    else
+        close(); // no test shown (too few questions, a file not read)
 }
 
 void Form8::Option1_Click(int index)
 {
+    if (reviewing()) {
+        // The review changes no answer: the one chosen stays marked.
+        const DrawnQuestion &row = cuestionario[std::size_t(pregunta_actual - 1)];
+        for (std::size_t place = 0; place < 3; ++place)
+            Option1[place]->setChecked(row.places[place] == row.chosen);
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         Option1[i]->setChecked(i == index);
     Command10[1]->setEnabled(true);
@@ -355,6 +408,8 @@ void Form8::Command10_Click(int index)
         Label3->setAccessibleDescription(Label5->text());
         for (WrapOption *o : Option1)
             o->hide();
+        for (AnswerMark *m : Marca)
+            m->hide();
         Frame2->hide();
         Command10[1]->hide();
         Command10[2]->show();
@@ -364,6 +419,9 @@ void Form8::Command10_Click(int index)
         Label4->setText(v.text);
         // Word wrap within the designed width; the height follows the text.
         Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
+        // The focus, which was on a button now hidden, goes to the score,
+        // which a screen reader then says.
+        Label3->setFocus();
 
         // A refused store keeps the mark on screen and is tried again as
         // often as the student asks, until it is stored or given up; but an
@@ -402,6 +460,8 @@ void Form8::Command10_Click(int index)
         Command10[5]->show();
         Command10[2]->hide();
         muestra_pregunta(1, 1);
+        // The review is read from its first question, as the test was.
+        Label3->setFocus();
         break;
     case 3: muestra_pregunta(pregunta_actual - 1, 1); break;
     case 4: muestra_pregunta(pregunta_actual + 1, 1); break;
@@ -423,8 +483,18 @@ void Form8::Timer2_Timer()
     const DrawnQuestion &row = cuestionario[std::size_t(pregunta_actual - 1)];
     tic_revision += 1;
     switch (tic_revision) {
-    case 2: Option1[placeOf(row, 0)]->setForeColor(colorFromBgr(0xC00000)); break;
-    case 3: Option1[placeOf(row, row.chosen)]->setForeColor(colorFromBgr(row.chosen == 0 ? 0xC000 : 0xFF)); break;
+    case 2:
+        Option1[placeOf(row, 0)]->setForeColor(colorFromBgr(0xC00000));
+        Marca[placeOf(row, 0)]->setKind(AnswerMark::Kind::Right);
+        Marca[placeOf(row, 0)]->show();
+        break;
+    case 3:
+        Option1[placeOf(row, row.chosen)]->setForeColor(colorFromBgr(row.chosen == 0 ? 0xC000 : 0xFF));
+        if (row.chosen != 0) {
+            Marca[placeOf(row, row.chosen)]->setKind(AnswerMark::Kind::Wrong);
+            Marca[placeOf(row, row.chosen)]->show();
+        }
+        break;
     case 4: Timer2->stop(); break;
     default: break;
     }

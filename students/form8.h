@@ -22,6 +22,8 @@ class WrapOption;
 
 namespace talvo::students {
 
+class AnswerMark;
+
 class Form8 : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,10 @@ public:
     // window (the children's order, names, focus order) tells the right one.
     // Which one it is lives only in the draw (cuestionario).
     std::array<WrapOption *, 3> Option1{};
+    // Marca[i] stands just left of Option1[i]: in the review, the tick of
+    // the right answer and the cross of a wrong one chosen, drawn with their
+    // colors; during the test it is hidden, the same in every place.
+    std::array<AnswerMark *, 3> Marca{};
     QGroupBox *Frame2 = nullptr;
     std::array<QLabel *, 3> Label1{};
     std::array<QPushButton *, 6> Command10{};
@@ -72,6 +78,11 @@ private:
     bool answerKey(QWidget *target, int key);
     // The place (0 top to 2 bottom) of the answer that has the focus, or -1.
     int focusedPlace() const;
+    // True while the review of the answers is shown.
+    bool reviewing() const;
+    // Escape: the window's own way out (Salir, which asks first), or the
+    // window closed when it shows no test.
+    void escape();
     int questionsInTest() const;
     // The questions of the test's file, read once when the window loads.
     QList<Question> preguntas_;

@@ -110,6 +110,14 @@ std::array<double, 3> answerTops(double questionTop, double questionHeight, doub
     return tops;
 }
 
+QString reviewWords(const DrawnQuestion &row, std::size_t place)
+{
+    const int option = row.places.at(place);
+    if (option == row.chosen)
+        return option == 0 ? QStringLiteral("Su respuesta (correcta)") : QStringLiteral("Su respuesta (incorrecta)");
+    return option == 0 ? QStringLiteral("Respuesta correcta") : QString();
+}
+
 QString questionHeader(int tema, int q)
 {
     if (tema == 8)

@@ -46,6 +46,12 @@ std::vector<DrawnQuestion> drawTest(int available, int n, RandomSource &random);
 // The number of questions whose chosen option is the correct answer.
 int countCorrect(const std::vector<DrawnQuestion> &test);
 
+// What the review of a test says of the answer in place `place` (0 top to 2
+// bottom) of `row`, in words, for whoever cannot see its color: "Respuesta
+// correcta", "Su respuesta (correcta)", "Su respuesta (incorrecta)", or
+// nothing for a wrong answer not chosen.
+QString reviewWords(const DrawnQuestion &row, std::size_t place);
+
 // The tops, in twips, of options 0, 1 and 2 when `places` holds the option
 // shown in the top, middle and bottom place: the first place a sixth of an
 // option's height below the question, the others each one option lower.

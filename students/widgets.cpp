@@ -5,8 +5,8 @@
 #include "app/pictures/color.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
+#include <algorithm>
 
 namespace talvo::students {
 
@@ -25,6 +25,39 @@ void AnswerOption::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
+AnswerMark::AnswerMark(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void AnswerMark::setKind(Kind kind)
+{
+    kind_ = kind;
+    update();
+}
+
+void AnswerMark::paintEvent(QPaintEvent *)
+{
+    if (kind_ == Kind::None)
+        return;
+    // Drawn as lines, not as a character: no font lacks it, and it reads as
+    // well in black as in any color.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height()) * 0.6;
+    const QRectF box(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
+    p.setPen(QPen(Qt::black, std::max<qreal>(2.5, side / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (kind_ == Kind::Right) {
+        const QPointF tick[3] = {box.topLeft() + QPointF(0, side * 0.55), box.topLeft() + QPointF(side * 0.38, side),
+                                 box.topRight()};
+        p.drawPolyline(tick, 3);
+    } else {
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+    }
+}
+
 QuestionText::QuestionText(QWidget *parent) : QLabel(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -35,13 +68,12 @@ void QuestionText::paintEvent(QPaintEvent *event)
     QLabel::paintEvent(event);
     if (!hasFocus())
         return;
+    // Drawn however the focus came (the window puts it here itself), in the
+    // color of the text, which stands out from its ground by design: the
+    // style's own frame, in its highlight color, is lost on a blue page.
     QPainter p(this);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    // Drawn however the focus came (the window puts it here itself).
-    focus.state |= QStyle::State_KeyboardFocusChange;
-    focus.rect = rect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 } // namespace talvo::students

@@ -28,10 +28,31 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 };
 
-// The question of a test, where the focus waits before each question: a
-// screen reader announces the question itself (a label's name is its text)
-// and no answer holds the focus, or its frame, before the student reaches
-// one. Its own focus frame shows while it has the focus.
+// The mark the review of a test draws beside an answer, there for whoever
+// cannot tell the answers' colors apart: a tick beside the right answer, a
+// cross beside a wrong one the student chose (his own choice shows as the
+// option's dot). It says nothing to a screen reader, which hears the same in
+// the answer's own description, and takes no click.
+class AnswerMark : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { None, Right, Wrong };
+    explicit AnswerMark(QWidget *parent = nullptr);
+    void setKind(Kind kind);
+    Kind kind() const { return kind_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind kind_ = Kind::None;
+};
+
+// A text where the focus waits, which a screen reader announces itself (a
+// label's name is its text): the question of a test, before each question,
+// so that no answer holds the focus, or its frame, before the student
+// reaches one; and the heading of a user's page, first of the page. Its own
+// focus frame, in the color of its text, shows while it has the focus.
 class QuestionText : public QLabel {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@
 #include "editor/editor_windows.h"
 #include "editor/form5.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -1617,6 +1618,223 @@ private slots:
         dialogs_->answer(MessageAnswer::Ok);
         click(f->Command1(0));
         look(2, QStringLiteral("form5_modify_question"));
+    }
+
+    // ---- The keyboard
+
+    // Escape leaves the editor as its own exit button does (the main menus
+    // rebuilt, the main window back): at once while nothing is being
+    // edited; while an edit is open on any tab, only once the administrator
+    // agrees to lose it. Kept, the edit stays as it was typed; lost, nothing
+    // of it is written.
+    void escapeLeavesTheEditor_data()
+    {
+        QTest::addColumn<int>("tab"); // whose change is typed: -1 none, 0 a term, 1 a reference, 2 a question
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("browsing") << -1 << true;
+        QTest::newRow("term, kept") << 0 << false;
+        QTest::newRow("term, lost") << 0 << true;
+        QTest::newRow("reference, kept") << 1 << false;
+        QTest::newRow("reference, lost") << 1 << true;
+        QTest::newRow("question, kept") << 2 << false;
+        QTest::newRow("question, lost") << 2 << true;
+    }
+    void escapeLeavesTheEditor()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, agree);
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QPushButton *save = tab >= 0 ? typeAChange(f, tab) : nullptr;
+        // From another tab than the edit's, where it does not show.
+        clickTab(f->TabStrip1(), tab == 0 ? 1 : 0);
+        const auto files = talvo::test::snapshot(dir_->file("Herramientas"));
+        const qsizetype boxes = dialogs_->boxes().size();
+        QPointer<Form5> guard(f);
+        if (tab >= 0)
+            dialogs_->answer(agree ? MessageAnswer::Ok : MessageAnswer::Cancel);
+        QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(dialogs_->pending(), 0);
+        QCOMPARE(dialogs_->boxes().size(), boxes + (tab >= 0 ? 1 : 0));
+        if (tab >= 0) {
+            QCOMPARE(dialogs_->last().title, kAtencion);
+            QCOMPARE(dialogs_->last().buttons, MessageButtons::OkCancel);
+            QCOMPARE(dialogs_->last().text, QStringLiteral("Si sale ahora, se perderán los cambios que no ha aceptado. "
+                                                           "¿Desea salir del Editor de Herramientas?"));
+        }
+        QCOMPARE(talvo::test::snapshot(dir_->file("Herramientas")), files);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!agree) {
+            QVERIFY(shown(f));
+            QCOMPARE(talvo::windows().find(talvo::window::Form5), f);
+            clickTab(f->TabStrip1(), tab);
+            QVERIFY(offered(save));
+            const QPlainTextEdit *typed = tab == 0 ? f->Text2(1) : tab == 1 ? f->Text3(1) : f->Text1(1);
+            QCOMPARE(typed->toPlainText(), tab == 2 ? QStringLiteral("Cambiada") : QStringLiteral("Cambiada."));
+            return;
+        }
+        QVERIFY(guard.isNull());
+        QVERIFY(!talvo::windows().find(talvo::window::Form5));
+        QVERIFY(shown(main_));
+        QCOMPARE(main_->cargas, 2);
+    }
+
+    // Tab goes through the editor as it is read: the tabs, then the page
+    // shown top to bottom and each row left to right, then the exit button
+    // below it, and round; Shift+Tab goes back the same way. So while the
+    // pages are browsed and while each is edited.
+    void tabFollowsReading_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("editing");
+        for (int tab = 0; tab < 3; ++tab) {
+            QTest::addRow("tab %d, browsing", tab) << tab << false;
+            QTest::addRow("tab %d, editing", tab) << tab << true;
+        }
+    }
+    void tabFollowsReading()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, editing);
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        clickTab(f->TabStrip1(), tab);
+        if (editing) {
+            if (tab == 0)
+                pickRow(f->List1(0), "AGREGACIÓN");
+            dialogs_->answer(MessageAnswer::Ok);
+            click(tab == 0 ? f->Command2(2) : tab == 1 ? f->Command3(1) : f->Command1(0));
+        }
+        f->TabStrip1()->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> round{QApplication::focusWidget()};
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == round.first())
+                break;
+            round.append(QApplication::focusWidget());
+        }
+        QCOMPARE(round.first(), static_cast<QWidget *>(f->TabStrip1()));
+        QCOMPARE(round.last(), static_cast<QWidget *>(f->Command4()));
+        QVERIFY(round.size() >= 6);
+        // Each control after the one before it as a page is read: on the
+        // same row further right, or on a row further down.
+        const auto place = [f](QWidget *w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
+        for (int i = 2; i < round.size() - 1; ++i) {
+            const QRect a = place(round[i - 1]);
+            const QRect b = place(round[i]);
+            const bool sameRow = (b.center().y() >= a.top() && b.center().y() <= a.bottom())
+                                 || (a.center().y() >= b.top() && a.center().y() <= b.bottom());
+            QVERIFY2(
+                sameRow ? b.left() > a.left() : b.center().y() > a.center().y(),
+                qPrintable(round[i - 1]->accessibleName() + QStringLiteral(" before ") + round[i]->accessibleName()));
+        }
+        for (QWidget *w : round.mid(1, round.size() - 2))
+            QVERIFY(f->Frame1(tab + 1)->isAncestorOf(w));
+        QList<QWidget *> back{round.first()};
+        for (int i = 1; i < round.size(); ++i) {
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget());
+        }
+        back.prepend(back.takeLast());
+        QCOMPARE(back, round);
+    }
+
+    // An edit ended from the keyboard, or a modification not confirmed:
+    // the focus is where the user was, on the button pressed while it is
+    // still offered, else on the chooser of what is browsed again (the term
+    // saved chosen in its list); not on the exit button that follows in
+    // line, where a key would leave the editor.
+    void focusAfterAnEdit_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("end");
+        for (int tab = 0; tab < 3; ++tab) {
+            QTest::addRow("tab %d, Aceptar", tab) << tab << "Aceptar";
+            QTest::addRow("tab %d, Cancelar", tab) << tab << "Cancelar";
+            QTest::addRow("tab %d, Modificar not confirmed", tab) << tab << "no";
+        }
+    }
+    void focusAfterAnEdit()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, end);
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QPushButton *pressed = nullptr;
+        if (end == QLatin1String("no")) {
+            clickTab(f->TabStrip1(), tab);
+            if (tab == 0)
+                pickRow(f->List1(0), "AGREGACIÓN");
+            pressed = tab == 0 ? f->Command2(2) : tab == 1 ? f->Command3(1) : f->Command1(0);
+            dialogs_->answer(MessageAnswer::Cancel); // "¿Está seguro…?"
+        } else {
+            QPushButton *save = typeAChange(f, tab);
+            pressed = end == QLatin1String("Aceptar") ? save
+                      : tab == 0                      ? f->Command2(4)
+                      : tab == 1                      ? f->Command3(4)
+                                                      : f->Command1(5);
+            if (end == QLatin1String("Aceptar"))
+                dialogs_->answer(MessageAnswer::Ok); // "La operación (modificación) se ha realizado correctamente."
+        }
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != pressed; ++tabs)
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pressed));
+        QTest::keyClick(f->windowHandle(), Qt::Key_Space);
+        QCOMPARE(dialogs_->pending(), 0);
+        QWidget *expected = end == QLatin1String("no") ? static_cast<QWidget *>(pressed)
+                            : tab == 0                 ? static_cast<QWidget *>(f->List1(0))
+                            : tab == 1                 ? static_cast<QWidget *>(f->Combo3(0))
+                                                       : static_cast<QWidget *>(f->Combo1());
+        QCOMPARE(QApplication::focusWidget(), expected);
+        if (tab == 0)
+            QCOMPARE(f->List1(0)->currentItem()->text(), QStringLiteral("AGREGACIÓN"));
+        QCOMPARE(changeMissing(f, tab).isEmpty(), end == QLatin1String("Aceptar"));
+    }
+
+    // Modificar pressed from the keyboard and confirmed: the focus is on
+    // the name being modified (the question on the Tests tab), where the
+    // letters typed next go, and not on the next control in line, such as
+    // a list whose type-ahead would take them and change its choice.
+    void focusAfterModifying_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("term") << 0;
+        QTest::newRow("reference") << 1;
+        QTest::newRow("question") << 2;
+    }
+    void focusAfterModifying()
+    {
+        QFETCH(int, tab);
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        clickTab(f->TabStrip1(), tab);
+        if (tab == 0)
+            pickRow(f->List1(0), "AGREGACIÓN");
+        QPushButton *modify = tab == 0 ? f->Command2(2) : tab == 1 ? f->Command3(1) : f->Command1(0);
+        QPlainTextEdit *field = tab == 0 ? f->Text2(0) : tab == 1 ? f->Text3(0) : f->Text1(0);
+        QListWidget *pages = tab == 0 ? f->List1(1) : tab == 1 ? f->List2() : nullptr;
+        for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != modify; ++tabs)
+            QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(modify));
+        const QString before = field->toPlainText();
+        const QStringList pagesBefore = pages ? entries(pages) : QStringList();
+        const int pageBefore = pages ? pages->currentRow() : -1;
+        dialogs_->answer(MessageAnswer::Ok); // "¿Está seguro…?"
+        QTest::keyClick(f->windowHandle(), Qt::Key_Space);
+        QCOMPARE(dialogs_->pending(), 0);
+        QVERIFY(!field->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        QCOMPARE(field->toPlainText().size(), before.size() + 1);
+        QVERIFY(field->toPlainText().contains(QLatin1Char('1')));
+        if (pages) {
+            QCOMPARE(entries(pages), pagesBefore);
+            QCOMPARE(pages->currentRow(), pageBefore);
+        }
     }
 };
 

@@ -217,11 +217,18 @@ private slots:
         QVERIFY(!f->Frame2->isHidden());
         QVERIFY(f->Frame1->isHidden());
         QVERIFY(f->Frame3->isHidden());
-        QVERIFY(!f->Command3[0]->isEnabled());
-        QVERIFY(f->Text2->isHidden());
         QStringList expected = names.mid(0, users);
         std::sort(expected.begin(), expected.end());
         QCOMPARE(listed(f), expected);
+        // The list opens on its first name chosen, its password box shown;
+        // an empty list offers no log-in.
+        QCOMPARE(f->Command3[0]->isEnabled(), users > 0);
+        QCOMPARE(f->Text2->isHidden(), users == 0);
+        if (users > 0) {
+            QCOMPARE(f->List1->selectedItems().size(), 1);
+            QCOMPARE(f->List1->selectedItems().first()->text(), expected.first());
+            QCOMPARE(f->usuario_actual, expected.first());
+        }
         QVERIFY(fx.dialogs->boxes().isEmpty());
     }
 
@@ -421,11 +428,14 @@ private slots:
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
         QCOMPARE(f->Label1[0]->text(), QStringLiteral("Existen 1 usuarios registrados a TALVO en este equipo."));
-        QVERIFY(f->Text2->isHidden());
+        // The list read anew opens on its first name, no password typed.
+        QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+        QCOMPARE(f->List1->selectedItems().size(), 1);
+        QVERIFY(f->Text2->text().isEmpty());
     }
 
-    // The arrows over a log-in list of several names: the first Down
-    // chooses the first name, each arrow the next or the one before, and
+    // The arrows over a log-in list of several names: it opens on the
+    // first name chosen, each arrow chooses the next or the one before, and
     // the keys stay in the list; Return or Tab go on to the password, as a
     // click on a name does.
     void logInListByTheArrows_data()
@@ -447,10 +457,10 @@ private slots:
         QVERIFY(window);
         QCOMPARE(listed(f), names);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
-        QVERIFY(f->List1->selectedItems().isEmpty());
-        QVERIFY(f->Text2->isHidden());
+        QVERIFY(!f->Text2->isHidden());
         for (int row = 0; row < names.size(); ++row) {
-            QTest::keyClick(window, Qt::Key_Down);
+            if (row > 0)
+                QTest::keyClick(window, Qt::Key_Down);
             QCOMPARE(f->usuario_actual, names[row]);
             QCOMPARE(f->List1->selectedItems().value(0)->text(), names[row]);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->List1));
@@ -525,9 +535,11 @@ private slots:
         QVERIFY(f->Frame3->isHidden());
         QVERIFY(!f->Frame2->isHidden());
         if (opensNow.isEmpty()) {
+            // The list read anew opens on its first name, no password typed.
             QCOMPARE(listed(f), QStringList{"ADMINISTRADOR"});
-            QVERIFY(f->List1->selectedItems().isEmpty());
-            QVERIFY(f->Text2->isHidden());
+            QCOMPARE(f->List1->selectedItems().size(), 1);
+            QCOMPARE(f->usuario_actual, QStringLiteral("ADMINISTRADOR"));
+            QVERIFY(f->Text2->text().isEmpty());
             return;
         }
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR", "RUIZ ANA"}));
@@ -574,8 +586,7 @@ private slots:
         Form2 *f = openForm2();
         QWindow *window = activeWindow(f);
         QVERIFY(window);
-        QTest::keyClick(window, Qt::Key_Down);
-        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down); // from ADMINISTRADOR, chosen at the opening
         QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
@@ -1315,7 +1326,8 @@ private slots:
         Form2 *again = openForm2();
         QVERIFY(again);
         QVERIFY(again->Text1[0]->text().isEmpty());
-        QVERIFY(again->Text2->isHidden());
+        QCOMPARE(again->usuario_actual, QStringLiteral("ADMINISTRADOR")); // the list's first name
+        QVERIFY(again->Text2->text().isEmpty());
     }
 
     void damagedUsersFileIsNamed()
