@@ -471,9 +471,10 @@ bool DataLock::acquire(QString *error)
                 } else if (there.error != ENOENT) {
                     // The server did not answer for the lock (a share whose
                     // connection was lost): nothing says the folder is busy.
-                    return fail(QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
-                                               "%3. No se ha guardado nada.")
-                                    .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error, folder_)));
+                    return fail(
+                        QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
+                                       "%3. No se ha guardado nada.")
+                            .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error, folder_)));
                 } else if (!folderWritable(folder_) || err == ENOSPC || err == EDQUOT || err == EROFS) {
                     if (err == ENOSPC)
                         return fail(fullDiskMessage(folder_));

@@ -687,10 +687,11 @@ bool StreamedReplacement::commit(QString *error)
                                                                   "nuevo")
                                                  : QStringLiteral("el archivo no existe o tiene entero su contenido "
                                                                   "nuevo")));
-        QString text = QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                           .arg(name_, err == ENOENT && QFileInfo(folder).isDir()
-                                           ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
-                                           : describeDiskError(err, folder));
+        QString text =
+            QStringLiteral("No se ha podido guardar el archivo %1: %2.")
+                .arg(name_, err == ENOENT && QFileInfo(folder).isDir()
+                                ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
+                                : describeDiskError(err, folder));
         if (existed_)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);

@@ -124,9 +124,10 @@ int identityOf(int dirfd, const char *path, int flags, Identity *id)
 bool removedFolder(int fd)
 {
     struct statx sx {};
-    if (uninterrupted([&] {
-            return ::syscall(SYS_statx, fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, unsigned(STATX_NLINK), &sx);
-        }) == 0)
+    const auto asked = [&] {
+        return ::syscall(SYS_statx, fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, unsigned(STATX_NLINK), &sx);
+    };
+    if (uninterrupted(asked) == 0)
         return sx.stx_nlink == 0;
     if (errno == ESTALE || errno == ENOENT)
         return true;

@@ -76,12 +76,11 @@ QByteArray followedLocally(const QByteArray &path)
 // often the network's (sshfs answers so while it cannot reach its server).
 bool networkFileSystem(const QByteArray &type)
 {
-    static const QList<QByteArray> kinds{"nfs",   "nfs4",      "cifs",   "smb3",  "smbfs", "ncpfs",
-                                         "9p",    "ceph",      "afs",    "coda",  "davfs", "glusterfs",
-                                         "lustre", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.curlftpfs",
-                                         "fuse.gvfsd-fuse", "fuse.glusterfs", "fuse.ceph-fuse", "fuse.davfs2",
-                                         "fuse.smbnetfs"};
-    return kinds.contains(type);
+    static const QList<QByteArray> kernel{"nfs",  "nfs4", "cifs", "smb3",  "smbfs",     "ncpfs", "9p",
+                                          "ceph", "afs",  "coda", "davfs", "glusterfs", "lustre"};
+    static const QList<QByteArray> fuse{"sshfs",     "rclone",    "s3fs",   "curlftpfs", "gvfsd-fuse",
+                                        "glusterfs", "ceph-fuse", "davfs2", "smbnetfs"};
+    return kernel.contains(type) || (type.startsWith("fuse.") && fuse.contains(type.mid(5)));
 }
 
 QString shownPath(const QString &path)
@@ -260,10 +259,11 @@ QString heldFolderProblem(const QString &path, bool removal, const QString &file
     const bool replaced = h.standing == HeldFolder::Replaced;
     const QString how = replaced ? QStringLiteral("la carpeta se ha cambiado de sitio y se ha puesto otra en su lugar")
                                  : QStringLiteral("la carpeta se ha cambiado de sitio");
-    const QString lead = removal ? QStringLiteral("No se ha borrado el archivo %1 de la carpeta de datos «%2»: %3 "
-                                                  "mientras se borraba; el archivo se ha borrado de la carpeta movida%4")
-                                 : QStringLiteral("No se ha guardado el archivo %1 en la carpeta de datos «%2»: %3 "
-                                                  "mientras se guardaba; el archivo ha quedado en la carpeta movida%4");
+    const QString lead = removal
+                             ? QStringLiteral("No se ha borrado el archivo %1 de la carpeta de datos «%2»: %3 "
+                                              "mientras se borraba; el archivo se ha borrado de la carpeta movida%4")
+                             : QStringLiteral("No se ha guardado el archivo %1 en la carpeta de datos «%2»: %3 "
+                                              "mientras se guardaba; el archivo ha quedado en la carpeta movida%4");
     const QString atPath = replaced ? (removal ? QStringLiteral(", y la que hay ahora en «%1» puede tenerlo todavía")
                                                : QStringLiteral(", y la que hay ahora en «%1» no tiene este cambio"))
                                     : QStringLiteral(", y en «%1» ya no hay ninguna carpeta");

@@ -125,7 +125,8 @@ private slots:
         QTest::newRow("stale handle") << int(ESTALE) << lost << lost;
         QTest::newRow("EIO on this disk") << int(EIO) << QStringLiteral("error de escritura en el disco (código 5)")
                                           << QStringLiteral("error de lectura del disco");
-        QTest::newRow("missing") << int(ENOENT) << QStringLiteral("no existe la carpeta") << QStringLiteral("no existe");
+        QTest::newRow("missing") << int(ENOENT) << QStringLiteral("no existe la carpeta")
+                                 << QStringLiteral("no existe");
         QTest::newRow("full disk") << int(ENOSPC) << QStringLiteral("el disco está lleno")
                                    << QStringLiteral("error de lectura (código %1)").arg(ENOSPC);
     }
@@ -163,19 +164,21 @@ private slots:
     {
         QTest::addColumn<bool>("removal");
         QTest::addColumn<int>("away");
-        QTest::addColumn<QString>("words"); // %1 the data folder, %2 the folder moved away
-        QTest::addColumn<QByteArray>("atOld"); // what usuarios.old/registro.dat holds afterwards
+        QTest::addColumn<QString>("words");     // %1 the data folder, %2 the folder moved away
+        QTest::addColumn<QByteArray>("atOld");  // what usuarios.old/registro.dat holds afterwards
         QTest::addColumn<QByteArray>("atPath"); // what usuarios/registro.dat holds afterwards
         const QByteArray none("(none)");
-        const QString check = QStringLiteral("(si alguien está restaurando una copia de seguridad, espere a que termine)");
+        const QString check =
+            QStringLiteral("(si alguien está restaurando una copia de seguridad, espere a que termine)");
         const QString removed = QStringLiteral("la carpeta de datos «%1» se ha borrado mientras se hacía el cambio");
         const QString inPlace = QStringLiteral(", y en su lugar hay ahora otra carpeta, sin este cambio");
         const QString checkPlace = QStringLiteral("; compruebe que la carpeta de datos está en su sitio ") + check;
         QTest::newRow("save, folder renamed")
             << false << int(Away::Renamed)
-            << QStringLiteral("No se ha guardado el archivo registro.dat en la carpeta de datos «%1»: la carpeta se ha "
-                              "cambiado de sitio mientras se guardaba; el archivo ha quedado en la carpeta movida "
-                              "(ahora en «%2»), y en «%1» ya no hay ninguna carpeta. Compruebe qué carpeta es la buena ")
+            << QStringLiteral(
+                   "No se ha guardado el archivo registro.dat en la carpeta de datos «%1»: la carpeta se ha "
+                   "cambiado de sitio mientras se guardaba; el archivo ha quedado en la carpeta movida "
+                   "(ahora en «%2»), y en «%1» ya no hay ninguna carpeta. Compruebe qué carpeta es la buena ")
                    + check
                    + QStringLiteral(" y repita la operación: se guardará en la carpeta que haya entonces en «%1».")
             << kSaved << none;
@@ -200,9 +203,10 @@ private slots:
             << none << kBackup;
         QTest::newRow("deletion, folder renamed")
             << true << int(Away::Renamed)
-            << QStringLiteral("No se ha borrado el archivo registro.dat de la carpeta de datos «%1»: la carpeta se ha "
-                              "cambiado de sitio mientras se borraba; el archivo se ha borrado de la carpeta movida "
-                              "(ahora en «%2»), y en «%1» ya no hay ninguna carpeta. Compruebe qué carpeta es la buena ")
+            << QStringLiteral(
+                   "No se ha borrado el archivo registro.dat de la carpeta de datos «%1»: la carpeta se ha "
+                   "cambiado de sitio mientras se borraba; el archivo se ha borrado de la carpeta movida "
+                   "(ahora en «%2»), y en «%1» ya no hay ninguna carpeta. Compruebe qué carpeta es la buena ")
                    + check
                    + QStringLiteral(" y repita la operación: se borrará de la carpeta que haya entonces en «%1».")
             << none << none;
@@ -248,9 +252,9 @@ private slots:
         });
         const auto noHook = qScopeGuard([] { DiskSteps::setHook({}); });
         QString error;
-        const bool done = removal ? removeDataFile(kUsers, &error)
-                                  : copia_auxiliar(kUsers, {QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA")},
-                                                   &error);
+        const bool done =
+            removal ? removeDataFile(kUsers, &error)
+                    : copia_auxiliar(kUsers, {QStringLiteral("ADMINISTRADOR"), QStringLiteral("NUEVA")}, &error);
         QCOMPARE(acted, 1);
         QVERIFY2(!done, "the change was reported done");
         QCOMPARE(error, QString(words)
