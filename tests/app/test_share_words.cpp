@@ -8,6 +8,7 @@
 #include "app/storage/durable_file.h"
 #include "app/storage/sequential_file.h"
 #include "app/storage/share_words.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/test_doubles.h"
 
 #include <QDir>
@@ -265,6 +266,40 @@ private slots:
         // Nothing of the change is left behind, in either folder.
         QCOMPARE(leftovers(moved), QStringList());
         QCOMPARE(leftovers(folder), QStringList());
+    }
+
+    // A rename whose answer was lost with the connection may have been
+    // made or not: the save says it does not know, and that the file is
+    // whole either way (here the rename was refused, so it holds what it
+    // held).
+    void renameWhoseAnswerWasLost_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("either");
+        QTest::newRow("a file replaced") << QStringLiteral("registro.dat")
+                                         << QStringLiteral("el archivo tiene entero su contenido anterior o el nuevo");
+        QTest::newRow("a new file") << QStringLiteral("nuevo.dat")
+                                    << QStringLiteral("el archivo no existe o tiene entero su contenido nuevo");
+    }
+    void renameWhoseAnswerWasLost()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, either);
+        TempWorkDir dir;
+        dir.write(QStringLiteral("usuarios/registro.dat"), kDay);
+        const QString folder = dir.file(QStringLiteral("usuarios"));
+        const talvo::test::WorkerRun r = talvo::test::runWorker(
+            talvo::test::workerPath(QStringLiteral("file_worker")),
+            {"--rename-fails", QString::number(ENOTCONN), "replace", QStringLiteral("usuarios\\") + name, "A", "B"},
+            dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+                 QStringLiteral("No se sabe si se ha guardado el archivo %1: se ha perdido la conexión con el servidor "
+                                "de la carpeta de datos «%2»; compruebe la red, vuelva a montar la carpeta o reinicie "
+                                "el ordenador, y repita la operación cuando vuelva la conexión. En el servidor, %3.")
+                     .arg(name, QDir::toNativeSeparators(folder), either));
+        QCOMPARE(dir.read(QStringLiteral("usuarios/registro.dat")), kDay);
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("usuarios/nuevo.dat"))));
     }
 
     // A lab's seat reaches the data folder through a link in its program's
