@@ -13,6 +13,7 @@
 #include "lock_messages.h"
 #include "lock_observer.h"
 #include "lock_state.h"
+#include "share_words.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -232,6 +233,9 @@ bool DataLock::acquire(QString *error)
     // it first would ask the server for each folder of its path once more.
     // One that is not is looked for in any letter case.
     if (!folderName_.isEmpty() && (!open_ || !open_->isOpen())) {
+        // A folder whose server does not answer is there still.
+        if (const QString why = folderOpenProblem(open_ ? open_->error() : 0, folder_); !why.isEmpty())
+            return fail(why);
         const QString found = DataPath::resolve(folderName_, root_);
         folderName_.clear();
         folder_ = found.isEmpty() ? QString() : QDir(found).absolutePath();
@@ -323,7 +327,7 @@ bool DataLock::acquire(QString *error)
                     const QString what = fileName_.isEmpty() ? QStringLiteral("los datos")
                                                              : QStringLiteral("el archivo %1").arg(fileName_);
                     return fail(QStringLiteral("No se puede bloquear la carpeta %1 para guardar %2: %3.")
-                                    .arg(name, what, describeDiskError(err)));
+                                    .arg(name, what, describeDiskError(err, folder_)));
                 }
                 Held h;
                 h.folder = fileFolder;
@@ -411,16 +415,17 @@ bool DataLock::acquire(QString *error)
                             continue;
                         }
                         if (r == Removal::Failed) {
-                            cannotRemove = describeDiskError(errno);
+                            cannotRemove = describeDiskError(errno, folder_);
                             cannotRemoveHolder = look.holder;
                         }
                     }
                 } else if (there.error != ENOENT) {
                     // The server did not answer for the lock (a share whose
                     // connection was lost): nothing says the folder is busy.
-                    return fail(QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
-                                               "%3. No se ha guardado nada.")
-                                    .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error)));
+                    return fail(
+                        QStringLiteral("No se puede consultar el archivo de bloqueo «%1» de la carpeta %2: "
+                                       "%3. No se ha guardado nada.")
+                            .arg(QDir::toNativeSeparators(lockName), name, describeReadError(there.error, folder_)));
                 } else if (!folderWritable(fileFolder) || err == ENOSPC || err == EDQUOT || err == EROFS) {
                     if (err == ENOSPC)
                         return fail(fullDiskMessage(folder_));

@@ -6,6 +6,7 @@
 #include "durable_file.h"
 #include "file_io.h"
 #include "lock_state.h"
+#include "share_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ QByteArray makeOwnFolder(const QByteArray &folder, const QByteArray &tag)
     else if (errno != EEXIST)
         return QByteArray();
     QByteArray own = root + '/' + (tag.isEmpty() ? QByteArray() : tag + '-') + "XXXXXX";
-    if (!::mkdtemp(own.data()))
+    if (!sys::mkdtemp(own.data()))
         return QByteArray();
     sys::chmod(own.constData(), 0777);
     return own;
@@ -95,6 +96,8 @@ QString whereNow(bool back, const QByteArray &target, const QByteArray &aside, c
         return QStringLiteral("El archivo está apartado en la carpeta %1 de esa carpeta y vuelve a su sitio con el "
                               "próximo cambio que se guarde en ella.")
             .arg(QLatin1String(kAsideFolder));
+    if (!atName && !removedFolderReason(QFile::decodeName(folderOfPath(target))).isEmpty())
+        return QStringLiteral("El archivo se ha ido con la carpeta borrada.");
     return atName ? QStringLiteral("El archivo sigue en la carpeta.")
                   : QStringLiteral("El archivo ya no está en la carpeta.");
 }
@@ -286,7 +289,8 @@ bool removeFileDurably(const QString &path, QString *error)
     if (observer && !observer->beforeRemove(absolute, error))
         return false;
     const auto cannot = [&](int err, const QString &where = QString()) {
-        QString text = QStringLiteral("No se ha podido borrar el archivo %1: %2.").arg(name, describeDiskError(err));
+        QString text = QStringLiteral("No se ha podido borrar el archivo %1: %2.")
+                           .arg(name, describeDiskError(err, QFileInfo(absolute).absolutePath()));
         if (!where.isEmpty())
             text += QLatin1Char(' ') + where;
         return fail(error, text);
@@ -377,9 +381,12 @@ bool removeFileDurably(const QString &path, QString *error)
     removeAsideFolders(aside);
     DiskSteps::reached(StopPoint::Changed);
     syncFolder(QFile::encodeName(QFileInfo(absolute).absolutePath()));
+    // Removed through the folder held open: from the folder at its path
+    // only while that folder still stands there.
+    const QString elsewhere = heldFolderProblem(absolute, true, name);
     if (observer)
         observer->afterRemove(absolute);
-    return true;
+    return elsewhere.isEmpty() || fail(error, elsewhere);
 }
 
 } // namespace talvo

@@ -1,6 +1,7 @@
 #include "durable_file.h"
 
 #include "open_folder.h"
+#include "share_words.h"
 
 #include "data_path.h"
 #include "file_io.h"
@@ -235,71 +236,6 @@ FileVersion versionOf(const QByteArray &content, qint64 mtimeNs)
     return FileVersion{content.size(), sum.value(), mtimeNs};
 }
 
-// Failures that are neither the disk's nor the file's own, in the words a
-// user can act on; empty for any other.
-QString describeSystemError(int errnum)
-{
-    switch (errnum) {
-    case ENOTCONN:
-    case ECONNABORTED:
-    case ECONNRESET:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ETIMEDOUT:
-    case ESTALE:
-        return QStringLiteral("se ha perdido la conexión con el servidor de la carpeta compartida; compruebe la red y "
-                              "que la carpeta sigue montada");
-    case ENOSYS:
-    case EOPNOTSUPP:
-        return QStringLiteral("el sistema de archivos de la carpeta no admite una operación que TALVO necesita");
-    case ENOMEM: return QStringLiteral("no hay memoria suficiente");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("hay demasiados archivos abiertos");
-    case EBUSY: return QStringLiteral("el archivo está en uso");
-    case ETXTBSY: return QStringLiteral("el archivo está en uso por un programa");
-    default: return QString();
-    }
-}
-
-QString describeDiskError(int errnum)
-{
-    switch (errnum) {
-    case ENOSPC: return QStringLiteral("el disco está lleno");
-    case EDQUOT: return QStringLiteral("se ha superado la cuota de disco");
-    case EFBIG: return QStringLiteral("el archivo supera el tamaño permitido");
-    case EACCES:
-    case EPERM: return QStringLiteral("no hay permiso para escribir en la carpeta");
-    case EROFS: return QStringLiteral("el disco es de solo lectura");
-    case ENAMETOOLONG: return QStringLiteral("el nombre del archivo es demasiado largo");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("no existe la carpeta");
-    default: {
-        const QString why = describeSystemError(errnum);
-        return why.isEmpty() ? QStringLiteral("error de escritura en el disco (código %1)").arg(errnum) : why;
-    }
-    }
-}
-
-QString describeReadError(int errnum)
-{
-    switch (errnum) {
-    case EIO: return QStringLiteral("error de lectura del disco");
-    case EACCES:
-    case EPERM: return QStringLiteral("no hay permiso para leerlo");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("no existe");
-    case EISDIR: return QStringLiteral("es una carpeta");
-    case EINVAL: return QStringLiteral("no es un archivo normal");
-    case ELOOP: return QStringLiteral("es un enlace simbólico que no lleva a ningún archivo");
-    default: {
-        const QString why = describeSystemError(errnum);
-        return why.isEmpty() ? QStringLiteral("error de lectura (código %1)").arg(errnum) : why;
-    }
-    }
-}
-
 QString describeFileKind(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -476,7 +412,7 @@ bool readFileContent(const QString &path, QByteArray *content, QString *error, b
         return true;
     }
     if (r.error != 0)
-        return refuse(describeReadError(r.error));
+        return refuse(describeReadError(r.error, QFileInfo(path).absolutePath()));
     ChangeObserver *o = g_observer.load();
     if (r.cut && r.longer)
         return refuse(QStringLiteral("ha cambiado mientras se leía (medía %1 bytes y se han leído %2), %3 veces "
@@ -659,8 +595,8 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
         }
     }
     if (fd < 0)
-        return fail(error,
-                    QStringLiteral("No se puede escribir el archivo %1: %2.").arg(name_, describeDiskError(errno)));
+        return fail(error, QStringLiteral("No se puede escribir el archivo %1: %2.")
+                               .arg(name_, describeDiskError(errno, info.absolutePath())));
     fd_ = fd;
     temp_ = temp;
     buffer_.clear();
@@ -737,9 +673,12 @@ bool StreamedReplacement::commit(QString *error)
         err = errno;
     }
     const QByteArray target = QFile::encodeName(path_);
+    const QString folder = QFileInfo(path_).absolutePath();
+    bool renameLost = false; // the rename was asked, and its answer lost with the server
     if (ok && sys::rename(temp_.constData(), target.constData()) != 0) {
         ok = false;
         err = errno;
+        renameLost = lostConnectionIn(err, folder);
     }
     if (!ok) {
         discard();
@@ -748,11 +687,18 @@ bool StreamedReplacement::commit(QString *error)
         const QString gone = err == ENOENT && observer ? observer->whyGone(path_, false) : QString();
         if (!gone.isEmpty())
             return fail(error, gone);
+        if (renameLost)
+            return fail(error, QStringLiteral("No se sabe si se ha guardado el archivo %1: %2. En el servidor, %3.")
+                                   .arg(name_, lostConnectionWords(folder),
+                                        existed_ ? QStringLiteral("el archivo tiene entero su contenido anterior o el "
+                                                                  "nuevo")
+                                                 : QStringLiteral("el archivo no existe o tiene entero su contenido "
+                                                                  "nuevo")));
         QString text =
             QStringLiteral("No se ha podido guardar el archivo %1: %2.")
-                .arg(name_, err == ENOENT && QFileInfo(QFileInfo(path_).absolutePath()).isDir()
+                .arg(name_, err == ENOENT && QFileInfo(folder).isDir()
                                 ? QStringLiteral("otro programa ha borrado la copia que se estaba escribiendo")
-                                : describeDiskError(err));
+                                : describeDiskError(err, folder));
         if (existed_)
             text += QStringLiteral(" El archivo conserva su contenido anterior.");
         return fail(error, text);
@@ -761,10 +707,13 @@ bool StreamedReplacement::commit(QString *error)
     // The rename is made durable before it is recorded: the record speaks
     // only of what reached the disk.
     DiskSteps::reached(StopPoint::Changed);
-    syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
+    syncFolder(QFile::encodeName(folder));
+    // The rename went through the folder held open: the file is where its
+    // path leads only while that folder still stands there.
+    const QString moved = heldFolderProblem(path_, false, name_);
     if (observer)
         observer->afterReplace(path_, next);
-    return true;
+    return moved.isEmpty() || fail(error, moved);
 }
 
 void StreamedReplacement::discard()

@@ -256,12 +256,15 @@ QByteArray temporaryTag(const QByteArray &fileName);
 QString describeFileKind(mode_t mode);
 
 // A Spanish phrase for a failed system call ("el disco está lleno").
-QString describeDiskError(int errnum);
+// `folder` is the folder of the file or folder the call was made on (a real
+// path), when known: an EIO there is the network's when the folder lies on
+// a share (share_words.h), and the words then name it.
+QString describeDiskError(int errnum, const QString &folder = QString());
 // The phrase for a failure that is neither a write's nor a read's own (a
 // share whose connection was lost, a call the system lacks); empty when the
 // number is none of those.
-QString describeSystemError(int errnum);
+QString describeSystemError(int errnum, const QString &folder = QString());
 // The same for a failed read.
-QString describeReadError(int errnum);
+QString describeReadError(int errnum, const QString &folder = QString());
 
 } // namespace talvo

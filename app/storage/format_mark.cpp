@@ -161,7 +161,7 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
                 .arg(folderNameOf(folder), shown);
         if (!there.exists())
             return QStringLiteral("No se puede leer la marca de formato «%1» de la carpeta %2: %3.")
-                .arg(shown, folderNameOf(folder), describeReadError(err));
+                .arg(shown, folderNameOf(folder), describeReadError(err, folder));
         // A named pipe, a device or a link is no mark: the write below
         // replaces it.
     }

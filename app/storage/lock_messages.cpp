@@ -1,5 +1,7 @@
 #include "lock_messages.h"
 
+#include "share_words.h"
+
 #include <algorithm>
 
 namespace talvo::locking {
@@ -17,10 +19,17 @@ QString lostReason(Owner owner, int err, const QString &folder)
     switch (owner) {
     case Owner::Ours: return QString();
     case Owner::Unreadable:
+        // A server that does not answer: the lock may well be this seat's
+        // still, but nothing can be changed before it answers again.
+        if (lostConnectionIn(err, folder))
+            return lostConnectionWords(folder);
         return QStringLiteral("no se puede leer el archivo de bloqueo de la carpeta %1 (%2), y sin leerlo este "
                               "puesto no puede comprobar que el bloqueo sigue siendo suyo")
-            .arg(name, describeReadError(err));
+            .arg(name, describeReadError(err, folder));
     case Owner::Gone:
+        // Gone with its folder: nobody took it over.
+        if (const QString removed = removedFolderReason(folder); !removed.isEmpty())
+            return removed;
         return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que ya no existe: otro puesto lo "
                               "dio por abandonado porque este no lo renovó durante %2 (estuvo detenido o "
                               "sin conexión con la carpeta), o alguien lo borró")
@@ -39,7 +48,11 @@ QString lostReason(Owner owner, int err, const QString &folder)
 
 QString lostSaveMessage(Owner owner, int err, const QString &fileName, const QString &folder)
 {
-    return QStringLiteral("No se ha guardado el archivo %1: %2. No se ha cambiado nada; repita la operación.")
+    // Words that say when to repeat it are not followed by another "repita".
+    const bool offline = owner == Owner::Unreadable && lostConnectionIn(err, folder);
+    return (offline ? QStringLiteral("No se ha guardado el archivo %1: %2. No se ha cambiado nada.")
+                    : QStringLiteral("No se ha guardado el archivo %1: %2. No se ha cambiado nada; repita la "
+                                     "operación."))
         .arg(fileName, lostReason(owner, err, folder));
 }
 

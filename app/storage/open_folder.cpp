@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -65,8 +67,10 @@ OpenFolder::OpenFolder(const QByteArray &folder) : folder_(folder)
     // Not O_PATH: the descriptor also syncs the folder after a rename.
     const int fd =
         uninterrupted([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return;
+    }
     g_held.push_back(new Held{folder, fd, 1, 0});
     open_ = true;
 }
@@ -86,6 +90,91 @@ OpenFolder::~OpenFolder()
             return;
         }
     }
+}
+
+namespace {
+
+// The identity (device, inode) and link count of what `path` names from
+// `dirfd`, as the look-up of its names gives them: no request for its
+// attributes (statx() asked for none). Where the system has no statx(),
+// the plain call answers. -1 with errno when it cannot be told.
+struct Identity {
+    quint64 dev = 0;
+    quint64 ino = 0;
+    quint64 links = 0;
+};
+int identityOf(int dirfd, const char *path, int flags, Identity *id)
+{
+    struct statx sx {};
+    if (uninterrupted([&] { return ::syscall(SYS_statx, dirfd, path, flags | AT_STATX_DONT_SYNC, 0u, &sx); }) == 0) {
+        *id = Identity{quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino, sx.stx_nlink};
+        return 0;
+    }
+    if (errno != ENOSYS)
+        return -1;
+    struct stat st {};
+    if (uninterrupted([&] { return ::fstatat(dirfd, path, &st, flags); }) != 0)
+        return -1;
+    *id = Identity{quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_nlink)};
+    return 0;
+}
+
+// Whether the folder open as `fd` was removed, asked of the file system
+// itself (a share's client may still count the links it saw).
+bool removedFolder(int fd)
+{
+    struct statx sx {};
+    const auto asked = [&] {
+        return ::syscall(SYS_statx, fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, unsigned(STATX_NLINK), &sx);
+    };
+    if (uninterrupted(asked) == 0)
+        return sx.stx_nlink == 0;
+    if (errno == ESTALE || errno == ENOENT)
+        return true;
+    struct stat st {};
+    return errno == ENOSYS && ::fstat(fd, &st) == 0 && st.st_nlink == 0;
+}
+
+// Where the folder open as `fd` lies now as this computer knows it; empty
+// when it was removed or cannot be told.
+QByteArray whereNow(int fd)
+{
+    QByteArray to(4096, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), to.data(), size_t(to.size()));
+    if (n <= 0 || n >= to.size())
+        return QByteArray();
+    to.truncate(int(n));
+    return to.endsWith(" (deleted)") ? QByteArray() : to;
+}
+
+} // namespace
+
+HeldFolder heldFolderAt(const char *path)
+{
+    const sys::detail::Where w = sys::detail::where(path, true);
+    HeldFolder r;
+    if (!w.keep)
+        return r;
+    r.folder = static_cast<Held *>(w.keep)->folder;
+    r.standing = HeldFolder::AtItsPath;
+    Identity held, there;
+    const bool heldKnown = identityOf(w.fd, "", AT_EMPTY_PATH, &held) == 0;
+    const int thereError = identityOf(AT_FDCWD, r.folder.constData(), 0, &there) == 0 ? 0 : errno;
+    const bool gone = thereError == ENOENT || thereError == ENOTDIR;
+    r.somethingAtPath = thereError == 0 || !gone;
+    // A path that does not answer (a share that lost its server) says
+    // nothing of where the folder is.
+    if (heldKnown && (gone || (thereError == 0 && (there.dev != held.dev || there.ino != held.ino)))) {
+        if (held.links == 0 || removedFolder(w.fd)) {
+            r.standing = HeldFolder::Removed;
+        } else {
+            r.standing = gone ? HeldFolder::Moved : HeldFolder::Replaced;
+            r.nowAt = whereNow(w.fd);
+        }
+    }
+    sys::detail::release(w);
+    return r;
 }
 
 namespace sys::detail {
@@ -256,7 +345,10 @@ int statvfs(const char *path, struct statvfs *v)
     });
 }
 
-int mkstemps(char *pattern, int suffixLength, mode_t mode)
+namespace {
+// Makes names from `pattern` (six X's before its last `suffixLength`
+// characters) until `make` makes one or fails otherwise than "exists".
+template <typename Make> int madeUnique(char *pattern, int suffixLength, Make make)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const size_t n = std::strlen(pattern);
@@ -273,12 +365,24 @@ int mkstemps(char *pattern, int suffixLength, mode_t mode)
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (int i = 0; i < 6; ++i)
             x[i] = kLetters[random() % (sizeof kLetters - 1)];
-        const int fd = open(pattern, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int r = make(pattern);
+        if (r >= 0 || errno != EEXIST)
+            return r;
     }
     errno = EEXIST;
     return -1;
+}
+} // namespace
+
+int mkstemps(char *pattern, int suffixLength, mode_t mode)
+{
+    return madeUnique(pattern, suffixLength,
+                      [mode](const char *name) { return open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+}
+
+char *mkdtemp(char *pattern)
+{
+    return madeUnique(pattern, 0, [](const char *name) { return mkdir(name, 0700); }) == 0 ? pattern : nullptr;
 }
 
 void syncFolder(const char *folder)

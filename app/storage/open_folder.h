@@ -31,11 +31,40 @@ public:
     OpenFolder &operator=(const OpenFolder &) = delete;
 
     bool isOpen() const { return open_; }
+    // Why the folder could not be opened (errno); 0 when it is held.
+    int error() const { return error_; }
 
 private:
     QByteArray folder_;
     bool open_ = false;
+    int error_ = 0;
 };
+
+// Whether the folder held open that holds `path` (or is `path`) is still
+// the folder at its own path: a folder renamed, replaced or removed while
+// it is held still takes every call made through its descriptor, so a
+// change made there would not be where the path leads.
+struct HeldFolder {
+    enum Standing {
+        NotHeld,   // no folder held open holds `path`: nothing was asked
+        AtItsPath, // the very folder stands at its path (or no answer said otherwise)
+        Moved,     // it lies elsewhere now, and nothing stands at its path
+        Replaced,  // it lies elsewhere now, and another folder stands at its path
+        Removed,   // it was removed (another folder may stand at its path)
+    };
+    Standing standing = NotHeld;
+    QByteArray folder; // its path
+    // Where this computer sees it now, when it Moved or was Replaced and
+    // that is known (a share may not know of a rename its server made).
+    QByteArray nowAt;
+    bool somethingAtPath = false; // something stands at its path now
+};
+// One look-up of the folder's path (no request for its attributes: on a
+// share the names' look-ups alone tell which folder stands there, one round
+// trip for each folder of the path below the mount); the held folder's own
+// identity is what this computer has, without asking. Only when they differ
+// is the held folder asked about, once, to tell a removal from a move.
+HeldFolder heldFolderAt(const char *path);
 
 // The system's calls of these names, each made again while a signal
 // interrupts it, on paths that go relative to a folder held open when
@@ -61,6 +90,10 @@ int statvfs(const char *path, struct statvfs *v);
 // reading and writing, with `mode` (0600 as mkstemps() gives, unless told;
 // the system's mask applies); -1 with errno when it cannot be.
 int mkstemps(char *pattern, int suffixLength, mode_t mode = 0600);
+// As mkdtemp(): a new folder of a name made from `pattern` (its last six
+// characters, X's, replaced), with mode 0700; `pattern` itself, or nullptr
+// with errno when it cannot be made.
+char *mkdtemp(char *pattern);
 // Calls `call` with the descriptor and the name relative to it that
 // `path` comes to (AT_FDCWD and the path itself outside any folder held
 // open), keeping that descriptor open meanwhile. The folder held open

@@ -189,14 +189,18 @@ bool onlyBlanksFrom(const QString &s, int pos)
 
 namespace {
 // Why `name` resolves to no file: a symbolic link whose end is gone may
-// stand at its name, which is not a missing file.
+// stand at its name, which is not a missing file; nor is one on a share
+// that does not answer.
 QString notFoundMessage(const QString &name)
 {
     const QString there = DataPath::forWrite(name);
-    const FileFacts f = there.isEmpty() ? FileFacts{} : freshFacts(QFile::encodeName(there));
+    const FileFacts f = there.isEmpty() ? FileFacts{ENOENT} : freshFacts(QFile::encodeName(there));
     if (!there.isEmpty() && f.exists() && S_ISLNK(f.mode))
         return QStringLiteral("No se puede leer el archivo %1: %2.")
             .arg(QFileInfo(there).fileName(), describeReadError(ELOOP));
+    if (!f.exists() && f.error != ENOENT && f.error != ENOTDIR)
+        return QStringLiteral("No se puede leer el archivo %1: %2.")
+            .arg(QFileInfo(there).fileName(), describeReadError(f.error, QFileInfo(there).absolutePath()));
     return QStringLiteral("No se encuentra el archivo %1.").arg(DataPath::shown(name));
 }
 } // namespace

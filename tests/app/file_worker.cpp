@@ -10,6 +10,8 @@
 // (38) as an old kernel or a sandbox's filter does, ENOTCONN (107) as a
 // share that lost its server while plain look-ups are still answered from
 // the kernel's cache.
+// --rename-fails ERRNO: every rename fails with that error: ENOTCONN (107)
+// as a share's does when its connection is lost while it is asked.
 // Besides the faults of disk_faults.h, the record's own steps (read, write,
 // close, sweep: see RecordStep):
 //   --record-pause STEP:N  the process stops itself (SIGSTOP) at the N-th
@@ -31,7 +33,9 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -80,16 +84,17 @@ void installRecordFaults(QStringList &args)
         });
 }
 
-// From here on statx() fails with `errnum`, whatever calls it.
-bool refuseStatx(int errnum)
+// From here on the system calls `numbers` fail with `errnum`, whatever
+// makes them.
+bool refuseCalls(int errnum, std::initializer_list<int> numbers)
 {
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(errnum) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+    std::vector<struct sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+    for (const int nr : numbers) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(nr), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(errnum) & SECCOMP_RET_DATA)));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 }
@@ -101,7 +106,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (const long statxErrno = talvo::test::takeNumber(args, QStringLiteral("--statx-fails"));
-        statxErrno > 0 && !refuseStatx(int(statxErrno)))
+        statxErrno > 0 && !refuseCalls(int(statxErrno), {__NR_statx}))
+        return 3;
+    if (const long renameErrno = talvo::test::takeNumber(args, QStringLiteral("--rename-fails"));
+        renameErrno > 0 && !refuseCalls(int(renameErrno), {__NR_rename, __NR_renameat, __NR_renameat2}))
         return 3;
     talvo::test::installLockOptions(args);
     installRecordFaults(args);

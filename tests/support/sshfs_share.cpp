@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,6 +132,7 @@ bool SshfsShare::start(const QStringList &options, std::optional<std::chrono::mi
             return fail(why.toUtf8());
         port = proxy_->port();
     }
+    mountPort_ = port;
     // Every mount is started at once (the server lets that many connect
     // together: MaxStartups), then each is waited for.
     for (int k = 0; k < mounts.size(); ++k) {
@@ -172,6 +174,35 @@ SshfsShare::~SshfsShare()
 bool SshfsShare::relayRealTime() const
 {
     return proxy_ && proxy_->realTime();
+}
+
+bool SshfsShare::killMount(int k)
+{
+    if (k < 0 || size_t(k) >= sshfs_.size() || sshfs_[size_t(k)]->state() == QProcess::NotRunning)
+        return false;
+    sshfs_[size_t(k)]->kill();
+    return sshfs_[size_t(k)]->waitForFinished(60000);
+}
+
+bool SshfsShare::stopServer()
+{
+    sshd_.kill();
+    if (!sshd_.waitForFinished(60000))
+        return false;
+    // The mounts' ssh clients (sshfs starts one each, detached from it),
+    // known by the port they were told; each is ended by its own number.
+    const QByteArray port = "-oPort=" + QByteArray::number(mountPort_);
+    int cut = 0;
+    for (const QString &e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const pid_t pid = pid_t(e.toInt());
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(e));
+        if (pid <= 0 || !cmd.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmd.readAll().split('\0');
+        if (args.first().endsWith("ssh") && args.contains(port) && ::kill(pid, SIGKILL) == 0)
+            ++cut;
+    }
+    return cut == mounts.size();
 }
 
 std::map<QString, int> SshfsShare::requestsSince(const QString &log, qint64 *from)

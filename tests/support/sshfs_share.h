@@ -41,6 +41,15 @@ public:
     // Whether the relay's thread runs real-time (see DelayProxy::realTime()).
     bool relayRealTime() const;
 
+    // Mount `k`'s sshfs is killed: its connection dies with it, and the
+    // mount point answers ENOTCONN ("Transport endpoint is not connected")
+    // from then on, until it is unmounted.
+    bool killMount(int k);
+    // The server can no longer be reached: it stops, and the ssh connection
+    // of every mount is cut. A mount made with `reconnect` keeps trying to
+    // connect again, and answers EIO meanwhile.
+    bool stopServer();
+
     // The requests a mount's sshfs logged with the option sshfs_debug (lines
     // "[00042] LSTAT"), by kind, past `*from` in its log; `*from` moves to
     // the log's end. A file's last requests may reach the server after its
@@ -65,6 +74,7 @@ public:
 private:
     bool fail(const QByteArray &why);
     int port_ = -1;
+    int mountPort_ = -1; // the port the mounts connect to (the relay's, when there is one)
     QProcess sshd_;
     std::unique_ptr<DelayProxy> proxy_;
     std::vector<std::unique_ptr<QProcess>> sshfs_;
