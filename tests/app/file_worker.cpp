@@ -10,6 +10,8 @@
 // (38) as an old kernel or a sandbox's filter does, ENOTCONN (107) as a
 // share that lost its server while plain look-ups are still answered from
 // the kernel's cache.
+// --asleep: every --pause-at counts as the computer suspended: the
+// process's monotonic clock stands still over it, as a laptop's does.
 // --rename-fails ERRNO: every rename fails with that error: ENOTCONN (107)
 // as a share's does when its connection is lost while it is asked.
 // Besides the faults of disk_faults.h, the record's own steps (read, write,

@@ -834,6 +834,43 @@ private slots:
         QVERIFY2(again.exitCode == 0, again.err.constData());
     }
 
+    // A laptop suspended right after its save's rename, longer than a
+    // takeover needs, its lock taken over meanwhile by a seat that still
+    // holds it: its monotonic clock stood still, but the lock's clock counts
+    // the sleep, so on waking it asks the lock again and touches nothing of
+    // the new holder's (its lock, the users file's entry).
+    void suspendedSeatTouchesNothingOfTheNewHolder()
+    {
+        Tree t;
+        const QStringList stale{"--stale-ms", "1000"};
+        // lock, write, sync, close, rename, then the change made
+        QProcess *stalled =
+            startWorker(t, stale + QStringList{"--asleep", "--pause-at", "6", "append", kUsers, "ALUMNO1", "A"});
+        QVERIFY(test::waitStopped(stalled->processId()));
+        QProcess *holder = nullptr;
+        QVERIFY(startHolder(t, stale, &holder));
+        const QByteArray live = lockToken(t);
+        // Read afresh each time: a new entry is a new file at the name.
+        const auto entryNow = [&t] {
+            QFile entry(locking::entryPathOf(t.file(QStringLiteral("registro.dat"))));
+            return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray("<none>");
+        };
+        const QByteArray entryBefore = entryNow();
+        QVERIFY(locking::decodeEntry(entryBefore));
+        ::kill(pid_t(stalled->processId()), SIGCONT);
+        const test::WorkerRun late = test::finishWorker(stalled, 60000);
+        delete stalled;
+        // The holder's lock is in place, its own, while it still holds it,
+        // and the entry is as the holder found it.
+        QCOMPARE(lockToken(t), live);
+        QVERIFY(entryNow() == entryBefore);
+        QVERIFY2(late.exitCode == 0, late.err.constData()); // its rename was made while the lock was its own
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(60000));
+        QCOMPARE(holder->exitCode(), 0);
+        delete holder;
+    }
+
     // A seat stopped between a check that the lock is its own and the act
     // of the record that check guards (an entry's write, its close, its
     // rename), or after its rename with its entry's close reporting a lost

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +41,40 @@ void printSteps()
     std::fflush(stdout);
 }
 
+// With --asleep, how far this process's monotonic clock stands behind the
+// time that passed: each pause counts as the computer suspended, and that
+// clock stands still while a computer sleeps.
+std::atomic<qint64> g_monotonicBehindNs{0};
+
+qint64 nowOn(clockid_t id)
+{
+    struct timespec t {};
+    ::syscall(SYS_clock_gettime, id, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 } // namespace
+
+} // namespace talvo::test
+
+// Every reading of a monotonic clock in a worker (std::chrono's steady
+// clock and QElapsedTimer read it so) stands behind by the time its pauses
+// as a sleeping computer lasted; CLOCK_BOOTTIME, like the system's own,
+// counts them.
+extern "C" int clock_gettime(clockid_t id, struct timespec *tp)
+{
+    const long r = ::syscall(SYS_clock_gettime, id, tp);
+    const qint64 behind = talvo::test::g_monotonicBehindNs.load();
+    if (r == 0 && behind > 0
+        && (id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_RAW || id == CLOCK_MONOTONIC_COARSE)) {
+        const qint64 ns = qint64(tp->tv_sec) * 1000000000 + tp->tv_nsec - behind;
+        tp->tv_sec = time_t(ns / 1000000000);
+        tp->tv_nsec = long(ns % 1000000000);
+    }
+    return int(r);
+}
+
+namespace talvo::test {
 
 long takeNumber(QStringList &args, const QString &option)
 {
@@ -63,6 +98,7 @@ void installWorkerFaults(QStringList &args)
     const long failRead = takeNumber(args, QStringLiteral("--fail-read"));
     const long shortRead = takeNumber(args, QStringLiteral("--short-read"));
     const long pauseRead = takeNumber(args, QStringLiteral("--pause-read"));
+    const bool asleep = args.removeAll(QStringLiteral("--asleep")) > 0;
     if (fsize >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim;
@@ -70,7 +106,7 @@ void installWorkerFaults(QStringList &args)
         lim.rlim_max = rlim_t(fsize);
         setrlimit(RLIMIT_FSIZE, &lim);
     }
-    auto stop = [stopAt, pauseAt] {
+    auto stop = [stopAt, pauseAt, asleep] {
         ++g_points;
         if (g_points == stopAt) {
             std::fflush(stdout);
@@ -78,7 +114,10 @@ void installWorkerFaults(QStringList &args)
         }
         if (std::find(pauseAt.begin(), pauseAt.end(), g_points) != pauseAt.end()) {
             std::fflush(stdout);
+            const qint64 before = nowOn(CLOCK_BOOTTIME);
             ::kill(::getpid(), SIGSTOP);
+            if (asleep)
+                g_monotonicBehindNs += nowOn(CLOCK_BOOTTIME) - before;
         }
     };
     DiskSteps::setHook([stop, failAt](DiskStep) {
