@@ -12,7 +12,7 @@ namespace talvo::locking {
 
 // The mark's name in a data folder, and the format this program keeps.
 constexpr char kFormatMark[] = ".talvo.format";
-constexpr int kFolderFormat = 2;
+constexpr int kFolderFormat = 3;
 
 // Whether this seat may change the data folder `folder` (a real path):
 // empty when it may, else the words that say why not (a newer format, or

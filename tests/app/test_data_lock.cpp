@@ -278,8 +278,9 @@ private slots:
             const char *lock = abandoned ? ", a lock left by a dead seat" : "";
             QTest::addRow("no mark%s", lock) << "" << abandoned << "";
             QTest::addRow("an older format%s", lock) << "TALVO formato 1\n" << abandoned << "";
-            QTest::addRow("this format%s", lock) << "TALVO formato 2\n" << abandoned << "";
-            QTest::addRow("a newer format%s", lock) << "TALVO formato 3\n" << abandoned << update;
+            QTest::addRow("the format of the folder lock%s", lock) << "TALVO formato 2\n" << abandoned << "";
+            QTest::addRow("this format%s", lock) << "TALVO formato 3\n" << abandoned << "";
+            QTest::addRow("a newer format%s", lock) << "TALVO formato 4\n" << abandoned << update;
             QTest::addRow("words no version wrote%s", lock) << "otra cosa\n" << abandoned << update;
             QTest::addRow("a named pipe%s", lock) << "fifo" << abandoned << "";
             QTest::addRow("a folder%s", lock) << "folder" << abandoned << "es una carpeta";
@@ -320,7 +321,7 @@ private slots:
             QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
             QFile m(QFile::decodeName(mark));
             QVERIFY(m.open(QIODevice::ReadOnly));
-            QCOMPARE(m.readAll(), QByteArray("TALVO formato 2\n"));
+            QCOMPARE(m.readAll(), QByteArray("TALVO formato 3\n"));
             return;
         }
         QCOMPARE(r.exitCode, 1);
@@ -343,7 +344,7 @@ private slots:
     {
         SharedTree t;
         const QString mark = t.folder() + QStringLiteral("/.talvo.format");
-        t.write(QStringLiteral(".talvo.format"), "TALVO formato 2\n", 0666);
+        t.write(QStringLiteral(".talvo.format"), "TALVO formato 3\n", 0666);
         const test::FileCopy settled = [&] {
             // Written long ago, by the server's clock.
             struct timespec old {};
