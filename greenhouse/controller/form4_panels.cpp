@@ -120,7 +120,6 @@ void Form4::buildTopPanel()
         const QString entrada = talvo::spokenName(Entrada[size_t(i)]->text());
         Entrada[size_t(i)]->setBuddy(SCROL_ENTRADA[size_t(i)]);
         SCROL_ENTRADA[size_t(i)]->setAccessibleName(entrada);
-        valor[size_t(i)]->setAccessibleName(QStringLiteral("Valor de Entrada: %1").arg(entrada));
         BOTON_ALEATORIO[size_t(i)]->setAccessibleName(QStringLiteral("ALEATORIO: %1").arg(entrada));
         TEXTO_PRECISION[size_t(i)]->setAccessibleName(QStringLiteral("Precisión del Sensor: %1").arg(entrada));
         BOTON_MAS[size_t(i)]->setAccessibleName(QStringLiteral("Menos precisión: %1").arg(entrada));
@@ -294,8 +293,12 @@ void Form4::buildActivationPage()
         }
     }
 
+    // Each rule list stands in a column of its own: a screen reader reads it
+    // whole, not line by line with what stands right of it.
+    QWidget *rules = new QWidget(page);
+    placeTwips(rules, 360, 240, 1095, 240 * 15);
     for (int r = 0; r < 15; ++r) {
-        label_regla[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 360, 240 + 240 * float(r), 1095, 240);
+        label_regla[size_t(r)] = make<ClickLabel>(rules, nombreRegla(r), 0, 240 * float(r), 1095, 240);
         label_regla[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
         label_regla[size_t(r)]->setCursor(Qt::PointingHandCursor);
     }
@@ -359,8 +362,10 @@ void Form4::buildImplicationPage()
 {
     QFrame *page = BASE[3];
     const QFont ruleFont(QStringLiteral("Comic Sans MS"), 8);
+    QWidget *rules = new QWidget(page);
+    placeTwips(rules, 120, 120, 1095, 240 * 15);
     for (int r = 0; r < 15; ++r) {
-        label_regla_implic[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 120, 120 + 240 * float(r), 1095, 240);
+        label_regla_implic[size_t(r)] = make<ClickLabel>(rules, nombreRegla(r), 0, 240 * float(r), 1095, 240);
         QFont f = ruleFont;
         f.setPointSizeF(8.25);
         f.setBold(true);
