@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 
 #include <cmath>
@@ -83,6 +85,34 @@ void drawFocusFrame(QWidget *w, QPainter &p, const QRectF &r)
 }
 
 } // namespace
+
+void FocusOption::paintEvent(QPaintEvent *e)
+{
+    QRadioButton::paintEvent(e);
+    if (!hasFocus())
+        return;
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+    p.drawRect(style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &opt, this).adjusted(0, 0, -1, -1));
+}
+
+void FocusWrapOption::paintEvent(QPaintEvent *e)
+{
+    talvo::WrapOption::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // Where the option draws its caption, and its frame round it.
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    const int mark = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, this);
+    const QRect area = rect().adjusted(mark + 8, 2, -4, -2);
+    const QRect used = fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+    p.drawRect(used.adjusted(-2, -1, 1, 0));
+}
 
 void FocusTabBar::paintEvent(QPaintEvent *e)
 {

@@ -94,6 +94,26 @@ private:
     int scale_ = 1;
 };
 
+// An option that shows plainly that it has the keyboard focus: the frame the
+// style draws round its caption, drawn in the focus color (the style's own
+// is hardly seen).
+class FocusOption : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// The same for an option whose caption wraps.
+class FocusWrapOption : public talvo::WrapOption {
+public:
+    using talvo::WrapOption::WrapOption;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
 // A tab strip that shows plainly which tab has the keyboard focus: the style
 // marks it with a faint line only, hardly seen.
 class FocusTabBar : public QTabBar {

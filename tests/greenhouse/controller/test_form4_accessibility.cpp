@@ -258,6 +258,93 @@ private slots:
         QCOMPARE(talvo::test::tabRound(stops), stops + QList<QWidget *>{stops.first()});
     }
 
+    // Each rule list is read, and tabbed through, whole and in its order:
+    // not line by line with the degrees and the panel right of it.
+    void ruleListsReadWhole_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("GRADO DE ACTIVACIÓN") << 2;
+        QTest::newRow("IMPLICACIÓN DIFUSA") << 3;
+    }
+    void ruleListsReadWhole()
+    {
+        QFETCH(int, tab);
+        Form4 *w = openActive();
+        QVERIFY(w);
+        clickTab(w, tab);
+        const auto &list = tab == 2 ? w->controls().label_regla : w->controls().label_regla_implic;
+        const QList<QObject *> rules(list.begin(), list.end());
+        QList<QObject *> read;
+        for (const auto &n : talvo::test::walkTree(w))
+            read.append(n.iface->object());
+        const qsizetype first = read.indexOf(rules.first());
+        QVERIFY(first >= 0);
+        QCOMPARE(read.mid(first, rules.size()), rules);
+        QList<QObject *> tabbed;
+        for (QWidget *s : talvo::test::tabStops(w))
+            tabbed.append(s);
+        const qsizetype firstStop = tabbed.indexOf(rules.first());
+        QVERIFY(firstStop >= 0);
+        QCOMPARE(tabbed.mid(firstStop, rules.size()), rules);
+    }
+
+    // What a picture paints in words (the ticks and names of a graph, the
+    // outputs on the greenhouse) a reader hears too: the picture, named by
+    // its page, holds each text it shows, in reading order, and no other.
+    void picturesTextsHeard_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("input graph") << 1;
+        QTest::newRow("implication plot") << 3;
+        QTest::newRow("aggregation plot") << 4;
+        QTest::newRow("greenhouse") << 5;
+    }
+    void picturesTextsHeard()
+    {
+        QFETCH(int, tab);
+        Form4 *w = openActive();
+        QVERIFY(w);
+        const Form4Controls &c = w->controls();
+        clickTab(w, tab);
+        if (tab == 1)
+            QVERIFY(click(c.Command2[0]));
+        PictureBox *picture = nullptr;
+        for (PictureBox *p : {c.Picture2, c.Picture3, c.Picture4, c.Picture5, c.Picture6, c.Picture7, c.Picture8,
+                              c.Picture9[0], c.Picture10})
+            if (p->isVisible())
+                picture = p;
+        QVERIFY(picture);
+        std::vector<QRect> places;
+        QStringList painted;
+        for (const LabelItem *l : picture->labels())
+            if (l->visible() && !l->caption().trimmed().isEmpty()) {
+                places.push_back(l->pixelRect());
+                painted.append(l->caption());
+            }
+        QVERIFY(!painted.isEmpty());
+        QAccessibleInterface *a = accessible(picture);
+        QCOMPARE(a->text(QAccessible::Name), c.TabStrip1->tabText(tab - 1));
+        QStringList heard;
+        QList<QRect> where;
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface *t = a->child(i);
+            if (t->object())
+                continue; // a widget over the picture
+            QCOMPARE(t->role(), QAccessible::StaticText);
+            heard.append(t->text(QAccessible::Name));
+            where.append(t->rect().translated(-picture->mapToGlobal(QPoint(0, 0))));
+        }
+        QStringList sortedPainted = painted, sortedHeard = heard;
+        sortedPainted.sort();
+        sortedHeard.sort();
+        QCOMPARE(sortedHeard, sortedPainted);
+        for (qsizetype i = 0; i < where.size(); ++i) {
+            QVERIFY(QList<QRect>(places.begin(), places.end()).contains(where[i]));
+            for (qsizetype j = i + 1; j < where.size(); ++j)
+                QVERIFY2(!talvo::test::readBefore(where[j], where[i]), qPrintable(heard[j] + " before " + heard[i]));
+        }
+    }
+
     // Ctrl+Tab goes on to the next page and Ctrl+Shift+Tab back, round from
     // either end, from wherever the focus is.
     void controlTabSwitchesPages()
@@ -334,6 +421,8 @@ private slots:
         QTest::newRow("rule of the degrees page") << 1;
         QTest::newRow("rule of the implication page") << 2;
         QTest::newRow("input bar") << 3;
+        QTest::newRow("option") << 4;
+        QTest::newRow("option of the graph") << 5;
     }
     void focusFramesClearOfCaptions()
     {
@@ -343,10 +432,14 @@ private slots:
         const Form4Controls &c = w->controls();
         if (which == 1 || which == 2)
             clickTab(w, which + 1);
+        if (which == 5)
+            QVERIFY(click(c.Command2[0]));
         QWidget *control = which == 0   ? static_cast<QWidget *>(c.TabStrip1)
                            : which == 1 ? static_cast<QWidget *>(c.label_regla[10])
                            : which == 2 ? static_cast<QWidget *>(c.label_regla_implic[3])
-                                        : static_cast<QWidget *>(c.SCROL_ENTRADA[2]);
+                           : which == 3 ? static_cast<QWidget *>(c.SCROL_ENTRADA[2])
+                           : which == 4 ? static_cast<QWidget *>(c.Implicacion[0])
+                                        : static_cast<QWidget *>(c.Option1[0]);
         // The mouse away from every control: what changes is the focus alone.
         talvo::test::moveAt(w, QPoint(1, w->height() - 2));
         c.Command5->setFocus();
@@ -354,7 +447,7 @@ private slots:
         QVERIFY(tabTo(control));
         const QImage focused = control->grab().toImage();
         if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
-            QVERIFY(focused.save(shots + QStringLiteral("/foco_%1.png").arg(which)));
+            QVERIFY(focused.scaled(focused.size() * 6).save(shots + QStringLiteral("/foco_%1.png").arg(which)));
         // The caption inside the control's edge (of a tab strip, the
         // focused tab's).
         const QRect area =
