@@ -239,6 +239,8 @@ private slots:
         clickTab(w, tab);
         if (graph)
             QVERIFY(click(w->controls().Command2[0]));
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(w->grab().save(shots + QStringLiteral("/pagina_%1%2.png").arg(tab).arg(graph ? "g" : "")));
         QCOMPARE(talvo::test::unnamedControls(w), QStringList());
         QCOMPARE(talvo::test::outsideTheWindow(w), QStringList());
         QCOMPARE(talvo::test::outOfReadingOrder(w), QStringList());
