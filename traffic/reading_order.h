@@ -45,6 +45,9 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text t) const override;
+    // A group box's caption labels each control inside it.
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
 
 protected:
     // Children that are no widgets (the texts a picture paints), each with

@@ -222,8 +222,9 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        // A text says its caption as shown; a button what it does.
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
-            return talvo::spokenName(label()->text());
+            return label()->pressable() ? talvo::spokenName(label()->text()) : label()->text();
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override

@@ -142,6 +142,18 @@ int ContainerAccessible::indexOfChild(const QAccessibleInterface *child) const
     return -1;
 }
 
+QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+ContainerAccessible::relations(QAccessible::Relation match) const
+{
+    auto out = QAccessibleWidget::relations(match);
+    const auto *g = qobject_cast<const QGroupBox *>(widget());
+    if ((match & QAccessible::Labelled) && g && !g->title().isEmpty())
+        for (QWidget *w : childWidgets(widget()))
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w))
+                out.append({i, QAccessible::Labelled});
+    return out;
+}
+
 QString ContainerAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name) {

@@ -203,6 +203,11 @@ private slots:
             QCOMPARE(labels.first().first->text(QAccessible::Name), caption);
         }
         QCOMPARE(named, options);
+        // And the group tells the options it labels.
+        QStringList labelled;
+        for (const auto &r : g->relations(QAccessible::Labelled))
+            labelled.append(r.first->text(QAccessible::Name));
+        QCOMPARE(labelled, options);
 
         // No two options of the control panel are said alike.
         std::set<std::pair<QString, QString>> said;
