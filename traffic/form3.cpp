@@ -3,6 +3,7 @@
 #include "dibujos_semaforo.h"
 #include "escena_cruce.h"
 #include "explanation_texts.h"
+#include "form3_access.h"
 #include "marco_grupo.h"
 
 #include "app/pictures/color.h"
@@ -82,6 +83,22 @@ QGroupBox *groupFrame(QWidget *padre, const QString &titulo, double left, double
     return g;
 }
 
+// What a screen reader says for a box or bar of the simulation page: the
+// quantity it holds and whose ("TV: SC 1"), with the quantity's help after it.
+void nombraCasilla(QWidget *campo, const QLabel *magnitud, const QLabel *deQuien)
+{
+    campo->setAccessibleName(
+        QStringLiteral("%1: %2").arg(talvo::spokenName(magnitud->text()), talvo::spokenName(deQuien->text())));
+    campo->setAccessibleDescription(magnitud->toolTip());
+}
+
+// A box or bar named by the one caption beside it, which labels it.
+void nombraPorSuRotulo(QLabel *rotulo, QWidget *campo)
+{
+    talvo::nameField(rotulo, campo);
+    campo->setAccessibleDescription(rotulo->toolTip());
+}
+
 QFrame *borderlessFrame(QWidget *padre, double left, double top, double width, double height)
 {
     auto *f = new QFrame(padre);
@@ -92,11 +109,11 @@ QFrame *borderlessFrame(QWidget *padre, double left, double top, double width, d
 
 QTabBar *tabStrip(QWidget *padre, const QStringList &titulos, double left, double top, double width)
 {
-    auto *t = new QTabBar(padre);
+    auto *t = new PestanasConFoco(padre);
     t->setDrawBase(false);
     t->setExpanding(false);
     t->setUsesScrollButtons(false);
-    t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+    t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
     for (const QString &s : titulos)
         t->addTab(s);
     t->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(twipsToPixels(width), t->sizeHint().width()), 24);
@@ -140,6 +157,9 @@ const QString kAyudaSNC2 = QStringLiteral(
 
 Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    // Before any control is made: a screen reader may ask about a control
+    // as soon as it exists.
+    instalaAccesibilidad();
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Cruce de Semáforos"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
@@ -160,6 +180,7 @@ Form3::Form3(QWidget *parent) : QWidget(parent, Qt::Window)
 
     sincroniza_timers();
     pinta();
+    construye_accesibilidad();
 }
 
 Form3::~Form3() = default;
@@ -318,70 +339,95 @@ void Form3::construye_paginas()
 void Form3::construye_simulacion(QWidget *p)
 {
     auto *f1 = groupFrame(p, QStringLiteral("Variables de entrada"), 240, 240, 5175, 1455);
-    greyCaption(f1, QStringLiteral("RITMO DE LLEGADA"), 120, 480, 1335, 375);
-    greyCaption(f1, QStringLiteral("COLA DEL CICLO ANTERIOR"), 120, 960, 1335, 375);
-    greyCaption(f1, QStringLiteral("CALLE HORIZONTAL"), 1560, 240, 1695, 195);
-    greyCaption(f1, QStringLiteral("CALLE VERTICAL"), 3360, 240, 1695, 195);
+    QLabel *ritmo = greyCaption(f1, QStringLiteral("RITMO DE LLEGADA"), 120, 480, 1335, 375);
+    QLabel *cola = greyCaption(f1, QStringLiteral("COLA DEL CICLO ANTERIOR"), 120, 960, 1335, 375);
+    QLabel *horizontal = greyCaption(f1, QStringLiteral("CALLE HORIZONTAL"), 1560, 240, 1695, 195);
+    QLabel *vertical = greyCaption(f1, QStringLiteral("CALLE VERTICAL"), 3360, 240, 1695, 195);
+    auto *f0 = groupFrame(p, QStringLiteral("Variables M.Adaptativo"), 5400, 240, 1935, 2295);
     for (int i = 1; i <= 3; ++i) {
-        hscroll_[i] = new QScrollBar(Qt::Horizontal);
-        hscroll_[i]->setSingleStep(1);
-        hscroll_[i]->setPageStep(1);
+        auto *barra = new BarraEntrada(i < 3 ? f1 : f0);
+        hscroll_[i] = barra;
+        barra->setSingleStep(1);
+        barra->setPageStep(1);
         // A scroll bar changes its value when a drag of its handle ends, and
         // at every step click: a drag from 0 to 6 is one new rate, not six,
         // and brings one car, not one for every value passed on the way.
-        hscroll_[i]->setTracking(false);
+        barra->setTracking(false);
     }
-    hscroll_[1]->setParent(f1);
     hscroll_[1]->setRange(0, 12);
     talvo::placeTwips(hscroll_[1], 1560, 480, 1215, 375);
     textritmoh_ = readOnlyBox(f1, 2880, 480, 375, 375);
-    hscroll_[2]->setParent(f1);
     hscroll_[2]->setRange(0, 10);
     talvo::placeTwips(hscroll_[2], 3360, 480, 1215, 375);
     textritmov_ = readOnlyBox(f1, 4680, 480, 375, 375);
     textocolah_ = readOnlyBox(f1, 1920, 960, 975, 375);
     textocolav_ = readOnlyBox(f1, 3840, 960, 975, 375);
+    talvo::nameField(ritmo, hscroll_[1]);
+    talvo::nameField(cola, textocolah_);
+    nombraCasilla(hscroll_[1], ritmo, horizontal);
+    nombraCasilla(textritmoh_, ritmo, horizontal);
+    nombraCasilla(hscroll_[2], ritmo, vertical);
+    nombraCasilla(textritmov_, ritmo, vertical);
+    nombraCasilla(textocolah_, cola, horizontal);
+    nombraCasilla(textocolav_, cola, vertical);
 
-    auto *f0 = groupFrame(p, QStringLiteral("Variables M.Adaptativo"), 5400, 240, 1935, 2295);
-    greyCaption(f0, QStringLiteral("P C S"), 360, 240, 1215, 195,
-                QStringLiteral("El valor de esta variable cambia la prioridad que el sistema da al tiempo en verde en "
-                               "función del número de coches que había en la calle en el ciclo anterior: "
-                               "Prioridad de las colas en el sistema"));
-    hscroll_[3]->setParent(f0);
-    hscroll_[3]->setRange(0, 3);
+    QLabel *pcs = greyCaption(
+        f0, QStringLiteral("P C S"), 360, 240, 1215, 195,
+        QStringLiteral("El valor de esta variable cambia la prioridad que el sistema da al tiempo en verde en "
+                       "función del número de coches que había en la calle en el ciclo anterior: "
+                       "Prioridad de las colas en el sistema"));
     talvo::placeTwips(hscroll_[3], 360, 600, 1215, 375);
+    hscroll_[3]->setRange(0, 3);
     textopcs_ = readOnlyBox(f0, 360, 1080, 1215, 285);
+    nombraPorSuRotulo(pcs, hscroll_[3]);
+    textopcs_->setAccessibleName(hscroll_[3]->accessibleName());
+    textopcs_->setAccessibleDescription(pcs->toolTip());
+    static_cast<BarraEntrada *>(hscroll_[1])->muestraValorEn(textritmoh_);
+    static_cast<BarraEntrada *>(hscroll_[2])->muestraValorEn(textritmov_);
+    static_cast<BarraEntrada *>(hscroll_[3])->muestraValorEn(textopcs_);
 
     const std::array<QString, 4> filas{QStringLiteral("SC 1"), QStringLiteral("SC 2"), QStringLiteral("SNC 1"),
                                        QStringLiteral("SNC 2")};
     const std::array<QString, 4> ayudas{kAyudaSC1, kAyudaSC2, kAyudaSNC1, kAyudaSNC2};
     auto *f2 = groupFrame(p, QStringLiteral("Datos de salida"), 240, 1680, 1335, 2295);
-    greyCaption(f2, QStringLiteral("TV"), 240, 360, 975, 255,
-                QStringLiteral("Estas casillas expresan el tiempo durante el que el semaforo permanece en verde en el "
-                               "ciclo actual: Tiempo Verde"));
+    QLabel *tv = greyCaption(
+        f2, QStringLiteral("TV"), 240, 360, 975, 255,
+        QStringLiteral("Estas casillas expresan el tiempo durante el que el semaforo permanece en verde en el "
+                       "ciclo actual: Tiempo Verde"));
+    std::array<QLabel *, 4> fila{};
     for (int i = 0; i < 4; ++i) {
-        greyCaption(f2, filas[i], 0, 720 + 360 * i, 495, 255, ayudas[i]);
-        textotv_[i] = readOnlyBox(f2, 600, 720 + 360 * i, 615, 285);
+        fila[size_t(i)] = greyCaption(f2, filas[size_t(i)], 0, 720 + 360 * i, 495, 255, ayudas[size_t(i)]);
+        textotv_[size_t(i)] = readOnlyBox(f2, 600, 720 + 360 * i, 615, 285);
+        fila[size_t(i)]->setBuddy(textotv_[size_t(i)]);
+        nombraCasilla(textotv_[size_t(i)], tv, fila[size_t(i)]);
     }
 
     auto *f3 = groupFrame(p, QStringLiteral("Resultados comparativos"), 1560, 1680, 3855, 2295);
-    greyCaption(f3, QStringLiteral("TMC"), 120, 360, 735, 255,
-                QStringLiteral("Estas casillas informan sobre el tiempo medio que ha estado parado cada coche en el "
-                               "semaforo: Tiempo Medio en Cola"));
-    greyCaption(f3, QStringLiteral("MCC"), 1080, 360, 735, 255,
-                QStringLiteral("Estas casillas expresan el número medio de coches que se han parado en el semaforo en "
-                               "cada ciclo: Media Coches en Cola"));
-    greyCaption(f3, QStringLiteral("CNP"), 1920, 360, 735, 255,
-                QStringLiteral("Estas casillas expresan el número de coches que no llegan a pararse en cada ciclo del "
-                               "semáforo: Coches que No Paran"));
+    QLabel *tmc = greyCaption(
+        f3, QStringLiteral("TMC"), 120, 360, 735, 255,
+        QStringLiteral("Estas casillas informan sobre el tiempo medio que ha estado parado cada coche en el "
+                       "semaforo: Tiempo Medio en Cola"));
+    QLabel *mcc = greyCaption(
+        f3, QStringLiteral("MCC"), 1080, 360, 735, 255,
+        QStringLiteral("Estas casillas expresan el número medio de coches que se han parado en el semaforo en "
+                       "cada ciclo: Media Coches en Cola"));
+    QLabel *cnp = greyCaption(
+        f3, QStringLiteral("CNP"), 1920, 360, 735, 255,
+        QStringLiteral("Estas casillas expresan el número de coches que no llegan a pararse en cada ciclo del "
+                       "semáforo: Coches que No Paran"));
     for (int i = 1; i <= 4; ++i) {
         const double top = 720 + 360 * (i - 1);
-        tiempomedio_[i] = readOnlyBox(f3, 240, top, 615, 285);
-        colamedia_[i] = readOnlyBox(f3, 1200, top, 495, 285);
-        noparan_[i] = readOnlyBox(f3, 1920, top, 735, 285);
+        tiempomedio_[size_t(i)] = readOnlyBox(f3, 240, top, 615, 285);
+        colamedia_[size_t(i)] = readOnlyBox(f3, 1200, top, 495, 285);
+        noparan_[size_t(i)] = readOnlyBox(f3, 1920, top, 735, 285);
+        // Each row belongs to the light its row of "Datos de salida" names.
+        nombraCasilla(tiempomedio_[size_t(i)], tmc, fila[size_t(i - 1)]);
+        nombraCasilla(colamedia_[size_t(i)], mcc, fila[size_t(i - 1)]);
+        nombraCasilla(noparan_[size_t(i)], cnp, fila[size_t(i - 1)]);
     }
-    greyCaption(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
+    QLabel *tiempo = greyCaption(f3, QStringLiteral("TIEMPO DE SIMULACIÓN"), 2760, 720, 975, 375);
     tiempo_ = readOnlyBox(f3, 2760, 1200, 975, 375, Qt::AlignRight | Qt::AlignVCenter);
+    nombraPorSuRotulo(tiempo, tiempo_);
     command1_ = new QPushButton(QStringLiteral("Reset Datos"), f3);
     talvo::placeTwips(command1_, 2760, 1680, 975, 495);
     command3_ = new talvo::WrapButton(QStringLiteral("Iniciar Simulación"), p);

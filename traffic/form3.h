@@ -82,6 +82,9 @@ private:
     void construye_escena();
     void construye_paginas();
     void construye_simulacion(QWidget *pagina);
+    // The names of the pictures, Tab in reading order, and the keys that
+    // switch the pages and leave (form3_access.cpp).
+    void construye_accesibilidad();
     void sincroniza_timers();
     void pinta();
 

@@ -46,6 +46,9 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages, QWidget *parent)
     : QWidget(parent, Qt::Window), estado_(std::move(estado)), stages_(std::move(stages))
 {
+    // Before any control is made: a screen reader may ask about a control
+    // as soon as it exists.
+    installGreenhouseAccessibility();
     setObjectName(talvo::window::Form4);
     setWindowTitle(QStringLiteral("Simulación del Control Difuso de un Invernadero"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -59,7 +62,7 @@ Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages
     s0 = new QFrame(this);
     s0->setFrameShape(QFrame::NoFrame);
     placeTwips(s0, 0, 120, 14295, 8415);
-    TabStrip1 = new QTabBar(s0);
+    TabStrip1 = new FocusTabBar(s0);
     TabStrip1->setDrawBase(false);
     TabStrip1->setExpanding(false);
     for (const char *t : {"ENTRADAS", "GRADO DE ACTIVACIÓN", "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
@@ -94,6 +97,7 @@ Form4::Form4(std::shared_ptr<estado_invernadero> estado, GreenhouseStages stages
         crea(*this);
     connectHandlers();
     Form_Load();
+    buildAccessibility();
 }
 
 Form4::~Form4() = default;
@@ -222,6 +226,7 @@ void Form4::Form_Load()
         const QSignalBlocker block(bar);
         bar->setMinimum(minimo_barra(e, i));
         bar->setMaximum(maximo_barra(e, i));
+        static_cast<InputScrollBar *>(bar)->setScale(e.escala_entrada[size_t(i)]);
         bars[size_t(i)] = bar->value();
     }
     // Values, precisions and the five fuzzifications.

@@ -93,6 +93,8 @@ private:
     void buildOutputsPage();
     void buildGreenhouse();
     void connectHandlers();
+    // What a screen reader and the keys need of the window (form4_access.cpp).
+    void buildAccessibility();
     void Form_Load();
     int selectedAnd() const;
 

@@ -25,11 +25,24 @@ class ClickLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+    // A label the user chooses with (a rule of the rule lists) is reached by
+    // the keys too: it takes the focus by Tab and click, shows a frame while
+    // it has it, and Space or Return press it as a click does. A screen
+    // reader meets it as a button.
+    void setPressable(bool on);
+    bool pressable() const { return pressable_; }
+    // What a click does.
+    void press() { emit clicked(); }
 signals:
     void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    bool pressable_ = false;
 };
 
 // The eighteen antecedent degrees in the order the degree display writes them.

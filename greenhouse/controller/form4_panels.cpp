@@ -120,7 +120,6 @@ void Form4::buildTopPanel()
         const QString entrada = talvo::spokenName(Entrada[size_t(i)]->text());
         Entrada[size_t(i)]->setBuddy(SCROL_ENTRADA[size_t(i)]);
         SCROL_ENTRADA[size_t(i)]->setAccessibleName(entrada);
-        valor[size_t(i)]->setAccessibleName(QStringLiteral("Valor de Entrada: %1").arg(entrada));
         BOTON_ALEATORIO[size_t(i)]->setAccessibleName(QStringLiteral("ALEATORIO: %1").arg(entrada));
         TEXTO_PRECISION[size_t(i)]->setAccessibleName(QStringLiteral("Precisión del Sensor: %1").arg(entrada));
         BOTON_MAS[size_t(i)]->setAccessibleName(QStringLiteral("Menos precisión: %1").arg(entrada));
@@ -135,15 +134,15 @@ void Form4::buildTopPanel()
     static const char *ands[3] = {"Producto Algebráico", "Mínimo", "Producto de Einstein"};
     for (int i = 0; i < 3; ++i)
         Operador_And[size_t(i)] =
-            make<QRadioButton>(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
+            make<FocusOption>(Frame1[0], QString::fromUtf8(ands[i]), 240 + 2040 * i, 270, 1935, 255);
     packRow({Operador_And[0], Operador_And[1], Operador_And[2]}, 240, 360);
     Frame8 = makeFrame(Frame4, QStringLiteral("Función de implicación"), 6600, 2520, 4815, 615);
-    Implicacion[0] = make<QRadioButton>(Frame8, QStringLiteral("Mínimo"), 360, 270, 1575, 255);
-    Implicacion[1] = make<QRadioButton>(Frame8, QStringLiteral("Producto Algebráico"), 2280, 270, 2295, 255);
+    Implicacion[0] = make<FocusOption>(Frame8, QStringLiteral("Mínimo"), 360, 270, 1575, 255);
+    Implicacion[1] = make<FocusOption>(Frame8, QStringLiteral("Producto Algebráico"), 2280, 270, 2295, 255);
     Frame3 = makeFrame(Frame4, QStringLiteral("Método de concresión"), 720, 3240, 8985, 615);
     opcion_concresion[0] =
-        make<QRadioButton>(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
-    opcion_concresion[1] = make<QRadioButton>(
+        make<FocusOption>(Frame3, QStringLiteral("Punto de Máximo Criterio (Grupo A)"), 240, 270, 3375, 255);
+    opcion_concresion[1] = make<FocusOption>(
         Frame3, QStringLiteral("Punto de Máximo Criterio Ponderado por la Altura (Grupo B)"), 3720, 270, 5175, 255);
     packRow({opcion_concresion[0], opcion_concresion[1]}, 240, 360);
     Operador_And[0]->setChecked(true);
@@ -258,7 +257,7 @@ void Form4::buildGraph()
                                    "Dirección del Viento"};
     for (int i = 0; i < 5; ++i) {
         // Captions wrap in the narrow strip, as the design's narrow buttons do.
-        Option1[size_t(i)] = new talvo::WrapOption(QString::fromUtf8(names[i]), Picture1);
+        Option1[size_t(i)] = new FocusWrapOption(QString::fromUtf8(names[i]), Picture1);
         placeTwips(Option1[size_t(i)], 0, 408 * float(i), 1575, 405);
         Option1[size_t(i)]->setFont(talvo::condensedMsSansSerif(7.5));
     }
@@ -294,8 +293,12 @@ void Form4::buildActivationPage()
         }
     }
 
+    // Each rule list stands in a column of its own: a screen reader reads it
+    // whole, not line by line with what stands right of it.
+    QWidget *rules = new QWidget(page);
+    placeTwips(rules, 360, 240, 1095, 240 * 15);
     for (int r = 0; r < 15; ++r) {
-        label_regla[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 360, 240 + 240 * float(r), 1095, 240);
+        label_regla[size_t(r)] = make<ClickLabel>(rules, nombreRegla(r), 0, 240 * float(r), 1095, 240);
         label_regla[size_t(r)]->setFont(talvo::condensedMsSansSerif(8.25, true));
         label_regla[size_t(r)]->setCursor(Qt::PointingHandCursor);
     }
@@ -359,8 +362,10 @@ void Form4::buildImplicationPage()
 {
     QFrame *page = BASE[3];
     const QFont ruleFont(QStringLiteral("Comic Sans MS"), 8);
+    QWidget *rules = new QWidget(page);
+    placeTwips(rules, 120, 120, 1095, 240 * 15);
     for (int r = 0; r < 15; ++r) {
-        label_regla_implic[size_t(r)] = make<ClickLabel>(page, nombreRegla(r), 120, 120 + 240 * float(r), 1095, 240);
+        label_regla_implic[size_t(r)] = make<ClickLabel>(rules, nombreRegla(r), 0, 240 * float(r), 1095, 240);
         QFont f = ruleFont;
         f.setPointSizeF(8.25);
         f.setBold(true);
@@ -375,7 +380,7 @@ void Form4::buildImplicationPage()
                                 "Option2",
                                 "Option2"};
     for (int k = 0; k < 6; ++k)
-        Option2[size_t(k)] = make<QRadioButton>(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
+        Option2[size_t(k)] = make<FocusOption>(Frame7, QString::fromUtf8(o2[k]), 120, 240 + 360 * float(k), 3495, 375);
     Option2[0]->setChecked(true);
     LABEL_GDA1 = make<QLabel>(page, QStringLiteral("REGLA"), 6960, 240, 1710, 555);
     LABEL_GDA1->setFont(talvo::condensedMsSansSerif(24, true));
@@ -544,7 +549,7 @@ void Form4::buildOutputsPage()
                                    "Pantalla Térmica"};
     for (int k = 0; k < 6; ++k) {
         opcion_salida[size_t(k)] =
-            make<QRadioButton>(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
+            make<FocusOption>(Frame2, QString::fromUtf8(names[k]), 240, 480 + 480 * float(k), 2895, 255);
         Label_salida[size_t(k)] = make<QLabel>(Frame2, QStringLiteral("Label5"), 1080, 720 + 480 * float(k), 855, 255);
     }
     opcion_salida[0]->setChecked(true);

@@ -15,7 +15,9 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -28,10 +30,13 @@ namespace talvo::greenhouse {
 inline constexpr talvo::ColorReach kTextReach = talvo::ColorReach::WindowBoxesAndButtons;
 inline constexpr talvo::ColorReach kBackReach = talvo::ColorReach::WindowAndBoxes;
 
-// A captioned control of kind W placed in twips.
+// A captioned control of kind W placed in twips. The caption is given once
+// the control is whole: a screen reader told of it from inside the toolkit's
+// constructor would take the control for its base kind for good.
 template <class W> W *make(QWidget *parent, const QString &text, float left, float top, float width, float height)
 {
-    auto *w = new W(text, parent);
+    auto *w = new W(parent);
+    w->setText(text);
     talvo::placeTwips(w, left, top, width, height);
     return w;
 }
@@ -56,14 +61,76 @@ protected:
 // up and page up towards the lower end, right, down and page down towards
 // the upper end (the toolkit's own horizontal bar takes left and right the
 // other way round).
+//
+// A screen reader hears the value the caption beside the bar shows, in the
+// unit its input's caption names ("21.64 ºC"), never the bar's own count.
 class InputScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
 
+    // The caption that shows the bar's value, and the value's unit.
+    void showValueIn(QLabel *shown, const QString &unit);
+    QLabel *shownIn() const { return shown_; }
+    // Bar steps to one unit of the value shown.
+    void setScale(int stepsPerUnit) { scale_ = stepsPerUnit > 0 ? stepsPerUnit : 1; }
+    // The value as its caption shows it, with its unit; empty while the
+    // caption shows nothing.
+    QString shownText() const;
+    // The number shown, and the bar's ends and step in the same unit.
+    double shownValue() const;
+    double shownMinimum() const { return double(minimum()) / scale_; }
+    double shownMaximum() const { return double(maximum()) / scale_; }
+    double shownStep() const { return double(singleStep()) / scale_; }
+    // Moves the bar to the step nearest `value`, given in the unit shown.
+    void setShownValue(double value);
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+
+private:
+    QPointer<QLabel> shown_;
+    QString unit_;
+    int scale_ = 1;
 };
+
+// An option that shows plainly that it has the keyboard focus: the frame the
+// style draws round its caption, drawn in the focus color (the style's own
+// is hardly seen).
+class FocusOption : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// The same for an option whose caption wraps.
+class FocusWrapOption : public talvo::WrapOption {
+public:
+    using talvo::WrapOption::WrapOption;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// A tab strip that shows plainly which tab has the keyboard focus: the style
+// marks it with a faint line only, hardly seen.
+class FocusTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+// Gives the greenhouse window's controls what a screen reader needs of them
+// (form4_access.cpp); once, before the first control is made.
+void installGreenhouseAccessibility();
+
+// The unit an input's caption names between its brackets: "ºC" of
+// "TEMPERATURA (ºC)".
+QString unitOfCaption(const QString &caption);
 
 // The font of the name tags on the input graph (see form4_layout.cpp).
 QFont nameTagFont(const drawing::GraphFrame &f, float minimumGap);

@@ -279,6 +279,20 @@ void PictureBox::paintEvent(QPaintEvent *)
     }
 }
 
+QRect LabelItem::pixelRect() const
+{
+    return QRectF(left_ * kPx, top_ * kPx, width_ * kPx, height_ * kPx).toAlignedRect();
+}
+
+std::vector<const LabelItem *> PictureBox::labels() const
+{
+    std::vector<const LabelItem *> out;
+    for (const auto &item : items_)
+        if (const auto *l = dynamic_cast<const LabelItem *>(item.get()))
+            out.push_back(l);
+    return out;
+}
+
 LabelItem *PictureBox::labelAt(float x, float y) const
 {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {

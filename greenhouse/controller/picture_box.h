@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -139,6 +140,8 @@ public:
     QString toolTip() const { return toolTip_; }
     void setToolTip(const QString &text) { toolTip_ = text; }
     bool contains(float x, float y) const;
+    // Its place in the box's pixels.
+    QRect pixelRect() const;
 
 protected:
     void paint(QPainter &p) const override;
@@ -193,6 +196,9 @@ public:
 
     // Renders the box and its child widgets into an image (also offscreen).
     QImage render() const;
+
+    // The box's labels, back to front, shown or hidden.
+    std::vector<const LabelItem *> labels() const;
 
 signals:
     void mousePressed(Qt::MouseButton button, float xTwips, float yTwips);

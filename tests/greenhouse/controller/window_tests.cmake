@@ -6,3 +6,5 @@ talvo_add_test(test_greenhouse_help_pictures SOURCES test_help_pictures.cpp LIBS
 target_compile_definitions(test_greenhouse_help_pictures PRIVATE
   HELP_PICTURES_TOOL="$<TARGET_FILE:greenhouse_help_pictures>")
 add_dependencies(test_greenhouse_help_pictures greenhouse_help_pictures)
+talvo_add_test(test_greenhouse_accessibility SOURCES test_form4_accessibility.cpp
+  LIBS greenhouse_controller greenhouse_rule_views test_input test_accessibility)
