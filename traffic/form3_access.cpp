@@ -5,7 +5,7 @@
 #include "form3_access.h"
 
 #include "form3.h"
-#include "reading_order.h"
+#include "app/windows/reading_order.h"
 
 #include "app/windows/widgets.h"
 

@@ -5,7 +5,7 @@
 #include "form4.h"
 #include "form4_parts.h"
 
-#include "reading_order.h"
+#include "app/windows/reading_order.h"
 #include "texto_numero.h"
 
 #include "app/windows/widgets.h"

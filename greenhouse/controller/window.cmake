@@ -12,8 +12,6 @@ target_sources(greenhouse_controller PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/form4_handlers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form4_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form4_access.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reading_order.h
-  ${CMAKE_CURRENT_LIST_DIR}/reading_order.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form6.h
   ${CMAKE_CURRENT_LIST_DIR}/form6.cpp
 )

@@ -3,9 +3,9 @@
 #include <QGroupBox>
 #include <QWidget>
 
-#include "app/windows/widgets.h"
+#include "widgets.h"
 
-namespace talvo::traffic {
+namespace talvo {
 
 namespace {
 
@@ -167,4 +167,4 @@ QString ContainerAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
-} // namespace talvo::traffic
+} // namespace talvo

@@ -1,7 +1,8 @@
-// The order a screen reader and the Tab key take through the greenhouse
-// window: the order its controls are read on screen. The window's stacking
-// cannot give it (a page reaches up under the control panel, a button stands
-// over the graph it opens), so the order is worked out from where things lie.
+// The order a screen reader and the Tab key take through a window: the order
+// its controls are read on screen. A window's stacking cannot always give it
+// (in the greenhouse a page reaches up under the control panel and a button
+// stands over the graph it opens; in the traffic window the crossing's scene
+// lies over the tab area), so the order is worked out from where things lie.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -12,7 +13,7 @@
 
 class QWidget;
 
-namespace talvo::greenhouse {
+namespace talvo {
 
 // True when a screen reader must read `a` before `b`: `a` lies wholly above
 // `b`, or both lie on one line (each one's middle within the other's
@@ -62,4 +63,4 @@ private:
     mutable std::vector<QAccessibleInterface *> ordered_;
 };
 
-} // namespace talvo::greenhouse
+} // namespace talvo
