@@ -332,6 +332,10 @@ void Form1::buildMenus()
 
     QMenu *herramientas = submenu(nullptr, QStringLiteral("menuherramientas"), QStringLiteral("&Herramientas"));
     connect(herramientas, &QMenu::aboutToShow, this, &Form1::menuherramientas_Click);
+    // The index from the keyboard too, beside the term and reference menus.
+    QAction *indice = addItem(herramientas, QStringLiteral("menuindice"), QStringLiteral("Índice"));
+    indice->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(indice, &QAction::triggered, this, &Form1::menuindice_Click);
     QMenu *biblio = submenu(herramientas, QStringLiteral("menubibiliografia"), QStringLiteral("Referencias"));
     menuReferencias_ = biblio;
     addItem(biblio, QStringLiteral("menubiblio(0)"), QString())->setVisible(false);
@@ -405,7 +409,9 @@ void Form1::Form_Load()
         command1_[i]->move(command1_[i]->x(), twipsToPixels(barTop));
     command1_[5]->move(twipsToPixels(kPanel1Width), command1_[5]->y());
     command1_[4]->move(command1_[5]->x() + command1_[5]->width(), command1_[4]->y());
-    for (int i : {1, 2, 3, 5, 4})
+    // Raised in their order on screen, from the left: it is the order a
+    // screen reader reads them in.
+    for (int i : {5, 4, 1, 3, 2})
         command1_[i]->raise();
 
     // Each list opens upwards from its button; the definition box shares the
@@ -419,6 +425,7 @@ void Form1::Form_Load()
     colocaListasYCaja();
 
     menuItem(QStringLiteral("menueditor"))->setEnabled(false);
+    disponeAcceso();
 }
 
 bool Form1::imprimiendo() const

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -71,6 +72,8 @@ public:
     void menuacercade_Click();
     void menusalir_Click();
     void menuayuda_Click() {}
+    // Herramientas > Índice (Ctrl+I): what the ÍNDICE button does.
+    void menuindice_Click();
     // The glossary and the references: the per-page lists and the
     // definition box.
     void menuherramientas_Click();
@@ -183,6 +186,24 @@ private:
     bool isEndPage(int p) const;
     // True while a menu or a dialog has the keys that reach `w`.
     bool tieneMenuODialogo(const QWidget *w) const;
+
+    // The keyboard and the screen reader (form1_access.cpp): names, focus
+    // policies and the order Tab walks, once the controls are in place.
+    void disponeAcceso();
+    // The page's name for a reader: its title, else its number.
+    void nombraPagina();
+    // The focus on the page, where a reader says its title.
+    void enfocaPagina();
+    // True while the focus is on a control of the page (an index line, a
+    // Representación button), which a page change takes away.
+    bool focoEnLaPagina() const;
+    // Which index line `o` is; -1 when none.
+    int lineaIndice(const QObject *o) const;
+    // What a key pressed on `w` is: the index's own (the arrows walk the
+    // lines, Return follows one), the focused button's (Return presses it),
+    // or neither (the window's keyboard table decides).
+    enum class Acceso { Ninguna, Hecha, DelControl };
+    Acceso teclaDeAcceso(QWidget *w, const QKeyEvent &ke);
 
     talvo::lesson_pages::PageArea area_;
     IndexLayout indexLayout_;

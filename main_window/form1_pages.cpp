@@ -72,6 +72,10 @@ std::optional<QStringList> Form1::titulos()
 
 void Form1::ir_a_pagina(int n)
 {
+    // An index line or a button of the page with the focus goes with the
+    // page: the focus waits on the page itself, which then names the new one.
+    if (focoEnLaPagina())
+        enfocaPagina();
     pagina_ = n;
     limpia_pagina();
 
@@ -87,6 +91,7 @@ void Form1::ir_a_pagina(int n)
                            .arg(n));
     }
     titulo_->setText(linea_titulo_);
+    nombraPagina();
     titulo_->adjustSize();
     titulo_->move(titulo_->x(), texto_->y() - titulo_->height());
 
@@ -193,8 +198,12 @@ void Form1::sync()
             continue;
         }
         l->setText(line.caption);
-        l->setFont(talvo::designFont("Arial", line.fontSize, line.bold));
-        talvo::setForeColor(l, colorFromBgr(l->property("red").toBool() ? 0xFF : 0x800000));
+        // The line with the focus is lit as the one under the pointer, and
+        // underlined: the pointer may light another.
+        QFont font = talvo::designFont("Arial", line.fontSize, line.bold);
+        font.setUnderline(l->hasFocus());
+        l->setFont(font);
+        talvo::setForeColor(l, colorFromBgr(l->property("red").toBool() || l->hasFocus() ? 0xFF : 0x800000));
         talvo::placeTwips(l, line.left, line.top, line.width, line.height);
         l->show();
     }
@@ -222,7 +231,10 @@ void Form1::Command1_Click(int index)
         break;
     case 1: ir_a_pagina(pagina_ - 1); break;
     case 2: ir_a_pagina(pagina_ + 1); break;
-    case 3: ir_a_pagina(1); break;
+    case 3:
+        ir_a_pagina(1);
+        enfocaPagina(); // the arrows then walk the index's lines
+        break;
     case 4:
         list3_->show();
         list3_->raise();
@@ -352,12 +364,21 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && isVisible() && !tieneMenuODialogo(w)) {
             auto *ke = static_cast<QKeyEvent *>(event);
+            switch (teclaDeAcceso(w, *ke)) {
+            case Acceso::Hecha: return true;
+            case Acceso::DelControl: return false;
+            case Acceso::Ninguna: break;
+            }
             const int code = keyCodeOf(ke->key(), ke->modifiers());
             if (!usuario_.isEmpty() && efectoTecla(code).action != KeyEffect::Action::None) {
                 Form_KeyDown(code);
                 return true;
             }
         }
+        return false;
+    }
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && lineaIndice(watched) >= 0) {
+        sync(); // the line shows whether it has the focus
         return false;
     }
     if (event->type() == QEvent::MouseMove) {

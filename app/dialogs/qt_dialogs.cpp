@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -26,6 +27,17 @@ namespace talvo {
 QWidget *dialogParent()
 {
     return QApplication::activeWindow();
+}
+
+FocusReturn::FocusReturn() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn()
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    window_->activateWindow();
+    if (focus_ && focus_->window() == window_ && focus_->isVisible() && focus_->isEnabled())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 namespace {
@@ -124,8 +136,14 @@ private:
 
 // Puts the text view in the place of the box's label; should the box be
 // laid out otherwise, its label (which wraps only at blanks) stays.
+// A screen reader reads the box as it is seen: its title, then its words,
+// then its buttons. The words are the box's description and the view's
+// name, and the view comes before the buttons in the tree (the children's
+// order, which the view, made last, would otherwise close) and in the
+// focus chain.
 void showWrapping(QMessageBox &box, const QString &text)
 {
+    box.setAccessibleDescription(text);
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     auto *view = new MessageText(text, &box);
     if (label == nullptr || box.layout() == nullptr || box.layout()->replaceWidget(label, view) == nullptr) {
@@ -133,6 +151,9 @@ void showWrapping(QMessageBox &box, const QString &text)
         return;
     }
     label->hide();
+    view->setAccessibleName(text);
+    if (auto *buttons = box.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly))
+        view->stackUnder(buttons);
     auto *selectAll = new QShortcut(QKeySequence::SelectAll, &box);
     QObject::connect(selectAll, &QShortcut::activated, view, &QTextEdit::selectAll);
     auto *copy = new QShortcut(QKeySequence::Copy, &box);
@@ -168,6 +189,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
 
 MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons, MessageIcon icon)
 {
+    const FocusReturn back;
     const auto box = buildMessageBox(text, title, buttons, icon, dialogParent());
     box->exec();
     if (box->buttonRole(box->clickedButton()) != QMessageBox::AcceptRole)
@@ -177,6 +199,7 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
 
 std::optional<QString> QtDialogs::input(const QString &prompt, const QString &title, const QString &initial)
 {
+    const FocusReturn back;
     bool ok = false;
     const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -186,6 +209,7 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ti
 
 std::optional<QString> QtDialogs::openFile(const QString &title, const QString &filter, const QString &initialName)
 {
+    const FocusReturn back;
     QFileDialog dialog(dialogParent(), title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qtFilter(filter));

@@ -4,10 +4,11 @@
 
 #include "dialogs.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 class QMessageBox;
-class QWidget;
 
 namespace talvo {
 
@@ -18,6 +19,23 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString &text, const QString 
 
 // The window a dialog belongs to: the active one.
 QWidget *dialogParent();
+
+// Puts the user back where he was once a box has closed: the window that
+// was active is made so again, the focus on the widget that had it (both
+// when they are still shown). Most window systems give a closed box's
+// window its activation back, but not all of them, and never the very
+// widget; each dialog of QtDialogs is shown under one of these.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 // Qt's own dialogs. The parent is the active window when none is given.
 class QtDialogs : public Dialogs {

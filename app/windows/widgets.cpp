@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace talvo {
@@ -180,10 +182,97 @@ protected:
 } // namespace
 
 namespace {
+
+// The focus frame's lines stand this far inside a button's edge where the
+// caption leaves room, and never nearer the edge than kFrameLeast (the
+// style's own edge takes the pixels outside); a wrapping button keeps its
+// caption kCaptionInset from the edge, room for a line and a clear pixel.
+constexpr int kFramePreferred = 4, kFrameLeast = 2, kCaptionInset = 4;
+
+// The pixels a caption inks, found by drawing it apart on a clear picture
+// of `within` (in the coordinates `draw` paints in): the smallest rectangle
+// holding every pixel of it more than faintly covered; empty when none is.
+QRect inkOf(const QRect &within, qreal dpr, const QFont &font, const std::function<void(QPainter *)> &draw)
+{
+    QImage picture((QSizeF(within.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setFont(font);
+        p.translate(-within.topLeft());
+        draw(&p);
+    }
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    // Back to the painter's pixels, rounded outwards.
+    const QPoint from(int(std::floor(left / dpr)), int(std::floor(top / dpr)));
+    const QPoint to(int(std::ceil((right + 1) / dpr)) - 1, int(std::ceil((bottom + 1) / dpr)) - 1);
+    return QRect(from, to).translated(within.topLeft());
+}
+
+// The focus frame: lines in `color` round the caption's `ink`, inside the
+// button's edge, each kFramePreferred from the edge or, where the caption
+// comes nearer, between it and the edge, always with at least one clear
+// pixel between the line and the caption. A side too tight for that goes
+// without its line rather than touch the caption.
+void drawFocusFrame(QPainter *p, const QRect &button, const QRect &ink, const QColor &color)
+{
+    const QRect caption = ink.isEmpty() ? button.adjusted(kFramePreferred + 2, kFramePreferred + 2,
+                                                          -kFramePreferred - 2, -kFramePreferred - 2)
+                                        : ink;
+    // The line's place on the side of `edge` (the first pixel inside it),
+    // `inward` 1 or -1; none when the caption leaves no room.
+    auto lineAt = [](int edge, int captionAt, int inward) -> std::optional<int> {
+        const int line = inward * std::min(inward * edge + kFramePreferred, inward * captionAt - 2);
+        if (inward * (line - edge) < kFrameLeast)
+            return std::nullopt;
+        return line;
+    };
+    const auto left = lineAt(button.left(), caption.left(), 1);
+    const auto right = lineAt(button.right(), caption.right(), -1);
+    const auto top = lineAt(button.top(), caption.top(), 1);
+    const auto bottom = lineAt(button.bottom(), caption.bottom(), -1);
+    const int x0 = left.value_or(button.left() + kFrameLeast), x1 = right.value_or(button.right() - kFrameLeast);
+    const int y0 = top.value_or(button.top() + kFrameLeast), y1 = bottom.value_or(button.bottom() - kFrameLeast);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(QPen(color, 0));
+    if (top)
+        p->drawLine(x0, *top, x1, *top);
+    if (bottom)
+        p->drawLine(x0, *bottom, x1, *bottom);
+    if (left)
+        p->drawLine(*left, y0, *left, y1);
+    if (right)
+        p->drawLine(*right, y0, *right, y1);
+    p->restore();
+}
+
+qreal pixelRatioOf(const QPainter *p)
+{
+    return p->device() ? p->device()->devicePixelRatio() : 1.0;
+}
+
 // The application's style, which draws a push button's focus frame (its
 // edge in the focus color) whenever the button has the focus: the style
 // itself draws it only once a key has moved the focus, so that a button
-// the window gave the focus, or one clicked before, looked unfocused.
+// the window gave the focus, or one clicked before, looked unfocused. And a
+// frame round the caption, clear at a glance, in the style's place, which
+// would lie over the caption of a tight button.
 class FocusFrameStyle : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -195,16 +284,24 @@ public:
             shown.state |= State_KeyboardFocusChange;
             QProxyStyle::drawControl(element, &shown, painter, widget);
             if (element == CE_PushButton) {
-                // And a frame round the caption, clear at a glance.
-                painter->save();
-                painter->setPen(QPen(button->palette.color(QPalette::Highlight), 1));
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRect(button->rect.adjusted(4, 4, -5, -5));
-                painter->restore();
+                QStyleOptionButton label = shown;
+                label.rect = subElementRect(SE_PushButtonContents, &shown, widget);
+                const QRect ink = inkOf(button->rect, pixelRatioOf(painter), painter->font(), [&](QPainter *p) {
+                    QProxyStyle::drawControl(CE_PushButtonLabel, &label, p, widget);
+                });
+                drawFocusFrame(painter, button->rect, ink, button->palette.color(QPalette::Highlight));
             }
             return;
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        // A push button's focus is the frame above.
+        if (element == PE_FrameFocusRect && qobject_cast<const QPushButton *>(widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 } // namespace
@@ -249,18 +346,21 @@ void WrapButton::paintEvent(QPaintEvent *)
         return;
     }
     style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    // The caption keeps off the edge the room the focus frame takes.
+    const QRect area = rect().adjusted(kCaptionInset, kCaptionInset, -kCaptionInset, -kCaptionInset);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     p.setFont(shrinkToFit(font(), 6.0, 0.5, [&](const QFont &f) {
-        return QFontMetrics(f).boundingRect(area, flags, caption).height() <= area.height() + 2;
+        const QRect needs = QFontMetrics(f).boundingRect(area, flags, caption);
+        return needs.width() <= area.width() && needs.height() <= area.height() + 2;
     }));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(area, flags, caption);
     if (opt.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(opt);
-        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        const QRect ink = inkOf(rect(), pixelRatioOf(&p), p.font(), [&](QPainter *q) {
+            q->setPen(Qt::black);
+            q->drawText(area, flags, caption);
+        });
+        drawFocusFrame(&p, rect(), ink, palette().color(QPalette::Highlight));
     }
 }
 

@@ -1,6 +1,7 @@
 // Qt's dialogs as the program shows them, built and looked at without being
-// run: a message box keeps every letter of a long text inside it, and what
-// it shows, selected and copied is the message itself.
+// run: a message box keeps every letter of a long text inside it, what it
+// shows, selected and copied is the message itself, and a screen reader
+// reads its title and words before its buttons.
 #include "real_input.h"
 #include "test_doubles.h"
 
@@ -8,6 +9,7 @@
 #include "app/pictures/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,6 +22,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <optional>
 
 using talvo::MessageButtons;
 using talvo::MessageIcon;
@@ -74,6 +79,48 @@ void checkInside(QMessageBox &box, QTextEdit *view)
         qPrintable(QStringLiteral("%1 > %2").arg(view->document()->size().height()).arg(view->viewport()->height())));
     QVERIFY(QRect(QPoint(0, 0), box.size()).contains(view->geometry()));
     QVERIFY(box.screen()->availableGeometry().width() >= box.frameGeometry().width());
+}
+
+// What a screen reader says of a shown window, in the tree's order: each
+// shown node's role and name, a container walked into rather than said, a
+// picture with no name (the box's icon) left out as a reader leaves it.
+struct Said {
+    QAccessible::Role role;
+    QString name;
+    bool operator==(const Said &o) const { return role == o.role && name == o.name; }
+};
+QList<Said> readerWalk(QWidget *window)
+{
+    QList<Said> out;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeFirst();
+        if (!node || node->state().invisible || node->rect().isEmpty())
+            continue;
+        switch (const QAccessible::Role role = node->role()) {
+        case QAccessible::AlertMessage:
+        case QAccessible::Dialog:
+        case QAccessible::Window:
+        case QAccessible::Client:
+        case QAccessible::Grouping:
+        case QAccessible::Pane: {
+            QList<QAccessibleInterface *> children;
+            for (int i = 0; i < node->childCount(); ++i)
+                children.append(node->child(i));
+            pending = children + pending;
+            break;
+        }
+        default:
+            if (role != QAccessible::Graphic || !node->text(QAccessible::Name).isEmpty())
+                out.append({role, node->text(QAccessible::Name)});
+        }
+    }
+    return out;
+}
+
+char *toString(const Said &s)
+{
+    return QTest::toString(QStringLiteral("%1 \"%2\"").arg(int(s.role), 0, 16).arg(s.name));
 }
 
 } // namespace
@@ -277,6 +324,108 @@ private slots:
         QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box->windowHandle(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // Every kind of message box the program shows, as a screen reader meets
+    // it: the box is named by its title and described by its words; in the
+    // tree, as on screen, the words come first, then the buttons, and they
+    // come before the buttons in the focus chain too (where a reader that
+    // follows it finds them). Escape closes the box as its Cancelar does
+    // (Aceptar where it is alone), and the focus is back where the user was.
+    void messageBox_readAsSeen_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<MessageButtons>("buttons");
+        QTest::addColumn<MessageIcon>("icon");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("byEscape");
+        QTest::newRow("Registro") << "Registro"
+                                  << "Su registro se ha realizado con exito.\nNOMBRE: ANA RUIZ\nRecuerde su contraseña"
+                                  << MessageButtons::Ok << MessageIcon::None << QStringList{"Aceptar"} << "Aceptar";
+        QTest::newRow("Conflicto") << "Conflicto"
+                                   << "Ya existe un usuario con ese nombre." << MessageButtons::Ok
+                                   << MessageIcon::Critical << QStringList{"Aceptar"} << "Aceptar";
+        QTest::newRow("TEST TEMA 3") << "TEST TEMA 3"
+                                     << "Su evaluación actual para este tema es: 7. ¿Desea realizar el test?"
+                                     << MessageButtons::OkCancel << MessageIcon::None
+                                     << QStringList{"Aceptar", "Cancelar"} << "Cancelar";
+        QTest::newRow("Error, Reintentar")
+            << "Error"
+            << "No se pudo guardar.\n\nPulse Reintentar para volver a intentarlo." << MessageButtons::RetryCancel
+            << MessageIcon::Critical << QStringList{"Reintentar", "Cancelar"} << "Cancelar";
+        QTest::newRow("Atención") << "Atención"
+                                  << "Debe contestar la pregunta." << MessageButtons::Ok << MessageIcon::Exclamation
+                                  << QStringList{"Aceptar"} << "Aceptar";
+        QTest::newRow("¡¡¡ATENCIÓN!!!") << "¡¡¡ATENCIÓN!!!"
+                                        << "Aquí termina el TEMA 1. ¿Desea realizar el test?"
+                                        << MessageButtons::OkCancel << MessageIcon::None
+                                        << QStringList{"Aceptar", "Cancelar"} << "Cancelar";
+        QTest::newRow("Información") << "Información"
+                                     << "El usuario ha sido eliminado." << MessageButtons::Ok
+                                     << MessageIcon::Information << QStringList{"Aceptar"} << "Aceptar";
+        QTest::newRow("No se encuentra archivo")
+            << "No se encuentra archivo"
+            << "Por favor, indique la ruta del archivo de ejecución de ACROBAT READER. \nSi tiene el programa "
+               "instalado pulse Aceptar"
+            << MessageButtons::OkCancelDefaultCancel << MessageIcon::Question << QStringList{"Aceptar", "Cancelar"}
+            << "Cancelar";
+    }
+    void messageBox_readAsSeen()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(MessageButtons, buttons);
+        QFETCH(MessageIcon, icon);
+        QFETCH(QStringList, names);
+        QFETCH(QString, byEscape);
+
+        // The window the user was in, the focus on its second button.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QPushButton(QStringLiteral("Primero"), &window);
+        auto *second = new QPushButton(QStringLiteral("Segundo"), &window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        second->setFocus();
+
+        // Shown as message() shows it, the way back kept while it is up.
+        std::optional<talvo::FocusReturn> back;
+        back.emplace();
+        const auto box = talvo::buildMessageBox(text, title, buttons, icon, &window);
+        QTextEdit *view = showActive(*box);
+        QVERIFY(view);
+        QAccessibleInterface *whole = QAccessible::queryAccessibleInterface(box.get());
+        QVERIFY(whole);
+        QCOMPARE(whole->text(QAccessible::Name), title);
+        QCOMPARE(whole->text(QAccessible::Description), text);
+
+        QList<Said> expected{{QAccessible::EditableText, text}};
+        for (const QString &name : names)
+            expected.append({QAccessible::Button, name});
+        QCOMPARE(readerWalk(box.get()), expected);
+        // The words as the reader reads them out of the text itself.
+        QAccessibleInterface *words = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(words && words->textInterface());
+        QCOMPARE(words->textInterface()->text(0, words->textInterface()->characterCount()), text);
+        QVERIFY(words->state().readOnly);
+
+        QList<QWidget *> chain;
+        for (QWidget *w = box->nextInFocusChain(); w != box.get(); w = w->nextInFocusChain())
+            chain.append(w);
+        for (QAbstractButton *b : box->buttons())
+            QVERIFY2(chain.indexOf(view) < chain.indexOf(b), qPrintable(b->text()));
+
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape); // to the focus, as a key arrives
+        QVERIFY(!box->isVisible());
+        QVERIFY(box->clickedButton());
+        QCOMPARE(box->clickedButton()->text(), byEscape);
+        back.reset(); // message() returns
+        QTRY_VERIFY(window.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second));
     }
 
     // Return presses the default button: Aceptar in an ordinary question,

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +34,34 @@ int CountingWindow::alive = 0;
 void flushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The kinds of button a focus frame is drawn on.
+enum class ButtonKind { Plain, Wrapping, Arrow };
+
+QIcon arrow()
+{
+    QPixmap pm(22, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(Qt::darkBlue);
+    p.drawPolygon(QPolygon(
+        {QPoint(21, 5), QPoint(10, 5), QPoint(10, 1), QPoint(1, 8), QPoint(10, 15), QPoint(10, 11), QPoint(21, 11)}));
+    return QIcon(pm);
+}
+
+// Pixels of a button's picture where two pictures of it differ clearly.
+QList<QPoint> differing(const QImage &a, const QImage &b, int least = 48)
+{
+    QList<QPoint> out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())})
+                >= least)
+                out.append({x, y});
+        }
+    return out;
 }
 
 } // namespace
@@ -249,6 +278,91 @@ private slots:
         QCOMPARE(clicked.count(), 2);
         windows().unload(QStringLiteral("FormReturn"));
         flushDeferredDeletes();
+    }
+
+    // The focus frame never touches a button's caption, on the program's
+    // tightest buttons too: between each of its lines and the caption (its
+    // letters, or its arrow) at least one pixel stays clear. It is still a
+    // frame in the focus color, as long as the button at the least.
+    void focusFrameClearOfTheCaption_data()
+    {
+        QTest::addColumn<ButtonKind>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QSize>("size");
+        // The editor's buttons: a caption eased down until it leaves 4 pixels
+        // either side, the frame's own former place.
+        QTest::newRow("Eliminar Término")
+            << ButtonKind::Plain << "Eliminar Término" << msSansSerif(8.25, true) << QSize(105, 25);
+        QTest::newRow("Modificar Término")
+            << ButtonKind::Plain << "Modificar Término" << msSansSerif(8.25, true) << QSize(121, 25);
+        QTest::newRow("¿Como se calcula?")
+            << ButtonKind::Wrapping << "¿Como se calcula?" << msSansSerif() << QSize(57, 33);
+        QTest::newRow("Salir de la Aplicación")
+            << ButtonKind::Wrapping << "Salir de la Aplicación" << designFont("Arial", 12, true) << QSize(97, 41);
+        QTest::newRow("ÍNDICE") << ButtonKind::Plain << "ÍNDICE " << designFont("Arial", 12, true) << QSize(81, 25);
+        QTest::newRow("Términos") << ButtonKind::Plain << "Términos" << designFont("Arial", 12, true) << QSize(105, 25);
+        QTest::newRow("Página Anterior") << ButtonKind::Arrow << "" << designFont("Arial", 12) << QSize(49, 25);
+        QTest::newRow("Aceptar, roomy") << ButtonKind::Plain << "Aceptar" << msSansSerif() << QSize(100, 30);
+    }
+    void focusFrameClearOfTheCaption()
+    {
+        QFETCH(ButtonKind, kind);
+        QFETCH(QString, caption);
+        QFETCH(QFont, font);
+        QFETCH(QSize, size);
+        installFontSubstitutions();
+        showButtonFocus();
+        QWidget window;
+        window.resize(size.width() + 40, size.height() + 20);
+        QPushButton *b =
+            kind == ButtonKind::Wrapping ? new WrapButton(caption, &window) : new QPushButton(caption, &window);
+        b->setGeometry(QRect(QPoint(10, 10), size));
+        b->setAutoDefault(true);
+        if (kind == ButtonKind::Arrow)
+            b->setIcon(arrow());
+        auto fits = [&](const QFont &f) { return QFontMetrics(f).horizontalAdvance(caption) <= size.width() - 8; };
+        b->setFont(kind == ButtonKind::Plain ? shrinkToFit(font, 6.0, 0.5, fits) : font);
+        auto *other = new QPushButton(QStringLiteral("Otro"), &window);
+        other->setGeometry(10 + size.width() + 5, 10, 20, 20);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        other->setFocus();
+        const QImage plain = b->grab().toImage();
+        b->setFocus();
+        const QImage focused = b->grab().toImage();
+        other->setFocus();
+        QCOMPARE(b->grab().toImage(), plain);
+        // The caption: where the button differs from itself without it.
+        b->setText(QString());
+        b->setIcon(QIcon());
+        const QList<QPoint> ink = differing(plain, b->grab().toImage());
+        QVERIFY2(!ink.isEmpty(), "no caption seen");
+        if (const QString shots = qEnvironmentVariable("TALVO_SHOT_DIR"); !shots.isEmpty())
+            QVERIFY(focused
+                        .scaled(focused.size() * 6) // large enough to see each pixel
+                        .save(shots + QStringLiteral("/focus_%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+
+        // The frame: what the focus adds inside the button's edge, in the
+        // focus color.
+        QList<QPoint> frame;
+        for (const QPoint &p : differing(focused, plain, 24)) {
+            const QColor c = focused.pixelColor(p);
+            if (p.x() >= 2 && p.y() >= 2 && p.x() < size.width() - 2 && p.y() < size.height() - 2
+                && c.blue() - c.red() > 40)
+                frame.append(p);
+        }
+        QVERIFY2(frame.size() >= size.width(), qPrintable(QStringLiteral("a frame of %1 pixels").arg(frame.size())));
+        for (const QPoint &f : frame)
+            for (const QPoint &c : ink)
+                QVERIFY2(std::max(std::abs(f.x() - c.x()), std::abs(f.y() - c.y())) > 1,
+                         qPrintable(QStringLiteral("the frame at (%1, %2) touches the caption at (%3, %4)")
+                                        .arg(f.x())
+                                        .arg(f.y())
+                                        .arg(c.x())
+                                        .arg(c.y())));
     }
 
     // A plain push button of a loaded window shows a frame in the focus

@@ -482,8 +482,9 @@ private slots:
         QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(archivo->menu()));
 
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : QApplication::activePopupWidget(), key);
+            // Where the toolkit sends a key: the open menu, while one is.
+            QWidget *popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup ? popup : QApplication::focusWidget(), key);
             QCOMPARE(f->pagina(), 8);
         }
         // The keys went where the menus take them: one menu to the right.
