@@ -131,6 +131,63 @@ bool folderWritable(const QString &folder)
     return sys::stat(f.constData(), &st) == 0 && S_ISDIR(st.st_mode) && sys::access(f.constData(), W_OK) == 0;
 }
 
+// The claim of the right to take away one abandoned lock (`found`, at
+// `path`): a file beside it, made exclusively, named by the lock's name, its
+// identity and bytes, and `level`. However many seats judge that lock
+// abandoned at once, one makes the claim and takes the lock away; the
+// others wait, and meet the new holder's lock. A claim whose maker stopped
+// before it took the lock away is itself seen unchanged for the stale
+// limit, and the next level is claimed.
+constexpr char kClaimPrefix[] = ".talvo.claim.";
+
+QByteArray claimPath(const QByteArray &path, const LockRead &found, int level)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray what = path.mid(slash + 1) + '\n' + keyOf(found.facts, found.bytes) + '\n' + QByteArray::number(level);
+    return path.left(slash + 1) + kClaimPrefix
+           + QCryptographicHash::hash(what, QCryptographicHash::Sha1).toHex().left(24);
+}
+
+// When this seat first saw each claim another seat made (bootNowNs()).
+std::map<QByteArray, qint64> &claimsSeen()
+{
+    static std::map<QByteArray, qint64> seen;
+    return seen;
+}
+
+// Claims the right to take `found` away: the level claimed (its file made
+// by this seat), or 0 when another seat's claim stands and has not been
+// seen unchanged for the stale limit. A folder where no claim can be made
+// (a refusing disk) is taken away without one: -1.
+int claimTakeover(const QByteArray &path, const LockRead &found)
+{
+    for (int level = 1; level <= kMaxOwed; ++level) {
+        const QByteArray claim = claimPath(path, found, level);
+        const int fd = sys::open(claim.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return level;
+        }
+        if (errno != EEXIST)
+            return -1;
+        const qint64 now = bootNowNs();
+        const auto seen = claimsSeen().emplace(claim, now).first;
+        if (now - seen->second < qint64(g_staleLimit.load()) * 1000000)
+            return 0;
+    }
+    return 0;
+}
+
+// Removes the claims of levels up to `level` on `found`, once it is gone.
+void dropClaims(const QByteArray &path, const LockRead &found, int level)
+{
+    for (int l = 1; l <= level; ++l) {
+        const QByteArray claim = claimPath(path, found, l);
+        sys::unlink(claim.constData());
+        claimsSeen().erase(claim);
+    }
+}
+
 // How much longer than the lock's own unchanged time a holder must have
 // been watched for this seat to have seen it refreshed.
 constexpr qint64 kRefreshSeenMs = 20;
@@ -151,7 +208,8 @@ QString DataLock::lockFileFor(const QString &filePath)
 
 bool DataLock::isLockFile(const QString &fileName)
 {
-    return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName == QLatin1String(kRecordFolder)
+    return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName.startsWith(QLatin1String(kClaimPrefix))
+           || fileName == QLatin1String(kRecordFolder)
            || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
            || fileName == QLatin1String(kFormatMark) || isTemporaryFileName(fileName);
 }
@@ -400,7 +458,11 @@ bool DataLock::acquire(QString *error)
                         if (const QString newer = dataFolder_ ? formatRefusal(folder_, false) : QString();
                             !newer.isEmpty())
                             return fail(newer);
-                        const Removal r = removeAbandoned(path, found);
+                        // One of a crowd takes it away; the others wait.
+                        const int claimed = claimTakeover(path, found);
+                        const Removal r = claimed != 0 ? removeAbandoned(path, found) : Removal::Changed;
+                        if (claimed > 0)
+                            dropClaims(path, found, claimed);
                         if (r == Removal::Removed) {
                             // Its holder, and those it still owed a
                             // clean-up for, are named in this seat's lock

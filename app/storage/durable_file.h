@@ -22,7 +22,8 @@ namespace talvo {
 // every check a rewrite makes, just before the rename itself; Remove after
 // every check a deletion makes (of a data file, or of a lock judged
 // abandoned), just before the file is moved aside; Discard once a data file
-// is moved aside, before the seat checks that its lock is still its own and
+// (or a lock judged abandoned) is moved aside, before the seat checks that
+// its lock is still its own (or that the lock is the one judged) and
 // removes it for good (refused, that removal fails as a failing disk's
 // would).
 enum class DiskStep { Write, Sync, Close, Rename, Remove, Lock, Discard };

@@ -177,9 +177,17 @@ Removal removeAbandoned(const QByteArray &path, const LockRead &found)
     const QByteArray aside = moveAside(path);
     if (aside.isEmpty())
         return errno == ENOENT ? Removal::Changed : Removal::Failed;
+    // Asked once it is aside, as a deletion asks: a stop here is a seat
+    // stalled with a lock aside, before it knows whose it is.
+    const bool mayRemove = DiskSteps::allow(DiskStep::Discard);
     if (!sameLock(readLock(aside), found)) {
         putBack(aside, path);
         return Removal::Changed;
+    }
+    if (!mayRemove) {
+        putBack(aside, path);
+        errno = EIO;
+        return Removal::Failed;
     }
     sys::unlink(aside.constData());
     forgetLock(path);

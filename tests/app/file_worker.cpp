@@ -10,6 +10,9 @@
 // (38) as an old kernel or a sandbox's filter does, ENOTCONN (107) as a
 // share that lost its server while plain look-ups are still answered from
 // the kernel's cache.
+// --remove-slow MS: every removal (of a lock judged abandoned, of a file)
+// waits up to MS milliseconds, drawn at random, after its last check and
+// again once the file is moved aside, as a slow share makes it.
 // --asleep: every --pause-at counts as the computer suspended: the
 // process's monotonic clock stands still over it, as a laptop's does.
 // --rename-fails ERRNO: every rename fails with that error: ENOTCONN (107)

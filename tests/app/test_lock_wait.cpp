@@ -333,6 +333,41 @@ private slots:
         QVERIFY(!users.contains("ANTES"));
     }
 
+    // Twenty seats that find one lock abandoned at the same moment (its
+    // holder died), each slow between its look and the removal: exactly one
+    // takes it away, no seat's live lock is moved aside, and every seat
+    // stores its registration, none refused.
+    void crowdAtOneAbandonedLock()
+    {
+        Tree t;
+        QProcess *dead = startHolder(t.dir.path());
+        QVERIFY(dead);
+        dead->kill();
+        dead->waitForFinished();
+        delete dead;
+        QVERIFY(QFileInfo::exists(QFile::decodeName(t.lockPath())));
+        constexpr int kSeats = 20;
+        std::vector<QProcess *> seats;
+        for (int i = 0; i < kSeats; ++i)
+            seats.push_back(worker({"--stale-ms", "30000", "--wait-ms", "20000", "--remove-slow", "300", "append",
+                                    kUsers, QStringLiteral("ALUMNO%1").arg(i), "A"},
+                                   t.dir.path()));
+        QStringList refused;
+        for (int i = 0; i < kSeats; ++i) {
+            const test::WorkerRun r = test::finishWorker(seats[size_t(i)], 120000);
+            delete seats[size_t(i)];
+            if (r.exitCode != 0)
+                refused << QStringLiteral("%1: %2").arg(i).arg(QString::fromUtf8(r.err));
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+        const QByteArray users = t.users();
+        for (int i = 0; i < kSeats; ++i)
+            QVERIFY2(users.contains(QStringLiteral("\"ALUMNO%1\"").arg(i).toUtf8()), users.constData());
+        QCOMPARE(QDir(t.folder()).entryList({QStringLiteral(".talvo.lock.*"), QStringLiteral(".talvo.claim.*")},
+                                            QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     // A long wait looks at the lock a few times a second at most, not every
     // few milliseconds: counted by the looks, not by a clock.
     void aLongWaitLooksSeldom()

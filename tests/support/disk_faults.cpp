@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <atomic>
@@ -99,6 +100,7 @@ void installWorkerFaults(QStringList &args)
     const long shortRead = takeNumber(args, QStringLiteral("--short-read"));
     const long pauseRead = takeNumber(args, QStringLiteral("--pause-read"));
     const bool asleep = args.removeAll(QStringLiteral("--asleep")) > 0;
+    const long removeSlow = takeNumber(args, QStringLiteral("--remove-slow"));
     if (fsize >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim;
@@ -120,7 +122,12 @@ void installWorkerFaults(QStringList &args)
                 g_monotonicBehindNs += nowOn(CLOCK_BOOTTIME) - before;
         }
     };
-    DiskSteps::setHook([stop, failAt](DiskStep) {
+    DiskSteps::setHook([stop, failAt, removeSlow](DiskStep step) {
+        // A seat slow, by a random while, between its last look at a lock
+        // (or a file) and moving it aside, and between that and knowing
+        // whose it moved.
+        if ((step == DiskStep::Remove || step == DiskStep::Discard) && removeSlow > 0)
+            QThread::msleep(ulong(QRandomGenerator::global()->bounded(int(removeSlow) + 1)));
         stop();
         g_lastStep = g_points;
         return ++g_steps != failAt;
