@@ -420,8 +420,9 @@ private slots:
         QTest::newRow("killed twice") << QStringList{"stop5:DOS", "stop5:TRES"} << "UNO";
         QTest::newRow("failed, then killed") << QStringList{"fail5:DOS", "stop5:TRES"} << "UNO";
         QTest::newRow("killed after its rename, then failed") << QStringList{"stop6:DOS", "fail5:TRES"} << "DOS";
-        // The second save first takes away the lock the first one left.
-        QTest::newRow("killed after its rename twice") << QStringList{"stop6:DOS", "stop7:TRES"} << "TRES";
+        // The second save first takes away the lock the first one left (a
+        // removal, asked before the lock is moved aside and once it is).
+        QTest::newRow("killed after its rename twice") << QStringList{"stop6:DOS", "stop8:TRES"} << "TRES";
         // The file holds again the bytes of a version it held before.
         QTest::newRow("put back as it was, killed after its rename") << QStringList{"ok:DOS", "stop6:UNO"} << "UNO";
     }

@@ -357,7 +357,7 @@ private slots:
         QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "UNA"}, &error), qPrintable(error));
         QVERIFY2(copia_auxiliar(kUsers, {"ADMINISTRADOR", "DOS"}, &error), qPrintable(error));
         // Raised in place: the same size and time, the same file.
-        QVERIFY(test::showFileAgain(mark, test::FileCopy{"TALVO formato 3\n", settled.time}));
+        QVERIFY(test::showFileAgain(mark, test::FileCopy{"TALVO formato 4\n", settled.time}));
         QVERIFY(!copia_auxiliar(kUsers, {"ADMINISTRADOR", "TRES"}, &error));
         QVERIFY2(error.contains(QStringLiteral("Hay que actualizar TALVO en este ordenador")), qPrintable(error));
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"DOS\"\r\n"));

@@ -404,7 +404,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waiting.load(), 20000);
         QFile mark(QFile::decodeName(here) + QStringLiteral("/.talvo.format"));
         QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        mark.write("TALVO formato 3\n");
+        mark.write("TALVO formato 4\n");
         mark.close();
         other.closeWriteChannel();
         seat.join();
