@@ -314,9 +314,9 @@ bool ChangeRecord::giveWay(qint64 wanted)
     const qint64 now = serverNowNs(folder_);
     const QByteArray folder = QFile::encodeName(folder_);
     bool removed = removeEntries(folder, topPath(), false, now, wanted, {}) > 0;
-    removed = removeEntries(folder, topPath(), true, now, wanted, [this](const QByteArray &) { return stillOwned(); })
-                  > 0
-              || removed;
+    removed =
+        removeEntries(folder, topPath(), true, now, wanted, [this](const QByteArray &) { return stillOwned(); }) > 0
+        || removed;
     return removed;
 }
 

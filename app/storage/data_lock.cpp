@@ -103,9 +103,8 @@ void clearLeftovers(const QString &folder, const QList<QByteArray> &owed)
     const QByteArray f = QFile::encodeName(folder);
     const auto isOwed = [&owed](const QByteArray &name) {
         const QByteArray tag = temporaryTag(name);
-        return !tag.isEmpty() && std::any_of(owed.cbegin(), owed.cend(), [&tag](const QByteArray &t) {
-            return tagOf(t) == tag;
-        });
+        return !tag.isEmpty()
+               && std::any_of(owed.cbegin(), owed.cend(), [&tag](const QByteArray &t) { return tagOf(t) == tag; });
     };
     bool aside = false;
     for (const QByteArray &in : {f, f + '/' + kRecordFolder}) {
@@ -143,7 +142,8 @@ constexpr char kClaimPrefix[] = ".talvo.claim.";
 QByteArray claimPath(const QByteArray &path, const LockRead &found, int level)
 {
     const int slash = path.lastIndexOf('/');
-    const QByteArray what = path.mid(slash + 1) + '\n' + keyOf(found.facts, found.bytes) + '\n' + QByteArray::number(level);
+    const QByteArray what =
+        path.mid(slash + 1) + '\n' + keyOf(found.facts, found.bytes) + '\n' + QByteArray::number(level);
     return path.left(slash + 1) + kClaimPrefix
            + QCryptographicHash::hash(what, QCryptographicHash::Sha1).toHex().left(24);
 }
@@ -209,9 +209,9 @@ QString DataLock::lockFileFor(const QString &filePath)
 bool DataLock::isLockFile(const QString &fileName)
 {
     return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName.startsWith(QLatin1String(kClaimPrefix))
-           || fileName == QLatin1String(kRecordFolder)
-           || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
-           || fileName == QLatin1String(kFormatMark) || isTemporaryFileName(fileName);
+           || fileName == QLatin1String(kRecordFolder) || fileName == QLatin1String(kAsideFolder)
+           || fileName == QLatin1String(kKeptFolder) || fileName == QLatin1String(kFormatMark)
+           || isTemporaryFileName(fileName);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)

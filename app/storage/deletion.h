@@ -69,7 +69,6 @@ using KeptCopyNotice = std::function<void(const QString &words)>;
 void setKeptCopyNotice(KeptCopyNotice notice);
 KeptCopyNotice keptCopyNotice();
 
-
 // Who removed the file at `path` (a real path under a lock this thread
 // holds), as the folder's change record knows it: the record keeps who
 // made each change for as long as a cache may show it.

@@ -581,8 +581,8 @@ bool StreamedReplacement::start(const QString &path, QString *error, const QStri
         mode_ = 0666 & ~mask;
     }
     ChangeObserver *watching = g_observer.load();
-    const QByteArray templ = temporaryTemplate(QFile::encodeName(info.absolutePath()),
-                                               watching ? watching->tagFor(path_) : QByteArray());
+    const QByteArray templ =
+        temporaryTemplate(QFile::encodeName(info.absolutePath()), watching ? watching->tagFor(path_) : QByteArray());
     QByteArray temp = templ;
     int fd = sys::mkstemps(temp.data(), temporarySuffixLength(), mode_);
     if (fd < 0 && diskFull(errno)) {
@@ -768,6 +768,5 @@ QByteArray temporaryTag(const QByteArray &fileName)
     const QByteArray tag = fileName.mid(prefix, kTagLength);
     return tag == QByteArray(kTagLength, '-') ? QByteArray() : tag;
 }
-
 
 } // namespace talvo

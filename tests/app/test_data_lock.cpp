@@ -529,7 +529,8 @@ private slots:
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(err.contains(outcome), qPrintable(err));
             if (left != QLatin1String("live")) // named, and the user is told what to do
-                QVERIFY2(err.contains(QStringLiteral(".talvo.lock.registro.dat")) && err.contains(QStringLiteral("Bórrelo")),
+                QVERIFY2(err.contains(QStringLiteral(".talvo.lock.registro.dat"))
+                             && err.contains(QStringLiteral("Bórrelo")),
                          qPrintable(err));
             QCOMPARE(t.users(), kOld);
             if (left != QLatin1String("live")) // left for the user to clear

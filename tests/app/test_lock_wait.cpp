@@ -363,8 +363,9 @@ private slots:
         const QByteArray users = t.users();
         for (int i = 0; i < kSeats; ++i)
             QVERIFY2(users.contains(QStringLiteral("\"ALUMNO%1\"").arg(i).toUtf8()), users.constData());
-        QCOMPARE(QDir(t.folder()).entryList({QStringLiteral(".talvo.lock.*"), QStringLiteral(".talvo.claim.*")},
-                                            QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(t.folder())
+                     .entryList({QStringLiteral(".talvo.lock.*"), QStringLiteral(".talvo.claim.*")},
+                                QDir::Files | QDir::Hidden),
                  QStringList());
     }
 

@@ -172,8 +172,8 @@ private slots:
                     // last disk step, the change is whole: every file is new.
                     const int stale = talvo::DataLock::staleLimit();
                     talvo::DataLock::setStaleLimit(300);
-                    for (const char *list : {"Herramientas\\glosario\\glosario.txt",
-                                             "Herramientas\\bibliografia\\bibliografia.txt"}) {
+                    for (const char *list :
+                         {"Herramientas\\glosario\\glosario.txt", "Herramientas\\bibliografia\\bibliografia.txt"}) {
                         talvo::DataLock next(QString::fromLatin1(list), dir.path());
                         QVERIFY(next.acquire());
                     }

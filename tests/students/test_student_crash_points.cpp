@@ -120,7 +120,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("noLineEnd");
-        QTest::addColumn<QStringList>("changed"); // the files the change writes
+        QTest::addColumn<QStringList>("changed");     // the files the change writes
         QTest::addColumn<QStringList>("lockedNames"); // the data files whose locks it holds
         const QString users = QStringLiteral("usuarios\\registro.dat");
         QTest::newRow("register") << QStringList{"register", "ARCE LUIS", "secreta"} << false
@@ -140,8 +140,7 @@ private slots:
         QTest::newRow("password change") << QStringList{"chpass", "ADMINISTRADOR", "nueva"} << false
                                          << QStringList{"usuarios/registro.dat"} << QStringList{users};
         QTest::newRow("store a score") << QStringList{"store", "RUIZ ANA", "3", "9"} << false
-                                       << QStringList{"usuarios/RUIZ ANA.dat"}
-                                       << QStringList{"usuarios\\RUIZ ANA.dat"};
+                                       << QStringList{"usuarios/RUIZ ANA.dat"} << QStringList{"usuarios\\RUIZ ANA.dat"};
         QTest::newRow("general pool") << QStringList{"pool"} << false << QStringList{"Herramientas/test/tema8.txt"}
                                       << QStringList{"Herramientas\\test\\tema8.txt"};
     }

@@ -1185,7 +1185,8 @@ private slots:
             stalled = true;
             // Another seat finds the lock abandoned and takes the folder.
             const QDir usuarios(fx.dir.file(QStringLiteral("usuarios")));
-            for (const QString &lock : usuarios.entryList({QStringLiteral(".talvo.lock.*")}, QDir::Files | QDir::Hidden))
+            for (const QString &lock :
+                 usuarios.entryList({QStringLiteral(".talvo.lock.*")}, QDir::Files | QDir::Hidden))
                 QFile::remove(usuarios.filePath(lock));
             otherSeat(fx, {{"register", "ESCOBAR EVA", "NUEVA"}, {"store", "ESCOBAR EVA", "3", "8"}});
             registeredAgain = talvo::test::snapshot(fx.dir.path());

@@ -66,8 +66,7 @@ extern "C" int clock_gettime(clockid_t id, struct timespec *tp)
 {
     const long r = ::syscall(SYS_clock_gettime, id, tp);
     const qint64 behind = talvo::test::g_monotonicBehindNs.load();
-    if (r == 0 && behind > 0
-        && (id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_RAW || id == CLOCK_MONOTONIC_COARSE)) {
+    if (r == 0 && behind > 0 && (id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_RAW || id == CLOCK_MONOTONIC_COARSE)) {
         const qint64 ns = qint64(tp->tv_sec) * 1000000000 + tp->tv_nsec - behind;
         tp->tv_sec = time_t(ns / 1000000000);
         tp->tv_nsec = long(ns % 1000000000);
