@@ -20,8 +20,6 @@
 // students against one of ten (process clock, local disk; every password
 // hashed, as registrations store them): what the folder's size adds to a
 // save. `talvo_bench_record folder [saves]` runs that row alone.
-// Then the CPU of a mark's save where takeovers left the record 3,000 frozen
-// generations, against one: `talvo_bench_record history [saves]` alone.
 #include "app/basics/password.h"
 #include "app/storage/change_record.h"
 #include "app/storage/data_lock.h"
@@ -157,9 +155,9 @@ QStringList recordProblems(const Copy &c, bool withRecord)
     const QFileInfo info(place);
     QStringList problems;
     if (withRecord) {
-        const QString generation = locking::liveGenerationOf(c.server + QStringLiteral("/usuarios"));
-        if (!info.isDir() || generation.isEmpty()
-            || !QFileInfo::exists(generation + QLatin1Char('/') + kStudent + QStringLiteral(".dat")))
+        if (!info.isDir()
+            || !QFileInfo::exists(
+                locking::entryPathOf(c.server + QStringLiteral("/usuarios/") + kStudent + QStringLiteral(".dat"))))
             problems << QStringLiteral("%1: no record entry for the results file in %2").arg(c.name, place);
     } else {
         QFile f(place);
@@ -492,174 +490,6 @@ int folderSize(int saves)
     return ok ? 0 : 1;
 }
 
-constexpr char kHistoryTitle[] =
-    "a mark's save, CPU, a record left 3,000 frozen generations by takeovers against one (local disk)";
-constexpr double kHistoryTarget = 2.0;
-constexpr int kTakeovers = 3000;
-
-// Writes `bytes` to `path`, with a time `ageS` seconds back.
-bool putFile(const QString &path, const QByteArray &bytes, qint64 ageS)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return false;
-    f.close();
-    const timespec t{time_t(::time(nullptr) - ageS), 0};
-    const timespec times[2] = {t, t};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
-// A users folder of ten students as a lab's long history leaves it, made by
-// hand so that this process meets it as a seat that starts does: its record
-// holds `frozen` frozen generations born hours ago (one for each takeover)
-// below the live one, born an hour ago and not swept since. `root` becomes
-// the working directory.
-bool makeHistory(const QString &root, int frozen)
-{
-    const QString users = root + QStringLiteral("/usuarios");
-    const QString top = users + QStringLiteral("/.talvo.state");
-    if (!QDir().mkpath(top) || !QDir::setCurrent(root))
-        return false;
-    QByteArray list = "\"ADMINISTRADOR\"\r\n\"CLAVE\"\r\n";
-    QByteArray empty;
-    for (int k = 0; k < talvo::students::kResultFields; ++k)
-        empty += "\"vacio\"\r\n";
-    for (int i = 0; i < 10; ++i) {
-        const QString name = QStringLiteral("ALUMNO %1").arg(i, 5, 10, QLatin1Char('0'));
-        list += "\"" + name.toLatin1() + "\"\r\n\"P\"\r\n";
-        if (!putFile(users + QLatin1Char('/') + name + QStringLiteral(".dat"), empty, 7200))
-            return false;
-    }
-    if (!putFile(users + QStringLiteral("/registro.dat"), list, 7200))
-        return false;
-    for (int n = 1; n <= frozen + 1; ++n) {
-        const QString gen = top + QStringLiteral("/gen.%1%2").arg(n).arg(QLatin1String(n <= frozen ? ".frozen" : ""));
-        if (!QDir().mkdir(gen) || !putFile(gen + QStringLiteral("/.talvo.born"), "born\n", n <= frozen ? 10800 : 3600))
-            return false;
-    }
-    return putFile(top + QStringLiteral("/gen"), QByteArray::number(frozen + 1).rightJustified(20, '0') + '\n', 3600);
-}
-
-// The CPU of the first mark's save in such a folder (the one that finds the
-// generations, and sweeps), and the median of the `saves` after it; -1 on a
-// failure.
-struct HistoryCpu {
-    double first = -1;
-    double median = -1;
-    int left = -1; // generation folders after the saves
-};
-
-HistoryCpu historyCpu(int frozen, int saves)
-{
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/talvo-history-XXXXXX"));
-    if (!dir.isValid() || !makeHistory(dir.path(), frozen)) {
-        std::fprintf(stderr, "%s: FAILED: the folder cannot be made\n", kHistoryTitle);
-        return {};
-    }
-    ::sync();
-    const talvo::students::Account account{QStringLiteral("ALUMNO 00005"), QStringLiteral("P")};
-    HistoryCpu cpu;
-    std::vector<double> ms;
-    QString why;
-    for (int n = 0; n <= saves; ++n) {
-        const double t0 = processCpuMs();
-        const bool ok = talvo::students::ResultFile::storeScore(account, temaOf(n), markOf(n), nullptr, &why);
-        const double t1 = processCpuMs();
-        if (!ok) {
-            std::fprintf(stderr, "%s: FAILED: save %d refused: %s\n", kHistoryTitle, n, qPrintable(why));
-            QDir::setCurrent(QDir::tempPath());
-            return {};
-        }
-        if (n == 0)
-            cpu.first = t1 - t0;
-        else
-            ms.push_back(t1 - t0);
-    }
-    cpu.median = quantile(ms, 0.5);
-    cpu.left = int(QDir(dir.path() + QStringLiteral("/usuarios/.talvo.state"))
-                       .entryList({QStringLiteral("gen.*")}, QDir::Dirs | QDir::NoDotAndDotDot)
-                       .size());
-    QDir::setCurrent(QDir::tempPath());
-    return cpu;
-}
-
-// Rounds alternate between the two folders, so that both see the same load
-// of the machine; the ratio of the medians is the figure.
-int history(int saves)
-{
-    constexpr int kRounds = 3;
-    std::vector<double> one, many, oneFirst, manyFirst;
-    int left = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        const HistoryCpu a = historyCpu(0, saves);
-        const HistoryCpu b = historyCpu(kTakeovers, saves);
-        if (a.median <= 0 || b.median <= 0)
-            return 1;
-        one.push_back(a.median);
-        many.push_back(b.median);
-        oneFirst.push_back(a.first);
-        manyFirst.push_back(b.first);
-        left = std::max(left, b.left);
-    }
-    const double ratio = quantile(many, 0.5) / quantile(one, 0.5);
-    std::printf("%s: %.2f (%.3f ms against %.3f ms, medians of %d rounds of %d saves); target <= %.1f: %s\n",
-                kHistoryTitle, ratio, quantile(many, 0.5), quantile(one, 0.5), kRounds, saves, kHistoryTarget,
-                ratio <= kHistoryTarget ? "met" : "NOT MET");
-    std::printf("  the first save, which finds them and sweeps (the lock refreshed): %.1f ms against %.3f ms "
-                "(medians); generation folders left after it: %d\n",
-                quantile(manyFirst, 0.5), quantile(oneFirst, 0.5), left);
-    return 0;
-}
-
-// The same on the recommended sshfs mount: the wall time of the first save
-// (which sweeps, the lock refreshed) and of the saves after it.
-int historyOnShare(int saves)
-{
-    constexpr char kShareTitle[] =
-        "the first save where takeovers left 3,000 frozen generations (recommended sshfs mount)";
-    talvo::test::SshfsShare share;
-    if (const QString why = talvo::test::SshfsShare::unavailable(); !why.isEmpty()) {
-        std::printf("%s: skipped: %s\n", kShareTitle, qPrintable(why));
-        return 0;
-    }
-    if (!share.start({talvo::test::SshfsShare::labOptions()})) {
-        std::printf("%s: skipped: %s\n", kShareTitle, qPrintable(share.problem.trimmed()));
-        return 0;
-    }
-    const talvo::students::Account account{QStringLiteral("ALUMNO 00005"), QStringLiteral("P")};
-    QStringList rows;
-    for (const int frozen : {0, kTakeovers}) {
-        const QString name = QStringLiteral("h%1").arg(frozen);
-        if (!makeHistory(share.exported + QLatin1Char('/') + name, frozen)
-            || !QDir::setCurrent(share.mounts[0] + QLatin1Char('/') + name))
-            return 1;
-        std::vector<double> ms;
-        QString why;
-        for (int n = 0; n <= saves; ++n) {
-            const auto t0 = std::chrono::steady_clock::now();
-            if (!talvo::students::ResultFile::storeScore(account, temaOf(n), markOf(n), nullptr, &why)) {
-                std::fprintf(stderr, "%s: FAILED: save %d refused: %s\n", kShareTitle, n, qPrintable(why));
-                QDir::setCurrent(QDir::tempPath());
-                return 1;
-            }
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        const double first = ms.front();
-        ms.erase(ms.begin());
-        const int left = int(QDir(share.exported + QLatin1Char('/') + name + QStringLiteral("/usuarios/.talvo.state"))
-                                 .entryList({QStringLiteral("gen.*")}, QDir::Dirs | QDir::NoDotAndDotDot)
-                                 .size());
-        rows << QStringLiteral("%1 frozen: first %2 ms, then median %3 ms (%4 generation folders left)")
-                    .arg(frozen)
-                    .arg(first, 0, 'f', 0)
-                    .arg(quantile(ms, 0.5), 0, 'f', 1)
-                    .arg(left);
-    }
-    QDir::setCurrent(QDir::tempPath());
-    std::printf("%s: %s\n", kShareTitle, qPrintable(rows.join(QStringLiteral("; "))));
-    return 0;
-}
-
 constexpr char kTitle[] = "record cost per save (recommended sshfs mount)";
 constexpr double kTarget = 1.2; // a save with the record at most a fifth dearer
 
@@ -767,16 +597,10 @@ int run(int saves)
 // three times as much from one moment to the next, and a shorter round
 // measures that rather than the folder's size.
 constexpr int kFolderSaves = 1000;
-// Saves after the first of each round of the generations' row.
-constexpr int kHistorySaves = 500;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "history") {
-        const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kHistorySaves;
-        return talvo::bench::history(std::max(saves, 1)) | talvo::bench::historyOnShare(20);
-    }
     if (argc > 1 && QByteArray(argv[1]) == "folder") {
         const int saves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kFolderSaves;
         return talvo::bench::folderSize(std::max(saves, 1));
@@ -787,7 +611,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: talvo_bench_record [saves per folder] [students]\n");
         return 2;
     }
-    const int folder = talvo::bench::folderSize(kFolderSaves) | talvo::bench::history(kHistorySaves);
+    const int folder = talvo::bench::folderSize(kFolderSaves);
     const int sized = talvo::bench::recordSize(students);
     return talvo::bench::run(saves) != 0 || sized != 0 || folder != 0 ? 1 : 0;
 }
