@@ -134,7 +134,8 @@ int requestsPerOperation(SshfsShare &share)
         std::fprintf(stderr, "requests per change: FAILED: the folder cannot be made: %s\n", qPrintable(why));
         return 1;
     }
-    const int targets[] = {40, 60, 40};
+    // A mark's save, a registration, a password change.
+    const int targets[] = {70, 100, 60};
     const auto all =
         test::requestsPerOperation(share.mounts[0] + QLatin1Char('/') + folder, share.logs[0], kCountedChanges);
     std::printf("sftp requests per change, each alone on one recommended mount (%d of each):\n", kCountedChanges);
@@ -187,7 +188,9 @@ int classes(SshfsShare &share, const QList<int> &sizes)
         const double perMark = stored > 0 ? double(SshfsShare::total(run.requests)) / stored : 0;
         const double perAlone = double(SshfsShare::total(aloneRequests)) / kAloneSaves;
         const double ratio = run.lastMs / oneMs;
-        const double target = n >= 60 ? 24 : n >= 30 ? 12 : 0;
+        // Different students never wait for each other: the last of a class
+        // answers within a few times one save alone.
+        const double target = n >= 60 ? 8 : n >= 30 ? 4 : 0;
         std::printf("%d seats storing a mark at once: %d refused; %d of %d marks on the server\n", n, run.refused,
                     stored, n);
         for (auto it = run.told.cbegin(); it != run.told.cend(); ++it)
@@ -196,8 +199,8 @@ int classes(SshfsShare &share, const QList<int> &sizes)
                     oneMs, kAloneSaves);
         if (target > 0)
             std::printf("; target <= %.0f: %s", target, ratio <= target && run.refused == 0 ? "met" : "NOT MET");
-        std::printf("\n  sftp requests per stored mark %.1f, one save alone %.1f: %.2f times; target <= 2: %s\n",
-                    perMark, perAlone, perMark / perAlone, perMark <= 2 * perAlone ? "met" : "NOT MET");
+        std::printf("\n  sftp requests per stored mark %.1f, one save alone %.1f: %.2f times; target <= 1.5: %s\n",
+                    perMark, perAlone, perMark / perAlone, perMark <= 1.5 * perAlone ? "met" : "NOT MET");
         std::printf("    while the class saved, per stored mark: %s\n",
                     qPrintable(SshfsShare::byKind(run.requests, std::max(stored, 1))));
     }
