@@ -100,19 +100,4 @@ QString busyMessage(const QString &folder)
         .arg(folderNameOf(folder));
 }
 
-QString unfinishedLockMessage(const QString &folder, qint64 seenMs, qint64 leftMs)
-{
-    // How long it has been seen, in whole seconds rounded down: it has been
-    // seen at least that long.
-    const qint64 whole = seenMs / 1000;
-    const QString seen = whole < 1    ? QStringLiteral("menos de 1 segundo")
-                         : whole == 1 ? QStringLiteral("1 segundo")
-                                      : QStringLiteral("%1 segundos").arg(whole);
-    return QStringLiteral("La carpeta %1 tiene un archivo de bloqueo sin terminar o dañado, que este puesto ve sin "
-                          "cambios desde hace %2 (lo deja un puesto que se detuvo o perdió la conexión mientras lo "
-                          "creaba). Este puesto lo quitará cuando lleve %3 sin cambiar: repita la operación dentro "
-                          "de %4.")
-        .arg(folderNameOf(folder), seen, seconds(g_staleLimit.load()), seconds(leftMs));
-}
-
 } // namespace talvo::locking

@@ -32,12 +32,7 @@ QString oldViewMessage(OldView view, const QString &fileName, const QString &fol
 // "1 segundo", "5 segundos": a span in whole seconds, rounded up.
 QString seconds(qint64 ms);
 
+// That another seat keeps the file busy: said only of a holder seen alive.
 QString busyMessage(const QString &folder);
-// A lock file with no valid content that this seat has seen unchanged for
-// `seenMs` (a copy stopped, or cut off, while making it, or a damaged one):
-// this seat takes it once it has seen it unchanged for the stale limit,
-// `leftMs` from now. Never said of a lock seen for less than a wait: its
-// maker may be writing it.
-QString unfinishedLockMessage(const QString &folder, qint64 seenMs, qint64 leftMs);
 
 } // namespace talvo::locking
