@@ -6,6 +6,7 @@
 
 #include "form3.h"
 #include "app/windows/reading_order.h"
+#include "app/windows/slider_access.h"
 
 #include "app/windows/widgets.h"
 
@@ -82,46 +83,14 @@ void PestanasConFoco::paintEvent(QPaintEvent *e)
 namespace {
 
 // An input's bar: a slider whose value is said as its box shows it.
-class BarraAccesible : public QAccessibleWidget, public QAccessibleValueInterface {
+class BarraAccesible : public ShownValueSliderAccessible {
 public:
-    explicit BarraAccesible(BarraEntrada *b) : QAccessibleWidget(b, QAccessible::Slider) {}
+    explicit BarraAccesible(BarraEntrada *b) : ShownValueSliderAccessible(b) {}
 
     BarraEntrada *barra() const { return static_cast<BarraEntrada *>(widget()); }
 
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value && barra()->caja())
-            return barra()->caja()->text();
-        return QAccessibleWidget::text(t);
-    }
-    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto out = QAccessibleWidget::relations(match);
-        // The box that shows the value is the one the bar sets.
-        if ((match & QAccessible::Controlled) && barra()->caja())
-            out.append({QAccessible::queryAccessibleInterface(barra()->caja()), QAccessible::Controlled});
-        return out;
-    }
-    QStringList actionNames() const override
-    {
-        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &name) override
-    {
-        if (name == increaseAction())
-            barra()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        else if (name == decreaseAction())
-            barra()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        else
-            QAccessibleWidget::doAction(name);
-    }
+    QString shownText() const override { return barra()->caja()->text(); }
+    QWidget *shownIn() const override { return barra()->caja(); }
 
     QVariant currentValue() const override { return barra()->value(); }
     void setCurrentValue(const QVariant &v) override { barra()->setValue(v.toInt()); }

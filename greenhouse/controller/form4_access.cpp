@@ -6,6 +6,7 @@
 #include "form4_parts.h"
 
 #include "app/windows/reading_order.h"
+#include "app/windows/slider_access.h"
 #include "texto_numero.h"
 
 #include "app/windows/widgets.h"
@@ -160,46 +161,19 @@ void ClickLabel::paintEvent(QPaintEvent *e)
 namespace {
 
 // An input's bar: a slider whose value is the one its caption shows.
-class InputBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class InputBarAccessible : public ShownValueSliderAccessible {
 public:
-    explicit InputBarAccessible(InputScrollBar *bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+    explicit InputBarAccessible(InputScrollBar *bar) : ShownValueSliderAccessible(bar) {}
 
     InputScrollBar *bar() const { return static_cast<InputScrollBar *>(widget()); }
 
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+    // Its text stands even before the caption that shows it is known.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
-            return bar()->shownText();
-        return QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? shownText() : ShownValueSliderAccessible::text(t);
     }
-    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto out = QAccessibleWidget::relations(match);
-        // The caption that shows the value is the one the bar sets.
-        if ((match & QAccessible::Controlled) && bar()->shownIn())
-            out.append({QAccessible::queryAccessibleInterface(bar()->shownIn()), QAccessible::Controlled});
-        return out;
-    }
-    QStringList actionNames() const override
-    {
-        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &name) override
-    {
-        if (name == increaseAction())
-            bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        else if (name == decreaseAction())
-            bar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        else
-            QAccessibleWidget::doAction(name);
-    }
+    QString shownText() const override { return bar()->shownText(); }
+    QWidget *shownIn() const override { return bar()->shownIn(); }
 
     QVariant currentValue() const override { return bar()->shownValue(); }
     void setCurrentValue(const QVariant &v) override { bar()->setShownValue(v.toDouble()); }
