@@ -91,6 +91,16 @@ QString entryPathOf(const QString &path)
     return info.absolutePath() + QLatin1Char('/') + QLatin1String(kRecordFolder) + QLatin1Char('/') + info.fileName();
 }
 
+ChangeRecord::ChangeRecord(const QString &folder, const QByteArray &tag) : folder_(folder), tag_(tag) {}
+
+ChangeRecord::~ChangeRecord() = default;
+
+void ChangeRecord::holdTop()
+{
+    if (!top_ || !top_->isOpen())
+        top_ = std::make_unique<OpenFolder>(topPath(), true);
+}
+
 bool ChangeRecord::usable()
 {
     if (usable_ >= 0)
@@ -149,10 +159,13 @@ std::optional<Entry> ChangeRecord::load(const QString &path)
     const QByteArray at = entryPath(path);
     RecordSteps::allow(RecordStep::EntryRead);
     if (!at.isEmpty()) {
+        holdTop();
         // No look at the record's folder first: a missing one answers as a
         // missing entry does.
+        // Only the holder of the file's lock writes its entry: what the
+        // open's look-up told of it is not older than it.
         FileFacts facts;
-        const int fd = openShared(at, O_RDONLY, 0, &facts);
+        const int fd = openShared(at, O_RDONLY, 0, &facts, false);
         if (fd >= 0) {
             k.here = true;
             k.entry = readEntry(fd, facts.size);
@@ -197,6 +210,7 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
     QByteArray temp = temporaryTemplate(topPath(), tag_);
     int fd = ok ? sys::mkstemps(temp.data(), temporarySuffixLength(), 0666) : -1;
     if (ok && fd < 0 && (errno == ENOENT || errno == ENOTDIR) && usable()) {
+        holdTop();
         temp = temporaryTemplate(topPath(), tag_);
         fd = sys::mkstemps(temp.data(), temporarySuffixLength(), 0666);
     }

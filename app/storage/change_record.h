@@ -43,8 +43,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace talvo {
+class OpenFolder;
+}
 
 namespace talvo::locking {
 
@@ -137,7 +142,8 @@ class ChangeRecord {
 public:
     // `folder`: the folder of the files (a real path); `tag`: the holder's
     // (tagOf() of its token), naming its temporaries.
-    explicit ChangeRecord(const QString &folder, const QByteArray &tag = QByteArray()) : folder_(folder), tag_(tag) {}
+    explicit ChangeRecord(const QString &folder, const QByteArray &tag = QByteArray());
+    ~ChangeRecord();
     ChangeRecord(const ChangeRecord &) = delete;
     ChangeRecord &operator=(const ChangeRecord &) = delete;
 
@@ -181,6 +187,9 @@ private:
         bool here = false; // something stands at the entry's name
     };
     bool usable();
+    // Holds the record's folder open from its first use: each entry is then
+    // looked up alone, not its folder again with it.
+    void holdTop();
     bool stillOwned();
     QByteArray topPath() const { return QFile::encodeName(folder_) + '/' + kRecordFolder; }
     QByteArray entryPath(const QString &path) const;
@@ -193,6 +202,7 @@ private:
     bool lost_ = false;
     std::map<QString, Known> known_;
     std::function<bool()> owned_;
+    std::unique_ptr<OpenFolder> top_;
 };
 
 // The entry file of the data file at `path` (a real path).

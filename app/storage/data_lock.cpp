@@ -86,7 +86,7 @@ bool maskHidesLocks()
     static const bool hides = [] {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        return (mask & 0066) != 0;
+        return (mask & 0044) != 0;
     }();
     return hides;
 }
@@ -256,8 +256,18 @@ void DataLock::release()
         DiskSteps::reached(StopPoint::Release);
         const QByteArray aside = moveAside(h.path, tagOf(h.token));
         if (!aside.isEmpty()) {
-            const LockRead moved = readLock(aside);
-            if (moved.opened && moved.error == 0 && parse(moved.bytes).token == h.token) {
+            // Moved while no seat could have taken it over, just after it
+            // was found this seat's: it is. Otherwise its bytes tell.
+            bool mine = surelyOurs(h);
+            if (!mine) {
+                const LockRead moved = readLock(aside);
+                mine = moved.opened && moved.error == 0 && parse(moved.bytes).token == h.token;
+            }
+            if (mine) {
+                // Closed first: a share removes a file still open only by
+                // renaming it to a hidden name, and a stop then leaves it.
+                ::close(h.fd);
+                h.fd = -1;
                 // A copy that cannot be removed now (tried twice) is a
                 // temporary of this seat's: it harms nobody, and goes at
                 // this process's next hold there.
@@ -270,7 +280,8 @@ void DataLock::release()
             syncFolder(QFile::encodeName(h.folder));
         }
     }
-    ::close(h.fd);
+    if (h.fd >= 0)
+        ::close(h.fd);
     const QString file = h.file;
     s.held.erase(it);
     DataPath::lockLetGo(file);
@@ -393,6 +404,7 @@ bool DataLock::acquire(QString *error)
                 h.token = token;
                 h.owes = owes;
                 h.fd = fd;
+                h.writtenNs = tried;
                 h.depth = 1;
                 h.owner = std::this_thread::get_id();
                 h.record = std::make_unique<ChangeRecord>(fileFolder, tagOf(token));
@@ -415,8 +427,9 @@ bool DataLock::acquire(QString *error)
                         s.startRefresher();
                     }
                     held_ = true;
-                    // The lock's time: the server's present.
-                    const qint64 now = freshFacts(fd).mtimeNs;
+                    // The lock's time, as its making told it: the server's
+                    // present.
+                    const qint64 now = knownFacts(fd).mtimeNs;
                     if (const QString newer = dataFolder_ ? formatRefusal(folder_, true, now) : QString();
                         !newer.isEmpty()) {
                         release();

@@ -104,7 +104,7 @@ FileFacts factsFromStat(int dirfd, const char *path, int flags)
     return f;
 }
 
-FileFacts factsOf(int dirfd, const char *path, int flags)
+FileFacts factsOf(int dirfd, const char *path, int flags, bool askServer = true)
 {
     if (g_noStatx.load(std::memory_order_relaxed))
         return factsFromStat(dirfd, path, flags);
@@ -114,7 +114,8 @@ FileFacts factsOf(int dirfd, const char *path, int flags)
     // The system call itself: where the kernel lacks it, the C library's
     // stand-in refuses AT_STATX_FORCE_SYNC as an invalid flag, which would
     // hide that the call is missing.
-    if (uninterrupted([&] { return ::syscall(SYS_statx, dirfd, path, flags | AT_STATX_FORCE_SYNC, mask, &sx); }) != 0) {
+    const int sync = askServer ? AT_STATX_FORCE_SYNC : AT_STATX_DONT_SYNC;
+    if (uninterrupted([&] { return ::syscall(SYS_statx, dirfd, path, flags | sync, mask, &sx); }) != 0) {
         if (errno == ENOSYS) {
             g_noStatx = true;
             return factsFromStat(dirfd, path, flags);
@@ -145,7 +146,18 @@ FileFacts freshFacts(int fd)
     return factsOf(fd, "", AT_EMPTY_PATH);
 }
 
-int openShared(const QByteArray &path, int flags, mode_t mode, FileFacts *facts)
+FileFacts knownFacts(int fd)
+{
+    return factsOf(fd, "", AT_EMPTY_PATH, false);
+}
+
+FileFacts knownFacts(const QByteArray &path)
+{
+    return sys::at(path.constData(),
+                   [](int fd, const char *rest) { return factsOf(fd, rest, AT_SYMLINK_NOFOLLOW, false); });
+}
+
+int openShared(const QByteArray &path, int flags, mode_t mode, FileFacts *facts, bool askServer)
 {
     const int fd =
         uninterrupted([&] { return sys::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode); });
@@ -159,7 +171,7 @@ int openShared(const QByteArray &path, int flags, mode_t mode, FileFacts *facts)
                                                                       : err;
         return -1;
     }
-    const FileFacts f = freshFacts(fd);
+    const FileFacts f = askServer ? freshFacts(fd) : knownFacts(fd);
     if (!f.regular()) {
         const int err = !f.exists() ? f.error : S_ISDIR(f.mode) ? EISDIR : EINVAL;
         ::close(fd);

@@ -70,6 +70,15 @@ FileFacts freshFacts(const QByteArray &path);
 // Of the file open as `fd`: after the open, what the server holds, sshfs's
 // own cache included. A size that must be right (a read's) is asked here.
 FileFacts freshFacts(int fd);
+// Of the file open as `fd`, as this computer last heard of it (from the
+// look-up the open made), without asking the server once more: for files
+// that only their reader's own lock lets change (a lock's, a record
+// entry's), where that answer cannot be older than the file.
+FileFacts knownFacts(int fd);
+// Of the name `path`, as its look-up gives them (on a share that caches
+// nothing, the server's answer to that look-up; elsewhere what this
+// computer has), without asking for them once more.
+FileFacts knownFacts(const QByteArray &path);
 
 // Opens a file of the shared folder, the one way every open there goes:
 // never waiting (a named pipe or a device at the name would stop the seat,
@@ -79,8 +88,10 @@ FileFacts freshFacts(int fd);
 // or what open() said. `flags` as for open(); O_NONBLOCK, O_NOFOLLOW and
 // O_CLOEXEC are added, and O_NONBLOCK is taken off again once the file is
 // known to be regular. `facts`, when given, receives the server's facts of
-// the file opened.
-int openShared(const QByteArray &path, int flags, mode_t mode = 0666, FileFacts *facts = nullptr);
+// the file opened (only those this computer has, when not `askServer`: see
+// knownFacts()).
+int openShared(const QByteArray &path, int flags, mode_t mode = 0666, FileFacts *facts = nullptr,
+               bool askServer = true);
 
 // Whether two looks found the same file unchanged: the same file (device
 // and inode), kind, size, mtime and change time.

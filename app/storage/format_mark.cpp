@@ -106,10 +106,12 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
     const QByteArray f = QFile::encodeName(folder);
     const QByteArray mark = f + '/' + kFormatMark;
     const QString shown = QDir::toNativeSeparators(QFile::decodeName(mark));
-    // One look at the name: the mark as this seat last read it needs no read,
-    // nor one read before this first hold once it had settled by now.
+    // One look-up of the name: the mark as this seat last read it needs no
+    // read, nor one read before this first hold once it had settled by now.
+    // (A mark raised a moment ago on a share that caches names is seen at
+    // the next hold.)
     {
-        const FileFacts now = freshFacts(mark);
+        const FileFacts now = knownFacts(mark);
         std::lock_guard<std::mutex> g(g_mutex);
         const auto it = g_known.find(folder);
         if (it != g_known.end() && now.regular() && sameFacts(it->second, now))

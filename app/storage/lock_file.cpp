@@ -96,7 +96,9 @@ bool holderProvedDead(const Content &c)
 LockRead readLock(const QByteArray &path)
 {
     LockRead r;
-    const int fd = openShared(path, O_RDONLY, 0, &r.facts);
+    // Its facts as the open's look-up gave them: a lock changes only by its
+    // holder's refresh, which keeps its size, and its bytes are what counts.
+    const int fd = openShared(path, O_RDONLY, 0, &r.facts, false);
     if (fd < 0) {
         r.error = errno;
         r.facts = freshFacts(path);

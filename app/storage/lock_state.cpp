@@ -57,8 +57,9 @@ void State::startRefresher()
                 // when the lock was taken over, this reaches only the
                 // old, removed file.
                 Held &h = entry.second;
-                if (writeAt(h.fd, compose(h.token, ++h.refreshes, h.owes)))
-                    ::fdatasync(h.fd);
+                const qint64 before = bootNowNs();
+                if (h.fd >= 0 && writeAt(h.fd, compose(h.token, ++h.refreshes, h.owes)) && ::fdatasync(h.fd) == 0)
+                    h.writtenNs = before;
             }
         }
     });
@@ -139,6 +140,11 @@ bool justNow(qint64 sinceNs)
     // has seen it unchanged for the stale limit, four refreshes.
     const int limit = std::min(g_justNowMs.load(), g_staleLimit.load() / 8);
     return bootNowNs() - sinceNs < qint64(limit) * 1000000;
+}
+
+bool surelyOurs(const Held &h)
+{
+    return h.writtenNs > 0 && bootNowNs() - h.writtenNs < qint64(g_staleLimit.load()) * 1000000 / 2;
 }
 
 bool oursJustNow(const QByteArray &token)

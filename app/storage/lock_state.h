@@ -33,6 +33,9 @@ struct Held {
     int depth = 0;
     std::thread::id owner;
     quint64 refreshes = 0;
+    // bootNowNs() just before the lock's bytes were last written whole, the
+    // server having confirmed it: see surelyOurs().
+    qint64 writtenNs = 0;
     std::unique_ptr<ChangeRecord> record;
     // What each file read or written under this hold held then.
     std::map<QString, FileVersion> seen;
@@ -73,6 +76,13 @@ qint64 bootNowNs();
 // within 100 ms (and an eighth of the stale limit). A seat stopped or
 // suspended since shows it on that clock, and asks again.
 bool oursJustNow(const QByteArray &token);
+// Whether no seat can have taken `h` over by now: one takes a lock over
+// only once it has seen the same bytes in it for the stale limit (or the
+// server's time says they are twice that old), and this seat wrote them
+// less than half the limit ago. No read of the lock tells more; a seat
+// stopped, suspended or cut off past that (its refresh not confirmed) asks.
+// Call with State::mutex held.
+bool surelyOurs(const Held &h);
 // Whether `sinceNs` (bootNowNs()) is that recent.
 bool justNow(qint64 sinceNs);
 // The time within which an answer is fresh: 100 ms unless a test sets it

@@ -54,21 +54,35 @@ void closeIfUnused(Held *h)
 
 } // namespace
 
-OpenFolder::OpenFolder(const QByteArray &folder) : folder_(folder)
+OpenFolder::OpenFolder(const QByteArray &folder, bool noFollow) : folder_(folder)
 {
-    std::lock_guard<std::mutex> g(g_mutex);
-    for (Held *h : g_held) {
-        if (h->folder == folder) {
-            ++h->holds;
-            open_ = true;
-            return;
+    const auto holdAgain = [&] {
+        for (Held *h : g_held) {
+            if (h->folder == folder) {
+                ++h->holds;
+                open_ = true;
+                return true;
+            }
         }
+        return false;
+    };
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        if (holdAgain())
+            return;
     }
     // Not O_PATH: the descriptor also syncs the folder after a rename.
-    const int fd =
-        uninterrupted([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+    // Through a folder held open around it, when there is one.
+    const int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0);
+    const int fd = sys::open(folder.constData(), flags);
     if (fd < 0) {
         error_ = errno;
+        return;
+    }
+    std::lock_guard<std::mutex> g(g_mutex);
+    // Another thread may have opened it meanwhile: one descriptor serves.
+    if (holdAgain()) {
+        ::close(fd);
         return;
     }
     g_held.push_back(new Held{folder, fd, 1, 0});

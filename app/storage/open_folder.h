@@ -23,8 +23,9 @@ class OpenFolder {
 public:
     // Opens `folder` (a real, absolute path) unless this process holds it
     // open already, in which case this is one more hold of it. A folder
-    // that cannot be opened is not held: calls then go by path.
-    explicit OpenFolder(const QByteArray &folder);
+    // that cannot be opened is not held: calls then go by path. With
+    // `noFollow`, a link at the folder's own name is not opened.
+    explicit OpenFolder(const QByteArray &folder, bool noFollow = false);
     // The last hold of a folder closes it, once no call is using it.
     ~OpenFolder();
     OpenFolder(const OpenFolder &) = delete;

@@ -214,15 +214,35 @@ QStringList parseFields(const QString &content)
     return fields;
 }
 
+namespace {
+
+// Reads the data file `name` whole: opened as it is spelled, which on a
+// share answers whether it is there in the same round trip, and looked for
+// in another letter case only when nothing stands so. `path` receives the
+// file's path.
+bool readNamed(const QString &name, QString *path, QByteArray *bytes, QString *why)
+{
+    *path = DataPath::spelled(name);
+    bool missing = false;
+    if (!path->isEmpty() && !readFileContent(*path, bytes, why, &missing))
+        return false;
+    if (!path->isEmpty() && !missing)
+        return true;
+    const QString other = DataPath::resolve(name);
+    if (other.isEmpty() || other == *path) {
+        *why = notFoundMessage(name);
+        return false;
+    }
+    *path = other;
+    return readFileContent(other, bytes, why);
+}
+
+} // namespace
+
 FieldReader::FieldReader(const QString &name)
 {
-    path_ = DataPath::resolve(name);
-    if (path_.isEmpty()) {
-        error_ = notFoundMessage(name);
-        return;
-    }
     QByteArray bytes;
-    if (!readFileContent(path_, &bytes, &error_))
+    if (!readNamed(name, &path_, &bytes, &error_))
         return;
     content_ = decodeFileContent(bytes);
     open_ = true;
@@ -256,12 +276,10 @@ std::optional<QStringList> readAllFields(const QString &name, QString *error)
 
 std::optional<QByteArray> readDataFile(const QString &name, QString *error)
 {
-    const QString path = DataPath::resolve(name);
+    QString path;
     QString why;
     QByteArray bytes;
-    if (path.isEmpty())
-        why = notFoundMessage(name);
-    else if (readFileContent(path, &bytes, &why))
+    if (readNamed(name, &path, &bytes, &why))
         return bytes;
     if (error)
         *error = why;

@@ -271,9 +271,11 @@ private slots:
 
     // A mark's save on a share makes each call relative to the users folder
     // it holds open (a path would be looked up anew, folder by folder),
-    // looks the student's file up once, and reads the lock by name once, just before its rename: the lock it has
-    // just made, and the answer of that read at the change's end, are
-    // known (a seat that stalled between asks again).
+    // never looks the student's file up by name alone (its open answers
+    // whether it is there), and reads the lock by name once, just before
+    // its rename: the lock it has just made, and the answer of that read
+    // at the change's end, are known (a seat that stalled between asks
+    // again).
     void aMarksSaveGoesThroughTheFolderItHolds()
     {
         TempWorkDir dir;
@@ -304,14 +306,14 @@ private slots:
         QCOMPARE(readResults(dir, QStringLiteral("UNO X")).value(2), QStringLiteral("7"));
         QCOMPARE(byPath, 0);
         QCOMPARE(lockReads, 1);
-        // Read, then rewritten: its name is looked up once.
-        QCOMPARE(lookUps, 1);
+        // Read, then rewritten: opened by its name, never looked up first.
+        QCOMPARE(lookUps, 0);
         // The users file and the student's are each read in one go: the
         // read that takes their last bytes finds their end as well.
         QCOMPARE(endsOnly, 0);
-        // The folder is opened (by open(), not counted here) without being
-        // looked for first: no other call names it by its whole path.
-        QCOMPARE(folderByPath, 0);
+        // The folder is opened by its whole path without being looked for
+        // first, and no other call names it so.
+        QCOMPARE(folderByPath, 1);
     }
 
     // A seat's first save in a folder it has not worked in yet (the moment
