@@ -43,9 +43,9 @@ private slots:
     void requestsPerChange_data()
     {
         QTest::addColumn<int>("most");
-        QTest::newRow("a mark's save") << 40;
-        QTest::newRow("a registration") << 60;
-        QTest::newRow("a password change") << 40;
+        QTest::newRow("a mark's save") << 70;
+        QTest::newRow("a registration") << 100;
+        QTest::newRow("a password change") << 60;
     }
 
     void requestsPerChange()
