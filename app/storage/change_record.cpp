@@ -93,7 +93,24 @@ QString entryPathOf(const QString &path)
 
 ChangeRecord::ChangeRecord(const QString &folder, const QByteArray &tag) : folder_(folder), tag_(tag) {}
 
-ChangeRecord::~ChangeRecord() = default;
+ChangeRecord::~ChangeRecord()
+{
+    close();
+}
+
+void ChangeRecord::forget(Known &k)
+{
+    if (k.fd >= 0)
+        ::close(k.fd);
+    k = Known{};
+}
+
+void ChangeRecord::close()
+{
+    for (auto &[path, k] : known_)
+        forget(k);
+    known_.clear();
+}
 
 void ChangeRecord::holdTop()
 {
@@ -194,16 +211,42 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
     load(path);
     Known &k = known_[path];
     if (!e) {
-        if (k.here)
+        const bool here = k.here;
+        forget(k);
+        if (here)
             removeEntry(at);
-        k = Known{};
+        return;
+    }
+    // The entry this hold made is rewritten where it stands, through the
+    // descriptor of its making: a seat that took the lock over since has
+    // renamed its own entry over it (a late write reaches only this seat's
+    // file, no longer at the name), or has not yet written one.
+    if (k.fd >= 0) {
+        bool ok = RecordSteps::allow(RecordStep::EntryWrite);
+        if (ok && RecordSteps::allow(RecordStep::EntryRename) && stillOwned()) {
+            ok = writeAt(k.fd, encodeEntry(*e), 0);
+            // A network file system may report a lost write only here.
+            if (!RecordSteps::allow(RecordStep::EntryClose))
+                ok = false;
+            if (::close(k.fd) != 0)
+                ok = false;
+            k.fd = -1;
+            if (ok) {
+                k.entry = e;
+                return;
+            }
+        }
+        // Not written, or torn: an entry that cannot be replaced would speak
+        // of a file that has changed since; it goes, if it can.
+        forget(k);
+        removeEntry(at);
         return;
     }
     // A new entry takes a block of the disk: none is made where the data may
     // need it. Asked of the folder (held open: no look-up).
     const qint64 room = k.here ? -1 : freeRoom(QFile::encodeName(folder_));
     if (room >= 0 && room < kRoomKept) {
-        k = Known{};
+        forget(k);
         return;
     }
     bool ok = RecordSteps::allow(RecordStep::EntryWrite);
@@ -215,36 +258,40 @@ void ChangeRecord::store(const QString &path, const std::optional<Entry> &e)
         fd = sys::mkstemps(temp.data(), temporarySuffixLength(), 0666);
     }
     ok = fd >= 0 && writeAt(fd, encodeEntry(*e), 0);
-    if (fd >= 0) {
-        // A network file system may report a lost write only here.
-        if (!RecordSteps::allow(RecordStep::EntryClose))
-            ok = false;
-        if (::close(fd) != 0)
-            ok = false;
-    }
+    // A network file system may report a lost write only when the file is
+    // synced or closed: synced here, and kept open for the change's next
+    // entry.
+    if (fd >= 0 && (!RecordSteps::allow(RecordStep::EntryClose) || ::fsync(fd) != 0))
+        ok = false;
     // Made after the temporary: a seat that took the lock over since has
     // removed it, or will find it in its clean-up before it reads anything.
     if (ok && RecordSteps::allow(RecordStep::EntryRename) && stillOwned()) {
         if (sys::rename(temp.constData(), at.constData()) == 0) {
+            forget(k);
             k.entry = e;
             k.here = true;
+            k.fd = fd;
             return;
         }
         // The temporary removed under it: another seat took the lock over,
         // and the change that asked for this entry is not made.
         if (errno == ENOENT && !freshFacts(temp).exists()) {
             overtaken_ = true;
-            k = Known{};
+            ::close(fd);
+            forget(k);
             return;
         }
     }
-    if (fd >= 0)
+    if (fd >= 0) {
+        ::close(fd);
         sys::unlink(temp.constData());
+    }
     // An entry that cannot be replaced would speak of a file that has
     // changed since: it goes, if it can.
-    if (k.here)
+    const bool here = k.here;
+    forget(k);
+    if (here)
         removeEntry(at);
-    k = Known{};
 }
 
 void ChangeRecord::sweep(qint64 nowNs, qint64 horizonNs)

@@ -176,7 +176,7 @@ public:
     // removed.
     bool giveWay(qint64 wanted);
     // Forgets the entries read.
-    void close() { known_.clear(); }
+    void close();
     // Tells the record whether the lock it is kept under is still this
     // seat's, asked before every entry it replaces or removes.
     void setOwned(std::function<bool()> owned) { owned_ = std::move(owned); }
@@ -185,7 +185,12 @@ private:
     struct Known {
         std::optional<Entry> entry;
         bool here = false; // something stands at the entry's name
+        // The entry file this hold made and renamed into place, kept open:
+        // the next entry of the same change is written into it, as nobody
+        // else writes it while this lock is held (-1: none).
+        int fd = -1;
     };
+    static void forget(Known &k);
     bool usable();
     // Holds the record's folder open from its first use: each entry is then
     // looked up alone, not its folder again with it.
