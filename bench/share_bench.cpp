@@ -11,19 +11,29 @@
 // own folder, the time from the moment they were let go to the last answer
 // against one save alone (through the same relay and mounts, in the same
 // run), and the sftp requests the share served per stored mark against one
-// save alone. Needs root, sshfs, sshd and /dev/fuse (as the network share
+// save alone. Last, a class of 30 where one seat is frozen (SIGSTOP) for a
+// minute, twice the stale limit, before its save's rename, holding its
+// student's file's lock: the other 29 must not be refused nor wait for it,
+// and the frozen seat, continued, must end its save true (nobody wanted its
+// file). Needs root, sshfs, sshd and /dev/fuse (as the network share
 // test); prints why and skips otherwise.
 //   talvo_bench_share [seats ...]    (10 30 60 by default)
 #include "app/basics/password.h"
 #include "students/user_files.h"
+#include "app/storage/data_lock.h"
 #include "tests/support/delay_proxy.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/seats_at_once.h"
 #include "tests/support/share_operations.h"
 #include "tests/support/sshfs_share.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -41,17 +51,30 @@ using talvo::test::SshfsShare;
 constexpr std::chrono::microseconds kEachWay{500};
 constexpr int kAloneSaves = 5;     // one save alone, this many times (the median)
 constexpr int kCountedChanges = 5; // each change counted this many times
+constexpr int kFrozenClass = 30;   // the class with a frozen seat
+// The frozen seat stops before this point of its save (its lock, the new
+// content's write, sync and close, then the rename: the fifth), holding
+// its student's file's lock with its new content written.
+constexpr int kFrozenAt = 5;
+constexpr std::chrono::seconds kFrozenFor{60}; // twice the stale limit
 
 // A seat: logs in (reads the users file, in its folder, the working
 // directory), stops until the class is let go, stores its mark and says
-// "ok START END" or "fail START END<tab>why" (CLOCK_MONOTONIC, ns).
-int seat(const QStringList &args)
+// "ok START END" or "fail START END<tab>why" (CLOCK_MONOTONIC, ns). With
+// "--pause-at N" first it does not wait for the class: it stops itself at
+// the N-th point of its save (disk_faults.h), and goes on when continued.
+int seat(QStringList args)
 {
+    // A log-in's read makes no disk step: the points counted are the save's.
+    const bool frozen = args.contains(QStringLiteral("--pause-at"));
+    if (frozen)
+        test::installWorkerFaults(args);
     if (args.size() != 3)
         return 2;
     const QString name = args[0];
     const auto account = talvo::students::UsersFile::account(name).value_or(talvo::students::Account{name, {}});
-    ::raise(SIGSTOP);
+    if (!frozen)
+        ::raise(SIGSTOP);
     const qint64 start = SeatsAtOnce::monotonicNs();
     QString why;
     const bool ok = talvo::students::ResultFile::storeScore(account, args[1].toInt(), args[2], nullptr, &why);
@@ -76,9 +99,9 @@ struct ClassRun {
     std::map<QString, int> requests;
 };
 
-// Seats 0 … count-1 of `first`… on mounts first… store their marks at once
-// in the folder `folder` (its name under each mount and on the server).
-ClassRun runClass(SshfsShare &share, const QString &folder, int first, int count)
+// Seats 0 … count-1 of `first`… on mounts `mount`… store their marks at
+// once in the folder `folder` (its name under each mount and on the server).
+ClassRun runClass(SshfsShare &share, const QString &folder, int first, int count, int mount = 0)
 {
     ClassRun run;
     run.seats = count;
@@ -88,7 +111,7 @@ ClassRun runClass(SshfsShare &share, const QString &folder, int first, int count
         seats.append(
             {QCoreApplication::applicationFilePath(),
              {QStringLiteral("seat"), test::classStudent(i), QString::number(test::classTema(i)), test::classMark(i)},
-             share.mounts[k] + QLatin1Char('/') + folder});
+             share.mounts[mount + k] + QLatin1Char('/') + folder});
     }
     SeatsAtOnce at;
     QString problem;
@@ -96,7 +119,7 @@ ClassRun runClass(SshfsShare &share, const QString &folder, int first, int count
         run.failures << problem;
         return run;
     }
-    const QStringList logs = share.logs.mid(0, count);
+    const QStringList logs = share.logs.mid(mount, count);
     SshfsShare::waitQuiet(logs);
     std::vector<qint64> from(static_cast<size_t>(count), 0);
     for (int k = 0; k < count; ++k)
@@ -207,6 +230,91 @@ int classes(SshfsShare &share, const QList<int> &sizes)
     return failed ? 1 : 0;
 }
 
+// A class of kFrozenClass where the last seat is frozen for kFrozenFor
+// before its save's rename, holding its student's file's lock, while the
+// others store at once; the frozen seat is continued once they are done.
+int frozenClass(SshfsShare &share)
+{
+    const int n = kFrozenClass;
+    const int f = n - 1; // the frozen seat, on the last mount
+    const QString title = QStringLiteral("%1 seats, one frozen %2 s holding its save's lock")
+                              .arg(n)
+                              .arg(static_cast<long long>(kFrozenFor.count()));
+    if (share.mounts.size() < n) {
+        std::printf("%s: skipped: %d mounts\n", qPrintable(title), int(share.mounts.size()));
+        return 0;
+    }
+    const QString folder = QStringLiteral("congelada");
+    const QString onServer = share.exported + QLatin1Char('/') + folder;
+    QString why;
+    if (!test::makeClassFolder(onServer, n + kAloneSaves, &why)) {
+        std::fprintf(stderr, "%s: FAILED: the folder cannot be made: %s\n", qPrintable(title), qPrintable(why));
+        return 1;
+    }
+    QStringList problems;
+    std::vector<double> alone;
+    for (int s = 0; s < kAloneSaves; ++s) {
+        const ClassRun one = runClass(share, folder, n + s, 1);
+        problems << one.failures;
+        for (auto it = one.told.cbegin(); it != one.told.cend(); ++it)
+            problems << QStringLiteral("a save alone was refused: %1").arg(it.key());
+        alone.push_back(one.lastMs);
+    }
+    QProcess frozen;
+    frozen.setWorkingDirectory(share.mounts[f] + QLatin1Char('/') + folder);
+    frozen.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("seat"), QStringLiteral("--pause-at"), QString::number(kFrozenAt),
+                  test::classStudent(f), QString::number(test::classTema(f)), test::classMark(f)});
+    if (!frozen.waitForStarted(-1) || !test::waitStopped(frozen.processId())) {
+        frozen.waitForFinished(-1);
+        std::fprintf(stderr, "%s: FAILED: the frozen seat ended before it stopped: %s\n", qPrintable(title),
+                     frozen.readAllStandardError().constData());
+        return 1;
+    }
+    QElapsedTimer frozenFor;
+    frozenFor.start();
+    // The lock on the server names the frozen seat: it froze holding it.
+    QFile lock(DataLock::lockFileFor(onServer + QStringLiteral("/usuarios/") + test::classStudent(f)
+                                     + QStringLiteral(".dat")));
+    if (!lock.open(QIODevice::ReadOnly)
+        || test::lockFieldOf(lock.readAll(), "pid") != QByteArray::number(frozen.processId()))
+        problems << QStringLiteral("the frozen seat does not hold its file's lock");
+    const ClassRun run = runClass(share, folder, 0, n - 1);
+    problems << run.failures;
+    const qint64 left = std::chrono::milliseconds(kFrozenFor).count() - frozenFor.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
+    const double frozenS = double(frozenFor.elapsed()) / 1000;
+    ::kill(pid_t(frozen.processId()), SIGCONT);
+    frozen.waitForFinished(-1);
+    const QByteArray said = frozen.readAllStandardOutput();
+    const bool endedTrue =
+        frozen.exitStatus() == QProcess::NormalExit && frozen.exitCode() == 0 && said.startsWith("ok ");
+    const QString frozenMark = test::markProblem(onServer, f);
+    if (!endedTrue)
+        problems << QStringLiteral("the frozen seat's save ended false: %1")
+                        .arg(QString::fromUtf8(said.split('\n').first().split('\t').value(1)));
+    else if (!frozenMark.isEmpty())
+        problems << QStringLiteral("the frozen seat was told its mark was stored, but %1").arg(frozenMark);
+    if (!problems.isEmpty()) {
+        std::fprintf(stderr, "%s: FAILED\n  %s\n", qPrintable(title),
+                     qPrintable(problems.join(QStringLiteral("\n  "))));
+    }
+    const double oneMs = median(alone);
+    const int stored = n - 1 - run.refused - int(run.failures.size());
+    const double ratio = run.lastMs / oneMs;
+    std::printf("%s: %d of the other %d refused; target 0: %s; %d of %d of their marks on the server\n",
+                qPrintable(title), run.refused, n - 1, run.refused == 0 ? "met" : "NOT MET", stored, n - 1);
+    for (auto it = run.told.cbegin(); it != run.told.cend(); ++it)
+        std::printf("  %d told: %s\n", it.value(), qPrintable(it.key()));
+    std::printf("  their last answer %.0f ms = %.1f times one save alone (%.1f ms, median of %d); target <= 4: %s\n",
+                run.lastMs, ratio, oneMs, kAloneSaves, ratio <= 4 && run.refused == 0 ? "met" : "NOT MET");
+    std::printf("  the frozen seat, continued after %.1f s: its save ended %s, its mark %s the server: %s\n", frozenS,
+                endedTrue ? "true" : "false", frozenMark.isEmpty() ? "on" : "not on",
+                endedTrue && frozenMark.isEmpty() ? "met" : "NOT MET");
+    return problems.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 } // namespace talvo::bench
@@ -242,5 +350,6 @@ int main(int argc, char **argv)
                 share.relayRealTime() ? " (its thread real-time)" : " (its thread not real-time)");
     const int requests = talvo::bench::requestsPerOperation(share);
     const int classes = talvo::bench::classes(share, sizes);
-    return requests != 0 || classes != 0 ? 1 : 0;
+    const int frozen = talvo::bench::frozenClass(share);
+    return requests != 0 || classes != 0 || frozen != 0 ? 1 : 0;
 }
