@@ -6,7 +6,9 @@
 // refusal of a newer format is what keeps such a classroom safe: once a seat
 // of this version has changed the folder, an old seat changes nothing there
 // and says that TALVO must be updated on its computer; and what an old seat
-// stored before is all kept when this version takes the folder over.
+// stored before is all kept when this version takes the folder over. An old
+// seat already in the middle of a change when this version raises the mark
+// is not stopped by it (bothAtOnce).
 //
 // The old seat is that version's students' worker, built from its commit of
 // this repository by the fixture old_students_worker_build
@@ -26,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace talvo;
 using talvo::test::runWorker;
@@ -244,6 +248,16 @@ const QList<QStringList> kOldChanges = {
     {"chpass", "GARCÍA ANA", "OTRA"},
 };
 
+// The files the process `pid` holds open, by their paths.
+QStringList openFiles(qint64 pid)
+{
+    QStringList paths;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        paths.append(fd.symLinkTarget());
+    return paths;
+}
+
 // Reads the lines `p` prints until one is `line`: false when it ends first.
 bool waitForLine(QProcess &p, const QByteArray &line)
 {
@@ -353,12 +367,23 @@ private slots:
         QCOMPARE(differences(root, e), QString());
     }
 
-    // Both at once: an old seat holds its lock of the whole folder (the
-    // folder still of its format) while this version stores marks and
-    // registers a student; then the old seat makes its own change. Whatever
-    // each is told, nothing either reported made is lost.
+    // Both at once, on a folder an old seat made: an old seat holds its
+    // lock of the whole folder while this version stores marks (one for the
+    // student the old seat is storing a mark for) and registers a student;
+    // then the old seat makes its own change. Whatever each is told, nothing
+    // either reported made may be lost. The old seat waits either before its
+    // change, as one busy with the folder (--hold-until-released), or
+    // stopped in the middle of it with the student's file open, not yet read
+    // (--pause-read 2: the users file is its first read).
+    void bothAtOnce_data()
+    {
+        QTest::addColumn<bool>("stoppedInChange");
+        QTest::newRow("old seat holding its lock") << false;
+        QTest::newRow("old seat stopped with the file open") << true;
+    }
     void bothAtOnce()
     {
+        QFETCH(bool, stoppedInChange);
         QTemporaryDir dir;
         const QString root = dir.path();
         Expected e = newFolder(root);
@@ -370,8 +395,16 @@ private slots:
         const QStringList oldChange{"store", "GARCÍA ANA", "2", "4"};
         QProcess old;
         old.setWorkingDirectory(root);
-        old.start(oldWorker(), QStringList{"--hold-until-released"} + oldChange);
-        QVERIFY2(waitForLine(old, "locked"), old.readAllStandardError().constData());
+        if (stoppedInChange) {
+            old.start(oldWorker(), QStringList{"--pause-read", "2"} + oldChange);
+            QVERIFY(old.waitForStarted());
+            QVERIFY(talvo::test::waitStopped(old.processId()));
+            QVERIFY2(openFiles(old.processId()).contains(root + QStringLiteral("/usuarios/GARCÍA ANA.dat")),
+                     qPrintable(openFiles(old.processId()).join(", ")));
+        } else {
+            old.start(oldWorker(), QStringList{"--hold-until-released"} + oldChange);
+            QVERIFY2(waitForLine(old, "locked"), old.readAllStandardError().constData());
+        }
         QVERIFY(QFile::exists(root + QStringLiteral("/usuarios/.talvo.lock")));
 
         QStringList told;
@@ -385,7 +418,10 @@ private slots:
         }
         const int formatMeanwhile = formatOf(root);
 
-        old.closeWriteChannel();
+        if (stoppedInChange)
+            ::kill(pid_t(old.processId()), SIGCONT);
+        else
+            old.closeWriteChannel();
         QVERIFY(old.waitForFinished(-1));
         QCOMPARE(old.exitStatus(), QProcess::NormalExit);
         if (old.exitCode() == 0)
@@ -397,7 +433,15 @@ private slots:
         qInfo("while the old seat held its folder lock (the mark at %d then): %s", formatMeanwhile,
               qPrintable(told.join(QStringLiteral("; "))));
 
-        QCOMPARE(differences(root, e), QString());
+        // This version neither waits for the old seat's lock of the folder
+        // nor takes it when it raises the mark: an old seat that passed its
+        // look at the mark before the raise goes on with what it read then.
+        const QString lost = differences(root, e);
+        if (!lost.isEmpty())
+            qInfo("lost: %s", qPrintable(lost));
+        QEXPECT_FAIL("old seat stopped with the file open",
+                     "the old seat writes the student's file as it read it before this version's mark", Continue);
+        QCOMPARE(lost, QString());
         QCOMPARE(formatOf(root), locking::kFolderFormat);
         // Once the old seat has let go, it is refused as on any folder of
         // this version.
