@@ -369,8 +369,8 @@ bool removeFileDurably(const QString &path, QString *error)
             // The seat that took the lock over while this one stood here
             // has put the file back already.
             removeAsideFolders(aside);
-            return fail(error, QStringLiteral("No se ha borrado el archivo %1: este puesto ha perdido el bloqueo de la "
-                                              "carpeta mientras lo borraba. %2")
+            return fail(error, QStringLiteral("No se ha borrado el archivo %1: este puesto ha perdido su bloqueo de "
+                                              "ese archivo mientras lo borraba. %2")
                                    .arg(name, whereNow(false, target, {})));
         }
         // Not removed: it goes back to its name, and nothing says done.

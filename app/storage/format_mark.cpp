@@ -3,11 +3,15 @@
 #include "open_folder.h"
 
 #include "durable_file.h"
+#include "deletion.h"
 #include "file_io.h"
+#include "lock_file.h"
+#include "lock_messages.h"
 #include "lock_state.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <chrono>
 #include <cstdlib>
@@ -89,6 +93,66 @@ bool writeFormatMark(const QByteArray &folder, const QByteArray &mark)
         return false;
     }
     return true;
+}
+
+// Seats of the version before format 3 hold one lock for their whole folder,
+// this file, and look at the mark only when they take it. The mark is raised
+// while this seat holds that lock as well: no such seat is then half way
+// through a change made on what it read before the mark (it would write that
+// over a file this seat changed since), and each finds the mark at its next
+// change.
+constexpr char kOlderFolderLock[] = ".talvo.lock";
+
+// Takes the older seats' folder lock at `path`: made exclusively, waited for
+// while a seat holds it, taken away once it has stood unchanged for the stale
+// limit (its seat stopped). The token it was made with; empty when a live
+// seat (one seen refreshing it) keeps it past the wait's limit, or it cannot
+// be made.
+QByteArray takeOlderFolderLock(const QByteArray &path)
+{
+    const QByteArray token = newToken();
+    const QByteArray content = compose(token, 0);
+    const qint64 began = bootNowNs();
+    QByteArray seen;
+    qint64 seenSince = began;
+    bool refreshed = false; // the same holder's lock seen changing
+    for (;;) {
+        const int fd = sys::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            const bool ok = writeAt(fd, content) && ::fsync(fd) == 0;
+            ::close(fd);
+            if (!ok)
+                sys::unlink(path.constData());
+            return ok ? token : QByteArray();
+        }
+        if (errno != EEXIST)
+            return QByteArray();
+        const LockRead found = readLock(path);
+        if (!found.opened && found.error == ENOENT)
+            continue; // let go meanwhile
+        const QByteArray key = found.opened ? found.bytes : QByteArray("?");
+        const qint64 now = bootNowNs();
+        if (key != seen) {
+            refreshed = refreshed || (!seen.isEmpty() && parse(seen).token == parse(key).token);
+            seen = key;
+            seenSince = now;
+        } else if (now - seenSince >= qint64(g_staleLimit.load()) * 1000000) {
+            // Abandoned: moved aside, and removed only if it is the very
+            // lock judged.
+            const QByteArray aside = moveAside(path, tagOf(token));
+            if (!aside.isEmpty()) {
+                const LockRead moved = readLock(aside);
+                if (moved.opened && moved.bytes == found.bytes)
+                    sys::unlink(aside.constData());
+                else
+                    putBack(aside, path);
+            }
+            continue;
+        }
+        if (refreshed && now - began >= qint64(g_waitLimit.load()) * 1000000)
+            return QByteArray();
+        QThread::msleep(20);
+    }
 }
 
 QString newerWords(const QString &folder)
@@ -174,7 +238,19 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
     // leaves the folder as an older version left it, which this program
     // still reads: the change goes on.
     // Written now: read again at the next hold, until it has settled.
+    const QByteArray older = f + '/' + kOlderFolderLock;
+    const QByteArray token = takeOlderFolderLock(older);
+    if (token.isEmpty())
+        return busyMessage(folder);
     writeFormatMark(f, mark);
+    // Let go as any lock is: moved aside first, so that a lock another seat
+    // made meanwhile (this one stopped past the stale limit) goes back.
+    if (const QByteArray aside = moveAside(older, tagOf(token)); !aside.isEmpty()) {
+        if (parse(readLock(aside).bytes).token == token)
+            sys::unlink(aside.constData());
+        else
+            putBack(aside, older);
+    }
     return QString();
 }
 

@@ -23,26 +23,26 @@ QString lostReason(Owner owner, int err, const QString &folder)
         // still, but nothing can be changed before it answers again.
         if (lostConnectionIn(err, folder))
             return lostConnectionWords(folder);
-        return QStringLiteral("no se puede leer el archivo de bloqueo de la carpeta %1 (%2), y sin leerlo este "
-                              "puesto no puede comprobar que el bloqueo sigue siendo suyo")
+        return QStringLiteral("no se puede leer el bloqueo de ese archivo en la carpeta %1 (%2), y sin leerlo "
+                              "este puesto no puede comprobar que el bloqueo sigue siendo suyo")
             .arg(name, describeReadError(err, folder));
     case Owner::Gone:
         // Gone with its folder: nobody took it over.
         if (const QString removed = removedFolderReason(folder); !removed.isEmpty())
             return removed;
-        return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que ya no existe: otro puesto lo "
-                              "dio por abandonado porque este no lo renovó durante %2 (estuvo detenido o "
-                              "sin conexión con la carpeta), o alguien lo borró")
+        return QStringLiteral("este puesto ha perdido su bloqueo de ese archivo en la carpeta %1, que ya no "
+                              "existe: otro puesto lo dio por abandonado porque este no lo renovó durante %2 "
+                              "(estuvo detenido o sin conexión con la carpeta), o alguien lo borró")
             .arg(name, limit);
     case Owner::Invalid:
-        return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1: en su lugar hay un archivo de "
-                              "bloqueo que no es el suyo y que aún no está completo o está dañado")
+        return QStringLiteral("este puesto ha perdido su bloqueo de ese archivo en la carpeta %1: en su lugar hay "
+                              "un archivo de bloqueo que no es el suyo y que aún no está completo o está dañado")
             .arg(name);
     case Owner::Other: break;
     }
-    return QStringLiteral("este puesto ha perdido el bloqueo de la carpeta %1, que otro puesto tomó porque este no "
-                          "lo renovó durante %2 (estuvo detenido o sin conexión con la carpeta); los datos "
-                          "guardados por el otro puesto se conservan")
+    return QStringLiteral("este puesto ha perdido su bloqueo de ese archivo en la carpeta %1: otro puesto lo tomó "
+                          "porque este no lo renovó durante %2 (estuvo detenido o sin conexión con la carpeta); los "
+                          "datos guardados por el otro puesto se conservan")
         .arg(name, limit);
 }
 

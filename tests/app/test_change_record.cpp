@@ -958,7 +958,7 @@ private slots:
             QVERIFY2(late.exitCode == 0, late.err.constData());
         } else {
             QCOMPARE(late.exitCode, 1);
-            QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+            QVERIFY2(late.err.contains("ha perdido su bloqueo"), late.err.constData());
         }
         QCOMPARE(cached.exitCode, 1);
         QVERIFY2(cached.err.contains(kOldCopy.toUtf8()), cached.err.constData());
@@ -994,7 +994,7 @@ private slots:
         QCOMPARE(recordOf(folder) + QStringLiteral("/registro.dat"), live);
         QVERIFY2(other.exitCode == 0, other.err.constData());
         QCOMPARE(late.exitCode, 1);
-        QVERIFY2(late.err.contains("ha perdido el bloqueo"), late.err.constData());
+        QVERIFY2(late.err.contains("ha perdido su bloqueo"), late.err.constData());
     }
 
     // A named pipe at the record's sweep mark, or at the name of the users
@@ -1105,7 +1105,7 @@ private slots:
         }
         QCOMPARE(late.exitCode, 1);
         QVERIFY2(late.err.contains("No se ha borrado el archivo PEREZ JUAN.dat")
-                     && late.err.contains("ha perdido el bloqueo") && late.err.contains("sigue en la carpeta"),
+                     && late.err.contains("ha perdido su bloqueo") && late.err.contains("sigue en la carpeta"),
                  late.err.constData());
     }
 

@@ -768,7 +768,7 @@ private slots:
         // What the other seat was told is stored stays stored.
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
         QCOMPARE(late.exitCode, 1);
-        QVERIFY2(late.err.contains("ha perdido el bloqueo de la carpeta usuarios"), late.err.constData());
+        QVERIFY2(late.err.contains("ha perdido su bloqueo de ese archivo en la carpeta usuarios"), late.err.constData());
         QVERIFY(!QFileInfo::exists(t.lock()));
         QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
         left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
@@ -853,9 +853,9 @@ private slots:
         QTest::newRow("removed") << "removed"
                                  << "que ya no existe";
         QTest::newRow("taken by another seat") << "taken"
-                                               << "otro puesto tomó porque este no lo renovó";
+                                               << "otro puesto lo tomó porque este no lo renovó";
         QTest::newRow("cannot be read") << "unreadable"
-                                        << "no se puede leer el archivo de bloqueo de la carpeta usuarios (es una "
+                                        << "no se puede leer el bloqueo de ese archivo en la carpeta usuarios (es una "
                                            "carpeta)";
         QTest::newRow("unfinished lock in its place") << "empty"
                                                       << "aún no está completo o está dañado";
@@ -883,7 +883,7 @@ private slots:
         ++casesTried_;
         QVERIFY2(error.contains(says), qPrintable(error));
         if (what != QLatin1String("taken"))
-            QVERIFY2(!error.contains(QStringLiteral("otro puesto tomó")), qPrintable(error));
+            QVERIFY2(!error.contains(QStringLiteral("otro puesto lo tomó")), qPrintable(error));
         QCOMPARE(t.users(), kOld);
         // What stands at the lock's path now is not this seat's to remove.
         if (what == QLatin1String("taken"))

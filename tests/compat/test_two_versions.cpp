@@ -374,7 +374,11 @@ private slots:
     // either reported made may be lost. The old seat waits either before its
     // change, as one busy with the folder (--hold-until-released), or
     // stopped in the middle of it with the student's file open, not yet read
-    // (--pause-read 2: the users file is its first read).
+    // (--pause-read 2: the users file is its first read). This version
+    // raises the mark only holding the old seats' lock of the folder: while
+    // a live old seat holds it, this version says another seat is saving
+    // and changes nothing; one stopped past the stale limit loses it, and
+    // its late change is refused by its own check of its lock.
     void bothAtOnce_data()
     {
         QTest::addColumn<bool>("stoppedInChange");
@@ -408,15 +412,25 @@ private slots:
         QVERIFY(QFile::exists(root + QStringLiteral("/usuarios/.talvo.lock")));
 
         QStringList told;
+        QList<QStringList> refusedMeanwhile;
         for (const QStringList &c : QList<QStringList>{{"store", "GARCÍA ANA", "3", "6"},
                                                        {"store", "MUÑOZ LUIS", "3", "8"},
                                                        {"register", "NUEVO ALUMNO", "P4"}}) {
-            const WorkerRun run = runWorker(newWorker(), c, root);
-            if (run.exitCode == 0)
+            const WorkerRun run = runWorker(newWorker(), QStringList{"--wait-ms", "1000"} + c, root);
+            if (run.exitCode == 0) {
                 apply(e, c);
+            } else {
+                refusedMeanwhile.append(c);
+                QVERIFY2(run.err.contains("Otro puesto de TALVO está guardando datos"), run.err.constData());
+            }
             told.append(describe(QStringLiteral("new seat"), c, run));
         }
         const int formatMeanwhile = formatOf(root);
+        QCOMPARE(differences(root, e), QString());
+        // A live old seat keeps this version waiting, then refused; one
+        // stopped is taken over.
+        QCOMPARE(refusedMeanwhile.size(), stoppedInChange ? 0 : 3);
+        QCOMPARE(formatMeanwhile, stoppedInChange ? locking::kFolderFormat : kOldFormat);
 
         if (stoppedInChange)
             ::kill(pid_t(old.processId()), SIGCONT);
@@ -433,15 +447,19 @@ private slots:
         qInfo("while the old seat held its folder lock (the mark at %d then): %s", formatMeanwhile,
               qPrintable(told.join(QStringLiteral("; "))));
 
-        // This version neither waits for the old seat's lock of the folder
-        // nor takes it when it raises the mark: an old seat that passed its
-        // look at the mark before the raise goes on with what it read then.
-        const QString lost = differences(root, e);
-        if (!lost.isEmpty())
-            qInfo("lost: %s", qPrintable(lost));
-        QEXPECT_FAIL("old seat stopped with the file open",
-                     "the old seat writes the student's file as it read it before this version's mark", Continue);
-        QCOMPARE(lost, QString());
+        // An old seat that passed its look at the mark before the raise
+        // never goes on with what it read then: the raise waited for its
+        // lock, or took it from a seat stopped past the stale limit.
+        QCOMPARE(old.exitCode(), stoppedInChange ? 1 : 0);
+        QCOMPARE(differences(root, e), QString());
+        // What was refused while the old seat held the folder is made once
+        // it has let go, and raises the mark.
+        for (const QStringList &c : refusedMeanwhile) {
+            const WorkerRun run = runWorker(newWorker(), c, root);
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+            apply(e, c);
+        }
+        QCOMPARE(differences(root, e), QString());
         QCOMPARE(formatOf(root), locking::kFolderFormat);
         // Once the old seat has let go, it is refused as on any folder of
         // this version.

@@ -225,7 +225,7 @@ private slots:
             // file holds the second seat's change.
             QCOMPARE(late.exitCode, 1);
             qInfo("the frozen seat was told: %s", qPrintable(lateSaid));
-            QVERIFY2(lateSaid.contains(QStringLiteral("ha perdido el bloqueo"))
+            QVERIFY2(lateSaid.contains(QStringLiteral("ha perdido su bloqueo"))
                          && lateSaid.contains(QStringLiteral("no lo renovó")),
                      qPrintable(lateSaid));
             if (registers) {

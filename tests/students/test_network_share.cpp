@@ -697,7 +697,7 @@ private slots:
         QTest::addColumn<QString>("told"); // what the stopped seat is told; empty: killed
         const QString step = QStringLiteral("--pause-at");
         const QString read = QStringLiteral("--pause-read");
-        const QString lost = QStringLiteral("ha perdido el bloqueo de la carpeta usuarios");
+        const QString lost = QStringLiteral("ha perdido su bloqueo de ese archivo en la carpeta usuarios");
         QTest::newRow("other computer, stopped while reading") << int(Seat::OtherComputer) << read << 1 << true << lost;
         QTest::newRow("other computer, stopped while reading, no record")
             << int(Seat::OtherComputer) << read << 1 << false << lost;

@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(late.exitCode, 1);
         const QString said = QString::fromUtf8(late.err);
         QVERIFY2(said.contains(QStringLiteral("RUIZ ANA se ha eliminado de la lista de usuarios"))
-                     && said.contains(QStringLiteral("ha perdido el bloqueo"))
+                     && said.contains(QStringLiteral("ha perdido su bloqueo"))
                      && said.contains(QStringLiteral("El archivo sigue en la carpeta"))
                      && !said.contains(QStringLiteral("repita la operación")),
                  late.err.constData());
