@@ -139,6 +139,25 @@ bool folderWritable(const QString &folder)
 // limit, and the next level is claimed.
 constexpr char kClaimPrefix[] = ".talvo.claim.";
 
+// A seat waiting for a lock that passes from seat to seat leaves a mark
+// beside it, ".talvo.wait.<…>" (the lock's own name after its prefix): a
+// seat that let that lock go a moment ago and wants it again then lets the
+// waiting seat have it first, so that no seat waits while another takes the
+// lock over and over. The mark goes when the waiting seat takes the lock,
+// or when a seat has let it go first once.
+constexpr char kWaitPrefix[] = ".talvo.wait.";
+// How lately a seat must have let a lock go to look for the mark, and how
+// long it then gives the waiting seat, which looks that often meanwhile.
+constexpr qint64 kAgainWithinNs = 500 * qint64(1000000);
+constexpr int kGiveWayMs = 150;
+constexpr int kMarkedLookMs = 20;
+
+QByteArray waitMarkFor(const QByteArray &lockPath)
+{
+    const int slash = int(lockPath.lastIndexOf('/'));
+    return lockPath.left(slash + 1) + kWaitPrefix + lockPath.mid(slash + 1 + int(sizeof kLockPrefix) - 1);
+}
+
 QByteArray claimPath(const QByteArray &path, const LockRead &found, int level)
 {
     const int slash = path.lastIndexOf('/');
@@ -209,6 +228,7 @@ QString DataLock::lockFileFor(const QString &filePath)
 bool DataLock::isLockFile(const QString &fileName)
 {
     return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName.startsWith(QLatin1String(kClaimPrefix))
+           || fileName.startsWith(QLatin1String(kWaitPrefix))
            || fileName == QLatin1String(kRecordFolder) || fileName == QLatin1String(kAsideFolder)
            || fileName == QLatin1String(kKeptFolder) || fileName == QLatin1String(kFormatMark)
            || isTemporaryFileName(fileName);
@@ -284,6 +304,7 @@ void DataLock::release()
         ::close(h.fd);
     const QString file = h.file;
     s.held.erase(it);
+    s.releasedAt[key_] = bootNowNs();
     DataPath::lockLetGo(file);
 }
 
@@ -338,6 +359,33 @@ bool DataLock::acquire(QString *error)
     QString cannotRemove;          // why an abandoned lock could not be taken away
     QByteArray cannotRemoveHolder; // ... and whose it was
     QList<QByteArray> owes;        // the holders this seat took the lock over from
+    const QByteArray waitMark = waitMarkFor(path);
+    bool marked = false; // this seat left its mark of waiting
+    // The mark goes with the wait, however it ends.
+    struct MarkGone {
+        const QByteArray &mark;
+        bool &marked;
+        ~MarkGone()
+        {
+            if (marked)
+                sys::unlink(mark.constData());
+        }
+    } markGone{waitMark, marked};
+    {
+        qint64 released = 0;
+        {
+            std::lock_guard<std::mutex> g(s.mutex);
+            const auto it = s.releasedAt.find(key_);
+            if (it != s.releasedAt.end())
+                released = it->second;
+        }
+        // Taken again at once: a seat waiting for it goes first.
+        if (released > 0 && bootNowNs() - released < kAgainWithinNs && knownFacts(waitMark).exists()) {
+            for (int waited = 0; waited < kGiveWayMs && knownFacts(waitMark).exists(); waited += 10)
+                QThread::msleep(10);
+            sys::unlink(waitMark.constData());
+        }
+    }
     for (;;) {
         Look look;         // of the lock found in place, this round
         bool none = false; // no lock found, though it could not be made
@@ -435,6 +483,10 @@ bool DataLock::acquire(QString *error)
                         release();
                         return fail(newer);
                     }
+                    if (marked) {
+                        marked = false;
+                        sys::unlink(waitMark.constData());
+                    }
                     clearLeftovers(fileFolder, owes);
                     removeOwnLeftovers(QFile::encodeName(fileFolder));
                     // A deletion of this file that a seat stopped, or lost
@@ -460,6 +512,14 @@ bool DataLock::acquire(QString *error)
                 const LockRead found = readLock(path);
                 const FileFacts &there = found.facts;
                 if (there.exists()) {
+                    // This seat waits: its mark stands beside the lock
+                    // (made again when a seat that gave way took it).
+                    if (const int m = sys::open(waitMark.constData(),
+                                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                        m >= 0) {
+                        ::close(m);
+                        marked = true;
+                    }
                     if (!there.regular())
                         return fail(QStringLiteral("No se pueden guardar los datos de la carpeta %1: «%2» no es el "
                                                    "archivo de bloqueo de TALVO sino %3. Bórrelo (o pida al "
@@ -543,7 +603,10 @@ bool DataLock::acquire(QString *error)
             continue;
         }
         sawNone = none;
-        QThread::msleep(waitStepMs(looks++));
+        // While the lock passes from seat to seat, a seat that left its mark
+        // looks often: one that gives way waits for it only a moment.
+        const int step = waitStepMs(looks++);
+        QThread::msleep(marked && look.unchanged < 1000 ? std::min(step, kMarkedLookMs) : step);
     }
 }
 

@@ -106,10 +106,11 @@ constexpr char kOlderFolderLock[] = ".talvo.lock";
 // Takes the older seats' folder lock at `path`: made exclusively, waited for
 // while a seat holds it, taken away once it has stood unchanged for the stale
 // limit (its seat stopped). The token it was made with; empty when a live
-// seat (one seen refreshing it) keeps it past the wait's limit, or it cannot
-// be made.
-QByteArray takeOlderFolderLock(const QByteArray &path)
+// seat (one seen refreshing it) keeps it past the wait's limit (`busy`), or
+// it cannot be made (a full disk: then no mark could be written either).
+QByteArray takeOlderFolderLock(const QByteArray &path, bool *busy)
 {
+    *busy = false;
     const QByteArray token = newToken();
     const QByteArray content = compose(token, 0);
     const qint64 began = bootNowNs();
@@ -149,8 +150,10 @@ QByteArray takeOlderFolderLock(const QByteArray &path)
             }
             continue;
         }
-        if (refreshed && now - began >= qint64(g_waitLimit.load()) * 1000000)
+        if (refreshed && now - began >= qint64(g_waitLimit.load()) * 1000000) {
+            *busy = true;
             return QByteArray();
+        }
         QThread::msleep(20);
     }
 }
@@ -238,10 +241,15 @@ QString formatRefusal(const QString &folder, bool raise, qint64 serverNowNs)
     // leaves the folder as an older version left it, which this program
     // still reads: the change goes on.
     // Written now: read again at the next hold, until it has settled.
+    // Not raised while an older seat changes the folder; a lock that cannot
+    // even be made leaves it unraised, as a mark that cannot be written.
     const QByteArray older = f + '/' + kOlderFolderLock;
-    const QByteArray token = takeOlderFolderLock(older);
-    if (token.isEmpty())
+    bool busy = false;
+    const QByteArray token = takeOlderFolderLock(older, &busy);
+    if (busy)
         return busyMessage(folder);
+    if (token.isEmpty())
+        return QString();
     writeFormatMark(f, mark);
     // Let go as any lock is: moved aside first, so that a lock another seat
     // made meanwhile (this one stopped past the stale limit) goes back.

@@ -45,6 +45,8 @@ struct State {
     std::mutex acquiring; // one acquisition attempt at a time in this process
     std::mutex mutex;     // guards `held` and the refresher
     std::map<QString, Held> held;
+    // When this process last let each lock go (bootNowNs()), by its key.
+    std::map<QString, qint64> releasedAt;
     std::thread refresher;
     bool stopping = false;
 

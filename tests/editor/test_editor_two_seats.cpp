@@ -58,6 +58,10 @@ QStringList linesOf(const QByteArray &out)
 
 } // namespace
 
+// In a row's words: what seat A says of a change seat B made, which depends
+// on whether the round runs B as another computer.
+const QString kChangedBySeatB = QStringLiteral("<changed by seat B>");
+
 class TestEditorTwoSeats : public QObject {
     Q_OBJECT
 
@@ -104,9 +108,17 @@ private:
 
     // Whether seat B can run as another computer: a host name of its own
     // needs root and unshare.
-    static bool otherComputer()
+    static bool canRunAsOtherComputer()
     {
         return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty();
+    }
+    // Whether seat B runs as another computer in this round: every case is
+    // tried with B on this same computer (another copy of the program), and
+    // again as another computer where it can be.
+    static bool otherComputer()
+    {
+        QFETCH_GLOBAL(bool, asOtherComputer);
+        return asOtherComputer;
     }
     static QStringList asOtherComputer(const QString &worker)
     {
@@ -150,6 +162,14 @@ private:
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("asOtherComputer");
+        QTest::newRow("seat B on this same computer") << false;
+        if (canRunAsOtherComputer())
+            QTest::newRow("seat B as another computer") << true;
+    }
+
     void twoSeatsAddingAtOnce()
     {
         const int rounds = roundsToRun();
@@ -324,9 +344,8 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("file"); // a text file after both
         QTest::addColumn<QString>("text"); // ... and its text ("" when gone)
-        // Seat B on this same computer is this seat: its change is said to be.
-        const QString changed = otherComputer() ? QStringLiteral("se ha modificado o eliminado desde otro puesto")
-                                                : QStringLiteral("desde este mismo puesto");
+        // Said as the round has seat B (see kChangedBySeatB).
+        const QString changed = kChangedBySeatB;
         const QString gone = QStringLiteral("No hab\u00EDa nada que eliminar");
         const QStringList deleteA{"seat-delete-term", "ALFA"};
         QTest::newRow("term deleted") << deleteA << QStringList{"delete-term", "ALFA"} << gone
@@ -364,6 +383,10 @@ private slots:
         QMap<QString, QByteArray> afterB;
         if (!seatAActsAfterB(dir, seatA, seatB, true, &ra, &afterB))
             return;
+        // Seat B on this same computer is this seat: its change is said to be.
+        if (says == kChangedBySeatB)
+            says = otherComputer() ? QStringLiteral("se ha modificado o eliminado desde otro puesto")
+                                   : QStringLiteral("desde este mismo puesto");
         QVERIFY2(QString::fromUtf8(ra.err).contains(says), ra.err.constData());
         QVERIFY(!ra.err.contains("correctamente"));
         QCOMPARE(talvo::test::snapshot(dir.path()), afterB);

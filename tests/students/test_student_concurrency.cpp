@@ -12,6 +12,7 @@
 
 #include "tests/support/disk_faults.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,42 @@ private slots:
         QVERIFY(verifyPassword(users.first().second, lb.ok.last()));
         for (int i = 0; i < n; ++i)
             QVERIFY(verifyPassword(users[i + 1].second, QStringLiteral("P%1").arg(la.ok[i].section(' ', 1).toInt())));
+    }
+
+    // Two copies changing the users file over and over take it in turn: when
+    // one has made all its changes, the other has made a fair share of its
+    // own (not one taking the lock again and again while the other waits).
+    void loopsTakeTurns()
+    {
+        constexpr int kChanges = 60;
+        QTemporaryDir dir;
+        talvo::test::students::writeTree(dir.path(), {{"ADMINISTRADOR", hashPassword("CLAVE").value()}}, {});
+        const QString worker = workerPath(QStringLiteral("students_worker"));
+        QProcess *a = startWorker(worker, {"register-loop", "TURNO", QString::number(kChanges)}, dir.path());
+        QProcess *b = startWorker(worker, {"chpass-loop", "ADMINISTRADOR", QString::number(kChanges)}, dir.path());
+        QByteArray outA, outB;
+        // Until either has made all its changes: the other's count then.
+        while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning) {
+            a->waitForReadyRead(20);
+            b->waitForReadyRead(20);
+            outA += a->readAllStandardOutput();
+            outB += b->readAllStandardOutput();
+        }
+        outA += a->readAllStandardOutput();
+        outB += b->readAllStandardOutput();
+        const int doneA = int(outA.count("ok ")), doneB = int(outB.count("ok "));
+        for (QProcess *p : {a, b})
+            if (p->state() != QProcess::NotRunning)
+                p->waitForFinished(600000);
+        const bool bothOk = a->exitStatus() == QProcess::NormalExit && a->exitCode() == 0
+                            && b->exitStatus() == QProcess::NormalExit && b->exitCode() == 0;
+        const QByteArray said = a->readAllStandardError() + b->readAllStandardError();
+        delete a;
+        delete b;
+        QVERIFY2(bothOk, said.constData());
+        qInfo("when the first copy ended: %d and %d changes of %d", doneA, doneB, kChanges);
+        QVERIFY2(std::min(doneA, doneB) >= kChanges / 4,
+                 qPrintable(QStringLiteral("%1 and %2 changes of %3").arg(doneA).arg(doneB).arg(kChanges)));
     }
 
     // Both copies register the same names: each name is stored once, by
