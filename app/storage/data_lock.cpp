@@ -151,6 +151,9 @@ constexpr char kWaitPrefix[] = ".talvo.wait.";
 constexpr qint64 kAgainWithinNs = 500 * qint64(1000000);
 constexpr int kGiveWayMs = 150;
 constexpr int kMarkedLookMs = 20;
+// ... for so long after each new holder: one that keeps the lock is looked
+// at seldom again.
+constexpr qint64 kMarkedLookForMs = 500;
 
 QByteArray waitMarkFor(const QByteArray &lockPath)
 {
@@ -360,7 +363,9 @@ bool DataLock::acquire(QString *error)
     QByteArray cannotRemoveHolder; // ... and whose it was
     QList<QByteArray> owes;        // the holders this seat took the lock over from
     const QByteArray waitMark = waitMarkFor(path);
-    bool marked = false; // this seat left its mark of waiting
+    bool marked = false;   // this seat left its mark of waiting
+    bool passing = false;  // another holder came since this wait began
+    QByteArray lastHolder; // ... as the last look found it
     // The mark goes with the wait, however it ends.
     struct MarkGone {
         const QByteArray &mark;
@@ -603,10 +608,13 @@ bool DataLock::acquire(QString *error)
             continue;
         }
         sawNone = none;
-        // While the lock passes from seat to seat, a seat that left its mark
-        // looks often: one that gives way waits for it only a moment.
+        // While the lock passes from seat to seat (a holder seen lately), a
+        // seat that left its mark looks often: one that gives way waits for
+        // it only a moment.
         const int step = waitStepMs(looks++);
-        QThread::msleep(marked && look.unchanged < 1000 ? std::min(step, kMarkedLookMs) : step);
+        passing = passing || (!lastHolder.isEmpty() && look.holder != lastHolder);
+        lastHolder = look.holder;
+        QThread::msleep(marked && passing && heldFor < kMarkedLookForMs ? std::min(step, kMarkedLookMs) : step);
     }
 }
 

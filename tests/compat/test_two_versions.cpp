@@ -272,6 +272,17 @@ bool waitForLine(QProcess &p, const QByteArray &line)
 
 } // namespace
 
+// A folder the class's first changes were made in by `program`: empty
+// when they all were, else what went wrong.
+QString classFolder(const QString &program, const QString &root, Expected &e)
+{
+    QString why;
+    for (const QStringList &c : kStart)
+        if (!made(program, c, root, e, &why))
+            return why;
+    return QString();
+}
+
 class TestTwoVersions : public QObject {
     Q_OBJECT
 private slots:
@@ -304,9 +315,9 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.path();
         Expected e = newFolder(root);
+        const QString madeFirst = classFolder(newWorker(), root, e);
+        QVERIFY2(madeFirst.isEmpty(), qPrintable(madeFirst));
         QString why;
-        for (const QStringList &c : kStart)
-            QVERIFY2(made(newWorker(), c, root, e, &why), qPrintable(why));
         QVERIFY2(formatOf(root) > kOldFormat, qPrintable(QStringLiteral("mark %1").arg(formatOf(root))));
         QCOMPARE(differences(root, e), QString());
 
@@ -342,9 +353,9 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.path();
         Expected e = newFolder(root);
+        const QString madeFirst = classFolder(oldWorker(), root, e);
+        QVERIFY2(madeFirst.isEmpty(), qPrintable(madeFirst));
         QString why;
-        for (const QStringList &c : kStart)
-            QVERIFY2(made(oldWorker(), c, root, e, &why), qPrintable(why));
         QCOMPARE(formatOf(root), kOldFormat);
         QCOMPARE(differences(root, e), QString());
         const QMap<QString, QByteArray> before = everything(root);
@@ -391,9 +402,8 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.path();
         Expected e = newFolder(root);
-        QString why;
-        for (const QStringList &c : kStart)
-            QVERIFY2(made(oldWorker(), c, root, e, &why), qPrintable(why));
+        const QString madeFirst = classFolder(oldWorker(), root, e);
+        QVERIFY2(madeFirst.isEmpty(), qPrintable(madeFirst));
         QCOMPARE(formatOf(root), kOldFormat);
 
         const QStringList oldChange{"store", "GARCÍA ANA", "2", "4"};
