@@ -90,6 +90,9 @@ int main(int argc, char **argv)
     const bool untilReleased = args.removeAll(QStringLiteral("--hold-until-released")) > 0;
     const bool readyStop = args.removeAll(QStringLiteral("--ready-stop")) > 0;
     const int hold = args.indexOf(QStringLiteral("--hold"));
+    // Held until the change is made: a seat busy with these files makes its
+    // change under the same holds.
+    std::vector<std::unique_ptr<DataLock>> more;
     if ((hold >= 0 && hold + 1 < args.size()) || untilReleased) {
         const unsigned long ms = untilReleased ? 0 : args[hold + 1].toULong();
         if (!untilReleased)
@@ -101,7 +104,6 @@ int main(int argc, char **argv)
         if (const auto listed = UsersFile::read())
             for (const UserRecord &r : *listed)
                 others << ResultFile::path(r.name);
-        std::vector<std::unique_ptr<DataLock>> more;
         bool ok = users.acquire() && questions.acquire();
         for (const QString &name : others) {
             // Only the files of folders this tree has.
