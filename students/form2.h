@@ -97,6 +97,7 @@ private:
     // thread, when the file system says it changed (not on every share),
     // when the window is activated and every few seconds.
     void watchUsers();
+    void watchUsersFile(const QString &file);
     void lookAtUsers();
     void usersLookedAt();
     // What showUsers() shows, from records already read.
@@ -161,7 +162,13 @@ private:
 
     QTimer *usersTimer_ = nullptr;
     QFileSystemWatcher *usersWatch_ = nullptr;
-    QFutureWatcher<std::optional<QList<UserRecord>>> usersRead_;
+    // What a look at the users file found: its records, and the file to
+    // watch (a real path; empty when it is missing).
+    struct UsersLook {
+        std::optional<QList<UserRecord>> records;
+        QString file;
+    };
+    QFutureWatcher<UsersLook> usersRead_;
 };
 
 } // namespace talvo::students

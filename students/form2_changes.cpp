@@ -78,13 +78,13 @@ void Form2::Command2_Click(int index)
     if (!taken
         && saveOrAskRetry(
                [&](QString *refusal, bool *again) {
-                   const auto done = runChange(
-                       Aviso, QStringLiteral("Registrando al usuario"),
-                       [name = usuario_actual, password = contrasena](ChangeTicket &ticket) {
-                           Registered r;
-                           r.stored = UsersFile::registerUser(name, password, &r.why, &r.taken, &ticket);
-                           return r;
-                       });
+                   const auto done =
+                       runChange(Aviso, QStringLiteral("Registrando al usuario"),
+                                 [name = usuario_actual, password = contrasena](ChangeTicket &ticket) {
+                                     Registered r;
+                                     r.stored = UsersFile::registerUser(name, password, &r.why, &r.taken, &ticket);
+                                     return r;
+                                 });
                    if (!done) {
                        *refusal = ChangeTicket::stoppedWords();
                        return false;

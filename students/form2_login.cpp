@@ -83,9 +83,12 @@ void Form2::watchUsers()
         connect(&usersRead_, &QFutureWatcherBase::finished, this, &Form2::usersLookedAt);
     }
     usersTimer_->start();
+}
+
+void Form2::watchUsersFile(const QString &file)
+{
     // A file replaced by a rename is no longer watched: watched anew.
-    const QString file = QFileInfo(DataPath::resolve(UsersFile::path())).absoluteFilePath();
-    if (!file.isEmpty() && !usersWatch_->files().contains(file))
+    if (!file.isEmpty() && usersWatch_ && !usersWatch_->files().contains(file))
         usersWatch_->addPath(file);
 }
 
@@ -93,11 +96,16 @@ void Form2::lookAtUsers()
 {
     if (!isVisible() || usersRead_.isRunning())
         return;
-    auto promise = std::make_shared<QPromise<std::optional<QList<UserRecord>>>>();
+    auto promise = std::make_shared<QPromise<UsersLook>>();
     promise->start();
     usersRead_.setFuture(promise->future());
     startOffThread([promise] {
-        promise->addResult(UsersFile::read());
+        UsersLook look;
+        look.records = UsersFile::read();
+        const QString file = DataPath::resolve(UsersFile::path());
+        if (!file.isEmpty())
+            look.file = QFileInfo(file).absoluteFilePath();
+        promise->addResult(look);
         promise->finish();
     });
 }
@@ -106,8 +114,9 @@ void Form2::usersLookedAt()
 {
     if (usersRead_.future().resultCount() == 0)
         return;
-    const auto records = usersRead_.future().result();
-    watchUsers();
+    const UsersLook look = usersRead_.future().result();
+    watchUsersFile(look.file);
+    const auto &records = look.records;
     // Not under a change, which reads the list itself when it is done; and
     // not on the user's page, which lists nobody.
     if (!records || !isVisible() || Aviso->running() || !Frame3->isHidden())
@@ -376,6 +385,7 @@ void Form2::showEvent(QShowEvent *event)
     bool chosenGone = false;
     showUsers(true, &chosenGone);
     watchUsers();
+    lookAtUsers(); // which also watches the file
     if (!Frame2->isHidden() && chosenGone)
         Command1_Click(1); // the user chosen is gone: the login page afresh
     if (!Frame2->isHidden()) {

@@ -495,18 +495,17 @@ bool Form8::storeMark()
     bool &waited = markWaited_;
     waited = false;
     for (;;) {
-        auto attempt = runChange(Aviso, busy,
-                                 [account = cuenta_, tema = tema_test, score = scoreText_](ChangeTicket &ticket) {
-                                     MarkAttempt a;
-                                     QStringList written;
-                                     a.stored = ResultFile::storeScore(account, tema, score, &written, &a.why,
-                                                                       &a.lost, &ticket);
-                                     if (a.stored)
-                                         a.fields = written;
-                                     else if (a.lost == AccountState::Held)
-                                         a.fields = fieldsNow(account.name);
-                                     return a;
-                                 });
+        auto attempt =
+            runChange(Aviso, busy, [account = cuenta_, tema = tema_test, score = scoreText_](ChangeTicket &ticket) {
+                MarkAttempt a;
+                QStringList written;
+                a.stored = ResultFile::storeScore(account, tema, score, &written, &a.why, &a.lost, &ticket);
+                if (a.stored)
+                    a.fields = written;
+                else if (a.lost == AccountState::Held)
+                    a.fields = fieldsNow(account.name);
+                return a;
+            });
         waited = waited || Aviso->wasShown();
         if (!attempt) {
             // Stopped while it waited: nothing was written, and the file

@@ -84,8 +84,7 @@ protected:
         case QEvent::Shortcut: return dropShortcut(event);
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return !(watched == notice_->stop_ && notice_->stop_->isVisible());
+        case QEvent::MouseButtonDblClick: return !(watched == notice_->stop_ && notice_->stop_->isVisible());
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TabletPress:

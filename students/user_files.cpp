@@ -438,8 +438,7 @@ QString marksLeftMessage(const QString &name, const QString &why)
 } // namespace
 
 namespace {
-bool deleteListed(const QString &name, const Account *opened, AccountState *lost, QString *error,
-                  ChangeTicket *ticket)
+bool deleteListed(const QString &name, const Account *opened, AccountState *lost, QString *error, ChangeTicket *ticket)
 {
     DataLock lock(path());
     const auto records = readLocked(lock, error, ticket);
@@ -534,8 +533,7 @@ bool changePassword(const Account &account, const QString &typedPassword, QStrin
     return true;
 }
 
-LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error,
-            ChangeTicket *ticket)
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error, ChangeTicket *ticket)
 {
     const auto records = read(error);
     if (!records)

@@ -94,8 +94,7 @@ bool deleteUser(const QString &name, QString *error = nullptr, ChangeTicket *tic
 // A student deleting his own account: deleted only while `opened` is still
 // the account the users file holds under that name; otherwise nothing is
 // changed and `lost` says what became of it.
-bool deleteAccount(const Account &opened, AccountState *lost, QString *error = nullptr,
-                   ChangeTicket *ticket = nullptr);
+bool deleteAccount(const Account &opened, AccountState *lost, QString *error = nullptr, ChangeTicket *ticket = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
 // the account's name; the other records keep their place. Fails when the
 // file no longer holds `account` (deleted, or its name registered again),
