@@ -248,7 +248,7 @@ void Form2::buildWindow()
 
     // Over the middle of the page, while a change of the users folder takes
     // a while.
-    Aviso = new SaveNotice(this, kPageBack, kCaptionFore);
+    Aviso = new SaveNotice(this, kPageBack, kCaptionFore, SaveNotice::Placement::Over);
     placeTwips(Aviso, 900, 1680, 5535, 1935);
 
     for (int i = 0; i < 3; ++i)
@@ -469,6 +469,8 @@ void Form2::focusOnPage()
 
 void Form2::Combo1_Click()
 {
+    if (Aviso->running())
+        return;
     if (Combo1->currentIndex() < 0)
         return;
     showMarks(Label5, Combo1->currentText());
@@ -481,6 +483,10 @@ void Form2::Label3_Click(int)
 
 void Form2::Command4_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     const CloseWhenAsked closing(this);
     QString why;
     switch (index) {

@@ -23,6 +23,10 @@ using namespace talvo;
 
 void Form2::Command2_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     if (index == 1) { // "Cancelar": what was typed goes
         for (QLineEdit *t : Text1)
             t->clear();

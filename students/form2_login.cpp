@@ -144,6 +144,10 @@ void Form2::changeEvent(QEvent *event)
 
 void Form2::Command1_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     switch (index) {
     case 0: // "Crear un Nuevo Usuario": an empty form
         for (QLineEdit *t : Text1)
@@ -195,6 +199,8 @@ void Form2::showLogIn()
 
 void Form2::List1_Click()
 {
+    if (Aviso->running())
+        return;
     if (!List1->currentItem())
         return;
     usuario_actual = List1->currentItem()->text();
@@ -248,6 +254,10 @@ bool Form2::listKey(QKeyEvent *event)
 
 void Form2::Command3_Click(int)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     const CloseWhenAsked closing(this);
     // Checking a hash, and making one for an old plain password, takes its
     // time, and storing the hash may wait for another seat; the log-in

@@ -130,7 +130,7 @@ void Form8::buildWindow()
     Label4->hide();
 
     // Where the answers stood, below the verdict, clear of the buttons.
-    Aviso = new SaveNotice(Frame1, kBack, colorFromBgr(0x800000));
+    Aviso = new SaveNotice(Frame1, kBack, colorFromBgr(0x800000), SaveNotice::Placement::Apart);
     placeTwips(Aviso, 1080, 3720, 8895, 1935);
 
     Frame2 = new QGroupBox(QStringLiteral("Leyenda de Colores"), Frame1);
@@ -381,6 +381,10 @@ bool Form8::eventFilter(QObject *watched, QEvent *event)
 
 void Form8::Command10_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     Timer2->stop();
     switch (index) {
     case 0: {

@@ -108,7 +108,8 @@ private:
     SaveNotice *notice_;
 };
 
-SaveNotice::SaveNotice(QWidget *parent, const QColor &back, const QColor &fore) : QFrame(parent)
+SaveNotice::SaveNotice(QWidget *parent, const QColor &back, const QColor &fore, Placement placement)
+    : QFrame(parent), placement_(placement)
 {
     setFrameShape(QFrame::Box);
     setColors(this, back, fore);
@@ -200,7 +201,8 @@ void SaveNotice::showWaiting()
         return;
     writeText();
     show();
-    raise();
+    if (placement_ == Placement::Over)
+        raise();
     if (stoppable_) {
         stop_->show();
         // A screen reader says the button and, in its description, what
@@ -277,7 +279,7 @@ void SaveNotice::say(const QString &words)
     words_->setText(words);
     stop_->setAccessibleDescription(QString());
     setVisible(!words.isEmpty());
-    if (!words.isEmpty())
+    if (!words.isEmpty() && placement_ == Placement::Over)
         raise();
 }
 

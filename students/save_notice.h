@@ -29,8 +29,11 @@ class SaveNotice : public QFrame {
     Q_OBJECT
 public:
     // Hidden until a change takes a while; the window places it. Its text
-    // is written in `fore` on `back`.
-    SaveNotice(QWidget *parent, const QColor &back, const QColor &fore);
+    // is written in `fore` on `back`. One placed `over` other controls
+    // stands above them while it shows (and is read after them); else it
+    // keeps its place among its siblings, where a screen reader reads it.
+    enum class Placement { Apart, Over };
+    SaveNotice(QWidget *parent, const QColor &back, const QColor &fore, Placement placement);
     ~SaveNotice() override;
 
     enum class End { Done, Stopped };
@@ -77,6 +80,7 @@ private:
     QEventLoop *loop_ = nullptr;
     std::shared_ptr<ChangeTicket> ticket_;
     QString busy_;
+    Placement placement_ = Placement::Apart;
     bool stoppable_ = true;
     bool stopped_ = false;
     bool stopRefused_ = false;

@@ -15,11 +15,13 @@
 #include "app/basics/password.h"
 #include "app/pictures/color.h"
 #include "app/storage/data_lock.h"
+#include "app/storage/durable_file.h"
 
 #include "tests/support/accessibility_walk.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/fixture_passwords.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -128,6 +130,22 @@ void seenWhileWaiting(QWidget *window, SaveNotice *notice, const QString &busy)
     // Tab leaves the focus where it is: no other control takes input.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(notice->stopButton()));
+
+    // Every control a reader meets is named, and the notice is read as it
+    // shows: its words, then its button.
+    const QStringList unnamed = talvo::test::unnamedControls(window);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+    const QStringList late = talvo::test::outOfReadingOrder(notice);
+    QVERIFY2(late.isEmpty(), qPrintable(late.join(QStringLiteral("; "))));
+}
+
+// A screen reader presses `button` by its action, which no key or click
+// brings.
+void pressByReader(QAbstractButton *button)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(iface && iface->actionInterface());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 // The test of topic 4 opened for the student and answered right, the last
@@ -201,6 +219,8 @@ private slots:
     }
     void cleanup()
     {
+        DiskSteps::setHook({});
+        DiskSteps::setReadHook({});
         DataLock::setWaitLimit(waitLimit_);
         setPasswordHashCost(PasswordHashCost::interactive());
         QVERIFY(SaveNotice::waitForStopped(120000));
@@ -258,10 +278,15 @@ private slots:
             startedNothing = f->Aviso->running() && f->Label3->hasFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             talvo::test::clickOn(f->Command10[0]);
-            startedNothing = startedNothing && fx.dialogs->boxes().isEmpty();
+            pressByReader(f->Command10[0]); // "Salir"
+            pressByReader(f->Command10[2]); // "Revisar Test"
+            startedNothing = startedNothing && fx.dialogs->boxes().isEmpty() && f->Command10[5]->isHidden();
             seenWhileWaiting(f, f->Aviso, QStringLiteral("Guardando la puntuación"));
-            // The notice whole below the verdict, over nothing.
+            // The notice whole below the verdict, over nothing, read in
+            // its place: after the verdict, before the buttons.
             WindowFixture::shot(f, QStringLiteral("form8_saving"), f->Frame1, colorFromBgr(0x80C0FF));
+            const QStringList late = talvo::test::outOfReadingOrder(f);
+            QVERIFY2(late.isEmpty(), qPrintable(late.join(QStringLiteral("; "))));
             seen = !QTest::currentTestFailed();
             QWidget *button = QApplication::focusWidget();
             if (how == QLatin1String("let go") || how.startsWith(QLatin1String("let go,"))) {
@@ -326,7 +351,10 @@ private slots:
         }
 
         // The score stays on screen, and the words under it say what the
-        // file holds, to the eye and after the score to a screen reader.
+        // file holds, to the eye and after the score to a screen reader,
+        // in the order the window shows them.
+        const QStringList late = talvo::test::outOfReadingOrder(f);
+        QVERIFY2(late.isEmpty(), qPrintable(late.join(QStringLiteral("; "))));
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 10"));
         QVERIFY(f->Aviso->isVisible());
         QVERIFY(f->Aviso->stopButton()->isHidden());
@@ -345,6 +373,65 @@ private slots:
             QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
             QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
         }
+    }
+
+    // A store refused (the disk refuses every write) says of the mark what
+    // the result file holds: one that holds this very mark already has it
+    // registered, and nothing is said to be lost; one that holds another
+    // is left as it was, and Cancelar gives the mark up knowingly; one that
+    // cannot be read is said not to be known. Leaving says the same.
+    void refusedStoreSaysWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("held"); // topic 4's field before; empty: the file cannot be read
+        QTest::addColumn<QString>("box");  // how the box ends; empty: no box
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("leaving"); // how the box of Salir begins
+        const QString registered = QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados");
+        QTest::newRow("the file holds this mark already")
+            << "10"
+            << ""
+            << "Su archivo de resultados ya tiene esta puntuación para este test." << registered;
+        QTest::newRow("the file holds another mark")
+            << "3"
+            << "Si cancela, la puntuación de este test no quedará registrada."
+            << "La puntuación de este test no se ha guardado."
+            << "Está seguro de que desea abandonar el cuestionario, si lo hace";
+        QTest::newRow("the file cannot be read")
+            << ""
+            << "Si cancela, no se volverá a intentar; no se sabe si la puntuación de este test ha quedado "
+               "registrada: consulte el Control de Usuarios."
+            << "No se sabe si la puntuación de este test se ha guardado: consulte el Control de Usuarios."
+            << "No se sabe si la puntuación de este test ha quedado registrada";
+    }
+    void refusedStoreSaysWhatTheFileHolds()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, box);
+        QFETCH(QString, words);
+        QFETCH(QString, leaving);
+        WindowFixture fx;
+        Form8 *f = readyForTheLastAnswer(fx);
+        QVERIFY(f);
+        writeResults(fx.dir, kStudent, withMark(held.isEmpty() ? QStringLiteral("vacio") : held));
+        const QByteArray before = fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat"));
+        DiskSteps::setHook([](DiskStep) { return false; });
+        if (held.isEmpty())
+            DiskSteps::setReadHook([](qint64) -> qint64 { return -1; });
+        if (!box.isEmpty())
+            fx.dialogs->answer(MessageAnswer::Cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the last answer
+        DiskSteps::setHook({});
+        DiskSteps::setReadHook({});
+        QCOMPARE(fx.dialogs->pending(), 0);
+        QCOMPARE(fx.dialogs->boxes().size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty())
+            QVERIFY2(fx.dialogs->last().text.endsWith(box), qPrintable(fx.dialogs->last().text));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
+        QCOMPARE(f->Aviso->words()->text(), words);
+        QVERIFY(f->Aviso->isVisible());
+        fx.dialogs->answer(MessageAnswer::Cancel);
+        userClick(f->Command10[0]); // "Salir"
+        QVERIFY2(fx.dialogs->last().text.startsWith(leaving), qPrintable(fx.dialogs->last().text));
     }
 
     // The user window's changes while another seat holds the folder: the
