@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "marks.h"
+#include "save_notice.h"
 #include "session.h"
 #include "user_files.h"
 #include "widgets.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -86,6 +88,14 @@ QString markCaption(int k)
         return QStringLiteral("Evaluación final:");
     return QStringLiteral("Tema %1:").arg(k);
 }
+
+// What a password change's try came to, handed from the thread that made it.
+struct PasswordChange {
+    bool done = false;
+    AccountState lost = AccountState::Held;
+    QString why;
+    QString newKey;
+};
 
 QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width, int height)
 {
@@ -236,6 +246,11 @@ void Form2::buildWindow()
     Command4[1] = button(Frame3, QString(), 2040, 3600, 1935, 495);
     Command4[2] = button(Frame3, QStringLiteral("Volver Atrás"), 4200, 3600, 1335, 495);
 
+    // Over the middle of the page, while a change of the users folder takes
+    // a while.
+    Aviso = new SaveNotice(this, kPageBack, kCaptionFore, SaveNotice::Placement::Over);
+    placeTwips(Aviso, 900, 1680, 5535, 1935);
+
     for (int i = 0; i < 3; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     for (int i = 0; i < 2; ++i)
@@ -331,90 +346,6 @@ void Form2::error(const QString &text)
 void Form2::info(const QString &text)
 {
     dialogs().message(text, QStringLiteral("Información"), MessageButtons::Ok, MessageIcon::None);
-}
-
-void Form2::Command2_Click(int index)
-{
-    if (index == 1) { // "Cancelar"
-        Frame1->hide();
-        Command1_Click(1);
-        return;
-    }
-    for (QLineEdit *t : Text1)
-        t->setText(t->text().trimmed());
-    if (std::any_of(Text1.begin(), Text1.end(), [](QLineEdit *t) { return t->text().isEmpty(); })) {
-        conflict(QStringLiteral("Uno o varios de los campos están en blanco, vuelva a introducir los datos"));
-        return;
-    }
-    for (QLineEdit *t : Text1)
-        t->setText(t->text().toUpper());
-    if (Text1[2]->text() != Text1[3]->text()) {
-        conflict(QStringLiteral("Los campos Contraseña y Rep. Contraseña no coinciden, vuelva a introducirlos."));
-        Text1[2]->clear();
-        Text1[3]->clear();
-        return;
-    }
-    usuario_actual = Text1[1]->text() + QLatin1Char(' ') + Text1[0]->text();
-    contrasena = Text1[2]->text();
-    // What the users file and a file name cannot hold is refused before anything is stored.
-    const QString nameRefusal = nameProblem(usuario_actual);
-    if (!nameRefusal.isEmpty()) {
-        conflict(nameRefusal);
-        return;
-    }
-    const QString passwordRefusal = passwordProblem(contrasena);
-    if (!passwordRefusal.isEmpty()) {
-        conflict(passwordRefusal);
-        Text1[2]->clear();
-        Text1[3]->clear();
-        return;
-    }
-    QString why;
-    const auto records = UsersFile::read(&why);
-    if (!records) {
-        error(why);
-        return;
-    }
-    // Checked here to spare the password's hash, and again under the lock of
-    // the users folder, where a name another copy of the program stored
-    // meanwhile is refused alike.
-    bool taken = UsersFile::isTaken(*records, usuario_actual);
-    if (!taken
-        && saveOrAskRetry(
-               [&](QString *refusal, bool *again) {
-                   WaitCursor wait;
-                   const bool stored = UsersFile::registerUser(usuario_actual, contrasena, refusal, &taken);
-                   *again = !taken;
-                   return stored;
-               },
-               QStringLiteral("Si cancela, el usuario no quedará registrado; lo escrito sigue en el formulario."))
-               == SaveOutcome::GivenUp)
-        return; // nothing was stored; the boxes keep what was typed
-    if (taken) {
-        conflict(nameTakenMessage());
-        for (QLineEdit *t : Text1)
-            t->clear();
-        showUsers(false); // another seat may have registered it: the count is read anew
-        Text1[0]->setFocus();
-        return;
-    }
-    // The line breaks are "\n": a message box shows a lone carriage return as a blank.
-    dialogs().message(QStringLiteral("Su registro se ha realizado con exito.\nNOMBRE: %1\nRecuerde su contraseña")
-                          .arg(usuario_actual),
-                      QStringLiteral("Registro"), MessageButtons::Ok, MessageIcon::None);
-    for (QLineEdit *t : Text1)
-        t->clear();
-    contrasena.clear();
-    Command1[0]->setEnabled(true);
-    Command1[2]->setEnabled(true);
-    Frame1->hide();
-    const QString registered = usuario_actual;
-    Command1_Click(1);
-    // The log-in opens on the name just registered, ready for its password.
-    if (const auto mine = List1->findItems(registered, Qt::MatchExactly); !mine.isEmpty()) {
-        List1->setCurrentItem(mine.first());
-        List1->scrollToItem(mine.first());
-    }
 }
 
 void Form2::clearMarks(std::array<QLabel *, 9> &labels)
@@ -538,6 +469,8 @@ void Form2::focusOnPage()
 
 void Form2::Combo1_Click()
 {
+    if (Aviso->running())
+        return;
     if (Combo1->currentIndex() < 0)
         return;
     showMarks(Label5, Combo1->currentText());
@@ -548,51 +481,13 @@ void Form2::Label3_Click(int)
     showHeading();
 }
 
-bool Form2::stillHeld(const Account &account)
-{
-    const auto state = UsersFile::stateOf(account);
-    return !state || *state == AccountState::Held;
-}
-
-bool Form2::deleteUser(const Account &account, bool own)
-{
-    QString why;
-    AccountState lost = AccountState::Held;
-    const SaveOutcome outcome = saveOrAskRetry(
-        [&](QString *refusal, bool *again) {
-            WaitCursor wait;
-            if (UsersFile::deleteAccount(account, &lost, refusal))
-                return true;
-            // Offered again only while the account asked for is still
-            // there: not once it is gone, nor once its name is another
-            // account's (what is left of the deletion, his result file,
-            // then belongs to nobody or to the new account).
-            *again = lost == AccountState::Held && stillHeld(account);
-            return false;
-        },
-        QStringLiteral("Si cancela, el usuario no se eliminará."), &why);
-    if (lost != AccountState::Held) {
-        if (own) {
-            accountGoneHere(lost, QStringLiteral("no se ha eliminado nada."));
-            return false;
-        }
-        error(lost == AccountState::Gone
-                  ? QStringLiteral("El usuario %1 ya no está registrado: no se ha eliminado nada.").arg(account.name)
-                  : QStringLiteral("%1 se ha vuelto a registrar, como otra cuenta, después de que se leyera la lista "
-                                   "de usuarios: no se ha eliminado nada. Si también desea eliminar la nueva cuenta, "
-                                   "elíjala de nuevo en la lista.")
-                        .arg(account.name));
-        return true; // the list is read again
-    }
-    if (outcome == SaveOutcome::Saved)
-        info(QStringLiteral("La operación se ha realizado correctamente."));
-    else if (outcome == SaveOutcome::RefusedForGood)
-        error(why);
-    return outcome != SaveOutcome::GivenUp;
-}
-
 void Form2::Command4_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
+    const CloseWhenAsked closing(this);
     QString why;
     switch (index) {
     case 0: // "Iniciar Sesión"
@@ -676,10 +571,22 @@ void Form2::Command4_Click(int index)
         QString newKey;
         const SaveOutcome changed = saveOrAskRetry(
             [&](QString *refusal, bool *again) {
-                WaitCursor wait;
-                const bool stored = UsersFile::changePassword(opened, Text3[1]->text(), refusal, &lost, &newKey);
+                const auto tried = runChange(Aviso, QStringLiteral("Cambiando la contraseña"),
+                                             [opened, typed = Text3[1]->text()](ChangeTicket &ticket) {
+                                                 PasswordChange c;
+                                                 c.done = UsersFile::changePassword(opened, typed, &c.why, &c.lost,
+                                                                                    &c.newKey, &ticket);
+                                                 return c;
+                                             });
+                if (!tried) {
+                    *refusal = ChangeTicket::stoppedWords();
+                    return false;
+                }
+                lost = tried->lost;
+                newKey = tried->newKey;
+                *refusal = tried->why;
                 *again = lost == AccountState::Held;
-                return stored;
+                return tried->done;
             },
             QStringLiteral("Si cancela, la contraseña no se cambiará."));
         if (lost != AccountState::Held) {
@@ -748,13 +655,10 @@ void Form2::hideEvent(QHideEvent *event)
 {
     // Whoever sits down next must not find a password typed in.
     clearPasswordBoxes();
+    // Hidden, the window reads the users file again when shown.
+    if (usersTimer_)
+        usersTimer_->stop();
     QWidget::hideEvent(event);
-}
-
-void Form2::closeEvent(QCloseEvent *event)
-{
-    Command1_Click(2);
-    event->accept();
 }
 
 } // namespace talvo::students

@@ -4,20 +4,26 @@
 
 #include "user_files.h"
 
+#include <QFutureWatcher>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 
 class QComboBox;
+class QFileSystemWatcher;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace talvo::students {
+
+class SaveNotice;
 
 class Form2 : public QWidget {
     Q_OBJECT
@@ -60,15 +66,42 @@ public:
     std::array<QPushButton *, 7> Command4{};
     QComboBox *Combo1 = nullptr;
     std::array<QLineEdit *, 3> Text3{};
+    // Over the page while a change of the users folder takes a while: what
+    // it waits for and the way to stop waiting.
+    SaveNotice *Aviso = nullptr;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A close asked for while a handler ran a change comes once the handler
+    // is done.
+    class CloseWhenAsked {
+    public:
+        explicit CloseWhenAsked(Form2 *window) : window_(window) {}
+        ~CloseWhenAsked();
+        CloseWhenAsked(const CloseWhenAsked &) = delete;
+        CloseWhenAsked &operator=(const CloseWhenAsked &) = delete;
+
+    private:
+        QPointer<Form2> window_;
+    };
+
     void buildWindow();
+    // The list and count follow the users file while the window is shown,
+    // also when another seat changes it: a look at the file, on another
+    // thread, when the file system says it changed (not on every share),
+    // when the window is activated and every few seconds.
+    void watchUsers();
+    void watchUsersFile(const QString &file);
+    void lookAtUsers();
+    void usersLookedAt();
+    // What showUsers() shows, from records already read.
+    void listUsers(const QList<UserRecord> &records, bool keepChosen, bool *chosenGone);
     void writeCountCaption();
     void showHeading();
     // The focus on the user's page, shown anew.
@@ -99,8 +132,6 @@ private:
     void chooseCurrentName();
     // A key pressed in the login list; true when it was taken here.
     bool listKey(QKeyEvent *event);
-    // True when the users file still holds `account` (or cannot be read).
-    bool stillHeld(const Account &account);
     // Deletes `account` (only while the users file still holds that very
     // account: a name deleted and registered again meanwhile is someone
     // else's), offering to try again while it is still held, and says how it
@@ -128,6 +159,16 @@ private:
     // The same for each name of the administrator's list as it was read:
     // what he chose is deleted only while it is still that account.
     QHash<QString, QString> cuentas_listadas_;
+
+    QTimer *usersTimer_ = nullptr;
+    QFileSystemWatcher *usersWatch_ = nullptr;
+    // What a look at the users file found: its records, and the file to
+    // watch (a real path; empty when it is missing).
+    struct UsersLook {
+        std::optional<QList<UserRecord>> records;
+        QString file;
+    };
+    QFutureWatcher<UsersLook> usersRead_;
 };
 
 } // namespace talvo::students

@@ -3,20 +3,27 @@
 // the window says when it is shown to a user whose account is gone.
 #include "form2.h"
 
+#include "save_notice.h"
 #include "session.h"
 #include "user_files.h"
+
+#include "app/storage/data_path.h"
 
 #include "app/windows/main_window_api.h"
 #include "app/windows/widgets.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPromise>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 namespace talvo::students {
@@ -27,19 +34,33 @@ bool Form2::showUsers(bool keepChosen, bool *chosenGone)
 {
     if (chosenGone)
         *chosenGone = false;
-    const QString chosen = keepChosen && List1->currentItem() ? List1->currentItem()->text() : QString();
     const auto records = UsersFile::read();
     if (!records)
         return false;
-    num_usuarios = int(records->size());
+    listUsers(*records, keepChosen, chosenGone);
+    return true;
+}
+
+void Form2::listUsers(const QList<UserRecord> &records, bool keepChosen, bool *chosenGone)
+{
+    if (chosenGone)
+        *chosenGone = false;
+    const QString chosen = keepChosen && List1->currentItem() ? List1->currentItem()->text() : QString();
+    num_usuarios = int(records.size());
     // The user's page shows no count.
     if (Frame3->isHidden())
         writeCountCaption();
+    const QStringList names = sortedNames(UsersFile::names(records));
+    QStringList shown;
+    for (int i = 0; i < List1->count(); ++i)
+        shown.append(List1->item(i)->text());
+    if (names == shown && keepChosen)
+        return; // as it stands: the row a screen reader is on stays
     const QSignalBlocker block(List1);
     List1->clear();
-    List1->addItems(sortedNames(UsersFile::names(*records)));
+    List1->addItems(names);
     if (chosen.isEmpty())
-        return true;
+        return;
     const auto again = List1->findItems(chosen, Qt::MatchExactly);
     if (again.isEmpty()) {
         if (chosenGone)
@@ -47,13 +68,90 @@ bool Form2::showUsers(bool keepChosen, bool *chosenGone)
     } else {
         List1->setCurrentItem(again.first());
     }
-    return true;
+}
+
+void Form2::watchUsers()
+{
+    if (!usersTimer_) {
+        // A few seconds: a look costs one opening of the file when it has
+        // not changed, and a student looking for her name waits no longer.
+        usersTimer_ = new QTimer(this);
+        usersTimer_->setInterval(3000);
+        connect(usersTimer_, &QTimer::timeout, this, &Form2::lookAtUsers);
+        usersWatch_ = new QFileSystemWatcher(this);
+        connect(usersWatch_, &QFileSystemWatcher::fileChanged, this, &Form2::lookAtUsers);
+        connect(&usersRead_, &QFutureWatcherBase::finished, this, &Form2::usersLookedAt);
+    }
+    usersTimer_->start();
+}
+
+void Form2::watchUsersFile(const QString &file)
+{
+    // A file replaced by a rename is no longer watched: watched anew.
+    if (!file.isEmpty() && usersWatch_ && !usersWatch_->files().contains(file))
+        usersWatch_->addPath(file);
+}
+
+void Form2::lookAtUsers()
+{
+    if (!isVisible() || usersRead_.isRunning())
+        return;
+    auto promise = std::make_shared<QPromise<UsersLook>>();
+    promise->start();
+    usersRead_.setFuture(promise->future());
+    startOffThread([promise] {
+        UsersLook look;
+        look.records = UsersFile::read();
+        const QString file = DataPath::resolve(UsersFile::path());
+        if (!file.isEmpty())
+            look.file = QFileInfo(file).absoluteFilePath();
+        promise->addResult(look);
+        promise->finish();
+    });
+}
+
+void Form2::usersLookedAt()
+{
+    if (usersRead_.future().resultCount() == 0)
+        return;
+    const UsersLook look = usersRead_.future().result();
+    watchUsersFile(look.file);
+    const auto &records = look.records;
+    // Not under a change, which reads the list itself when it is done; and
+    // not on the user's page, which lists nobody.
+    if (!records || !isVisible() || Aviso->running() || !Frame3->isHidden())
+        return;
+    bool chosenGone = false;
+    listUsers(*records, true, &chosenGone);
+    if (chosenGone && !Frame2->isHidden()) {
+        // The name chosen is gone: no password is asked for it any more.
+        const bool typing = Text2->hasFocus();
+        Text2->clear();
+        Text2->hide();
+        Label2[8]->hide();
+        Command3[0]->setEnabled(false);
+        if (typing)
+            List1->setFocus();
+    }
+}
+
+void Form2::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        lookAtUsers();
+    QWidget::changeEvent(event);
 }
 
 void Form2::Command1_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     switch (index) {
-    case 0: // "Crear un Nuevo Usuario"
+    case 0: // "Crear un Nuevo Usuario": an empty form
+        for (QLineEdit *t : Text1)
+            t->clear();
         showUsers(false);
         Frame2->hide();
         Frame1->show();
@@ -101,6 +199,8 @@ void Form2::showLogIn()
 
 void Form2::List1_Click()
 {
+    if (Aviso->running())
+        return;
     if (!List1->currentItem())
         return;
     usuario_actual = List1->currentItem()->text();
@@ -154,15 +254,30 @@ bool Form2::listKey(QKeyEvent *event)
 
 void Form2::Command3_Click(int)
 {
-    QString why;
-    Account opened;
-    auto outcome = UsersFile::LogIn::Unreadable;
-    {
-        // Checking a hash, and making one for an old plain password, takes
-        // its time.
-        WaitCursor wait;
-        outcome = UsersFile::logIn(usuario_actual, Text2->text(), &opened, &why);
-    }
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
+    const CloseWhenAsked closing(this);
+    // Checking a hash, and making one for an old plain password, takes its
+    // time, and storing the hash may wait for another seat; the log-in
+    // opens the account either way, so it is not stopped.
+    struct Tried {
+        UsersFile::LogIn outcome = UsersFile::LogIn::Unreadable;
+        Account opened;
+        QString why;
+    };
+    const Tried tried = *runChange(
+        Aviso, QStringLiteral("Comprobando la contraseña"),
+        [name = usuario_actual, typed = Text2->text()](ChangeTicket &ticket) {
+            Tried t;
+            t.outcome = UsersFile::logIn(name, typed, &t.opened, &t.why, &ticket);
+            return t;
+        },
+        false);
+    const QString why = tried.why;
+    const Account opened = tried.opened;
+    const auto outcome = tried.outcome;
     switch (outcome) {
     case UsersFile::LogIn::Unreadable: error(why); return;
     case UsersFile::LogIn::NameGone: nameGone(); return;
@@ -279,6 +394,8 @@ void Form2::showEvent(QShowEvent *event)
     // shown. The user's page shows no count.
     bool chosenGone = false;
     showUsers(true, &chosenGone);
+    watchUsers();
+    lookAtUsers(); // which also watches the file
     if (!Frame2->isHidden() && chosenGone)
         Command1_Click(1); // the user chosen is gone: the login page afresh
     if (!Frame2->isHidden()) {

@@ -1,6 +1,7 @@
 #include "form8.h"
 
 #include "marks.h"
+#include "save_notice.h"
 #include "session.h"
 #include "user_files.h"
 #include "widgets.h"
@@ -127,6 +128,10 @@ void Form8::buildWindow()
     Label4 = label(Frame1, 1080, 2400, 8895, 495, 0x800000, 0xC00000, designFont("Arial", 21.75));
     Label4->setWordWrap(true);
     Label4->hide();
+
+    // Where the answers stood, below the verdict, clear of the buttons.
+    Aviso = new SaveNotice(Frame1, kBack, colorFromBgr(0x800000), SaveNotice::Placement::Apart);
+    placeTwips(Aviso, 1080, 3720, 8895, 1935);
 
     Frame2 = new QGroupBox(QStringLiteral("Leyenda de Colores"), Frame1);
     setColors(Frame2, kBack, Qt::black);
@@ -376,13 +381,19 @@ bool Form8::eventFilter(QObject *watched, QEvent *event)
 
 void Form8::Command10_Click(int index)
 {
+    // While a change runs nothing else starts: not by a screen reader's
+    // press either, which reaches a control without a key or a click.
+    if (Aviso->running())
+        return;
     Timer2->stop();
     switch (index) {
     case 0: {
-        // A mark the disk refused was not registered: leaving then says so,
-        // as leaving during the test does.
-        const bool testing = !Command10[1]->isHidden() || !registrado_;
-        const QString text =
+        // Leaving says what the result file holds of the mark: nothing
+        // during the test or after a store given up, the mark once stored
+        // (or found there), and a mark not known to be there as such.
+        const bool stored = mark_ == Mark::Stored || mark_ == Mark::AlreadyHeld;
+        const bool testing = !stored && mark_ != Mark::Unknown;
+        QString text =
             testing
                 ? QStringLiteral(
                     "Está seguro de que desea abandonar el cuestionario, si lo hace los resultados obtnidos "
@@ -390,6 +401,9 @@ void Form8::Command10_Click(int index)
                 : QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados, para consultar su "
                                  "progresión consulte el Control de Usuarios. Pulse Aceptar para abandonar el test o "
                                  "cancelar para volver al mismo.");
+        if (mark_ == Mark::Unknown)
+            text = QStringLiteral("No se sabe si la puntuación de este test ha quedado registrada: consulte el Control "
+                                  "de Usuarios. Pulse Aceptar para abandonar el test o cancelar para volver al mismo.");
         const QString title = testing ? QStringLiteral("¡¡¡Atención!!!") : QStringLiteral("Atención");
         if (dialogs().message(text, title, MessageButtons::OkCancel, MessageIcon::None) == MessageAnswer::Ok)
             close(); // unloads the window; its unload shows the main window
@@ -401,57 +415,9 @@ void Form8::Command10_Click(int index)
             Label3->setFocus();
             break;
         }
-        const double score = testScore(tema_test, countCorrect(cuestionario));
-        const QString scoreText = scoreToText(score);
-        Label3->setText(QStringLiteral("Su puntuación es: ") + scoreText);
-        Label5->setText(resultHeader(tema_test));
-        Label3->setAccessibleDescription(Label5->text());
-        for (WrapOption *o : Option1)
-            o->hide();
-        for (AnswerMark *m : Marca)
-            m->hide();
-        Frame2->hide();
-        Command10[1]->hide();
-        Command10[2]->show();
-        Label4->show();
-        const Verdict v = verdict(score);
-        setForeColor(Label4, colorFromBgr(v.color));
-        Label4->setText(v.text);
-        // Word wrap within the designed width; the height follows the text.
-        Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
-        // The focus, which was on a button now hidden, goes to the score,
-        // which a screen reader then says.
-        Label3->setFocus();
-
-        // A refused store keeps the mark on screen and is tried again as
-        // often as the student asks, until it is stored or given up; but an
-        // account deleted (or its name registered again) meanwhile can store
-        // nothing more.
-        QStringList written;
-        AccountState lost = AccountState::Held;
-        registrado_ = saveOrAskRetry(
-                          [&](QString *why, bool *again) {
-                              WaitCursor wait;
-                              const bool stored =
-                                  ResultFile::storeScore(cuenta_, tema_test, scoreText, &written, why, &lost);
-                              *again = lost == AccountState::Held;
-                              return stored;
-                          },
-                          QStringLiteral("Si cancela, la puntuación de este test no quedará registrada."))
-                      == SaveOutcome::Saved;
-        if (lost != AccountState::Held) {
-            sayAccountLost(usuario_test, lost, QStringLiteral("la puntuación no se ha podido guardar."));
-            const QString user = usuario_test;
-            close(); // unloads the window
-            backToLogIn(user);
-            break;
-        }
-        if (!registrado_)
-            break;
-        if (MainWindowApi *m = mainWindow()) {
-            if (QAction *a = m->menuItem(QStringLiteral("menutest"), 9))
-                a->setEnabled(ResultFile::allTopicsMarked(written));
-        }
+        showResult();
+        if (storeMark() && Aviso->takeCloseAsked())
+            close(); // asked while the mark was saved
         break;
     }
     case 2:
@@ -459,6 +425,7 @@ void Form8::Command10_Click(int index)
         Command10[4]->show();
         Command10[5]->show();
         Command10[2]->hide();
+        Aviso->say(QString()); // the answers stand there
         muestra_pregunta(1, 1);
         // The review is read from its first question, as the test was.
         Label3->setFocus();
@@ -466,16 +433,161 @@ void Form8::Command10_Click(int index)
     case 3: muestra_pregunta(pregunta_actual - 1, 1); break;
     case 4: muestra_pregunta(pregunta_actual + 1, 1); break;
     case 5:
+        // Back to the result, as it was left: the mark was stored (or
+        // given up) once, when the test ended, and is not stored again.
         Command10[5]->hide();
-        Command10[1]->show();
         Command10[2]->setEnabled(true);
         Command10[3]->hide();
         Command10[4]->hide();
         pregunta_actual = questionsInTest();
-        Command10_Click(1);
+        showResult();
+        sayMark();
         break;
     default: break;
     }
+}
+
+void Form8::showResult()
+{
+    const double score = testScore(tema_test, countCorrect(cuestionario));
+    scoreText_ = scoreToText(score);
+    Label3->setText(QStringLiteral("Su puntuación es: ") + scoreText_);
+    Label5->setText(resultHeader(tema_test));
+    Label3->setAccessibleDescription(Label5->text());
+    for (WrapOption *o : Option1)
+        o->hide();
+    for (AnswerMark *m : Marca)
+        m->hide();
+    Frame2->hide();
+    Command10[1]->hide();
+    Command10[2]->show();
+    Label4->show();
+    const Verdict v = verdict(score);
+    setForeColor(Label4, colorFromBgr(v.color));
+    Label4->setText(v.text);
+    // Word wrap within the designed width; the height follows the text.
+    Label4->resize(Label4->width(), std::max(twipsToPixels(495), Label4->heightForWidth(Label4->width())));
+    // The focus, which was on a button now hidden, goes to the score,
+    // which a screen reader then says.
+    Label3->setFocus();
+}
+
+namespace {
+
+// What one try to store a mark came to, handed from the thread that made it.
+struct MarkAttempt {
+    bool stored = false;
+    QString why;
+    AccountState lost = AccountState::Held;
+    // The result file's fields after the try: those written, or as read
+    // after a refusal; none when it could not be read.
+    std::optional<QStringList> fields;
+};
+
+// The result file as it stands, read without waiting for its lock: a
+// rewrite replaces it whole, so that a read finds the old or the new.
+std::optional<QStringList> fieldsNow(const QString &name)
+{
+    return ResultFile::read(name);
+}
+
+} // namespace
+
+bool Form8::storeMark()
+{
+    const QString busy = QStringLiteral("Guardando la puntuación");
+    bool &waited = markWaited_;
+    waited = false;
+    for (;;) {
+        auto attempt =
+            runChange(Aviso, busy, [account = cuenta_, tema = tema_test, score = scoreText_](ChangeTicket &ticket) {
+                MarkAttempt a;
+                QStringList written;
+                a.stored = ResultFile::storeScore(account, tema, score, &written, &a.why, &a.lost, &ticket);
+                if (a.stored)
+                    a.fields = written;
+                else if (a.lost == AccountState::Held)
+                    a.fields = fieldsNow(account.name);
+                return a;
+            });
+        waited = waited || Aviso->wasShown();
+        if (!attempt) {
+            // Stopped while it waited: nothing was written, and the file
+            // holds what it held.
+            MarkAttempt a;
+            a.why = ChangeTicket::stoppedWords();
+            a.fields = runChange(
+                           Aviso, QStringLiteral("Leyendo su archivo de resultados"),
+                           [name = cuenta_.name](ChangeTicket &) { return fieldsNow(name); }, false)
+                           .value_or(std::nullopt);
+            attempt = a;
+        }
+        // An account deleted (or its name registered again) meanwhile can
+        // store nothing more.
+        if (attempt->lost != AccountState::Held) {
+            mark_ = Mark::NotStored;
+            sayAccountLost(usuario_test, attempt->lost, QStringLiteral("la puntuación no se ha podido guardar."));
+            const QString user = usuario_test;
+            close(); // unloads the window
+            backToLogIn(user);
+            return false;
+        }
+        const int field = ResultFile::fieldIndex(tema_test);
+        const bool held = attempt->fields && attempt->fields->value(field) == scoreText_;
+        if (attempt->stored || held) {
+            // Refused, but the file holds this very mark for the test (a
+            // rename whose answer was lost, or the same mark stored before):
+            // it is registered, and said so.
+            mark_ = attempt->stored ? Mark::Stored : Mark::AlreadyHeld;
+            if (MainWindowApi *m = mainWindow()) {
+                if (QAction *a = m->menuItem(QStringLiteral("menutest"), 9))
+                    a->setEnabled(ResultFile::allTopicsMarked(*attempt->fields));
+            }
+            break;
+        }
+        // A refused store keeps the mark on screen and is tried again as
+        // often as the student asks; what Cancelar gives up is said as the
+        // file stands.
+        const QString ifCancelled =
+            attempt->fields
+                ? QStringLiteral("Si cancela, la puntuación de este test no quedará registrada.")
+                : QStringLiteral("Si cancela, no se volverá a intentar; no se sabe si la puntuación de este test ha "
+                                 "quedado registrada: consulte el Control de Usuarios.");
+        const QString text =
+            QStringLiteral("%1\n\nPulse Reintentar para volver a intentarlo. %2").arg(attempt->why, ifCancelled);
+        waited = true;
+        if (dialogs().message(text, QStringLiteral("Error"), MessageButtons::RetryCancel, MessageIcon::Critical)
+            != MessageAnswer::Retry) {
+            mark_ = attempt->fields ? Mark::NotStored : Mark::Unknown;
+            break;
+        }
+    }
+    sayMark();
+    return true;
+}
+
+void Form8::sayMark()
+{
+    const bool waited = markWaited_;
+    QString words;
+    switch (mark_) {
+    case Mark::Stored:
+        if (waited)
+            words = QStringLiteral("La puntuación se ha guardado.");
+        break;
+    case Mark::AlreadyHeld:
+        words = QStringLiteral("Su archivo de resultados ya tiene esta puntuación para este test.");
+        break;
+    case Mark::NotStored: words = QStringLiteral("La puntuación de este test no se ha guardado."); break;
+    case Mark::Unknown:
+        words = QStringLiteral("No se sabe si la puntuación de este test se ha guardado: consulte el Control de "
+                               "Usuarios.");
+        break;
+    case Mark::Testing: break;
+    }
+    Aviso->say(words);
+    // Said after the score, where the focus waits.
+    Label3->setAccessibleDescription(words.isEmpty() ? Label5->text() : Label5->text() + QStringLiteral(". ") + words);
 }
 
 void Form8::Timer2_Timer()
@@ -502,6 +614,13 @@ void Form8::Timer2_Timer()
 
 void Form8::closeEvent(QCloseEvent *event)
 {
+    // Not while the mark is saved: the window closes once that is over,
+    // and says so meanwhile.
+    if (Aviso->running()) {
+        Aviso->askClose();
+        event->ignore();
+        return;
+    }
     Timer2->stop();
     if (MainWindowApi *m = mainWindow()) {
         QWidget *w = m->window();

@@ -23,6 +23,7 @@ class WrapOption;
 namespace talvo::students {
 
 class AnswerMark;
+class SaveNotice;
 
 class Form8 : public QWidget {
     Q_OBJECT
@@ -65,6 +66,10 @@ public:
     std::array<QLabel *, 3> Label1{};
     std::array<QPushButton *, 6> Command10{};
     QTimer *Timer2 = nullptr;
+    // Below the verdict: while the mark is saved, what the window waits for
+    // and the way to stop waiting; then what became of the mark, when that
+    // took a while or the mark is not stored.
+    SaveNotice *Aviso = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,10 +89,27 @@ private:
     // window closed when it shows no test.
     void escape();
     int questionsInTest() const;
+    // The score and verdict of the test taken, on the result page; stores
+    // nothing.
+    void showResult();
+    // Stores the mark shown, off the window's thread, offering to try again
+    // while it is refused; the window's words then say what the file holds.
+    // False when the account is gone and the window has closed.
+    bool storeMark();
+    // What became of the mark, on the result page: always when it is not
+    // stored, and when its save took a while.
+    void sayMark();
     // The questions of the test's file, read once when the window loads.
     QList<Question> preguntas_;
-    // False once storing the score has failed, until it is stored again.
-    bool registrado_ = true;
+    // What the result file holds of this test's mark, as the window knows
+    // it: nothing yet while the test goes on; the mark stored; not stored
+    // (a store given up, the file read without it); not known (given up
+    // while the file could not be read).
+    enum class Mark { Testing, Stored, AlreadyHeld, NotStored, Unknown };
+    Mark mark_ = Mark::Testing;
+    QString scoreText_;
+    // The save of the mark showed the notice, or a box.
+    bool markWaited_ = false;
     // The account whose test this is: its mark goes to no other of its name.
     Account cuenta_;
 };

@@ -88,6 +88,28 @@ QString describe(QChar c)
     return QStringLiteral("el carácter «%1»").arg(c);
 }
 
+// Takes `lock` (of the data file `dataName`), telling `ticket` that the
+// change waits for it meanwhile.
+bool acquireFor(DataLock &lock, const QString &dataName, ChangeTicket *ticket, QString *error)
+{
+    if (ticket)
+        ticket->awaiting(dataName);
+    const bool held = lock.acquire(error);
+    if (ticket)
+        ticket->awaiting(QString());
+    return held;
+}
+
+// Asked once every lock is held, before the first write: false (with
+// `error`) when the window stopped the change while it waited.
+bool mayWrite(ChangeTicket *ticket, QString *error)
+{
+    if (!ticket || ticket->begin())
+        return true;
+    setError(error, ChangeTicket::stoppedWords());
+    return false;
+}
+
 // "vacio" or a mark of the scale, 0 to 10.
 bool validMark(const QString &field)
 {
@@ -283,7 +305,8 @@ QString lostMessage(const QString &name, AccountState state)
 }
 } // namespace
 
-bool registerUser(const QString &name, const QString &typedPassword, QString *error, bool *nameTaken)
+bool registerUser(const QString &name, const QString &typedPassword, QString *error, bool *nameTaken,
+                  ChangeTicket *ticket)
 {
     if (nameTaken)
         *nameTaken = false;
@@ -299,7 +322,7 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
     // From the check of the name to the last write no other copy of the
     // program may change the users folder.
     DataLock lock(path());
-    if (!lock.acquire(error))
+    if (!acquireFor(lock, path(), ticket, error))
         return false;
     // Every check is made on the bytes the append builds on, before the
     // first write: a refused registration leaves every file as it was.
@@ -325,7 +348,7 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
     // users file): a save of a mark for an earlier account of that name
     // cannot write into the new student's file meanwhile.
     DataLock marks(ResultFile::path(name));
-    if (!marks.acquire(error))
+    if (!acquireFor(marks, ResultFile::path(name), ticket, error))
         return false;
     // A result file without its user (left by an interrupted registration
     // or deletion, or by a users file restored from an older copy) is
@@ -349,6 +372,8 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
             return false;
         }
     }
+    if (!mayWrite(ticket, error))
+        return false;
     // The result file first: a listed student always has his marks.
     if (!ResultFile::create(name, error))
         return false;
@@ -369,9 +394,9 @@ bool registerUser(const QString &name, const QString &typedPassword, QString *er
 namespace {
 // The users file's records, read while `lock` (of the users folder) is
 // held; empty optional (with `error`) when the lock or the read fails.
-std::optional<QList<UserRecord>> readLocked(DataLock &lock, QString *error)
+std::optional<QList<UserRecord>> readLocked(DataLock &lock, QString *error, ChangeTicket *ticket = nullptr)
 {
-    if (!lock.acquire(error))
+    if (!acquireFor(lock, path(), ticket, error))
         return std::nullopt;
     return read(error);
 }
@@ -413,10 +438,10 @@ QString marksLeftMessage(const QString &name, const QString &why)
 } // namespace
 
 namespace {
-bool deleteListed(const QString &name, const Account *opened, AccountState *lost, QString *error)
+bool deleteListed(const QString &name, const Account *opened, AccountState *lost, QString *error, ChangeTicket *ticket)
 {
     DataLock lock(path());
-    const auto records = readLocked(lock, error);
+    const auto records = readLocked(lock, error, ticket);
     if (!records)
         return false;
     // One deleted and registered again meanwhile belongs to someone else.
@@ -449,9 +474,9 @@ bool deleteListed(const QString &name, const Account *opened, AccountState *lost
     // file): a save of his marks under way ends before it is removed, and
     // none begins until the account is gone.
     DataLock marksLock(ResultFile::path(name));
-    if (fileGoes && !marksLock.acquire(error))
+    if (fileGoes && !acquireFor(marksLock, ResultFile::path(name), ticket, error))
         return false;
-    if (!rewriteUsers(kept, error))
+    if (!mayWrite(ticket, error) || !rewriteUsers(kept, error))
         return false;
     // The users file first: a listed student always has his marks.
     if (!fileGoes)
@@ -465,19 +490,19 @@ bool deleteListed(const QString &name, const Account *opened, AccountState *lost
 }
 } // namespace
 
-bool deleteUser(const QString &name, QString *error)
+bool deleteUser(const QString &name, QString *error, ChangeTicket *ticket)
 {
-    return deleteListed(name, nullptr, nullptr, error);
+    return deleteListed(name, nullptr, nullptr, error, ticket);
 }
 
-bool deleteAccount(const Account &opened, AccountState *lost, QString *error)
+bool deleteAccount(const Account &opened, AccountState *lost, QString *error, ChangeTicket *ticket)
 {
     *lost = AccountState::Held;
-    return deleteListed(opened.name, &opened, lost, error);
+    return deleteListed(opened.name, &opened, lost, error, ticket);
 }
 
 bool changePassword(const Account &account, const QString &typedPassword, QString *error, AccountState *lost,
-                    QString *newKey)
+                    QString *newKey, ChangeTicket *ticket)
 {
     if (lost)
         *lost = AccountState::Held;
@@ -485,7 +510,7 @@ bool changePassword(const Account &account, const QString &typedPassword, QStrin
     if (!hash)
         return false;
     DataLock lock(path());
-    auto records = readLocked(lock, error);
+    auto records = readLocked(lock, error, ticket);
     if (!records)
         return false;
     // The account the user opened, not merely its name: one deleted and
@@ -501,14 +526,14 @@ bool changePassword(const Account &account, const QString &typedPassword, QStrin
         if (r.name == account.name)
             r.password = *hash;
     }
-    if (!rewriteUsers(*records, error))
+    if (!mayWrite(ticket, error) || !rewriteUsers(*records, error))
         return false;
     if (newKey)
         *newKey = *hash;
     return true;
 }
 
-LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error)
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error, ChangeTicket *ticket)
 {
     const auto records = read(error);
     if (!records)
@@ -528,7 +553,7 @@ LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, 
     QString found;
     {
         DataLock lock(path());
-        auto now = readLocked(lock, error);
+        auto now = readLocked(lock, error, ticket);
         if (!now)
             return LogIn::Opened;
         // Only the record that holds the password, and only while it still
@@ -546,7 +571,7 @@ LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, 
             // and so does the account.
             opened->key = it->password;
             it->password = *hash;
-            if (rewriteUsers(*now, error))
+            if (mayWrite(ticket, error) && rewriteUsers(*now, error))
                 opened->key = *hash;
             return LogIn::Opened;
         }
@@ -675,7 +700,7 @@ int fieldIndex(int tema)
 }
 
 bool storeScore(const Account &account, int tema, const QString &score, QStringList *written, QString *error,
-                AccountState *lost)
+                AccountState *lost, ChangeTicket *ticket)
 {
     if (lost)
         *lost = AccountState::Held;
@@ -691,7 +716,7 @@ bool storeScore(const Account &account, int tema, const QString &score, QStringL
     // Read and rewritten while no other copy of the program can change the
     // file: a mark stored meanwhile by another copy is kept.
     DataLock lock(path(name));
-    if (!lock.acquire(error))
+    if (!acquireFor(lock, path(name), ticket, error))
         return false;
     // A student deleted while his test was open has lost his result file
     // with his account (or, should its removal have failed, keeps one that
@@ -710,6 +735,8 @@ bool storeScore(const Account &account, int tema, const QString &score, QStringL
     if (!fields)
         return false;
     (*fields)[fieldIndex(tema)] = score;
+    if (!mayWrite(ticket, error))
+        return false;
     QString why;
     if (!copia_auxiliar(path(name), *fields, &why)) {
         setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")

@@ -4,6 +4,8 @@
 // takes its place.
 #pragma once
 
+#include "change_ticket.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,7 +74,9 @@ std::optional<AccountState> stateOf(const Account &account, QString *error = nul
 // Every change below runs under the lock of the users folder, so that two
 // copies of the program sharing it never undo each other's changes; password
 // hashes are made before the lock is taken. On failure `error` says why, in
-// Spanish, naming the file.
+// Spanish, naming the file. A change given a `ticket` tells it which lock it
+// waits for, and asks it before its first write: a change its window has
+// stopped meanwhile writes nothing and fails with ChangeTicket::stoppedWords().
 
 // Registers a student: his result file with eight "vacio" fields, then his
 // record (name, hash of the password in capitals) at the end of the users
@@ -82,22 +86,22 @@ std::optional<AccountState> stateOf(const Account &account, QString *error = nul
 // meanwhile (also one that differs in letter case alone, which would share
 // its result file) is refused with `nameTaken` set.
 bool registerUser(const QString &name, const QString &typedPassword, QString *error = nullptr,
-                  bool *nameTaken = nullptr);
+                  bool *nameTaken = nullptr, ChangeTicket *ticket = nullptr);
 // Rewrites the users file without every record of `name`, then deletes his
 // result file. When the second step fails he is no longer listed and `error`
 // says so.
-bool deleteUser(const QString &name, QString *error = nullptr);
+bool deleteUser(const QString &name, QString *error = nullptr, ChangeTicket *ticket = nullptr);
 // A student deleting his own account: deleted only while `opened` is still
 // the account the users file holds under that name; otherwise nothing is
 // changed and `lost` says what became of it.
-bool deleteAccount(const Account &opened, AccountState *lost, QString *error = nullptr);
+bool deleteAccount(const Account &opened, AccountState *lost, QString *error = nullptr, ChangeTicket *ticket = nullptr);
 // Rewrites the users file with the hash of `typedPassword` in every record of
 // the account's name; the other records keep their place. Fails when the
 // file no longer holds `account` (deleted, or its name registered again),
 // with `lost` set to what became of it: no new try can store it. On success
 // `newKey` gets what tells the account from now on.
 bool changePassword(const Account &account, const QString &typedPassword, QString *error = nullptr,
-                    AccountState *lost = nullptr, QString *newKey = nullptr);
+                    AccountState *lost = nullptr, QString *newKey = nullptr, ChangeTicket *ticket = nullptr);
 // What a log-in with a name and a typed password comes to.
 enum class LogIn {
     Opened,        // the password opens the account of that name
@@ -116,8 +120,11 @@ enum class LogIn {
 // the log-in is refused as that file says. Should the hash not be stored
 // (another seat keeps the folder busy, `error` says why), the log-in still
 // opens the account with its plain password, which is hashed at a later
-// log-in. `error` says why, too, when the users file cannot be read.
-LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error = nullptr);
+// log-in. `error` says why, too, when the users file cannot be read. A
+// `ticket` stopped before the hash is stored leaves the plain password, as
+// a busy folder does.
+LogIn logIn(const QString &name, const QString &typedPassword, Account *opened, QString *error = nullptr,
+            ChangeTicket *ticket = nullptr);
 
 } // namespace UsersFile
 
@@ -157,9 +164,10 @@ bool create(const QString &name, QString *error = nullptr);
 // fields now in the file. Nothing is written when the file is missing or
 // malformed, nor when the users file no longer holds `account` (deleted
 // meanwhile, or its name registered again for another account): then `lost`
-// says which, as no new try can store the mark.
+// says which, as no new try can store the mark. With a `ticket`, as the
+// users file's changes above.
 bool storeScore(const Account &account, int tema, const QString &score, QStringList *written = nullptr,
-                QString *error = nullptr, AccountState *lost = nullptr);
+                QString *error = nullptr, AccountState *lost = nullptr, ChangeTicket *ticket = nullptr);
 // Index in the field list of the mark of test `tema` (8 is the general test's).
 int fieldIndex(int tema);
 // True when every topic (fields 2 to 8) holds a mark.

@@ -575,7 +575,9 @@ private slots:
             QVERIFY(other.waitForReadyRead(10000));
             QCOMPARE(other.readLine(), QByteArray("locked\n"));
             userClick(save);
-            QVERIFY(other.waitForFinished(10000));
+            // The window's events went on while it waited: the other
+            // copy's end may have been seen already.
+            QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
             QCOMPARE(other.exitCode(), 0);
             before = talvo::test::snapshot(fx.dir.path());
             QVERIFY(!before.contains(QStringLiteral("usuarios/%1.dat").arg(name)) || name == kAdministrador);
@@ -741,16 +743,16 @@ private slots:
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
         QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
 
-        // Ending the review stores the mark again; now it is registered.
+        // Ending the review stores nothing: the mark given up stays given
+        // up, and leaving still says so.
         userClick(f->Command10[2]); // "Revisar Test"
         userClick(f->Command10[5]); // "Abandonar Revisión"
-        QCOMPARE(readResults(fx.dir, QStringLiteral("RUIZ ANA")),
-                 QStringList({"vacio", "5", "6", "7", "10", "9", "10", "4"}));
+        QCOMPARE(fx.dir.read(QStringLiteral("usuarios/RUIZ ANA.dat")), before);
+        QCOMPARE(fx.dialogs->boxes().size(), 3);
         fx.dialogs->answer(MessageAnswer::Cancel);
         userClick(f->Command10[0]);
-        QCOMPARE(fx.dialogs->last().title, QStringLiteral("Atención"));
-        QVERIFY(fx.dialogs->last().text.startsWith(
-            QStringLiteral("Los resultados obtenidos en el cuestionario han sido registrados")));
+        QCOMPARE(fx.dialogs->last().title, QStringLiteral("¡¡¡Atención!!!"));
+        QVERIFY(fx.dialogs->last().text.endsWith(QStringLiteral("no serán registrados")));
     }
 
     void generalPoolThatCannotBeRebuilt()
@@ -900,7 +902,7 @@ private slots:
         QCOMPARE(other.readLine(), QByteArray("locked\n"));
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command2[0]); // waits for the other copy's lock
-        QVERIFY(other.waitForFinished(10000));
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
 
         QCOMPARE(fx.dialogs->boxes().size(), 1);

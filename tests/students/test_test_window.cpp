@@ -672,7 +672,10 @@ private slots:
         for (auto *o : f->Option1)
             QCOMPARE(o->foreColor(), nearBlack);
 
-        // "Abandonar Revisión" scores again and stores the same mark again.
+        // "Abandonar Revisión" shows the score again and stores nothing:
+        // the mark was stored when the test ended.
+        QCOMPARE(readResults(fx.dir, kStudent),
+                 QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio", "vacio", "vacio"}));
         writeResults(fx.dir, kStudent, vacios());
         userClick(f->Command10[5]);
         QCOMPARE(f->Label3->text(), QStringLiteral("Su puntuación es: 5"));
@@ -681,8 +684,7 @@ private slots:
         QVERIFY(f->Command10[2]->isEnabled());
         QVERIFY(f->Command10[3]->isHidden());
         QVERIFY(f->Command10[5]->isHidden());
-        QCOMPARE(readResults(fx.dir, kStudent),
-                 QStringList({"vacio", "vacio", "5", "vacio", "vacio", "vacio", "vacio", "vacio"}));
+        QCOMPARE(readResults(fx.dir, kStudent), vacios());
     }
 };
 

@@ -834,7 +834,9 @@ private slots:
         userClick(f->Command2[1]);
         QVERIFY(f->Frame1->isHidden());
         QVERIFY(!f->Frame2->isHidden());
-        QCOMPARE(f->Text1[0]->text(), QStringLiteral("ana"));
+        // What was typed is given up with the form.
+        for (QLineEdit *t : f->Text1)
+            QVERIFY(t->text().isEmpty());
         QCOMPARE(listed(f), QStringList({"ADMINISTRADOR"}));
     }
 
@@ -1296,8 +1298,8 @@ private slots:
         Form2 *f = openForm2();
         // A registration begun and left for the login page...
         typeRegistration(f, QStringLiteral("luis"), QString(), QStringLiteral("secreta"), QStringLiteral("secreta"));
-        userClick(f->Command2[1]); // "Cancelar"
-        QCOMPARE(f->Text1[2]->text(), QStringLiteral("secreta"));
+        userClick(f->Command2[1]); // "Cancelar": the form is given up, passwords and all
+        QVERIFY(f->Text1[2]->text().isEmpty());
         // ...and a password typed there.
         QVERIFY(choose(f, QStringLiteral("RUIZ ANA")));
         userType(f->Text2, QStringLiteral("a"));
@@ -1312,7 +1314,6 @@ private slots:
         // The next opening finds the window as it was left, passwords aside.
         QCOMPARE(openForm2(), f);
         QCOMPARE(f->usuario_actual, QStringLiteral("RUIZ ANA"));
-        QCOMPARE(f->Text1[0]->text(), QStringLiteral("luis"));
         fx.dialogs->answer(MessageAnswer::Ok);
         userClick(f->Command3[0]);
         QCOMPARE(fx.dialogs->last().title, QStringLiteral("Conflicto"));
