@@ -409,6 +409,10 @@ void Form1::Form_Load()
         command1_[i]->move(command1_[i]->x(), twipsToPixels(barTop));
     command1_[5]->move(twipsToPixels(kPanel1Width), command1_[5]->y());
     command1_[4]->move(command1_[5]->x() + command1_[5]->width(), command1_[4]->y());
+    // The next-page button is designed a pixel taller than the bar: it stops
+    // at the window's lower edge, where it was cut anyway.
+    for (QPushButton *b : command1_)
+        b->resize(b->width(), std::min(b->height(), client_->height() - b->y()));
     // Raised in their order on screen, from the left: it is the order a
     // screen reader reads them in.
     for (int i : {5, 4, 1, 3, 2})

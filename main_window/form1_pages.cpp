@@ -74,7 +74,14 @@ void Form1::ir_a_pagina(int n)
 {
     // An index line or a button of the page with the focus goes with the
     // page: the focus waits on the page itself, which then names the new one.
-    if (focoEnLaPagina())
+    // So from the definition box, which the new page closes, and from a
+    // list, which closes too rather than offer the new page's entries under
+    // a focus the user did not move.
+    if (QListWidget *lista = listaDe(focusWidget())) {
+        enfocaPagina();
+        lista->hide();
+    }
+    if (focoEnLaPagina() || focoEnLaCaja())
         enfocaPagina();
     pagina_ = n;
     limpia_pagina();
@@ -180,6 +187,8 @@ void Form1::sync()
                 l->setProperty("picture", e.picture);
             }
             l->setToolTip(e.tooltip);
+            // An illustration is named by its caption, the words its tooltip shows.
+            l->setAccessibleName(e.tooltip);
         }
         talvo::placeTwips(w, e.left, e.top, e.width, e.height);
         w->show();
@@ -224,6 +233,9 @@ void Form1::Command1_Click(int index)
     }
     if (!command7_->isHidden())
         Command7_Click();
+    // A list's button pressed where it had the focus (only the keys give it
+    // the focus) hands the focus on to the list it opens.
+    const bool porTeclas = command1_[index]->hasFocus();
     switch (index) {
     case 0:
         for (int i : {1, 2, 3})
@@ -240,12 +252,20 @@ void Form1::Command1_Click(int index)
         list3_->raise();
         caja_.sobreLista(3);
         colocaListasYCaja();
+        if (porTeclas) {
+            list1_->hide(); // as the pointer on its way to this button hides it
+            enfocaLista(list3_);
+        }
         break;
     case 5:
         list1_->show();
         list1_->raise();
         caja_.sobreLista(1);
         colocaListasYCaja();
+        if (porTeclas) {
+            list3_->hide();
+            enfocaLista(list1_);
+        }
         break;
     default: break;
     }
