@@ -7,6 +7,9 @@
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QShortcut>
 #include <QFile>
 #include <QFrame>
@@ -60,6 +63,15 @@ const HelpTextDesign kHelpTexts[] = {
     {7, 0, "label15_0", 720, 600, 8895, 975, false},
 };
 
+// A picture of the help as a reader meets it: an image, named by the page
+// or sub-page it illustrates.
+QAccessibleInterface *helpAccessible(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<PictureView *>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
 // The help text of that name, as stored (UTF-8).
 QString helpText(const QString &name)
 {
@@ -95,8 +107,10 @@ QPoint centredOver(const QRect &owner, const QSize &size, const QRect &screen)
     return at;
 }
 
-void Form6::standOver(const QWidget *owner)
+void Form6::standOver(QWidget *owner)
 {
+    if (owner)
+        dueno_ = owner;
     const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -259,6 +273,26 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     // Escape closes the help, as Salir does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, Command4, &QPushButton::click);
+    // Ctrl+Tab and Ctrl+Shift+Tab switch the pages, round from either end,
+    // as in the greenhouse window.
+    auto step = [this](int by) {
+        const int n = TabStrip2->count();
+        TabStrip2->setCurrentIndex((TabStrip2->currentIndex() + by + n) % n);
+    };
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this, [step] { step(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+
+    // Each picture is named by what it illustrates: a page's slideshow by
+    // the page, the picture of page 2 by its sub-page (TabStrip3_Click).
+    static const bool installed = [] {
+        QAccessible::installFactory(helpAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    for (int k = 3; k <= 7; ++k)
+        slideBox(k)->setAccessibleName(TabStrip2->tabText(k - 1));
 
     // Form Load.
     Frame9->show();
@@ -325,6 +359,7 @@ void Form6::TabStrip2_Click()
 void Form6::TabStrip3_Click()
 {
     const int j = TabStrip3->currentIndex() + 1;
+    Picture11->setAccessibleName(TabStrip3->tabText(j - 1));
     loadInto(Picture11, j);
     Label10->setText(subPageText(j));
 }
@@ -346,7 +381,22 @@ void Form6::Timer1_Timer()
 
 void Form6::Command4_Click()
 {
+    vuelveAlDueno();
     talvo::windows().unload(talvo::window::Form6);
+}
+
+void Form6::closeEvent(QCloseEvent *event)
+{
+    vuelveAlDueno();
+    event->accept();
+}
+
+void Form6::vuelveAlDueno()
+{
+    if (!dueno_ || !dueno_->isVisible())
+        return;
+    dueno_->raise();
+    dueno_->activateWindow();
 }
 
 } // namespace talvo::greenhouse
