@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -130,6 +132,11 @@ void nameField(QLabel *caption, QWidget *field)
 {
     caption->setBuddy(field);
     field->setAccessibleName(spokenName(caption->text()));
+    // A box's scroll bars are named as the box, which a reader says with
+    // them, whenever they show.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            bar->setAccessibleName(field->accessibleName());
 }
 
 QList<QWidget *> putInReadingOrder(QWidget *parent)

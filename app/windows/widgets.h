@@ -21,7 +21,7 @@ QString spokenName(const QString &caption);
 
 // Ties a field to the caption beside it: the caption is the field's buddy
 // (its "labelled by" for a screen reader) and the field's accessible name is
-// the caption as spoken (spokenName).
+// the caption as spoken (spokenName), as are the scroll bars of a box.
 void nameField(QLabel *caption, QWidget *field);
 
 // The children of `parent` put in the order they are read on screen, row by
