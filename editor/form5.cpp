@@ -58,7 +58,7 @@ void Form5::crea_controles()
         Frame1_[k]->setFrameShape(QFrame::Box);
     }
 
-    TabStrip1_ = new QTabBar(Frame1_[0]);
+    TabStrip1_ = new talvo::FocusTabBar(Frame1_[0]);
     TabStrip1_->setFont(talvo::msSansSerif(8.25));
     TabStrip1_->setExpanding(true);
     TabStrip1_->addTab(QStringLiteral("T\u00E9rminos"));

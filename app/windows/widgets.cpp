@@ -425,6 +425,20 @@ void WrapOption::paintEvent(QPaintEvent *)
     }
 }
 
+void FocusTabBar::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    if (!hasFocus() || currentIndex() < 0)
+        return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(tabRect(currentIndex())).adjusted(3, 3, -3, -3));
+}
+
 namespace {
 std::atomic<int> g_waits{0};
 } // namespace

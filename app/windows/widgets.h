@@ -9,6 +9,7 @@
 #include <QString>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <functional>
 
 class QLabel;
@@ -111,6 +112,19 @@ protected:
 
 private:
     QColor foreColor_; // invalid: the palette's text color
+};
+
+// A tab strip that shows plainly which tab has the keyboard focus, however
+// the focus came: a frame in the focus color inside the tab's edge, clear of
+// its caption (the style tints the tab faintly, and only after a key moved
+// the focus).
+class FocusTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The wait cursor over every window of the program while it waits (a save

@@ -136,6 +136,13 @@ QString Form6::subPageText(int j)
 
 Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    // What a reader meets of the pictures, before any is made: a widget
+    // is met as it is when it is first named, and met so for good.
+    static const bool installed = [] {
+        QAccessible::installFactory(helpAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(talvo::window::Form6);
     setWindowTitle(QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
     setFont(talvo::condensedMsSansSerif(8.25));
@@ -147,7 +154,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     Frame9 = new QFrame(this);
     talvo::placeTwips(Frame9, 0, -120, 11055, 7815);
     Frame9->hide();
-    TabStrip2 = new QTabBar(Frame9);
+    TabStrip2 = new talvo::FocusTabBar(Frame9);
     TabStrip2->setExpanding(true);
     for (const char *t : {"GENERAL", "VARIABLES DEL CONTROLADOR", "ENTRADAS", "GRADO DE ACTIVACIÓN",
                           "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
@@ -187,7 +194,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     QFrame *p2 = frame10[2];
     Picture11 = new PictureView(p2);
     talvo::placeTwips(Picture11, 480, 240, 9015, 3015);
-    TabStrip3 = new QTabBar(p2);
+    TabStrip3 = new talvo::FocusTabBar(p2);
     TabStrip3->setFont(tabFont);
     for (const char *t : {"GENERAL", "SENSORES", "OPERADOR AND", "FUNCIÓN DE IMPLICACIÓN", "MÉTODO DE CONCRESIÓN"})
         TabStrip3->addTab(QString::fromUtf8(t));
@@ -286,11 +293,6 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 
     // Each picture is named by what it illustrates: a page's slideshow by
     // the page, the picture of page 2 by its sub-page (TabStrip3_Click).
-    static const bool installed = [] {
-        QAccessible::installFactory(helpAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
     for (int k = 3; k <= 7; ++k)
         slideBox(k)->setAccessibleName(TabStrip2->tabText(k - 1));
 

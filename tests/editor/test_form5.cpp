@@ -2,6 +2,7 @@
 // strip, the question, term and reference editors with their boxes, and
 // leaving the editor, which makes the main window rebuild its menus.
 #include "editor_test_support.h"
+#include "accessibility_walk.h"
 #include "real_input.h"
 #include "test_doubles.h"
 
@@ -1749,6 +1750,27 @@ private slots:
         }
         back.prepend(back.takeLast());
         QCOMPARE(back, round);
+    }
+
+    // The tab strip shows the focus in a frame in the focus color however
+    // the focus came (here from the window, not from a key), clear of the
+    // caption of the chosen tab; the style's own mark is a faint tint.
+    void tabStripShowsTheFocus()
+    {
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        clickTab(f->TabStrip1(), 1);
+        QTabBar *strip = f->TabStrip1();
+        talvo::test::moveAt(f, QPoint(1, f->height() - 2)); // the pointer off every control
+        f->Command4()->setFocus();
+        const QImage unfocused = strip->grab().toImage();
+        strip->setFocus(Qt::OtherFocusReason);
+        const QImage focused = strip->grab().toImage();
+        const QRect caption = strip->tabRect(strip->currentIndex()).adjusted(2, 2, -2, -2);
+        const QColor highlight = strip->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(talvo::test::focusFramePixels(unfocused, focused, highlight) >= caption.width(), "no focus frame");
+        QCOMPARE(talvo::test::frameTouchingCaption(unfocused, focused, highlight, caption), 0);
     }
 
     // An edit ended from the keyboard, or a modification not confirmed:

@@ -672,6 +672,40 @@ private slots:
         QCOMPARE(pictures, picture.isEmpty() ? QStringList() : QStringList{picture});
     }
 
+    // The focus shows in a frame in the focus color, however it came (here
+    // given by the window, not by a key), clear of the caption it
+    // surrounds: on either tab strip, on its chosen tab, and on Salir.
+    void focusShownClearOfCaptions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("pages") << 0;
+        QTest::newRow("sub-pages") << 1;
+        QTest::newRow("Salir") << 2;
+    }
+    void focusShownClearOfCaptions()
+    {
+        QFETCH(int, which);
+        Form6 *w = open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        clickPage(w, 2);
+        const Form6Controls &c = w->controls();
+        QWidget *control = which == 0   ? static_cast<QWidget *>(c.TabStrip2)
+                           : which == 1 ? static_cast<QWidget *>(c.TabStrip3)
+                                        : static_cast<QWidget *>(c.Command4);
+        // The mouse away from every control: what changes is the focus alone.
+        talvo::test::moveAt(w, QPoint(1, w->height() - 2));
+        (which == 2 ? static_cast<QWidget *>(c.TabStrip2) : static_cast<QWidget *>(c.Command4))->setFocus();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        const QImage focused = control->grab().toImage();
+        auto *strip = qobject_cast<QTabBar *>(control);
+        const QRect area = strip ? strip->tabRect(strip->currentIndex()).adjusted(2, 2, -2, -2) : control->rect();
+        const QColor highlight = control->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(talvo::test::focusFramePixels(unfocused, focused, highlight) >= area.width(), "no focus frame");
+        QCOMPARE(talvo::test::frameTouchingCaption(unfocused, focused, highlight, area), 0);
+    }
+
     // The help opened from the greenhouse window by the keys alone (Tab to
     // Ayuda, Return), and left by Escape, by Salir or by its close box: the
     // greenhouse window is the active one again, the focus on Ayuda.
