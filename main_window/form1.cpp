@@ -78,6 +78,7 @@ QIcon arrowIcon(bool right)
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
+    instalaLectura();
     talvo::setMainWindow(this);
     // The program works in its own folder, made the working directory at start.
     lector_ = std::make_unique<LectorPdf>(QDir::currentPath());
@@ -150,6 +151,11 @@ void Form1::buildControls()
         texto1_[k]->installEventFilter(this);
         texto1_[k]->hide();
     }
+    // Whether each picture is a text a reader reads by its words (sync).
+    for (QLabel *l : imagen_)
+        l->setProperty("texto", false);
+    for (QLabel *l : texto1_)
+        l->setProperty("texto", false);
     for (QPushButton **b : {&command4_, &command5_}) {
         *b = new QPushButton(QStringLiteral("Representación"), picture1_);
         // The toolkit's button colors, with their greyed face while the

@@ -160,6 +160,8 @@ protected:
 private:
     // PageHost
     bool openPicture(const QString &name, QSizeF *sizeTwips) override;
+    // The words written beside picture `name`, "" when none are.
+    static QString palabrasDe(const QString &name);
     void hideTitle() override;
     void hideNavigationButton(int index) override;
 
@@ -194,8 +196,12 @@ private:
     // True while a menu or a dialog has the keys that reach `w`.
     bool tieneMenuODialogo(const QWidget *w) const;
 
-    // The keyboard and the screen reader (form1_access.cpp): names, focus
-    // policies and the order Tab walks, once the controls are in place.
+    // The keyboard and the screen reader (form1_access.cpp): what a reader
+    // meets of the window's panes and pictures, before any control is made
+    // (a control named as it is made is met at once, and met so for good);
+    // names, focus policies and the order Tab walks, once the controls are
+    // in place.
+    static void instalaLectura();
     void disponeAcceso();
     // The page's name for a reader: its title, else its number.
     void nombraPagina();
@@ -282,6 +288,10 @@ private:
 
     QHash<QString, QAction *> menuItems_;
     QHash<QString, QImage> pictures_;
+    // The words of the page's pictures of text, by picture name, from the
+    // text file beside each (textos\\18_1.txt beside textos\\18_1.gif): what a
+    // screen reader reads for the picture.
+    QHash<QString, QString> palabras_;
     QSet<QString> reported_;
 };
 

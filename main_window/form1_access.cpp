@@ -38,6 +38,17 @@ bool esTeclaDeMovimiento(int key)
     }
 }
 
+// A picture on the page: a text, read by its words, where it is a picture
+// of text whose words lie beside it; else an image, named by its caption.
+class PagePictureAccessible : public QAccessibleWidget {
+public:
+    explicit PagePictureAccessible(QLabel *l) : QAccessibleWidget(l, QAccessible::Graphic) {}
+    QAccessible::Role role() const override
+    {
+        return widget()->property("texto").toBool() ? QAccessible::StaticText : QAccessible::Graphic;
+    }
+};
+
 // The window and the plain panes that hold its controls (the client area,
 // the page, the status bar) as a reader walks them: their children in the
 // order they are read on screen. The stacking cannot give it: the title
@@ -50,6 +61,8 @@ QAccessibleInterface *mainWindowAccessible(const QString &, QObject *object)
         return nullptr;
     if (qobject_cast<Form1 *>(w))
         return new talvo::ContainerAccessible(w, QAccessible::Window);
+    if (auto *l = qobject_cast<QLabel *>(w); l && l->property("texto").isValid())
+        return new PagePictureAccessible(l);
     if (w->metaObject() == &QWidget::staticMetaObject && qobject_cast<Form1 *>(w->window()))
         return new talvo::ContainerAccessible(w, QAccessible::Client);
     return nullptr;
@@ -57,14 +70,17 @@ QAccessibleInterface *mainWindowAccessible(const QString &, QObject *object)
 
 } // namespace
 
-void Form1::disponeAcceso()
+void Form1::instalaLectura()
 {
     static const bool installed = [] {
         QAccessible::installFactory(mainWindowAccessible);
         return true;
     }();
     Q_UNUSED(installed);
+}
 
+void Form1::disponeAcceso()
+{
     // The arrows are named by their tooltips' words, as the user reads them;
     // the description says the keys that do the same.
     command1_[0]->setAccessibleName(QStringLiteral("ÍNDICE"));

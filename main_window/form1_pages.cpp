@@ -15,6 +15,7 @@
 #include "students/test_offers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -139,6 +140,7 @@ void Form1::limpia_pagina()
     animacion_.stop(area_);
     syncTimer(false);
     pictures_.clear();
+    palabras_.clear();
     carga_listas_pagina();
 }
 
@@ -157,8 +159,22 @@ bool Form1::openPicture(const QString &name, QSizeF *sizeTwips)
         return false;
     }
     pictures_.insert(name, p.image);
+    palabras_.insert(name, palabrasDe(name));
     *sizeTwips = QSizeF(p.widthTwips(), p.heightTwips());
     return true;
+}
+
+QString Form1::palabrasDe(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString path = talvo::DataPath::resolve(name.left(dot) + QStringLiteral(".txt"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    // Without them the picture is only seen; it is not worth a message.
+    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 void Form1::hideTitle()
@@ -187,8 +203,11 @@ void Form1::sync()
                 l->setProperty("picture", e.picture);
             }
             l->setToolTip(e.tooltip);
-            // An illustration is named by its caption, the words its tooltip shows.
-            l->setAccessibleName(e.tooltip);
+            // An illustration is named by its caption, the words its tooltip
+            // shows; a picture of text by its words, and read as a text.
+            const QString palabras = e.tooltip.isEmpty() ? palabras_.value(e.picture) : QString();
+            l->setAccessibleName(palabras.isEmpty() ? e.tooltip : palabras);
+            l->setProperty("texto", !palabras.isEmpty());
         }
         talvo::placeTwips(w, e.left, e.top, e.width, e.height);
         w->show();

@@ -407,6 +407,38 @@ private slots:
         QCOMPARE(f->pagina(), kSectionPage);
     }
 
+    // What a page's pictures say to a reader: a picture of text is read as a
+    // text, by the words written beside it (UTF-8, its paragraphs a line
+    // each); an illustration is an image named by its caption; a picture of
+    // text with no words beside it stays an image.
+    void picturesHeardByTheirWords()
+    {
+        const QString words = QStringLiteral("Lotfi A. Zadeh publicó «Fuzzy sets» en 1965.\nμ(x) ∈ [0, 1]");
+        dir_->write(QStringLiteral("textos/10_1.txt"), words.toUtf8() + "\r\n");
+        Form1 *f = startOn(10);
+        QVERIFY(f);
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(f->Picture1());
+        QStringList heard;
+        for (int i = 0; i < page->childCount(); ++i) {
+            QAccessibleInterface *c = page->child(i);
+            if (c->state().invisible || c->rect().isEmpty())
+                continue;
+            heard.append(QStringLiteral("%1 %2").arg(c->role() == QAccessible::StaticText ? "texto" : "imagen",
+                                                     c->text(QAccessible::Name)));
+        }
+        // In the order they stand: the first text, the portrait right of
+        // it, the second text below both.
+        QCOMPARE(heard, (QStringList{QStringLiteral("texto ") + words,
+                                     QStringLiteral("imagen Lotfi A. Zadeh, creador de la teoría de los conjuntos "
+                                                    "difusos (1965)"),
+                                     QStringLiteral("imagen ")}));
+        // The next page's pictures have their own words, or none.
+        press(Qt::Key_Right);
+        QCOMPARE(f->pagina(), 11);
+        for (int i = 0; i < page->childCount(); ++i)
+            QVERIFY(!page->child(i)->text(QAccessible::Name).contains(QStringLiteral("Zadeh publicó")));
+    }
+
     // Return presses the button that has the focus, as in every window;
     // elsewhere in the window it still opens the manual.
     void returnOnAButtonPressesIt()
