@@ -58,7 +58,7 @@ void Form5::crea_controles()
         Frame1_[k]->setFrameShape(QFrame::Box);
     }
 
-    TabStrip1_ = new QTabBar(Frame1_[0]);
+    TabStrip1_ = new talvo::FocusTabBar(Frame1_[0]);
     TabStrip1_->setFont(talvo::msSansSerif(8.25));
     TabStrip1_->setExpanding(true);
     TabStrip1_->addTab(QStringLiteral("T\u00E9rminos"));
@@ -298,13 +298,17 @@ bool Form5::edicionAbierta() const
     return !Command2_[3]->isHidden() || !Command3_[3]->isHidden() || !Command1_[4]->isHidden();
 }
 
+bool Form5::puedePerderEdicion()
+{
+    return !edicionAbierta()
+           || confirm(QStringLiteral("Si sale ahora, se perder\u00E1n los cambios que no ha aceptado. \u00BFDesea "
+                                     "salir del Editor de Herramientas?"));
+}
+
 void Form5::escape()
 {
-    if (edicionAbierta()
-        && !confirm(QStringLiteral("Si sale ahora, se perder\u00E1n los cambios que no ha aceptado. \u00BFDesea salir "
-                                   "del Editor de Herramientas?")))
-        return;
-    Command4_Click();
+    if (puedePerderEdicion())
+        Command4_Click();
 }
 
 void Form5::Form_Load()
@@ -353,6 +357,12 @@ void Form5::Command4_Click()
 
 void Form5::closeEvent(QCloseEvent *event)
 {
+    // The close box loses an edit only as Escape does: once the
+    // administrator agrees; else the editor stays as it was.
+    if (!puedePerderEdicion()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

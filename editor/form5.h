@@ -82,6 +82,8 @@ private:
     // browsed after an edit ended. Never to whatever control followed in
     // line, such as a list whose type-ahead would take the next letters.
     void devuelveFoco(int tab, int index);
+    // True when no edit is open, or the administrator agrees to lose it.
+    bool puedePerderEdicion();
     // Escape: the editor left as its own button leaves it, once the
     // administrator agrees to lose an edit not yet accepted.
     void escape();

@@ -78,6 +78,7 @@ QIcon arrowIcon(bool right)
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
+    instalaLectura();
     talvo::setMainWindow(this);
     // The program works in its own folder, made the working directory at start.
     lector_ = std::make_unique<LectorPdf>(QDir::currentPath());
@@ -150,6 +151,11 @@ void Form1::buildControls()
         texto1_[k]->installEventFilter(this);
         texto1_[k]->hide();
     }
+    // Whether each picture is a text a reader reads by its words (sync).
+    for (QLabel *l : imagen_)
+        l->setProperty("texto", false);
+    for (QLabel *l : texto1_)
+        l->setProperty("texto", false);
     for (QPushButton **b : {&command4_, &command5_}) {
         *b = new QPushButton(QStringLiteral("Representación"), picture1_);
         // The toolkit's button colors, with their greyed face while the
@@ -409,6 +415,10 @@ void Form1::Form_Load()
         command1_[i]->move(command1_[i]->x(), twipsToPixels(barTop));
     command1_[5]->move(twipsToPixels(kPanel1Width), command1_[5]->y());
     command1_[4]->move(command1_[5]->x() + command1_[5]->width(), command1_[4]->y());
+    // The next-page button is designed a pixel taller than the bar: it stops
+    // at the window's lower edge, where it was cut anyway.
+    for (QPushButton *b : command1_)
+        b->resize(b->width(), std::min(b->height(), client_->height() - b->y()));
     // Raised in their order on screen, from the left: it is the order a
     // screen reader reads them in.
     for (int i : {5, 4, 1, 3, 2})

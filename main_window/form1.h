@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <array>
 #include <memory>
@@ -78,12 +79,15 @@ public:
     // definition box.
     void menuherramientas_Click();
     void carga_listas_pagina();
-    void muestra_termino();
-    void muestra_referencia();
+    // Each returns false when nothing could be shown.
+    bool muestra_termino();
+    bool muestra_referencia();
     void List1_Click(const QString &entrada);
     void List3_Click(const QString &entrada);
     void List1_MouseMove();
     void List3_MouseMove();
+    // Aceptar, Escape or Return in the box: it closes; the focus, when it
+    // was in the box, goes back where the user was when it opened.
     void Command7_Click();
     QString nombre_ficha() const { return nombre_ficha_; }
     QString texto_ficha() const { return texto_ficha_; }
@@ -156,6 +160,8 @@ protected:
 private:
     // PageHost
     bool openPicture(const QString &name, QSizeF *sizeTwips) override;
+    // The words written beside picture `name`, "" when none are.
+    static QString palabrasDe(const QString &name);
     void hideTitle() override;
     void hideNavigationButton(int index) override;
 
@@ -173,7 +179,10 @@ private:
     // The names of a list that can stand in a file name; the others are
     // reported and left out.
     QStringList nombresSeguros(const QStringList &names, const QString &file);
-    void muestraFicha(const QString &file, const QString &what);
+    // Shows the text of `file` in the definition box; `clase` is what it
+    // is ("Término", "Referencia"), as a reader names the box. False when
+    // nothing could be shown.
+    bool muestraFicha(const QString &file, const QString &what, const QString &clase);
     void colocaListasYCaja();
     void rehaceMenuLetras(const QStringList &ordenados);
     void rehaceMenuReferencias(const QStringList &ordenados);
@@ -187,8 +196,12 @@ private:
     // True while a menu or a dialog has the keys that reach `w`.
     bool tieneMenuODialogo(const QWidget *w) const;
 
-    // The keyboard and the screen reader (form1_access.cpp): names, focus
-    // policies and the order Tab walks, once the controls are in place.
+    // The keyboard and the screen reader (form1_access.cpp): what a reader
+    // meets of the window's panes and pictures, before any control is made
+    // (a control named as it is made is met at once, and met so for good);
+    // names, focus policies and the order Tab walks, once the controls are
+    // in place.
+    static void instalaLectura();
     void disponeAcceso();
     // The page's name for a reader: its title, else its number.
     void nombraPagina();
@@ -199,6 +212,21 @@ private:
     bool focoEnLaPagina() const;
     // Which index line `o` is; -1 when none.
     int lineaIndice(const QObject *o) const;
+    // The term or reference list `o` is; null when none.
+    QListWidget *listaDe(const QObject *o) const;
+    // A list opened from its button by the keys: the focus on its chosen
+    // entry (the first when none is chosen), where the arrows walk it.
+    void enfocaLista(QListWidget *lista);
+    // Escape in a list: it closes, the focus back on the button that opened it.
+    void cierraLista(QListWidget *lista);
+    // Return in a list: its entry opened as a click opens it, the focus on
+    // the definition box.
+    void abreEntrada(QListWidget *lista);
+    // True while the focus is in the definition box.
+    bool focoEnLaCaja() const;
+    // The definition box just opened takes the focus, where a reader says
+    // the entry's name and reads its text; where the focus was is kept.
+    void enfocaCaja();
     // What a key pressed on `w` is: the index's own (the arrows walk the
     // lines, Return follows one), the focused button's (Return presses it),
     // or neither (the window's keyboard table decides).
@@ -241,6 +269,8 @@ private:
 
     // Glossary and references.
     glosario::Disposicion caja_;
+    // Where the focus goes back to when the definition box closes.
+    QPointer<QWidget> vueltaCaja_;
     QString nombre_ficha_;
     QString texto_ficha_;
     std::array<QMenu *, glosario::kLetras> menusLetra_{};
@@ -258,6 +288,10 @@ private:
 
     QHash<QString, QAction *> menuItems_;
     QHash<QString, QImage> pictures_;
+    // The words of the page's pictures of text, by picture name, from the
+    // text file beside each (textos\\18_1.txt beside textos\\18_1.gif): what a
+    // screen reader reads for the picture.
+    QHash<QString, QString> palabras_;
     QSet<QString> reported_;
 };
 

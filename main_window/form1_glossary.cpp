@@ -86,9 +86,11 @@ void Form1::rehaceMenuLetras(const QStringList &ordenados)
             menuItems_.insert(QStringLiteral("%1(%2)").arg(arrayName).arg(n), a);
             if (l == QLatin1String("F"))
                 menuItems_.insert(QStringLiteral("menuglosariOF0(%1)").arg(n), a);
+            // Chosen from the menus, by the keys or not, the box takes the focus.
             connect(a, &QAction::triggered, this, [this, a] {
                 nombre_ficha_ = a->data().toString();
-                muestra_termino();
+                if (muestra_termino())
+                    enfocaCaja();
             });
             itemsLetra_[i].append(a);
         }
@@ -112,7 +114,8 @@ void Form1::rehaceMenuReferencias(const QStringList &ordenados)
         menuItems_.insert(QStringLiteral("menubiblio(%1)").arg(itemsReferencia_.size() + 1), a);
         connect(a, &QAction::triggered, this, [this, a] {
             nombre_ficha_ = a->data().toString();
-            muestra_referencia();
+            if (muestra_referencia())
+                enfocaCaja();
         });
         itemsReferencia_.append(a);
     }
@@ -162,22 +165,31 @@ void Form1::colocaListasYCaja()
     talvo::placeTwips(command7_, caja_.command7Left, caja_.command7Top, Caja::kCommand7Width, Caja::kCommand7Height);
 }
 
-void Form1::muestraFicha(const QString &file, const QString &what)
+bool Form1::muestraFicha(const QString &file, const QString &what, const QString &clase)
 {
     if (!talvo::DataPath::isSafeComponent(nombre_ficha_)) {
         nombresSeguros({nombre_ficha_}, file);
-        return;
+        return false;
     }
     QString error;
     const auto texto = talvo::readField(file, 0, &error);
     if (!texto) {
         reportOnce(QStringLiteral("ficha:") + file,
                    QStringLiteral("No se puede leer %1 (%2).").arg(what, talvo::DataPath::shown(file)));
-        return;
+        return false;
     }
+    // Where the user was, for the focus to go back to when the box closes;
+    // a box opened over another keeps the place the first one kept.
+    if (QWidget *f = focusWidget(); f && !focoEnLaCaja())
+        vueltaCaja_ = f;
     texto_ficha_ = *texto;
     text1_->setPlainText(texto_ficha_);
     text2_->setPlainText(nombre_ficha_);
+    // A reader names the text by the entry the bar above it shows, and the
+    // bar by what the entry is.
+    text1_->setAccessibleName(nombre_ficha_);
+    text1_->setAccessibleDescription(clase);
+    text2_->setAccessibleName(clase);
     text1_->show();
     text2_->show();
     caja_.abreCaja();
@@ -186,18 +198,20 @@ void Form1::muestraFicha(const QString &file, const QString &what)
     text1_->raise();
     text2_->raise();
     command7_->raise();
+    return true;
 }
 
-void Form1::muestra_termino()
+bool Form1::muestra_termino()
 {
-    muestraFicha(glosario::definicionTermino(nombre_ficha_),
-                 QStringLiteral("la definición del término %1").arg(nombre_ficha_));
+    return muestraFicha(glosario::definicionTermino(nombre_ficha_),
+                        QStringLiteral("la definición del término %1").arg(nombre_ficha_), QStringLiteral("Término"));
 }
 
-void Form1::muestra_referencia()
+bool Form1::muestra_referencia()
 {
-    muestraFicha(glosario::textoReferencia(nombre_ficha_),
-                 QStringLiteral("el texto de la referencia %1").arg(nombre_ficha_));
+    return muestraFicha(glosario::textoReferencia(nombre_ficha_),
+                        QStringLiteral("el texto de la referencia %1").arg(nombre_ficha_),
+                        QStringLiteral("Referencia"));
 }
 
 void Form1::List1_Click(const QString &entrada)
@@ -226,6 +240,16 @@ void Form1::List3_MouseMove()
 
 void Form1::Command7_Click()
 {
+    // The focus leaves the box before it hides, so that it goes where the
+    // user was rather than on to whatever follows in the Tab order.
+    if (focoEnLaCaja()) {
+        QWidget *vuelta = vueltaCaja_;
+        if (vuelta && vuelta->isVisible() && vuelta->isEnabled() && vuelta->window() == this)
+            vuelta->setFocus(Qt::OtherFocusReason);
+        else
+            enfocaPagina();
+    }
+    vueltaCaja_.clear();
     text1_->hide();
     text2_->hide();
     command7_->hide();

@@ -15,6 +15,7 @@
 #include "students/test_offers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -74,7 +75,14 @@ void Form1::ir_a_pagina(int n)
 {
     // An index line or a button of the page with the focus goes with the
     // page: the focus waits on the page itself, which then names the new one.
-    if (focoEnLaPagina())
+    // So from the definition box, which the new page closes, and from a
+    // list, which closes too rather than offer the new page's entries under
+    // a focus the user did not move.
+    if (QListWidget *lista = listaDe(focusWidget())) {
+        enfocaPagina();
+        lista->hide();
+    }
+    if (focoEnLaPagina() || focoEnLaCaja())
         enfocaPagina();
     pagina_ = n;
     limpia_pagina();
@@ -132,6 +140,7 @@ void Form1::limpia_pagina()
     animacion_.stop(area_);
     syncTimer(false);
     pictures_.clear();
+    palabras_.clear();
     carga_listas_pagina();
 }
 
@@ -150,8 +159,22 @@ bool Form1::openPicture(const QString &name, QSizeF *sizeTwips)
         return false;
     }
     pictures_.insert(name, p.image);
+    palabras_.insert(name, palabrasDe(name));
     *sizeTwips = QSizeF(p.widthTwips(), p.heightTwips());
     return true;
+}
+
+QString Form1::palabrasDe(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString path = talvo::DataPath::resolve(name.left(dot) + QStringLiteral(".txt"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    // Without them the picture is only seen; it is not worth a message.
+    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 void Form1::hideTitle()
@@ -180,6 +203,11 @@ void Form1::sync()
                 l->setProperty("picture", e.picture);
             }
             l->setToolTip(e.tooltip);
+            // An illustration is named by its caption, the words its tooltip
+            // shows; a picture of text by its words, and read as a text.
+            const QString palabras = e.tooltip.isEmpty() ? palabras_.value(e.picture) : QString();
+            l->setAccessibleName(palabras.isEmpty() ? e.tooltip : palabras);
+            l->setProperty("texto", !palabras.isEmpty());
         }
         talvo::placeTwips(w, e.left, e.top, e.width, e.height);
         w->show();
@@ -224,6 +252,9 @@ void Form1::Command1_Click(int index)
     }
     if (!command7_->isHidden())
         Command7_Click();
+    // A list's button pressed where it had the focus (only the keys give it
+    // the focus) hands the focus on to the list it opens.
+    const bool porTeclas = command1_[index]->hasFocus();
     switch (index) {
     case 0:
         for (int i : {1, 2, 3})
@@ -240,12 +271,20 @@ void Form1::Command1_Click(int index)
         list3_->raise();
         caja_.sobreLista(3);
         colocaListasYCaja();
+        if (porTeclas) {
+            list1_->hide(); // as the pointer on its way to this button hides it
+            enfocaLista(list3_);
+        }
         break;
     case 5:
         list1_->show();
         list1_->raise();
         caja_.sobreLista(1);
         colocaListasYCaja();
+        if (porTeclas) {
+            list3_->hide();
+            enfocaLista(list1_);
+        }
         break;
     default: break;
     }

@@ -6,6 +6,7 @@
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace talvo::main_window {
 
@@ -58,6 +61,11 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     picture2_ = new QLabel(this);
     placeTwips(picture2_, 2520, -240, 3015, 1575);
     picture2_->setPixmap(emblem(picture2_->size()));
+    // Its part above the window's edge is cut: the label stops at the edge,
+    // the picture drawn from its lower edge up, where it always was.
+    picture2_->setGeometry(picture2_->x(), 0, picture2_->width(), picture2_->height() + picture2_->y());
+    picture2_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    picture2_->setAccessibleName(QStringLiteral("TALVO"));
 
     struct LabelDesign {
         int index;
@@ -98,6 +106,10 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (d.index == 1)
             l->setAlignment(Qt::AlignCenter);
+        // A caption's box ends at the window's edge, where it is cut; a
+        // maker's name takes the height of its line, not reaching down
+        // beside the button below it. Each caption is drawn where it was.
+        l->resize(std::min(l->width(), width() - l->x()), maker ? l->sizeHint().height() : l->height());
         label1_[d.index] = l;
     }
 
@@ -105,9 +117,11 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     const struct {
         int index, left, width;
         const char *file;
-    } logos[] = {{1, 960, 1245, "imagenes\\emblema1.jpg"},
-                 {0, 2400, 1155, "imagenes\\emblema2.jpg"},
-                 {2, 3720, 915, "imagenes\\emblema3.jpg"}};
+        const char *caption; // as the cover shows it under the pointer
+    } logos[] = {
+        {1, 960, 1245, "imagenes\\emblema1.jpg", "TALVO: curso de conjuntos difusos y control difuso"},
+        {0, 2400, 1155, "imagenes\\emblema2.jpg", "Conjuntos difusos: grados de pertenencia entre 0 y 1"},
+        {2, 3720, 915, "imagenes\\emblema3.jpg", "Control difuso: reglas SI-ENTONCES sobre variables lingüísticas"}};
     for (const auto &d : logos) {
         auto *l = new QLabel(this);
         placeTwips(l, d.left, 4200, d.width, 975);
@@ -115,6 +129,7 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
         const talvo::Picture pic = talvo::loadPicture(QString::fromUtf8(d.file));
         if (!pic.isNull())
             l->setPixmap(QPixmap::fromImage(pic.image));
+        l->setAccessibleName(QString::fromUtf8(d.caption));
         image1_[d.index] = l;
     }
 
@@ -122,11 +137,31 @@ Form7::Form7(QWidget *parent) : QWidget(parent, Qt::Window)
     placeTwips(command1_, 2040, 5280, 1815, 495);
     command1_->setFont(designFont(QStringLiteral("Comic Sans MS"), 8.25, true));
     connect(command1_, &QPushButton::clicked, this, &Form7::Command1_Click);
+    // A reader reads the box as it is seen: the logos before the makers'
+    // names beside them.
+    talvo::putInReadingOrder(this);
 }
 
 void Form7::Command1_Click()
 {
+    vuelveAlPrograma();
     talvo::windows().unload(talvo::window::Form7);
+}
+
+void Form7::closeEvent(QCloseEvent *event)
+{
+    vuelveAlPrograma();
+    event->accept();
+}
+
+void Form7::vuelveAlPrograma()
+{
+    // The main window the box was opened over takes the keys again, the
+    // focus where the user left it.
+    if (QWidget *main = talvo::windows().find(talvo::window::Form1); main && main->isVisible()) {
+        main->raise();
+        main->activateWindow();
+    }
 }
 
 // The box is read and dismissed like a message box: Return, Enter and Esc

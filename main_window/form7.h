@@ -21,8 +21,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The close box leaves as ACEPTAR does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Back to the main window, when it shows.
+    void vuelveAlPrograma();
     std::array<QLabel *, 16> label1_{};
     std::array<QLabel *, 3> image1_{};
     QLabel *picture2_ = nullptr;

@@ -238,6 +238,9 @@ int main(int argc, char **argv)
                 } else {
                     image = renderHtml(html, width);
                 }
+                // Its words beside it, for a screen reader to read the page by.
+                const QString words = QFileInfo(rel).path() + QLatin1Char('/') + base + QStringLiteral(".txt");
+                saveBytes(words, plainText(html).toUtf8(), &errors);
                 ++texts;
             }
         }

@@ -50,6 +50,19 @@ QImage renderHtml(const QString &html, int width, QColor background)
     return image;
 }
 
+QString plainText(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    QStringList lines;
+    for (const QString &line : doc.toPlainText().split(QLatin1Char('\n'))) {
+        const QString words = line.simplified();
+        if (!words.isEmpty())
+            lines.append(words);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QImage renderSvg(const QString &path, QSize size, QString *error)
 {
     QSvgRenderer svg(path);

@@ -19,6 +19,11 @@ int declaredWidth(const QString &html);
 // on white) and returns the picture, as high as its content.
 QImage renderHtml(const QString &html, int width, QColor background = Qt::white);
 
+// The words of `html` as a screen reader reads them beside its picture:
+// each paragraph and each table cell on a line of its own, blanks run
+// together, no markup.
+QString plainText(const QString &html);
+
 // The picture with every pixel of exactly `key` made transparent.
 QImage keyedOut(const QImage &image, QColor key);
 

@@ -11,6 +11,7 @@
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -460,6 +461,13 @@ void Form3::Command4_Click()
 {
     talvo::windows().show(talvo::window::Form1);
     talvo::windows().unload(talvo::window::Form3);
+}
+
+void Form3::closeEvent(QCloseEvent *event)
+{
+    // Nothing typed is lost; the window goes as its close box unloads it.
+    talvo::windows().show(talvo::window::Form1);
+    event->accept();
 }
 
 void Form3::HScroll1_Change()

@@ -78,6 +78,10 @@ public:
     const traffic::EscenaCruce *escena() const { return escena_; }
     QTimer *Timer(int i) const { return timers_[i]; }
 
+protected:
+    // The close box leaves as Salir does: the main window comes back.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void construye_escena();
     void construye_paginas();

@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -130,6 +132,11 @@ void nameField(QLabel *caption, QWidget *field)
 {
     caption->setBuddy(field);
     field->setAccessibleName(spokenName(caption->text()));
+    // A box's scroll bars are named as the box, which a reader says with
+    // them, whenever they show.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            bar->setAccessibleName(field->accessibleName());
 }
 
 QList<QWidget *> putInReadingOrder(QWidget *parent)
@@ -416,6 +423,20 @@ void WrapOption::paintEvent(QPaintEvent *)
         focus.rect = used.adjusted(-2, -1, 2, 1);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
+}
+
+void FocusTabBar::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    if (!hasFocus() || currentIndex() < 0)
+        return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(tabRect(currentIndex())).adjusted(3, 3, -3, -3));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <functional>
 
 class QLabel;
@@ -21,7 +22,7 @@ QString spokenName(const QString &caption);
 
 // Ties a field to the caption beside it: the caption is the field's buddy
 // (its "labelled by" for a screen reader) and the field's accessible name is
-// the caption as spoken (spokenName).
+// the caption as spoken (spokenName), as are the scroll bars of a box.
 void nameField(QLabel *caption, QWidget *field);
 
 // The children of `parent` put in the order they are read on screen, row by
@@ -111,6 +112,19 @@ protected:
 
 private:
     QColor foreColor_; // invalid: the palette's text color
+};
+
+// A tab strip that shows plainly which tab has the keyboard focus, however
+// the focus came: a frame in the focus color inside the tab's edge, clear of
+// its caption (the style tints the tab faintly, and only after a key moved
+// the focus).
+class FocusTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The wait cursor over every window of the program while it waits (a save

@@ -83,6 +83,10 @@ public:
     // The window's controls, to read (see Form4Controls).
     const Form4Controls &controls() const { return *this; }
 
+protected:
+    // The close box leaves as Salir does: the main window comes back.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildTopPanel();
     void buildInputsPage();

@@ -115,16 +115,6 @@ void FocusWrapOption::paintEvent(QPaintEvent *e)
     p.drawRect(used.adjusted(-2, -1, 1, 0));
 }
 
-void FocusTabBar::paintEvent(QPaintEvent *e)
-{
-    QTabBar::paintEvent(e);
-    if (!hasFocus() || currentIndex() < 0)
-        return;
-    QPainter p(this);
-    // Inside the tab's edge, clear of its caption.
-    drawFocusFrame(this, p, QRectF(tabRect(currentIndex())).adjusted(3, 3, -3, -3));
-}
-
 void ClickLabel::setPressable(bool on)
 {
     pressable_ = on;

@@ -18,6 +18,7 @@
 #include "app/windows/windows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -277,6 +278,14 @@ void Form4::Command5_Click()
 {
     talvo::windows().show(talvo::window::Form1);
     talvo::windows().unload(talvo::window::Form4);
+}
+
+void Form4::closeEvent(QCloseEvent *event)
+{
+    // Nothing is lost (every input is kept for the next opening); the
+    // window goes as its close box unloads it.
+    talvo::windows().show(talvo::window::Form1);
+    event->accept();
 }
 
 } // namespace talvo::greenhouse

@@ -114,16 +114,6 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 };
 
-// A tab strip that shows plainly which tab has the keyboard focus: the style
-// marks it with a faint line only, hardly seen.
-class FocusTabBar : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-};
-
 // Gives the greenhouse window's controls what a screen reader needs of them
 // (form4_access.cpp); once, before the first control is made.
 void installGreenhouseAccessibility();

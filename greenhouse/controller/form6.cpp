@@ -7,6 +7,9 @@
 #include "app/windows/widgets.h"
 #include "app/windows/windows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QShortcut>
 #include <QFile>
 #include <QFrame>
@@ -60,6 +63,15 @@ const HelpTextDesign kHelpTexts[] = {
     {7, 0, "label15_0", 720, 600, 8895, 975, false},
 };
 
+// A picture of the help as a reader meets it: an image, named by the page
+// or sub-page it illustrates.
+QAccessibleInterface *helpAccessible(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<PictureView *>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
 // The help text of that name, as stored (UTF-8).
 QString helpText(const QString &name)
 {
@@ -95,8 +107,10 @@ QPoint centredOver(const QRect &owner, const QSize &size, const QRect &screen)
     return at;
 }
 
-void Form6::standOver(const QWidget *owner)
+void Form6::standOver(QWidget *owner)
 {
+    if (owner)
+        dueno_ = owner;
     const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -122,6 +136,13 @@ QString Form6::subPageText(int j)
 
 Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    // What a reader meets of the pictures, before any is made: a widget
+    // is met as it is when it is first named, and met so for good.
+    static const bool installed = [] {
+        QAccessible::installFactory(helpAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(talvo::window::Form6);
     setWindowTitle(QStringLiteral("Ayuda de Simulación de Control Difuso de un Invernadero"));
     setFont(talvo::condensedMsSansSerif(8.25));
@@ -133,7 +154,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     Frame9 = new QFrame(this);
     talvo::placeTwips(Frame9, 0, -120, 11055, 7815);
     Frame9->hide();
-    TabStrip2 = new QTabBar(Frame9);
+    TabStrip2 = new talvo::FocusTabBar(Frame9);
     TabStrip2->setExpanding(true);
     for (const char *t : {"GENERAL", "VARIABLES DEL CONTROLADOR", "ENTRADAS", "GRADO DE ACTIVACIÓN",
                           "IMPLICACIÓN DIFUSA", "AGREGACIÓN/CONCRESIÓN", "SALIDAS"})
@@ -173,7 +194,7 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     QFrame *p2 = frame10[2];
     Picture11 = new PictureView(p2);
     talvo::placeTwips(Picture11, 480, 240, 9015, 3015);
-    TabStrip3 = new QTabBar(p2);
+    TabStrip3 = new talvo::FocusTabBar(p2);
     TabStrip3->setFont(tabFont);
     for (const char *t : {"GENERAL", "SENSORES", "OPERADOR AND", "FUNCIÓN DE IMPLICACIÓN", "MÉTODO DE CONCRESIÓN"})
         TabStrip3->addTab(QString::fromUtf8(t));
@@ -259,6 +280,21 @@ Form6::Form6(QWidget *parent) : QWidget(parent, Qt::Window)
     // Escape closes the help, as Salir does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, Command4, &QPushButton::click);
+    // Ctrl+Tab and Ctrl+Shift+Tab switch the pages, round from either end,
+    // as in the greenhouse window.
+    auto step = [this](int by) {
+        const int n = TabStrip2->count();
+        TabStrip2->setCurrentIndex((TabStrip2->currentIndex() + by + n) % n);
+    };
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this, [step] { step(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+
+    // Each picture is named by what it illustrates: a page's slideshow by
+    // the page, the picture of page 2 by its sub-page (TabStrip3_Click).
+    for (int k = 3; k <= 7; ++k)
+        slideBox(k)->setAccessibleName(TabStrip2->tabText(k - 1));
 
     // Form Load.
     Frame9->show();
@@ -325,6 +361,7 @@ void Form6::TabStrip2_Click()
 void Form6::TabStrip3_Click()
 {
     const int j = TabStrip3->currentIndex() + 1;
+    Picture11->setAccessibleName(TabStrip3->tabText(j - 1));
     loadInto(Picture11, j);
     Label10->setText(subPageText(j));
 }
@@ -346,7 +383,22 @@ void Form6::Timer1_Timer()
 
 void Form6::Command4_Click()
 {
+    vuelveAlDueno();
     talvo::windows().unload(talvo::window::Form6);
+}
+
+void Form6::closeEvent(QCloseEvent *event)
+{
+    vuelveAlDueno();
+    event->accept();
+}
+
+void Form6::vuelveAlDueno()
+{
+    if (!dueno_ || !dueno_->isVisible())
+        return;
+    dueno_->raise();
+    dueno_->activateWindow();
 }
 
 } // namespace talvo::greenhouse

@@ -3,6 +3,7 @@
 // every five seconds.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -83,8 +84,9 @@ public:
     static QString subPageText(int j);
 
     // Centres the window over `owner`'s frame within its screen; with no
-    // owner, on the primary screen.
-    void standOver(const QWidget *owner);
+    // owner, on the primary screen. The owner is the window the help goes
+    // back to when it closes.
+    void standOver(QWidget *owner);
 
     // 0 while the shown page's first picture is on display, -1 for its second.
     std::int16_t presentationPhase() const { return fase_presentacion; }
@@ -92,12 +94,20 @@ public:
     // The window's controls, to read (see Form6Controls).
     const Form6Controls &controls() const { return *this; }
 
+protected:
+    // The close box leaves as Salir does.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Back to the window that opened the help, where the focus is as the
+    // user left it, when it still shows.
+    void vuelveAlDueno();
     void loadInto(PictureView *box, int n);
     // The label of member `index` of page `page`'s text array.
     QLabel *&textSlot(int page, int index);
 
     std::int16_t fase_presentacion = 0;
+    QPointer<QWidget> dueno_;
 };
 
 } // namespace talvo::greenhouse

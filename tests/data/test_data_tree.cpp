@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QtTest>
 
 using namespace talvo;
@@ -51,6 +52,7 @@ private slots:
     void everyNamedPictureIsInstalled_data();
     void everyNamedPictureIsInstalled();
     void coverMetafileReadsBack();
+    void everyTextPictureHasItsWords();
     void noPageShowsADraft();
     void lastFrameIsThePagePicture_data();
     void lastFrameIsThePagePicture();
@@ -196,6 +198,46 @@ void TestDataTree::everyNamedPictureIsInstalled()
                 QCOMPARE(image.size(), e.size);
         }
     }
+}
+
+// Beside each picture of text lie its words, for a screen reader to read
+// the page by (textos\\18_1.txt beside textos\\18_1.gif): UTF-8, without
+// markup, the letters of its source as the picture shows them, in order.
+void TestDataTree::everyTextPictureHasItsWords()
+{
+    const auto letters = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        return text;
+    };
+    int texts = 0;
+    for (int page = 0; page <= 150; ++page)
+        for (const auto &e : courseManifest().forPage(page)) {
+            if (e.kind != ManifestEntry::Kind::Text)
+                continue;
+            const QString base = e.name.section(QLatin1Char('\\'), -1).section(QLatin1Char('.'), 0, 0);
+            QFile source(QStringLiteral(TALVO_DATA_SOURCE_DIR "/textos/%1.html").arg(base));
+            QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+            QString html = QString::fromUtf8(source.readAll());
+            html.remove(
+                QRegularExpression(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption));
+            html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+
+            const QString path = DataPath::resolve(QStringLiteral("textos\\%1.txt").arg(base));
+            QVERIFY2(!path.isEmpty(), qPrintable(base + QStringLiteral(".txt is missing")));
+            QFile words(path);
+            QVERIFY(words.open(QIODevice::ReadOnly));
+            const QByteArray bytes = words.readAll();
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8(bytes);
+            QVERIFY2(!utf8.hasError(), qPrintable(base));
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(base));
+            QCOMPARE(letters(text), letters(html));
+            ++texts;
+        }
+    QVERIFY(texts >= 151);
 }
 
 void TestDataTree::coverMetafileReadsBack()

@@ -2,6 +2,7 @@
 // strip, the question, term and reference editors with their boxes, and
 // leaving the editor, which makes the main window rebuild its menus.
 #include "editor_test_support.h"
+#include "accessibility_walk.h"
 #include "real_input.h"
 #include "test_doubles.h"
 
@@ -1626,23 +1627,28 @@ private slots:
     // rebuilt, the main window back): at once while nothing is being
     // edited; while an edit is open on any tab, only once the administrator
     // agrees to lose it. Kept, the edit stays as it was typed; lost, nothing
-    // of it is written.
+    // of it is written. The title bar's close box asks alike.
     void escapeLeavesTheEditor_data()
     {
         QTest::addColumn<int>("tab"); // whose change is typed: -1 none, 0 a term, 1 a reference, 2 a question
         QTest::addColumn<bool>("agree");
-        QTest::newRow("browsing") << -1 << true;
-        QTest::newRow("term, kept") << 0 << false;
-        QTest::newRow("term, lost") << 0 << true;
-        QTest::newRow("reference, kept") << 1 << false;
-        QTest::newRow("reference, lost") << 1 << true;
-        QTest::newRow("question, kept") << 2 << false;
-        QTest::newRow("question, lost") << 2 << true;
+        QTest::addColumn<bool>("closeBox"); // closed by the title bar's X rather than Escape
+        for (bool closeBox : {false, true}) {
+            const char *by = closeBox ? "close box" : "Escape";
+            QTest::addRow("%s, browsing", by) << -1 << true << closeBox;
+            QTest::addRow("%s, term, kept", by) << 0 << false << closeBox;
+            QTest::addRow("%s, term, lost", by) << 0 << true << closeBox;
+            QTest::addRow("%s, reference, kept", by) << 1 << false << closeBox;
+            QTest::addRow("%s, reference, lost", by) << 1 << true << closeBox;
+            QTest::addRow("%s, question, kept", by) << 2 << false << closeBox;
+            QTest::addRow("%s, question, lost", by) << 2 << true << closeBox;
+        }
     }
     void escapeLeavesTheEditor()
     {
         QFETCH(int, tab);
         QFETCH(bool, agree);
+        QFETCH(bool, closeBox);
         Form5 *f = open();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
@@ -1654,7 +1660,10 @@ private slots:
         QPointer<Form5> guard(f);
         if (tab >= 0)
             dialogs_->answer(agree ? MessageAnswer::Ok : MessageAnswer::Cancel);
-        QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
+        if (closeBox)
+            QCOMPARE(f->windowHandle()->close(), agree); // as the window system closes it
+        else
+            QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
         QCOMPARE(dialogs_->pending(), 0);
         QCOMPARE(dialogs_->boxes().size(), boxes + (tab >= 0 ? 1 : 0));
         if (tab >= 0) {
@@ -1677,7 +1686,9 @@ private slots:
         QVERIFY(guard.isNull());
         QVERIFY(!talvo::windows().find(talvo::window::Form5));
         QVERIFY(shown(main_));
-        QCOMPARE(main_->cargas, 2);
+        // The exit button rebuilds the menus before the editor unloads, and
+        // unloading rebuilds them again; the close box only unloads.
+        QCOMPARE(main_->cargas, closeBox ? 1 : 2);
     }
 
     // Tab goes through the editor as it is read: the tabs, then the page
@@ -1739,6 +1750,27 @@ private slots:
         }
         back.prepend(back.takeLast());
         QCOMPARE(back, round);
+    }
+
+    // The tab strip shows the focus in a frame in the focus color however
+    // the focus came (here from the window, not from a key), clear of the
+    // caption of the chosen tab; the style's own mark is a faint tint.
+    void tabStripShowsTheFocus()
+    {
+        Form5 *f = open();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        clickTab(f->TabStrip1(), 1);
+        QTabBar *strip = f->TabStrip1();
+        talvo::test::moveAt(f, QPoint(1, f->height() - 2)); // the pointer off every control
+        f->Command4()->setFocus();
+        const QImage unfocused = strip->grab().toImage();
+        strip->setFocus(Qt::OtherFocusReason);
+        const QImage focused = strip->grab().toImage();
+        const QRect caption = strip->tabRect(strip->currentIndex()).adjusted(2, 2, -2, -2);
+        const QColor highlight = strip->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(talvo::test::focusFramePixels(unfocused, focused, highlight) >= caption.width(), "no focus frame");
+        QCOMPARE(talvo::test::frameTouchingCaption(unfocused, focused, highlight, caption), 0);
     }
 
     // An edit ended from the keyboard, or a modification not confirmed:

@@ -1,7 +1,9 @@
 // The main window as a screen reader and a keyboard user meet it: every
 // button named, in the tree in its order on screen, reached by Tab in that
 // order and shown focused; the index opened by a key and from a menu, a
-// page chosen in it by the keys alone, the focus then on the page.
+// page chosen in it by the keys alone, the focus then on the page; a term
+// and a reference opened from the page's lists by the keys alone, and the
+// definition box left by the keys, the focus back where the user was.
 #include "course_fixture.h"
 #include "form1_fixture.h"
 #include "tests/support/real_input.h"
@@ -16,8 +18,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <algorithm>
@@ -141,9 +147,11 @@ private slots:
     {
         talvo::test::GlossaryFixture g;
         g.terms[QStringLiteral("SOPORTE")] = QStringLiteral("Elementos de grado positivo.");
+        g.terms[QStringLiteral("ALTURA")] = QStringLiteral("El mayor grado de pertenencia.");
         g.references[QStringLiteral("ZADEH 1965")] = QStringLiteral("Fuzzy sets.");
-        g.pageTerms[kSectionPage] = {QStringLiteral("SOPORTE")};
-        g.pageReferences[kSectionPage] = {QStringLiteral("ZADEH 1965")};
+        g.references[QStringLiteral("KLIR 1995")] = QStringLiteral("Fuzzy sets and fuzzy logic.");
+        g.pageTerms[kSectionPage] = {QStringLiteral("SOPORTE"), QStringLiteral("ALTURA")};
+        g.pageReferences[kSectionPage] = {QStringLiteral("ZADEH 1965"), QStringLiteral("KLIR 1995")};
         setUp(g);
         // The windows the menus open stand apart; no test here opens them.
         for (const char *n : {talvo::window::Form2, talvo::window::Form8})
@@ -274,6 +282,161 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f->Picture1());
         QCOMPARE(focusName(), talvo::test::fixtureTitle(target));
         QCOMPARE(dialogs_->boxes().size(), 0);
+    }
+
+    // A term and a reference opened by the keys alone: Tab reaches the
+    // list's button, Return opens the list with the focus on its first
+    // entry, the arrows walk it, Return opens the entry as a click does,
+    // with the focus on the box, where a reader hears the entry's name and
+    // text. Escape, Return in the text or Aceptar closes the box, the focus
+    // back on the entry; Escape then closes the list, the focus back on its
+    // button.
+    void listsAndBoxByTheKeysAlone_data()
+    {
+        QTest::addColumn<bool>("references");
+        QTest::addColumn<int>("closeBy"); // 0 Escape, 1 Return in the text, 2 Tab to Aceptar and Return
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("term, Escape") << false << 0 << "SOPORTE"
+                                      << "Elementos de grado positivo.";
+        QTest::newRow("term, Aceptar") << false << 2 << "SOPORTE"
+                                       << "Elementos de grado positivo.";
+        QTest::newRow("reference, Escape") << true << 0 << "ZADEH 1965"
+                                           << "Fuzzy sets.";
+        QTest::newRow("reference, Return") << true << 1 << "ZADEH 1965"
+                                           << "Fuzzy sets.";
+    }
+    void listsAndBoxByTheKeysAlone()
+    {
+        QFETCH(bool, references);
+        QFETCH(int, closeBy);
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        Form1 *f = startOn(kSectionPage);
+        QVERIFY(f);
+        QPushButton *button = f->Command1(references ? 4 : 5);
+        QListWidget *list = references ? f->List3() : f->List1();
+        QListWidget *other = references ? f->List1() : f->List3();
+        other->show(); // left open by the pointer: the list opened hides it
+        f->Picture1()->setFocus();
+        for (int tabs = 0; tabs < 80 && QApplication::focusWidget() != button; ++tabs)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+        press(Qt::Key_Return);
+        QVERIFY(list->isVisible());
+        QVERIFY(!other->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QCOMPARE(focusName(), button->text());
+        QCOMPARE(list->currentRow(), 0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Up);
+        press(Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), entry);
+        // A reader hears the entry the arrows reached.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface *current = a->focusChild();
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name), entry);
+
+        press(Qt::Key_Return);
+        QCOMPARE(f->pagina(), kSectionPage);
+        QVERIFY(f->Text1()->isVisible() && f->Command7()->isVisible());
+        QCOMPARE(f->Text2()->toPlainText(), entry);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1()));
+        QCOMPARE(focusName(), entry);
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(f->Text1());
+        QCOMPARE(box->text(QAccessible::Description), references ? "Referencia" : "Término");
+        QVERIFY(box->textInterface());
+        QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), text);
+        shot(f, QStringLiteral("definition_box_%1").arg(references ? "reference" : "term"));
+
+        switch (closeBy) {
+        case 0: press(Qt::Key_Escape); break;
+        case 1: press(Qt::Key_Return); break;
+        default:
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Command7()));
+            press(Qt::Key_Return);
+        }
+        QVERIFY(!f->Text1()->isVisible() && !f->Command7()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+        QCOMPARE(list->currentItem()->text(), entry);
+        press(Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+        QCOMPARE(f->pagina(), kSectionPage);
+        QCOMPARE(dialogs_->boxes().size(), 0);
+    }
+
+    // The box opened from the menus (Herramientas, Términos, the letter,
+    // the term) takes the focus; Escape closes it and the focus goes back
+    // where it was before the menus opened: on an index line.
+    void boxFromTheMenusLeftByEscape()
+    {
+        Form1 *f = startOn(kSectionPage);
+        QVERIFY(f);
+        f->menuItem(QStringLiteral("menuherramientas"))->setEnabled(true); // as a login does
+        f->Picture1()->setFocus();
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QWidget *line = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLabel *>(line) && f->Picture1()->isAncestorOf(line));
+        QMenuBar *bar = f->menuBar();
+        QCOMPARE(
+            talvo::test::clickAt(bar, bar->actionGeometry(f->menuItem(QStringLiteral("menuherramientas"))).center()),
+            static_cast<QWidget *>(bar));
+        for (const QString &step : {QStringLiteral("menuglosario"), QStringLiteral("menuglosarioS")}) {
+            auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY2(open, qPrintable(step));
+            QAction *a = f->menuItem(step);
+            QCOMPARE(talvo::test::clickAt(open, open->actionGeometry(a).center()), static_cast<QWidget *>(open));
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(a->menu()));
+        }
+        auto *letter = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *soporte = f->menuItem(QStringLiteral("menuglosarioS0"), 1);
+        QCOMPARE(soporte->text(), QStringLiteral("SOPORTE"));
+        QCOMPARE(talvo::test::clickAt(letter, letter->actionGeometry(soporte).center()),
+                 static_cast<QWidget *>(letter));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(f->Text1()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1()));
+        QCOMPARE(focusName(), QStringLiteral("SOPORTE"));
+        press(Qt::Key_Escape);
+        QVERIFY(!f->Text1()->isVisible() && !f->Command7()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(f->pagina(), kSectionPage);
+    }
+
+    // What a page's pictures say to a reader: a picture of text is read as a
+    // text, by the words written beside it (UTF-8, its paragraphs a line
+    // each); an illustration is an image named by its caption; a picture of
+    // text with no words beside it stays an image.
+    void picturesHeardByTheirWords()
+    {
+        const QString words = QStringLiteral("Lotfi A. Zadeh publicó «Fuzzy sets» en 1965.\nμ(x) ∈ [0, 1]");
+        dir_->write(QStringLiteral("textos/10_1.txt"), words.toUtf8() + "\r\n");
+        Form1 *f = startOn(10);
+        QVERIFY(f);
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(f->Picture1());
+        QStringList heard;
+        for (int i = 0; i < page->childCount(); ++i) {
+            QAccessibleInterface *c = page->child(i);
+            if (c->state().invisible || c->rect().isEmpty())
+                continue;
+            heard.append(QStringLiteral("%1 %2").arg(c->role() == QAccessible::StaticText ? "texto" : "imagen",
+                                                     c->text(QAccessible::Name)));
+        }
+        // In the order they stand: the first text, the portrait right of
+        // it, the second text below both.
+        QCOMPARE(heard, (QStringList{QStringLiteral("texto ") + words,
+                                     QStringLiteral("imagen Lotfi A. Zadeh, creador de la teoría de los conjuntos "
+                                                    "difusos (1965)"),
+                                     QStringLiteral("imagen ")}));
+        // The next page's pictures have their own words, or none.
+        press(Qt::Key_Right);
+        QCOMPARE(f->pagina(), 11);
+        for (int i = 0; i < page->childCount(); ++i)
+            QVERIFY(!page->child(i)->text(QAccessible::Name).contains(QStringLiteral("Zadeh publicó")));
     }
 
     // Return presses the button that has the focus, as in every window;

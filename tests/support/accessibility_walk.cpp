@@ -128,11 +128,17 @@ QList<QWidget *> tabStops(QWidget *window)
         auto *w = qobject_cast<QWidget *>(n.iface->object());
         if (!w || w == window || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled())
             continue;
-        // Tab reaches a group of options at its chosen one; the arrows move
-        // within the group.
+        // Tab reaches a group of options (the exclusive ones of one parent)
+        // at its chosen one, the arrows moving within the group; while none
+        // is chosen, at each of them.
         if (auto *b = qobject_cast<QAbstractButton *>(w);
-            b && b->isCheckable() && b->autoExclusive() && !b->isChecked())
-            continue;
+            b && b->isCheckable() && b->autoExclusive() && !b->isChecked()) {
+            bool chosenElsewhere = false;
+            for (QAbstractButton *o : b->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+                chosenElsewhere = chosenElsewhere || (o->isCheckable() && o->autoExclusive() && o->isChecked());
+            if (chosenElsewhere)
+                continue;
+        }
         out.append(w);
     }
     return out;

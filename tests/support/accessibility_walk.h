@@ -53,7 +53,8 @@ QStringList unnamedControls(QWidget *window);
 QStringList outsideTheWindow(QWidget *window);
 
 // The widgets Tab should visit in `window`, in the tree's order: each shown
-// widget that takes the focus by Tab (of a group of options, the chosen one).
+// widget that takes the focus by Tab (of a group of options, the chosen one;
+// every one while none is chosen).
 QList<QWidget *> tabStops(QWidget *window);
 
 // Presses Tab from the first of `stops` round to it again, on whatever

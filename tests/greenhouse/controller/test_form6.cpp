@@ -1,5 +1,6 @@
 // The greenhouse help window: its pages, the sub-pages of page 2, the
-// alternation of two pictures on pages 3 to 7, and a missing picture.
+// alternation of two pictures on pages 3 to 7, a missing picture, and the
+// help as a screen reader and the keys alone meet it.
 #include "app/windows/window_names.h"
 #include "greenhouse/controller/form6.h"
 #include "greenhouse/controller/greenhouse_windows.h"
@@ -7,9 +8,12 @@
 #include "app/basics/numeric.h"
 #include "app/pictures/fonts.h"
 #include "app/windows/windows.h"
+#include "greenhouse/controller/form4.h"
+#include "tests/support/accessibility_walk.h"
 #include "tests/support/real_input.h"
 #include "tests/support/test_doubles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -599,6 +603,151 @@ private slots:
         QTest::keyClick(window, Qt::Key(key));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!talvo::windows().find(talvo::window::Form6));
+    }
+
+    // ---- A screen reader and the keys
+
+    // Each page, reached from the first by Ctrl+Tab, as a reader walks it:
+    // every control named and read in its order on screen, inside the
+    // window, and Tab round them in that order; each text of the page read
+    // as it shows; its picture heard as an image named by the page, or by
+    // the sub-page of page 2, chosen there by the arrows.
+    void readOnEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("subPage");
+        QTest::addColumn<QString>("picture"); // what the picture is heard as ("" none)
+        QTest::newRow("GENERAL") << 1 << 1 << "";
+        QTest::newRow("VARIABLES DEL CONTROLADOR") << 2 << 1 << "GENERAL";
+        QTest::newRow("VARIABLES DEL CONTROLADOR, SENSORES") << 2 << 2 << "SENSORES";
+        QTest::newRow("VARIABLES DEL CONTROLADOR, MÉTODO DE CONCRESIÓN") << 2 << 5 << "MÉTODO DE CONCRESIÓN";
+        QTest::newRow("ENTRADAS") << 3 << 1 << "ENTRADAS";
+        QTest::newRow("GRADO DE ACTIVACIÓN") << 4 << 1 << "GRADO DE ACTIVACIÓN";
+        QTest::newRow("IMPLICACIÓN DIFUSA") << 5 << 1 << "IMPLICACIÓN DIFUSA";
+        QTest::newRow("AGREGACIÓN/CONCRESIÓN") << 6 << 1 << "AGREGACIÓN/CONCRESIÓN";
+        QTest::newRow("SALIDAS") << 7 << 1 << "SALIDAS";
+    }
+    void readOnEveryPage()
+    {
+        QFETCH(int, page);
+        QFETCH(int, subPage);
+        QFETCH(QString, picture);
+        Form6 *w = open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const Form6Controls &c = w->controls();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c.TabStrip2));
+        for (int k = 1; k < page; ++k)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(c.TabStrip2->currentIndex(), page - 1);
+        if (subPage > 1) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c.TabStrip3));
+            for (int j = 1; j < subPage; ++j)
+                QTest::keyClick(c.TabStrip3, Qt::Key_Right);
+            QCOMPARE(c.TabStrip3->currentIndex(), subPage - 1);
+        }
+        QCOMPARE(talvo::test::unnamedControls(w), QStringList());
+        QCOMPARE(talvo::test::outOfReadingOrder(w), QStringList());
+        QCOMPARE(talvo::test::outsideTheWindow(w), QStringList());
+        const QList<QWidget *> stops = talvo::test::tabStops(w);
+        QCOMPARE(stops.first(), static_cast<QWidget *>(c.TabStrip2));
+        QCOMPARE(stops.last(), static_cast<QWidget *>(c.Command4));
+        QCOMPARE(talvo::test::tabRound(stops), stops + QList<QWidget *>{stops.first()});
+
+        QStringList shown, read, pictures;
+        for (QLabel *l : c.frame10[size_t(page)]->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().trimmed().isEmpty())
+                shown.append(l->text());
+        for (const auto &n : talvo::test::walkTree(w)) {
+            if (n.role == QAccessible::StaticText && !n.name.trimmed().isEmpty())
+                read.append(n.name);
+            if (n.role == QAccessible::Graphic)
+                pictures.append(n.name);
+        }
+        QVERIFY(!shown.isEmpty());
+        shown.sort();
+        read.sort();
+        QCOMPARE(read, shown);
+        QCOMPARE(pictures, picture.isEmpty() ? QStringList() : QStringList{picture});
+    }
+
+    // The focus shows in a frame in the focus color, however it came (here
+    // given by the window, not by a key), clear of the caption it
+    // surrounds: on either tab strip, on its chosen tab, and on Salir.
+    void focusShownClearOfCaptions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("pages") << 0;
+        QTest::newRow("sub-pages") << 1;
+        QTest::newRow("Salir") << 2;
+    }
+    void focusShownClearOfCaptions()
+    {
+        QFETCH(int, which);
+        Form6 *w = open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        clickPage(w, 2);
+        const Form6Controls &c = w->controls();
+        QWidget *control = which == 0   ? static_cast<QWidget *>(c.TabStrip2)
+                           : which == 1 ? static_cast<QWidget *>(c.TabStrip3)
+                                        : static_cast<QWidget *>(c.Command4);
+        // The mouse away from every control: what changes is the focus alone.
+        talvo::test::moveAt(w, QPoint(1, w->height() - 2));
+        (which == 2 ? static_cast<QWidget *>(c.TabStrip2) : static_cast<QWidget *>(c.Command4))->setFocus();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        const QImage focused = control->grab().toImage();
+        auto *strip = qobject_cast<QTabBar *>(control);
+        const QRect area = strip ? strip->tabRect(strip->currentIndex()).adjusted(2, 2, -2, -2) : control->rect();
+        const QColor highlight = control->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(talvo::test::focusFramePixels(unfocused, focused, highlight) >= area.width(), "no focus frame");
+        QCOMPARE(talvo::test::frameTouchingCaption(unfocused, focused, highlight, area), 0);
+    }
+
+    // The help opened from the greenhouse window by the keys alone (Tab to
+    // Ayuda, Return), and left by Escape, by Salir or by its close box: the
+    // greenhouse window is the active one again, the focus on Ayuda.
+    void openedAndLeftByTheKeys_data()
+    {
+        QTest::addColumn<int>("leave"); // 0 Escape, 1 Tab to Salir and Return, 2 the close box
+        QTest::newRow("Escape") << 0;
+        QTest::newRow("Salir") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void openedAndLeftByTheKeys()
+    {
+        QFETCH(int, leave);
+        auto *g = qobject_cast<Form4 *>(talvo::windows().show(talvo::window::Form4));
+        QVERIFY(g && QTest::qWaitForWindowActive(g));
+        QPushButton *ayuda = g->controls().Command3;
+        for (int n = 0; n < 200 && QApplication::focusWidget() != ayuda; ++n)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ayuda));
+        QTest::keyClick(ayuda, Qt::Key_Return);
+        auto *help = talvo::windows().find<Form6>(talvo::window::Form6);
+        QVERIFY(help && help->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help->controls().TabStrip2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(help->controls().TabStrip2->currentIndex(), 1);
+
+        switch (leave) {
+        case 0: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case 1:
+            for (int n = 0; n < 20 && QApplication::focusWidget() != help->controls().Command4; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help->controls().Command4));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        default: QVERIFY(help->windowHandle()->close()); // as the title bar's X closes it
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!talvo::windows().find(talvo::window::Form6));
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ayuda));
+        QCOMPARE(dialogs_->boxes().size(), 0);
     }
 
     // A missing picture leaves its box empty, names the file once and stops

@@ -1,7 +1,7 @@
 talvo_add_test(test_greenhouse_drawing_geometry SOURCES test_drawing_geometry.cpp LIBS greenhouse_controller_model)
 talvo_add_test(test_greenhouse_window SOURCES test_form4.cpp LIBS greenhouse_controller greenhouse_rule_views test_input)
 talvo_add_test(test_greenhouse_picture_box SOURCES test_picture_box.cpp LIBS greenhouse_controller)
-talvo_add_test(test_greenhouse_help SOURCES test_form6.cpp LIBS greenhouse_controller test_input)
+talvo_add_test(test_greenhouse_help SOURCES test_form6.cpp LIBS greenhouse_controller test_input test_accessibility)
 talvo_add_test(test_greenhouse_help_pictures SOURCES test_help_pictures.cpp LIBS Qt6::Gui)
 target_compile_definitions(test_greenhouse_help_pictures PRIVATE
   HELP_PICTURES_TOOL="$<TARGET_FILE:greenhouse_help_pictures>")
