@@ -231,10 +231,9 @@ QString DataLock::lockFileFor(const QString &filePath)
 bool DataLock::isLockFile(const QString &fileName)
 {
     return fileName.startsWith(QLatin1String(kLockPrefix)) || fileName.startsWith(QLatin1String(kClaimPrefix))
-           || fileName.startsWith(QLatin1String(kWaitPrefix))
-           || fileName == QLatin1String(kRecordFolder) || fileName == QLatin1String(kAsideFolder)
-           || fileName == QLatin1String(kKeptFolder) || fileName == QLatin1String(kFormatMark)
-           || isTemporaryFileName(fileName);
+           || fileName.startsWith(QLatin1String(kWaitPrefix)) || fileName == QLatin1String(kRecordFolder)
+           || fileName == QLatin1String(kAsideFolder) || fileName == QLatin1String(kKeptFolder)
+           || fileName == QLatin1String(kFormatMark) || isTemporaryFileName(fileName);
 }
 
 DataLock::DataLock(const QString &dataName, const QString &base)
@@ -519,8 +518,8 @@ bool DataLock::acquire(QString *error)
                 if (there.exists()) {
                     // This seat waits: its mark stands beside the lock
                     // (made again when a seat that gave way took it).
-                    if (const int m = sys::open(waitMark.constData(),
-                                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                    if (const int m =
+                            sys::open(waitMark.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
                         m >= 0) {
                         ::close(m);
                         marked = true;

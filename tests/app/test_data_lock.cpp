@@ -768,7 +768,8 @@ private slots:
         // What the other seat was told is stored stays stored.
         QCOMPARE(t.users(), QByteArray("\"ADMINISTRADOR\"\r\n\"NUEVA\"\r\n"));
         QCOMPARE(late.exitCode, 1);
-        QVERIFY2(late.err.contains("ha perdido su bloqueo de ese archivo en la carpeta usuarios"), late.err.constData());
+        QVERIFY2(late.err.contains("ha perdido su bloqueo de ese archivo en la carpeta usuarios"),
+                 late.err.constData());
         QVERIFY(!QFileInfo::exists(t.lock()));
         QStringList left = QDir(t.folder()).entryList(QDir::Files | QDir::Hidden);
         left.erase(std::remove_if(left.begin(), left.end(), &DataLock::isLockFile), left.end());
