@@ -739,8 +739,11 @@ bool storeScore(const Account &account, int tema, const QString &score, QStringL
         return false;
     QString why;
     if (!copia_auxiliar(path(name), *fields, &why)) {
-        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")
-                            .arg(DataPath::shown(path(name)), why));
+        // Words that already say what was not saved are not said twice.
+        setError(error, why.startsWith(QStringLiteral("No se ha"))
+                            ? why
+                            : QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")
+                                  .arg(DataPath::shown(path(name)), why));
         return false;
     }
     if (written)

@@ -228,6 +228,11 @@ private slots:
             QVERIFY2(lateSaid.contains(QStringLiteral("ha perdido su bloqueo"))
                          && lateSaid.contains(QStringLiteral("no lo renovó")),
                      qPrintable(lateSaid));
+            // Said once: what was not saved, then why.
+            QVERIFY2(lateSaid.count(QStringLiteral("No se ha guardado"))
+                             + lateSaid.count(QStringLiteral("No se ha podido guardar"))
+                         <= 1,
+                     qPrintable(lateSaid));
             if (registers) {
                 expected << kOtherStudent;
                 QVERIFY2(!QFileInfo::exists(root + QStringLiteral("/usuarios/") + kNewStudent + QStringLiteral(".dat")),
