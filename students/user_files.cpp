@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
 
@@ -739,11 +740,13 @@ bool storeScore(const Account &account, int tema, const QString &score, QStringL
         return false;
     QString why;
     if (!copia_auxiliar(path(name), *fields, &why)) {
-        // Words that already say what was not saved are not said twice.
-        setError(error, why.startsWith(QStringLiteral("No se ha"))
-                            ? why
-                            : QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")
-                                  .arg(DataPath::shown(path(name)), why));
+        // What was not saved is said once, with the file's path: the
+        // writer's own "not saved" words go.
+        static const QRegularExpression notSaved(
+            QStringLiteral("^No se ha (podido guardar|guardado) el archivo [^:]*: "));
+        why.remove(notSaved);
+        setError(error, QStringLiteral("No se ha podido guardar el archivo de resultados %1: %2")
+                            .arg(DataPath::shown(path(name)), why));
         return false;
     }
     if (written)

@@ -25,8 +25,12 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
+
+#include <atomic>
 
 using namespace talvo;
 using namespace talvo::students;
@@ -609,16 +613,36 @@ private slots:
             QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), old);
         } else {
             // At the log-in's first read here, which has the users file open
-            // and so still reads the plain password.
-            int reads = 0;
+            // and so still reads the plain password. Written again first
+            // (the same bytes, a new change time): the window's own look at
+            // the list may have read it lately, and a file read unchanged is
+            // not read again.
+            fx.dir.write(QStringLiteral("usuarios/registro.dat"), old);
+            // The log-in reads on a thread of its own: the other seat is
+            // run by the window's thread (a process is started and waited
+            // for there), the log-in held at its read meanwhile.
+            std::atomic<int> reads{0};
+            QSemaphore otherDone;
             DiskSteps::setReadHook([&](qint64 wanted) {
-                if (++reads == 1)
-                    otherSeatLogsIn();
+                if (++reads == 1) {
+                    if (QThread::currentThread() == qApp->thread()) {
+                        otherSeatLogsIn();
+                    } else {
+                        QMetaObject::invokeMethod(
+                            qApp,
+                            [&] {
+                                otherSeatLogsIn();
+                                otherDone.release();
+                            },
+                            Qt::QueuedConnection);
+                        otherDone.acquire();
+                    }
+                }
                 return wanted;
             });
             QTest::keyClick(window, Qt::Key_Return);
             DiskSteps::setReadHook({});
-            QVERIFY2(other.exitCode == 0, other.err.constData());
+            QVERIFY2(other.exitCode == 0, (other.out + other.err).constData());
             QCOMPARE(fx.dir.read(QStringLiteral("usuarios/registro.dat")), byTheOtherSeat);
         }
         QVERIFY(fx.dialogs->boxes().isEmpty());
