@@ -26,21 +26,6 @@
 
 namespace talvo::traffic {
 
-namespace {
-
-// A frame of two pixels in the focus color (the style's highlight).
-void marcoDeFoco(QWidget *w, QPainter &p, const QRectF &r)
-{
-    QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight));
-    pen.setWidth(2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-}
-
-} // namespace
-
 BarraEntrada::BarraEntrada(QWidget *padre) : QScrollBar(Qt::Horizontal, padre)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -67,7 +52,7 @@ void BarraEntrada::paintEvent(QPaintEvent *e)
     if (!hasFocus())
         return;
     QPainter p(this);
-    marcoDeFoco(this, p, QRectF(rect()).adjusted(1, 1, -1, -1));
+    drawFocusRect(this, p, QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void PestanasConFoco::paintEvent(QPaintEvent *e)
@@ -77,7 +62,7 @@ void PestanasConFoco::paintEvent(QPaintEvent *e)
         return;
     QPainter p(this);
     // Along the tab's own edge, clear of its caption.
-    marcoDeFoco(this, p, QRectF(tabRect(currentIndex())).adjusted(1, 1, -1, -1));
+    drawFocusRect(this, p, QRectF(tabRect(currentIndex())).adjusted(1, 1, -1, -1));
 }
 
 namespace {

@@ -425,18 +425,23 @@ void WrapOption::paintEvent(QPaintEvent *)
     }
 }
 
+void drawFocusRect(const QWidget *w, QPainter &p, const QRectF &r)
+{
+    QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
 void FocusTabBar::paintEvent(QPaintEvent *event)
 {
     QTabBar::paintEvent(event);
     if (!hasFocus() || currentIndex() < 0)
         return;
     QPainter p(this);
-    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
-    pen.setWidth(2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(tabRect(currentIndex())).adjusted(3, 3, -3, -3));
+    drawFocusRect(this, p, QRectF(tabRect(currentIndex())).adjusted(3, 3, -3, -3));
 }
 
 namespace {

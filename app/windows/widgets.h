@@ -12,6 +12,9 @@
 #include <QTabBar>
 #include <functional>
 
+class QPainter;
+class QRectF;
+
 class QLabel;
 
 namespace talvo {
@@ -113,6 +116,10 @@ protected:
 private:
     QColor foreColor_; // invalid: the palette's text color
 };
+
+// Draws the focus frame of a control that is not a button: two pixels in
+// the focus color (the style's highlight) along `r`, in `w`'s painter `p`.
+void drawFocusRect(const QWidget *w, QPainter &p, const QRectF &r);
 
 // A tab strip that shows plainly which tab has the keyboard focus, however
 // the focus came: a frame in the focus color inside the tab's edge, clear of

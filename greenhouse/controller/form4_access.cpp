@@ -72,21 +72,6 @@ QString unitOfCaption(const QString &caption)
     return caption.mid(open + 1, close - open - 1).trimmed();
 }
 
-namespace {
-
-// A frame of two pixels in the focus color (the style's highlight).
-void drawFocusFrame(QWidget *w, QPainter &p, const QRectF &r)
-{
-    QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight));
-    pen.setWidth(2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-}
-
-} // namespace
-
 void FocusOption::paintEvent(QPaintEvent *e)
 {
     QRadioButton::paintEvent(e);
@@ -142,7 +127,7 @@ void ClickLabel::paintEvent(QPaintEvent *e)
     if (!pressable_ || !hasFocus())
         return;
     QPainter p(this);
-    drawFocusFrame(this, p, QRectF(rect()).adjusted(1, 1, -1, -1));
+    drawFocusRect(this, p, QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 // ---------------------------------------------------------------------------

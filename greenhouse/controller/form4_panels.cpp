@@ -63,12 +63,7 @@ void InputScrollBar::paintEvent(QPaintEvent *e)
     if (!hasFocus())
         return;
     QPainter p(this);
-    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
-    pen.setWidth(2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    drawFocusRect(this, p, QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void Form4::buildTopPanel()
