@@ -74,21 +74,6 @@ private:
     bool holding_ = false;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // The shown place of the window's accessibility tree whose name holds
 // `words`; null when there is none.
 QAccessibleInterface *placeSaying(QWidget *window, const QString &words, QAccessible::Role role)

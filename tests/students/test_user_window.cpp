@@ -98,21 +98,6 @@ QStringList listed(Form2 *f)
     return out;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Scripted dialogs that note, as each message box is asked for, how many
 // times the watched page has been painted by then.
 class PaintAwareDialogs : public talvo::test::ScriptedDialogs {
